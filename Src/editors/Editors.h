@@ -1,0 +1,22 @@
+// The editors reached through the mode table.
+#pragma once
+
+#include "platform/Platform.h"
+
+void EnterScenarioSettings();
+void DrawScenarioSettings();
+void EnterPrestigeScreen();
+void DrawPrestigeScreen();
+void EnterArmyEditor();
+void DrawArmyEditor();
+void EnterScenarioEditorMap();
+void DrawScenarioEditorMap();
+void EnterEditorMenu();
+void DrawEditModeStatus();
+void EnterMapEditorMode();
+void UpdateMapEditorScreen();
+LRESULT MapEditorWndProc(uint32_t message, WPARAM wParam, LPARAM lParam);
+void EnterScenarioEditor();
+void UpdateScenarioEditorScreen();
+void EnterLoadMapScreen();
+void DrawLoadMapScreen();

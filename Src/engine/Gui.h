@@ -1,0 +1,4 @@
+// Button drawing and hover help.
+#pragma once
+
+void AnimateButtons();

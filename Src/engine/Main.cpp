@@ -1,0 +1,297 @@
+// The program's entry, its main loop and the window procedures.
+#include "engine/Main.h"
+
+#include "ai/Ai.h"
+#include "editors/Editors.h"
+#include "engine/ByteIO.h"
+#include "engine/Draw.h"
+#include "engine/Font.h"
+#include "engine/Gamefile.h"
+#include "engine/Gui.h"
+#include "engine/Hotspot.h"
+#include "engine/Init.h"
+#include "engine/Keys.h"
+#include "engine/Modal.h"
+#include "engine/Modes.h"
+#include "engine/Pointer.h"
+#include "net/Mplay.h"
+#include "net/comm.h"
+#include "net/lobby.h"
+#include "rules/Move.h"
+#include "rules/Phase.h"
+#include "screens/mainmenu.h"
+#include "sound/Movie.h"
+#include "sound/Sound.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+char gCommandLine[512];
+uint8_t gAppActive = 0;
+uint32_t gFrameTime = 0;
+int16_t gMouseX = 0, gMouseY = 0;
+int32_t gLeftButtonDown = 0, gRightButtonDown = 0;
+uint8_t gButtonRepeat = 0;
+uint8_t gTimeExpired = 0;
+uint8_t gTankIsMoving = 0;
+int16_t gViewX = 0, gViewY = 0;
+uint8_t gScrollStep = 8;
+int16_t gViewRect[4] = {0, 0, 639, 479};
+int16_t gMapPixelWidth = 0, gMapPixelHeight = 0;
+int16_t gDrawnOrigin[4];
+
+extern const PlatAccel* gAccelTable;
+extern int32_t gAccelCount;
+
+namespace {
+int32_t gScreenshotCounter = 0;
+
+bool ClubHoldsScreen() { return IsClubSessionActive() && !DidClubLobbyLaunchGame(); }
+
+bool IsEdgeScrollMode(int32_t mode) {
+    return mode == kModeMap || mode == kModeBriefing || mode == kModeScenarioEnd || mode == kModeMapEnded ||
+           mode == kModeDeploy || mode >= kModeScenarioEditorMap;
+}
+}  // namespace
+
+void ResetMain() {
+    gAppActive = 0;
+    gFrameTime = 0;
+    gMouseX = gMouseY = 0;
+    gLeftButtonDown = gRightButtonDown = 0;
+    gButtonRepeat = gTimeExpired = gTankIsMoving = 0;
+    gViewX = gViewY = 0;
+    gScrollStep = 8;
+    gViewRect[0] = 0;
+    gViewRect[1] = 0;
+    gViewRect[2] = 639;
+    gViewRect[3] = 479;
+    gMapPixelWidth = gMapPixelHeight = 0;
+    std::memset(gDrawnOrigin, 0, sizeof gDrawnOrigin);
+    gScreenshotCounter = 0;
+}
+
+bool ActivateRunningInstance() { return PlatAcquireInstanceLock(); }
+
+bool IsGameIdle() {
+    if (gTankIsMoving || IsModalWaitRunning() || IsComputerTurnRunning()) return false;
+    if (gGameMode == kModeMap && !gNetworkGame && IsComputerPlayer(gActivePlayer) && gVictoryResult == 255)
+        return false;
+    return true;
+}
+
+int WinMain(const char* commandLine) {
+    std::snprintf(gCommandLine, sizeof gCommandLine, "%s", commandLine ? commandLine : "");
+    if (!ActivateRunningInstance()) {
+        std::fprintf(stderr, "tarvek2: the game is already running from %s\n", PlatProgramFolder().c_str());
+        return 0;
+    }
+    PlatSetIdleProbe(IsGameIdle);
+    if (!DoInit()) return 1;
+    bool running = gAppActive != 0;
+    StartBackgroundThread();
+    PlayMusic(0);
+    if (!running) return 0;
+    int exitCode = 0;
+    while (MainLoopPass(&exitCode)) {
+    }
+    return exitCode;
+}
+
+bool MainLoopPass(int* exitCode) {
+    // 1. An expired turn clock ends the turn as End Turn would.
+    if (gTimeExpired) {
+        gTimeExpired = 0;
+        SetGameMode(kModeMap, true);
+        gActiveButton = 12;
+        MainScreenButtonClick();
+    }
+    // 2. Music.
+    if (gGameMode != kModeMovie) UpdateMusic();
+    // 3. A computer side plays its whole turn.
+    if (gActivePlayer >= 0 && gActivePlayer <= 3 && !gNetworkGame && IsComputerPlayer(gActivePlayer) &&
+        gGameMode == kModeMap) {
+        PlayComputerTurn(gActivePlayer);
+        if (gVictoryResult == 255 && NextPlayer(0) == -1) NewTurn(1, 0);
+    }
+    // 4. Frame time.
+    gFrameTime = PlatTimeMs();
+    // 5. Movement tracks.
+    uint8_t wasMoving = gTankIsMoving;
+    gTankIsMoving = StepMovementTracks();
+    if (gTankIsMoving == 0 && wasMoving != 0) {
+        gTankIsMoving = 0;
+        FinishActiveUnitMove();
+    }
+    // 6, 7. Buttons, and the multiplayer sessions.
+    AnimateButtons();
+    if (gGameMode == kModeMultiplayer) PollMPlaySessions();
+    // 8. At most one window message.
+    PlatMsg msg;
+    if (PlatPeekMessage(&msg, false)) {
+        PlatPeekMessage(&msg, true);
+        if (msg.message == WM_QUIT) {
+            if (exitCode) *exitCode = static_cast<int>(msg.wParam);
+            return false;
+        }
+        if (!PlatTranslateAccelerator(gAccelTable, gAccelCount, msg)) {
+            PlatTranslateMessage(msg);
+            PlatDispatchMessage(msg);
+        }
+    }
+    // 9. Network messages.
+    ReceiveMessages();
+    // 10. Auto-repeat of a held button.
+    if (gButtonRepeat) {
+        gButtonRepeat = 0;
+        ScanButtons(1, gMouseX, gMouseY);
+    }
+    // 11. Output.
+    if (UpdateScroll()) {
+        if (gDirty) {
+            gDrawnOrigin[0] = -1;
+            gDrawnOrigin[1] = -1;
+        }
+        RedrawScreen();
+    } else if (!ClubHoldsScreen()) {
+        FrameHook();
+        DrawMouseCursor();
+        PresentDirtyRects(false);
+    }
+    return true;
+}
+
+void FrameHook() {}
+
+LRESULT MainWndProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CLUB_SOCKET && gClubLibraryLoaded) {
+        QueueClubSocketEvent(wParam, lParam);
+        return 0;
+    }
+    switch (gGameMode) {
+    case kModePopup: return PopupMenuWndProc(message, wParam, lParam);
+    case kModeTimedWait: return WaitWndProc(message, wParam, lParam);
+    case kModeLineEdit: return TextEditWndProc(message, wParam, lParam);
+    case kModeMovie: return MovieWndProc(message, wParam, lParam);
+    case kModeMapEditor: return MapEditorWndProc(message, wParam, lParam);
+    default: return GameWndProc(message, wParam, lParam);
+    }
+}
+
+LRESULT GameWndProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE:
+    case WM_QUIT: return 0;
+    case WM_DESTROY:
+        ShutdownClubFrontEnd();
+        endgame(__LINE__, __FILE__);
+        return 0;
+    case WM_PAINT: PaintMovieWindow(); return 0;
+    case WM_ACTIVATEAPP:
+        gAppActive = static_cast<uint8_t>(wParam);
+        if (IsClubSessionActive()) gAppActive = 0;
+        return 0;
+    case WM_KEYDOWN:
+        if (wParam == static_cast<WPARAM>(VK_F11) && LockMainBuffer()) {
+            SaveScreenshot(MainBuffer.pixels, MainBuffer.lastColumn + 1);
+            UnlockMainBuffer();
+        }
+        return 0;
+    case WM_SYSKEYUP: ScanButtonKeys(message, wParam); return 0;
+    case WM_COMMAND: HandleMenuCommand(LowWord(wParam)); return 0;
+    case WM_MOUSEMOVE:
+        gMouseX = LParamX(lParam);
+        gMouseY = LParamY(lParam);
+        if (!ScanButtons(message, gMouseX, gMouseY)) {
+            SetMouseShape(0);
+            if (gLitButton != -1) {
+                HideFloatingText();
+                SetLitButton(-1);
+                gLitButton = -1;
+                if (gGameMode == kModeLanding || gGameMode == kModeMap) RedrawBoxBackground(2);
+                else if (gGameMode >= kModeBuy && gGameMode <= kModeEditorBuy) RedrawBoxBackground(9);
+                else if (gGameMode == kModeInspect) RedrawBoxBackground(84);
+                else if (gGameMode == kModeRoster) RedrawBoxBackground(129);
+            }
+        }
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+        gLeftButtonDown = message == WM_LBUTTONDOWN ? 1 : 0;
+        ScanButtons(message, gMouseX, gMouseY);
+        return 0;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+        gRightButtonDown = message == WM_RBUTTONDOWN ? 1 : 0;
+        ScanButtons(message, gMouseX, gMouseY);
+        return 0;
+    default: return PlatDefWindowProc(message, wParam, lParam);
+    }
+}
+
+bool UpdateScroll() {
+    if (ClubHoldsScreen()) return false;
+    if (!IsEdgeScrollMode(gGameMode)) return gDirty || gTankIsMoving == 2;
+    bool atEdge = gMouseX == 0 || gMouseX == 639 || gMouseY == 0 || gMouseY == 479;
+    if (!gDirty && gTankIsMoving != 2 && !atEdge && gDrawnOrigin[0] == gDrawnOrigin[1] &&
+        gDrawnOrigin[2] == gDrawnOrigin[3])
+        return false;
+    int32_t viewW = gViewRect[2] - gViewRect[0] + 1, viewH = gViewRect[3] - gViewRect[1] + 1;
+    if (gMouseX == 0) gViewX = static_cast<int16_t>(gViewX - gScrollStep < 0 ? 0 : gViewX - gScrollStep);
+    if (gMouseX == 639) {
+        int32_t limit = gMapPixelWidth - viewW - 1;
+        int32_t x = gViewX + gScrollStep;
+        gViewX = static_cast<int16_t>(x > limit ? limit : x);
+    }
+    if (gMouseY == 0) gViewY = static_cast<int16_t>(gViewY - gScrollStep < 0 ? 0 : gViewY - gScrollStep);
+    if (gMouseY == 479) {
+        int32_t limit = gMapPixelHeight - viewH - 1;
+        int32_t y = gViewY + gScrollStep;
+        gViewY = static_cast<int16_t>(y > limit ? limit : y);
+    }
+    return true;
+}
+
+void PresentFrame() {
+    if (UpdateScroll()) {
+        if (gDirty) {
+            gDrawnOrigin[0] = -1;
+            gDrawnOrigin[1] = -1;
+        }
+        RedrawScreen();
+    } else {
+        DrawMouseCursor();
+        PresentDirtyRects(false);
+    }
+}
+
+void SaveScreenshot(const uint8_t* pixels, int32_t pitch) {
+    if (!pixels) return;
+    constexpr uint32_t kFileSize = 308278, kPixelOffset = 1078;
+    std::vector<uint8_t> bmp(kFileSize, 0);
+    uint8_t* p = bmp.data();
+    p[0] = 'B';
+    p[1] = 'M';
+    PutU32LE(p + 2, kFileSize);
+    PutU32LE(p + 10, kPixelOffset);
+    PutU32LE(p + 14, 40);
+    PutU32LE(p + 18, 640);
+    PutU32LE(p + 22, 480);
+    PutU16LE(p + 26, 1);
+    PutU16LE(p + 28, 8);
+    for (int i = 0; i < 256; ++i) {
+        p[54 + 4 * i + 0] = gNormalPalette[4 * i + 2];
+        p[54 + 4 * i + 1] = gNormalPalette[4 * i + 1];
+        p[54 + 4 * i + 2] = gNormalPalette[4 * i + 0];
+        p[54 + 4 * i + 3] = 0;
+    }
+    for (int row = 0; row < 480; ++row)
+        std::memcpy(p + kPixelOffset + static_cast<size_t>(row) * 640,
+                    pixels + static_cast<size_t>(479 - row) * static_cast<size_t>(pitch), 640);
+    char name[32];
+    std::snprintf(name, sizeof name, "screen%d.bmp", gScreenshotCounter++);
+    char path[kPathSize];
+    MakeProgramPath(name, path);
+    PlatWriteFileAtomic(path, bmp.data(), bmp.size());
+}

@@ -1,0 +1,14 @@
+// Popup menu, waits, the line editor, help and yes/no boxes.
+#pragma once
+
+#include "platform/Platform.h"
+
+LRESULT PopupMenuWndProc(uint32_t message, WPARAM wParam, LPARAM lParam);
+LRESULT WaitWndProc(uint32_t message, WPARAM wParam, LPARAM lParam);
+LRESULT TextEditWndProc(uint32_t message, WPARAM wParam, LPARAM lParam);
+void HideSystemCursor();
+void DrawYesNoBox();
+void DrawHelpBox();
+void EnterYesNoBox();
+// True while a timed wait or a sliding panel runs.
+bool IsModalWaitRunning();

@@ -1,0 +1,10 @@
+// The drawn mouse pointer and the background thread.
+#pragma once
+
+#include <cstdint>
+
+void DrawMouseCursor();
+void RestoreMouseBackground();
+void SetMouseShape(int32_t shape);
+void DrawMouseShapeOnSurface(int32_t shape);
+void StartBackgroundThread();

@@ -1,0 +1,6 @@
+// The multiplayer set-up screen.
+#pragma once
+
+void PollMPlaySessions();
+void MPlayScreenInit();
+void DrawMPlayScreen();

@@ -1,0 +1,5 @@
+// The network session layer.
+#pragma once
+
+void SetApplicationGuid();
+void CloseNetwork();

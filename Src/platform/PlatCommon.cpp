@@ -1,0 +1,604 @@
+// Common platform services: the message queue, timers, keys, accelerators, the clock, files and the
+// back-end selection.
+#include "platform/PlatInternal.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <fcntl.h>
+#include <dirent.h>
+#include <strings.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+PlatBackend gBackendKind = PlatBackend::None;
+const PlatBackendOps* gOps = nullptr;
+PlatWindowProc gProc = nullptr;
+bool gWindowExists = false;
+std::deque<PlatMsg> gQueue;
+bool gQuitPosted = false;
+int gQuitCode = 0;
+bool gKeyDown[256];
+PlatExitHook gExitHook = nullptr;
+PlatIdleProbe gIdleProbe = nullptr;
+bool gFrontChanged = false;
+
+struct Timer {
+    uint32_t id;
+    uint32_t interval;
+    uint32_t due;
+    PlatTimerProc proc;
+    bool queued;
+};
+std::vector<Timer> gTimers;
+uint32_t gNextTimerId = 1;
+
+bool gVirtualClock = false;
+uint64_t gVirtualMs = 0;
+const auto gClockStart = std::chrono::steady_clock::now();
+constexpr int64_t kVirtualEpoch = 946684800;  // virtual calendar starts at 2000-01-01
+
+int gLockFd = -1;
+std::string gProgramFolder;
+
+void QueueDueTimers() {
+    uint32_t now = PlatTimeMs();
+    for (auto& t : gTimers) {
+        if (!t.queued && static_cast<int32_t>(now - t.due) >= 0) {
+            t.queued = true;
+            PlatMsg m;
+            m.message = WM_TIMER;
+            m.wParam = t.id;
+            m.lParam = reinterpret_cast<LPARAM>(t.proc);
+            m.time = now;
+            gQueue.push_back(m);
+        }
+    }
+}
+
+}  // namespace
+
+bool PlatInitBackend(PlatBackend backend) {
+    gBackendKind = backend;
+    gQueue.clear();
+    gQuitPosted = false;
+    std::memset(gKeyDown, 0, sizeof gKeyDown);
+    if (backend == PlatBackend::Null) {
+        gOps = PlatNullBackend();
+        gVirtualClock = true;
+        return true;
+    }
+#ifdef TARVEK2_HAVE_SDL
+    if (backend == PlatBackend::Sdl) {
+        gOps = PlatSdlBackend();
+        gVirtualClock = false;
+        return true;
+    }
+#endif
+    gOps = nullptr;
+    return false;
+}
+
+bool PlatInit() {
+    const char* headless = std::getenv("TARVEK2_HEADLESS");
+    if (headless && *headless && std::strcmp(headless, "0") != 0) {
+        PlatInitBackend(PlatBackend::Null);
+        if (const char* script = std::getenv("TARVEK2_SCRIPT"); script && *script) {
+            if (!PlatLoadScript(script)) {
+                std::fprintf(stderr, "tarvek2: cannot read the input script %s\n", script);
+                return false;
+            }
+        } else {
+            PlatLoadScriptText("");  // nothing to do: the game starts and closes again
+        }
+        return true;
+    }
+#ifdef TARVEK2_HAVE_SDL
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!display || !*display) && (!wayland || !*wayland)) {
+        std::fprintf(stderr,
+                     "tarvek2: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
+                     "set TARVEK2_HEADLESS=1 to run without one\n");
+        return false;
+    }
+    return PlatInitBackend(PlatBackend::Sdl);
+#else
+    std::fprintf(stderr, "tarvek2: built without a display back-end; set TARVEK2_HEADLESS=1\n");
+    return false;
+#endif
+}
+
+void PlatShutdown() {
+    if (gWindowExists && gOps) gOps->close();
+    gWindowExists = false;
+    PlatDisplayClose();
+    gTimers.clear();
+    gQueue.clear();
+}
+
+PlatBackend PlatGetBackend() { return gBackendKind; }
+
+bool PlatCreateWindow(const char*, PlatWindowProc proc) {
+    if (!gOps) return false;
+    gProc = proc;
+    if (!gOps->open()) return false;
+    gWindowExists = true;
+    PlatSendMessage(WM_CREATE, 0, 0);
+    PlatSendMessage(WM_ACTIVATEAPP, 1, 0);
+    return true;
+}
+
+bool PlatWindowExists() { return gWindowExists; }
+
+void PlatDestroyWindow() {
+    if (!gWindowExists) return;
+    gWindowExists = false;
+    PlatSendMessage(WM_DESTROY, 0, 0);
+    if (gOps) gOps->close();
+}
+
+void PlatSetWindowProc(PlatWindowProc proc) { gProc = proc; }
+
+void PlatQueueInput(uint32_t message, WPARAM wParam, LPARAM lParam) {
+    PlatMsg m;
+    m.message = message;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    m.time = PlatTimeMs();
+    if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) PlatSetKeyState(static_cast<int>(wParam), true);
+    if (message == WM_KEYUP || message == WM_SYSKEYUP) PlatSetKeyState(static_cast<int>(wParam), false);
+    gQueue.push_back(m);
+}
+
+size_t PlatQueuedCount() { return gQueue.size(); }
+
+void PlatSetKeyState(int vk, bool down) {
+    if (vk >= 0 && vk < 256) gKeyDown[vk] = down;
+}
+
+bool PlatIsKeyDown(int vk) { return vk >= 0 && vk < 256 && gKeyDown[vk]; }
+
+bool PlatPeekMessage(PlatMsg* out, bool remove) {
+    QueueDueTimers();
+    if (gQueue.empty() && gOps) {
+        gOps->pump(false);
+        QueueDueTimers();
+    }
+    if (gQueue.empty()) {
+        if (gQuitPosted) {
+            if (out) {
+                *out = PlatMsg{WM_QUIT, static_cast<WPARAM>(gQuitCode), 0, PlatTimeMs()};
+            }
+            if (remove) gQuitPosted = false;
+            return true;
+        }
+        return false;
+    }
+    if (out) *out = gQueue.front();
+    if (remove) gQueue.pop_front();
+    return true;
+}
+
+bool PlatGetMessage(PlatMsg* out) {
+    for (;;) {
+        if (PlatPeekMessage(out, true)) return out->message != WM_QUIT;
+        if (gOps) gOps->pump(true);
+    }
+}
+
+void PlatPostMessage(uint32_t message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_QUIT) {
+        PlatPostQuitMessage(static_cast<int>(wParam));
+        return;
+    }
+    PlatMsg m{message, wParam, lParam, PlatTimeMs()};
+    gQueue.push_back(m);
+}
+
+void PlatPostQuitMessage(int exitCode) {
+    gQuitPosted = true;
+    gQuitCode = exitCode;
+}
+
+void PlatClearMessages() {
+    gQueue.clear();
+    gQuitPosted = false;
+}
+
+void PlatTranslateMessage(const PlatMsg& msg) {
+    if (msg.message != WM_KEYDOWN) return;
+    int ch = 0;
+    switch (static_cast<int>(msg.wParam)) {
+    case VK_RETURN: ch = 13; break;
+    case VK_BACK: ch = 8; break;
+    case VK_TAB: ch = 9; break;
+    case VK_ESCAPE: ch = 27; break;
+    default: return;
+    }
+    PlatMsg m{WM_CHAR, static_cast<WPARAM>(ch), 0, msg.time};
+    gQueue.push_front(m);
+}
+
+LRESULT PlatDispatchMessage(const PlatMsg& msg) {
+    if (msg.message == WM_TIMER && msg.lParam != 0) {
+        auto proc = reinterpret_cast<PlatTimerProc>(msg.lParam);
+        uint32_t id = static_cast<uint32_t>(msg.wParam);
+        for (auto& t : gTimers) {
+            if (t.id == id) {
+                t.queued = false;
+                t.due = PlatTimeMs() + t.interval;
+            }
+        }
+        proc(id);
+        return 0;
+    }
+    return PlatSendMessage(msg.message, msg.wParam, msg.lParam);
+}
+
+LRESULT PlatSendMessage(uint32_t message, WPARAM wParam, LPARAM lParam) {
+    if (!gProc) return PlatDefWindowProc(message, wParam, lParam);
+    return gProc(message, wParam, lParam);
+}
+
+LRESULT PlatDefWindowProc(uint32_t message, WPARAM, LPARAM) {
+    if (message == WM_CLOSE) PlatDestroyWindow();
+    return 0;
+}
+
+bool PlatTranslateAccelerator(const PlatAccel* table, int count, const PlatMsg& msg) {
+    if (!table || (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN)) return false;
+    bool shift = PlatIsKeyDown(VK_SHIFT), ctrl = PlatIsKeyDown(VK_CONTROL), alt = PlatIsKeyDown(VK_MENU);
+    for (int i = 0; i < count; ++i) {
+        const PlatAccel& a = table[i];
+        if (!(a.flags & FVIRTKEY) || a.key != msg.wParam) continue;
+        if (((a.flags & FSHIFT) != 0) != shift || ((a.flags & FCONTROL) != 0) != ctrl ||
+            ((a.flags & FALT) != 0) != alt)
+            continue;
+        PlatSendMessage(WM_COMMAND, a.command | (1u << 16), 0);
+        return true;
+    }
+    return false;
+}
+
+uint32_t PlatSetTimer(uint32_t intervalMs, PlatTimerProc proc) {
+    Timer t{gNextTimerId++, intervalMs, PlatTimeMs() + intervalMs, proc, false};
+    gTimers.push_back(t);
+    return t.id;
+}
+
+void PlatKillTimer(uint32_t id) {
+    gTimers.erase(std::remove_if(gTimers.begin(), gTimers.end(), [id](const Timer& t) { return t.id == id; }),
+                  gTimers.end());
+    gQueue.erase(std::remove_if(gQueue.begin(), gQueue.end(),
+                                [id](const PlatMsg& m) { return m.message == WM_TIMER && m.wParam == id; }),
+                 gQueue.end());
+}
+
+int PlatMessageBox(const char* text, const char* caption, uint32_t type) {
+    if (gOps) return gOps->messageBox(text ? text : "", caption ? caption : "", type);
+    std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+    return (type & MB_YESNO) ? IDYES : IDOK;
+}
+
+void PlatShowSystemCursor(bool show) {
+    if (gOps) gOps->showCursor(show);
+}
+
+bool PlatAcquireInstanceLock() {
+    if (gLockFd >= 0) return true;
+    std::string folder = PlatProgramFolder();
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : folder) h = (h ^ c) * 1099511628211ull;
+    char name[64];
+    std::snprintf(name, sizeof name, "tarvek2-%016llx.lock", static_cast<unsigned long long>(h));
+    std::string dir;
+    if (const char* rt = std::getenv("XDG_RUNTIME_DIR"); rt && *rt) {
+        dir = rt;
+    } else {
+        dir = "/tmp";
+    }
+    std::string path = dir + "/" + name;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return true;  // no lock possible: do not keep the game from starting
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    gLockFd = fd;
+    return true;
+}
+
+void PlatReleaseInstanceLock() {
+    if (gLockFd >= 0) ::close(gLockFd);
+    gLockFd = -1;
+}
+
+void PlatSetExitHook(PlatExitHook hook) { gExitHook = hook; }
+
+void PlatExitProcess(int status) {
+    if (gExitHook) gExitHook(status);
+    PlatReleaseInstanceLock();
+    std::fflush(nullptr);
+    std::exit(status);
+}
+
+void PlatNoteFrontChanged() { gFrontChanged = true; }
+bool PlatTakeFrontChanged() {
+    bool c = gFrontChanged;
+    gFrontChanged = false;
+    return c;
+}
+void PlatPresentNow(bool flip) {
+    if (gOps && gWindowExists) gOps->present(flip);
+}
+
+void PlatSetIdleProbe(PlatIdleProbe probe) { gIdleProbe = probe; }
+PlatIdleProbe PlatGetIdleProbe() { return gIdleProbe; }
+
+// ---------------------------------------------------------------------------------------------------------------
+// Clock
+
+uint32_t PlatTimeMs() {
+    if (gVirtualClock) return static_cast<uint32_t>(gVirtualMs);
+    auto d = std::chrono::steady_clock::now() - gClockStart;
+    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+}
+
+int64_t PlatCalendarSeconds() {
+    if (gVirtualClock) return kVirtualEpoch + static_cast<int64_t>(gVirtualMs / 1000);
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
+void PlatSleepMs(uint32_t ms) {
+    if (gVirtualClock) {
+        gVirtualMs += ms;
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+bool PlatClockIsVirtual() { return gVirtualClock; }
+void PlatSetVirtualClock(bool on) { gVirtualClock = on; }
+void PlatAdvanceVirtualClock(uint32_t ms) { gVirtualMs += ms; }
+
+// ---------------------------------------------------------------------------------------------------------------
+// Files
+
+std::string PlatProgramFolder() {
+    if (!gProgramFolder.empty()) return gProgramFolder;
+    std::string folder;
+    if (const char* env = std::getenv("TARVEK2_DATA"); env && *env) {
+        folder = env;
+    } else {
+        char buf[4096];
+        ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+        if (n > 0) {
+            buf[n] = 0;
+            std::string exe(buf);
+            folder = exe.substr(0, exe.rfind('/') + 1) + "data";
+        } else {
+            folder = "data";
+        }
+    }
+    if (folder.back() != '/') folder += '/';
+    gProgramFolder = folder;
+    return gProgramFolder;
+}
+
+void PlatSetProgramFolder(const std::string& folder) {
+    gProgramFolder = folder;
+    if (!gProgramFolder.empty() && gProgramFolder.back() != '/') gProgramFolder += '/';
+}
+
+std::string PlatUserFolder() {
+    std::string base;
+    if (const char* x = std::getenv("XDG_STATE_HOME"); x && *x) {
+        base = x;
+    } else if (const char* h = std::getenv("HOME"); h && *h) {
+        base = std::string(h) + "/.local/state";
+    } else {
+        base = "/tmp";
+    }
+    std::string folder = base + "/tarvek2/";
+    PlatMakeFolder(base);
+    PlatMakeFolder(folder);
+    return folder;
+}
+
+std::string PlatResolveCase(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) return path;
+    // Walk the components and match each without regard to case.
+    std::string result;
+    size_t pos = 0;
+    if (!path.empty() && path[0] == '/') {
+        result = "/";
+        pos = 1;
+    }
+    while (pos <= path.size()) {
+        size_t next = path.find('/', pos);
+        std::string comp = path.substr(pos, next == std::string::npos ? std::string::npos : next - pos);
+        if (!comp.empty()) {
+            std::string candidate = result + comp;
+            if (::stat(candidate.c_str(), &st) != 0 && comp != "." && comp != "..") {
+                DIR* d = ::opendir(result.empty() ? "." : result.c_str());
+                bool found = false;
+                if (d) {
+                    while (dirent* e = ::readdir(d)) {
+                        if (::strcasecmp(e->d_name, comp.c_str()) == 0) {
+                            candidate = result + e->d_name;
+                            found = true;
+                            break;
+                        }
+                    }
+                    ::closedir(d);
+                }
+                if (!found) return path;
+            }
+            result = candidate;
+        }
+        if (next == std::string::npos) break;
+        result += '/';
+        pos = next + 1;
+    }
+    return result;
+}
+
+FILE* PlatOpenRead(const std::string& path) {
+    std::string real = PlatResolveCase(path);
+    struct stat st;
+    if (::stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+    return std::fopen(real.c_str(), "rb");
+}
+
+FILE* PlatOpenReadWrite(const std::string& path) {
+    std::string real = PlatResolveCase(path);
+    struct stat st;
+    if (::stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+    return std::fopen(real.c_str(), "r+b");
+}
+
+FILE* PlatOpenCreate(const std::string& path) { return std::fopen(PlatResolveCase(path).c_str(), "wb"); }
+
+bool PlatFileExists(const std::string& path) {
+    struct stat st;
+    return ::stat(PlatResolveCase(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool PlatFolderExists(const std::string& path) {
+    struct stat st;
+    return ::stat(PlatResolveCase(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool PlatMakeFolder(const std::string& path) {
+    if (PlatFolderExists(path)) return true;
+    return ::mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
+}
+
+bool PlatReadFile(const std::string& path, std::vector<uint8_t>& out, size_t maxSize) {
+    FILE* f = PlatOpenRead(path);
+    if (!f) return false;
+    struct stat st;
+    if (::fstat(::fileno(f), &st) != 0 || static_cast<uint64_t>(st.st_size) > maxSize) {
+        std::fclose(f);
+        return false;
+    }
+    out.resize(static_cast<size_t>(st.st_size));
+    bool ok = out.empty() || std::fread(out.data(), 1, out.size(), f) == out.size();
+    std::fclose(f);
+    return ok;
+}
+
+bool PlatWriteFileAtomic(const std::string& path, const void* data, size_t size) {
+    std::string real = PlatResolveCase(path);
+    std::string tmp = real + ".tmp~";
+    FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) return false;
+    bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
+    ok = (std::fflush(f) == 0) && ok;
+    ok = (::fsync(::fileno(f)) == 0) && ok;
+    ok = (std::fclose(f) == 0) && ok;
+    if (!ok || std::rename(tmp.c_str(), real.c_str()) != 0) {
+        std::remove(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool PlatDeleteFile(const std::string& path) { return std::remove(PlatResolveCase(path).c_str()) == 0; }
+
+bool PlatMatchPattern(const char* p, const char* s) {
+    // '*' matches any run, '?' any one character; letters compare without regard to case.
+    const char* star = nullptr;
+    const char* mark = nullptr;
+    while (*s) {
+        if (*p == '*') {
+            star = p++;
+            mark = s;
+        } else if (*p == '?' || (std::tolower(static_cast<unsigned char>(*p)) ==
+                                 std::tolower(static_cast<unsigned char>(*s)))) {
+            ++p;
+            ++s;
+        } else if (star) {
+            p = star + 1;
+            s = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (*p == '*') ++p;
+    return *p == 0;
+}
+
+std::vector<PlatFindEntry> PlatListFolder(const std::string& folder, const std::string& pattern) {
+    std::vector<PlatFindEntry> out;
+    std::string real = PlatResolveCase(folder.empty() ? std::string(".") : folder);
+    DIR* d = ::opendir(real.c_str());
+    if (!d) return out;
+    while (dirent* e = ::readdir(d)) {
+        if (!PlatMatchPattern(pattern.c_str(), e->d_name)) continue;
+        std::string full = real;
+        if (full.back() != '/') full += '/';
+        full += e->d_name;
+        struct stat st;
+        if (::stat(full.c_str(), &st) != 0) continue;
+        PlatFindEntry fe;
+        fe.name = e->d_name;
+        fe.isFolder = S_ISDIR(st.st_mode);
+        fe.size = static_cast<uint64_t>(st.st_size);
+        std::tm tmv;
+        time_t t = st.st_mtime;
+        if (::localtime_r(&t, &tmv)) {
+            fe.timeValid = true;
+            fe.year = static_cast<int16_t>(tmv.tm_year + 1900);
+            fe.month = static_cast<int16_t>(tmv.tm_mon + 1);
+            fe.day = static_cast<int16_t>(tmv.tm_mday);
+            fe.hour = static_cast<int16_t>(tmv.tm_hour);
+            fe.minute = static_cast<int16_t>(tmv.tm_min);
+        }
+        out.push_back(std::move(fe));
+    }
+    ::closedir(d);
+    std::sort(out.begin(), out.end(), [](const PlatFindEntry& a, const PlatFindEntry& b) {
+        int c = ::strcasecmp(a.name.c_str(), b.name.c_str());
+        return c != 0 ? c < 0 : a.name < b.name;
+    });
+    return out;
+}
+
+bool PlatMapFile(const std::string& path, PlatMappedFile* out) {
+    std::string real = PlatResolveCase(path);
+    int fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+        ::close(fd);
+        return false;
+    }
+    void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p == MAP_FAILED) {
+        ::close(fd);
+        return false;
+    }
+    out->data = static_cast<const uint8_t*>(p);
+    out->size = static_cast<size_t>(st.st_size);
+    out->fd = fd;
+    return true;
+}
+
+void PlatUnmapFile(PlatMappedFile* file) {
+    if (file->data) ::munmap(const_cast<uint8_t*>(file->data), file->size);
+    if (file->fd >= 0) ::close(file->fd);
+    *file = PlatMappedFile{};
+}

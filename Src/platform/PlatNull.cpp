@@ -1,0 +1,303 @@
+// The headless back-end: pages in memory, input from a script, the virtual clock, scripted message boxes.
+#include "platform/PlatInternal.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+constexpr uint32_t kQuantumMs = 10;                // one frame of virtual time per empty pass
+constexpr uint32_t kIdleTimeoutMs = 30 * 60 * 1000;  // an "idle" that never comes gives up after this
+
+struct ScriptState {
+    bool loaded = false;
+    std::vector<std::string> lines;
+    size_t next = 0;
+    bool waiting = false;
+    uint32_t waitUntil = 0;
+    bool idling = false;
+    uint32_t idleStart = 0;
+    bool closed = false;
+};
+ScriptState gScript;
+std::deque<int> gAnswers;
+std::vector<std::string> gShownBoxes;
+
+struct KeyName {
+    const char* name;
+    int vk;
+};
+const KeyName kKeyNames[] = {
+    {"esc", VK_ESCAPE},     {"escape", VK_ESCAPE}, {"enter", VK_RETURN},  {"return", VK_RETURN},
+    {"space", VK_SPACE},    {"tab", VK_TAB},       {"backspace", VK_BACK}, {"left", VK_LEFT},
+    {"right", VK_RIGHT},    {"up", VK_UP},         {"down", VK_DOWN},     {"home", VK_HOME},
+    {"end", VK_END},        {"pageup", VK_PRIOR},  {"pagedown", VK_NEXT}, {"insert", VK_INSERT},
+    {"delete", VK_DELETE},  {"plus", VK_ADD},      {"minus", VK_SUBTRACT}, {"pause", VK_PAUSE},
+};
+
+std::vector<std::string> Split(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    std::string w;
+    while (in >> w) out.push_back(w);
+    return out;
+}
+
+void Warn(const std::string& line, const char* why) {
+    std::fprintf(stderr, "tarvek2 script: %s: %s\n", why, line.c_str());
+}
+
+int ParseKey(const std::string& name, int* ch) {
+    *ch = 0;
+    std::string n;
+    for (char c : name) n += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (n.size() == 1 && std::isalnum(static_cast<unsigned char>(n[0]))) {
+        *ch = n[0];
+        return std::toupper(static_cast<unsigned char>(n[0]));
+    }
+    if (n.size() >= 2 && n[0] == 'f' && std::isdigit(static_cast<unsigned char>(n[1]))) {
+        int f = std::atoi(n.c_str() + 1);
+        if (f >= 1 && f <= 12) return VK_F1 + f - 1;
+    }
+    for (const auto& k : kKeyNames)
+        if (n == k.name) {
+            if (k.vk == VK_SPACE) *ch = ' ';
+            return k.vk;
+        }
+    return -1;
+}
+
+void QueueKey(const std::string& spec, const std::string& line) {
+    bool ctrl = false, shift = false, alt = false;
+    std::string rest = spec;
+    for (;;) {
+        size_t plus = rest.find('+');
+        if (plus == std::string::npos || plus + 1 >= rest.size()) break;
+        std::string mod = rest.substr(0, plus);
+        for (auto& c : mod) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (mod == "ctrl") ctrl = true;
+        else if (mod == "shift") shift = true;
+        else if (mod == "alt") alt = true;
+        else {
+            Warn(line, "unknown modifier");
+            return;
+        }
+        rest = rest.substr(plus + 1);
+    }
+    int ch = 0;
+    int vk = ParseKey(rest, &ch);
+    if (vk < 0) {
+        Warn(line, "unknown key");
+        return;
+    }
+    uint32_t down = alt ? WM_SYSKEYDOWN : WM_KEYDOWN, up = alt ? WM_SYSKEYUP : WM_KEYUP;
+    if (ctrl) PlatQueueInput(WM_KEYDOWN, VK_CONTROL, 0);
+    if (shift) PlatQueueInput(WM_KEYDOWN, VK_SHIFT, 0);
+    if (alt) PlatQueueInput(WM_SYSKEYDOWN, VK_MENU, 0);
+    PlatQueueInput(down, static_cast<WPARAM>(vk), 0);
+    if (ch && !ctrl && !alt) {
+        int c = shift ? std::toupper(ch) : ch;
+        PlatQueueInput(WM_CHAR, static_cast<WPARAM>(c), 0);
+    }
+    PlatQueueInput(up, static_cast<WPARAM>(vk), 0);
+    if (alt) PlatQueueInput(WM_SYSKEYUP, VK_MENU, 0);
+    if (shift) PlatQueueInput(WM_KEYUP, VK_SHIFT, 0);
+    if (ctrl) PlatQueueInput(WM_KEYUP, VK_CONTROL, 0);
+}
+
+// Typed text comes as UTF-8 and goes to the game in its 8-bit character set (Latin-1).
+void QueueText(const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        unsigned code = c;
+        if (c >= 0xC0 && c < 0xE0 && i + 1 < text.size()) {
+            code = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
+            ++i;
+        } else if (c >= 0x80) {
+            continue;
+        }
+        if (code < 256) PlatQueueInput(WM_CHAR, code, 0);
+    }
+}
+
+bool ParseXY(const std::vector<std::string>& w, int* x, int* y) {
+    if (w.size() < 3) return false;
+    char* e1;
+    char* e2;
+    long a = std::strtol(w[1].c_str(), &e1, 10), b = std::strtol(w[2].c_str(), &e2, 10);
+    if (*e1 || *e2 || a < 0 || a > 639 || b < 0 || b > 479) return false;
+    *x = static_cast<int>(a);
+    *y = static_cast<int>(b);
+    return true;
+}
+
+void Advance() { PlatAdvanceVirtualClock(kQuantumMs); }
+
+void CloseFromScript() {
+    if (!gScript.closed) {
+        gScript.closed = true;
+        PlatQueueInput(WM_CLOSE, 0, 0);
+    }
+}
+
+// Runs script lines until one produces input or a wait is in progress.
+void StepScript() {
+    while (gScript.next < gScript.lines.size()) {
+        const std::string& line = gScript.lines[gScript.next];
+        std::vector<std::string> w = Split(line);
+        if (w.empty() || w[0][0] == '#') {
+            ++gScript.next;
+            continue;
+        }
+        const std::string& cmd = w[0];
+        if (cmd == "wait") {
+            if (!gScript.waiting) {
+                long ms = w.size() > 1 ? std::strtol(w[1].c_str(), nullptr, 10) : 0;
+                gScript.waiting = true;
+                gScript.waitUntil = PlatTimeMs() + static_cast<uint32_t>(ms < 0 ? 0 : ms);
+            }
+            int32_t left = static_cast<int32_t>(gScript.waitUntil - PlatTimeMs());
+            if (left > 0) {
+                PlatAdvanceVirtualClock(left < static_cast<int32_t>(kQuantumMs) ? static_cast<uint32_t>(left)
+                                                                                 : kQuantumMs);
+                return;
+            }
+            gScript.waiting = false;
+            ++gScript.next;
+            continue;
+        }
+        if (cmd == "idle") {
+            PlatIdleProbe probe = PlatGetIdleProbe();
+            if (!gScript.idling) {
+                gScript.idling = true;
+                gScript.idleStart = PlatTimeMs();
+            }
+            if (probe && !probe()) {
+                if (PlatTimeMs() - gScript.idleStart > kIdleTimeoutMs) {
+                    Warn(line, "the game never became idle");
+                } else {
+                    Advance();
+                    return;
+                }
+            }
+            gScript.idling = false;
+            ++gScript.next;
+            continue;
+        }
+        ++gScript.next;
+        int x = 0, y = 0;
+        if (cmd == "move" || cmd == "press" || cmd == "release" || cmd == "click" || cmd == "rclick") {
+            if (!ParseXY(w, &x, &y)) {
+                Warn(line, "needs X (0..639) and Y (0..479)");
+                continue;
+            }
+            LPARAM l = MakeLParam(x, y);
+            PlatQueueInput(WM_MOUSEMOVE, 0, l);
+            if (cmd == "press" || cmd == "click") PlatQueueInput(WM_LBUTTONDOWN, 1, l);
+            if (cmd == "release" || cmd == "click") PlatQueueInput(WM_LBUTTONUP, 0, l);
+            if (cmd == "rclick") {
+                PlatQueueInput(WM_RBUTTONDOWN, 2, l);
+                PlatQueueInput(WM_RBUTTONUP, 0, l);
+            }
+            return;
+        }
+        if (cmd == "key") {
+            if (w.size() < 2) {
+                Warn(line, "needs a key name");
+                continue;
+            }
+            QueueKey(w[1], line);
+            return;
+        }
+        if (cmd == "type") {
+            size_t at = line.find("type") + 4;
+            if (at < line.size() && line[at] == ' ') ++at;
+            QueueText(line.substr(at));
+            return;
+        }
+        if (cmd == "shot") {
+            int32_t pitch = 0;
+            const uint8_t* px = PlatGetFrontPixels(&pitch);
+            if (w.size() < 2 || !px || !PlatWritePng(w[1].c_str(), px, kScreenWidth, kScreenHeight, pitch,
+                                                    PlatGetPalette()))
+                Warn(line, "could not write the picture");
+            continue;
+        }
+        if (cmd == "answer") {
+            std::string a = w.size() > 1 ? w[1] : "";
+            PlatQueueMessageBoxAnswer(a == "no" ? IDNO : a == "yes" ? IDYES : IDOK);
+            continue;
+        }
+        if (cmd == "quit") {
+            CloseFromScript();
+            return;
+        }
+        Warn(line, "unknown command");
+    }
+    CloseFromScript();
+}
+
+bool NullOpen() { return true; }
+void NullClose() {}
+
+void NullPump(bool wait) {
+    for (int spins = 0;; ++spins) {
+        size_t before = PlatQueuedCount();
+        if (gScript.loaded) StepScript();
+        if (PlatQueuedCount() > before || !wait) return;
+        if (!gScript.loaded) Advance();
+        if (spins > 10000000) {
+            PlatPostQuitMessage(0);
+            return;
+        }
+    }
+}
+
+void NullPresent(bool) {}
+
+int NullMessageBox(const char* text, const char* caption, uint32_t type) {
+    gShownBoxes.push_back(std::string(caption) + ": " + text);
+    std::fprintf(stderr, "tarvek2 [%s] %s\n", caption, text);
+    int answer = (type & MB_YESNO) ? IDYES : IDOK;
+    if (!gAnswers.empty()) {
+        answer = gAnswers.front();
+        gAnswers.pop_front();
+    }
+    return answer;
+}
+
+void NullShowCursor(bool) {}
+
+const PlatBackendOps kNullOps = {NullOpen, NullClose, NullPump, NullPresent, NullMessageBox, NullShowCursor};
+
+}  // namespace
+
+const PlatBackendOps* PlatNullBackend() { return &kNullOps; }
+
+bool PlatLoadScriptText(const std::string& text) {
+    gScript = ScriptState{};
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        gScript.lines.push_back(line);
+    }
+    gScript.loaded = true;
+    return true;
+}
+
+bool PlatLoadScript(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return PlatLoadScriptText(ss.str());
+}
+
+void PlatQueueMessageBoxAnswer(int answer) { gAnswers.push_back(answer); }
+
+const std::vector<std::string>& PlatShownMessageBoxes() { return gShownBoxes; }

@@ -1,0 +1,236 @@
+// The SDL2 back-end: the 8-bit front page through the palette into a streaming texture, integer-scaled and
+// letterboxed in a desktop full-screen window (TARVEK2_WINDOWED=1 for a window of twice the size).
+#include "platform/PlatInternal.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+SDL_Window* gWindow = nullptr;
+SDL_Renderer* gRenderer = nullptr;
+SDL_Texture* gTexture = nullptr;
+SDL_Rect gDest{0, 0, kScreenWidth, kScreenHeight};
+uint32_t gLastPresent = 0;
+std::vector<uint32_t> gRgb;
+
+void ComputeDest() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(gRenderer, &w, &h);
+    int scale = std::max(1, std::min(w / kScreenWidth, h / kScreenHeight));
+    if (w < kScreenWidth || h < kScreenHeight) {
+        // Smaller than the game: fit it, keeping the shape.
+        double s = std::min(static_cast<double>(w) / kScreenWidth, static_cast<double>(h) / kScreenHeight);
+        gDest.w = static_cast<int>(kScreenWidth * s);
+        gDest.h = static_cast<int>(kScreenHeight * s);
+    } else {
+        gDest.w = kScreenWidth * scale;
+        gDest.h = kScreenHeight * scale;
+    }
+    gDest.x = (w - gDest.w) / 2;
+    gDest.y = (h - gDest.h) / 2;
+}
+
+bool SdlOpen() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "tarvek2: cannot open the display: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    const char* windowed = std::getenv("TARVEK2_WINDOWED");
+    bool win = windowed && *windowed && std::strcmp(windowed, "0") != 0;
+    Uint32 flags = win ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
+    gWindow = SDL_CreateWindow("Tarvek2", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * 2,
+                               kScreenHeight * 2, flags);
+    if (!gWindow) {
+        std::fprintf(stderr, "tarvek2: cannot create the window: %s\n", SDL_GetError());
+        return false;
+    }
+    gRenderer = SDL_CreateRenderer(gWindow, -1, 0);
+    if (!gRenderer) gRenderer = SDL_CreateRenderer(gWindow, -1, SDL_RENDERER_SOFTWARE);
+    if (!gRenderer) {
+        std::fprintf(stderr, "tarvek2: cannot draw into the window: %s\n", SDL_GetError());
+        SDL_DestroyWindow(gWindow);
+        gWindow = nullptr;
+        return false;
+    }
+    gTexture = SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
+                                 kScreenHeight);
+    gRgb.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0);
+    ComputeDest();
+    SDL_StartTextInput();
+    return true;
+}
+
+void SdlClose() {
+    if (gTexture) SDL_DestroyTexture(gTexture);
+    if (gRenderer) SDL_DestroyRenderer(gRenderer);
+    if (gWindow) SDL_DestroyWindow(gWindow);
+    gTexture = nullptr;
+    gRenderer = nullptr;
+    gWindow = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlPresent(bool) {
+    if (!gRenderer || !gTexture) return;
+    int32_t pitch = 0;
+    const uint8_t* px = PlatGetFrontPixels(&pitch);
+    if (!px) return;
+    const uint8_t* pal = PlatGetPalette();
+    uint32_t lut[256];
+    for (int i = 0; i < 256; ++i)
+        lut[i] = 0xFF000000u | (static_cast<uint32_t>(pal[4 * i]) << 16) | (static_cast<uint32_t>(pal[4 * i + 1]) << 8) |
+                 pal[4 * i + 2];
+    for (int y = 0; y < kScreenHeight; ++y) {
+        const uint8_t* row = px + static_cast<size_t>(y) * pitch;
+        uint32_t* out = gRgb.data() + static_cast<size_t>(y) * kScreenWidth;
+        for (int x = 0; x < kScreenWidth; ++x) out[x] = lut[row[x]];
+    }
+    SDL_UpdateTexture(gTexture, nullptr, gRgb.data(), kScreenWidth * 4);
+    SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(gRenderer);
+    SDL_RenderCopy(gRenderer, gTexture, nullptr, &gDest);
+    SDL_RenderPresent(gRenderer);
+    gLastPresent = SDL_GetTicks();
+}
+
+int MapKey(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
+    if (k >= SDLK_0 && k <= SDLK_9) return '0' + (k - SDLK_0);
+    if (k >= SDLK_F1 && k <= SDLK_F12) return VK_F1 + (k - SDLK_F1);
+    switch (k) {
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_END: return VK_END;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_INSERT: return VK_INSERT;
+    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_PAUSE: return VK_PAUSE;
+    case SDLK_KP_PLUS: case SDLK_PLUS: case SDLK_EQUALS: return VK_ADD;
+    case SDLK_KP_MINUS: case SDLK_MINUS: return VK_SUBTRACT;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT: case SDLK_RALT: return VK_MENU;
+    default: return -1;
+    }
+}
+
+LPARAM MapMouse(int wx, int wy) {
+    // Window pixels (which may differ from the renderer's output under scaling) to the game's 640 x 480.
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(gWindow, &ww, &wh);
+    SDL_GetRendererOutputSize(gRenderer, &ow, &oh);
+    double fx = static_cast<double>(wx) * ow / ww, fy = static_cast<double>(wy) * oh / wh;
+    int x = static_cast<int>((fx - gDest.x) * kScreenWidth / gDest.w);
+    int y = static_cast<int>((fy - gDest.y) * kScreenHeight / gDest.h);
+    x = std::max(0, std::min(kScreenWidth - 1, x));
+    y = std::max(0, std::min(kScreenHeight - 1, y));
+    return MakeLParam(x, y);
+}
+
+void Translate(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT: PlatQueueInput(WM_CLOSE, 0, 0); break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) PlatQueueInput(WM_ACTIVATEAPP, 1, 0);
+        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) PlatQueueInput(WM_ACTIVATEAPP, 0, 0);
+        else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            ComputeDest();
+            SdlPresent(false);
+        } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            PlatQueueInput(WM_PAINT, 0, 0);
+            SdlPresent(false);
+        }
+        break;
+    case SDL_MOUSEMOTION: PlatQueueInput(WM_MOUSEMOVE, 0, MapMouse(e.motion.x, e.motion.y)); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        LPARAM l = MapMouse(e.button.x, e.button.y);
+        bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        if (e.button.button == SDL_BUTTON_LEFT) {
+            PlatQueueInput(down ? (e.button.clicks == 2 ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP, 0, l);
+            if (down && e.button.clicks == 2) PlatQueueInput(WM_LBUTTONDOWN, 0, l);
+        } else if (e.button.button == SDL_BUTTON_RIGHT) {
+            PlatQueueInput(down ? WM_RBUTTONDOWN : WM_RBUTTONUP, 0, l);
+        }
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        int vk = MapKey(e.key.keysym.sym);
+        if (vk < 0) break;
+        bool alt = (e.key.keysym.mod & KMOD_ALT) != 0 && vk != VK_MENU;
+        bool down = e.type == SDL_KEYDOWN;
+        PlatQueueInput(alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP),
+                       static_cast<WPARAM>(vk), 0);
+        break;
+    }
+    case SDL_TEXTINPUT: {
+        const unsigned char* t = reinterpret_cast<const unsigned char*>(e.text.text);
+        if (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) break;
+        for (size_t i = 0; t[i]; ++i) {
+            unsigned code = t[i];
+            if (code >= 0xC0 && code < 0xE0 && t[i + 1]) {
+                code = ((code & 0x1Fu) << 6) | (t[i + 1] & 0x3Fu);
+                ++i;
+            } else if (code >= 0x80) {
+                continue;
+            }
+            if (code < 256) PlatQueueInput(WM_CHAR, code, 0);
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+void SdlPump(bool wait) {
+    SDL_Event e;
+    bool any = false;
+    while (SDL_PollEvent(&e)) {
+        Translate(e);
+        any = true;
+    }
+    if (PlatTakeFrontChanged()) SdlPresent(false);
+    if (!any) {
+        if (SDL_WaitEventTimeout(&e, wait ? 10 : 1)) Translate(e);
+    }
+}
+
+int SdlMessageBox(const char* text, const char* caption, uint32_t type) {
+    if (type & MB_YESNO) {
+        const SDL_MessageBoxButtonData buttons[] = {
+            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "No"},
+            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"},
+        };
+        SDL_MessageBoxData data{SDL_MESSAGEBOX_INFORMATION, gWindow, caption, text, 2, buttons, nullptr};
+        int id = IDNO;
+        if (SDL_ShowMessageBox(&data, &id) != 0) return IDNO;
+        return id;
+    }
+    Uint32 flags = (type & MB_ICONERROR) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+    if (SDL_ShowSimpleMessageBox(flags, caption, text, gWindow) != 0)
+        std::fprintf(stderr, "%s: %s\n", caption, text);
+    return IDOK;
+}
+
+void SdlShowCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+
+const PlatBackendOps kSdlOps = {SdlOpen, SdlClose, SdlPump, SdlPresent, SdlMessageBox, SdlShowCursor};
+
+}  // namespace
+
+const PlatBackendOps* PlatSdlBackend() { return &kSdlOps; }

@@ -1,0 +1,270 @@
+// The platform layer: the game's own stand-ins for the operating system's window, display, clock and
+// file services. Game code calls only these; the back-ends (SDL2 or headless) sit underneath.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// ---------------------------------------------------------------------------------------------------------------
+// Window and message queue
+// ---------------------------------------------------------------------------------------------------------------
+
+using WPARAM = uintptr_t;
+using LPARAM = intptr_t;
+using LRESULT = intptr_t;
+
+struct PlatMsg {
+    uint32_t message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    uint32_t time = 0;
+};
+
+constexpr uint32_t WM_NULL = 0x0000;
+constexpr uint32_t WM_CREATE = 0x0001;
+constexpr uint32_t WM_DESTROY = 0x0002;
+constexpr uint32_t WM_PAINT = 0x000F;
+constexpr uint32_t WM_CLOSE = 0x0010;
+constexpr uint32_t WM_QUIT = 0x0012;
+constexpr uint32_t WM_ACTIVATEAPP = 0x001C;
+constexpr uint32_t WM_KEYDOWN = 0x0100;
+constexpr uint32_t WM_KEYUP = 0x0101;
+constexpr uint32_t WM_CHAR = 0x0102;
+constexpr uint32_t WM_SYSKEYDOWN = 0x0104;
+constexpr uint32_t WM_SYSKEYUP = 0x0105;
+constexpr uint32_t WM_COMMAND = 0x0111;
+constexpr uint32_t WM_TIMER = 0x0113;
+constexpr uint32_t WM_MOUSEMOVE = 0x0200;
+constexpr uint32_t WM_LBUTTONDOWN = 0x0201;
+constexpr uint32_t WM_LBUTTONUP = 0x0202;
+constexpr uint32_t WM_LBUTTONDBLCLK = 0x0203;
+constexpr uint32_t WM_RBUTTONDOWN = 0x0204;
+constexpr uint32_t WM_RBUTTONUP = 0x0205;
+constexpr uint32_t WM_USER = 0x0400;
+constexpr uint32_t WM_CLUB_SOCKET = 1525;
+
+// Virtual-key codes.
+constexpr int VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_MENU = 0x12,
+              VK_PAUSE = 0x13, VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23,
+              VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_INSERT = 0x2D,
+              VK_DELETE = 0x2E, VK_F1 = 0x70, VK_F2 = 0x71, VK_F3 = 0x72, VK_F4 = 0x73, VK_F5 = 0x74,
+              VK_F6 = 0x75, VK_F7 = 0x76, VK_F8 = 0x77, VK_F9 = 0x78, VK_F10 = 0x79, VK_F11 = 0x7A, VK_F12 = 0x7B,
+              VK_ADD = 0x6B, VK_SUBTRACT = 0x6D;
+// Letters and digits are their upper-case ASCII codes ('A'..'Z', '0'..'9').
+
+inline LPARAM MakeLParam(int lo, int hi) {
+    return static_cast<LPARAM>(static_cast<uint32_t>((static_cast<uint16_t>(lo)) | (static_cast<uint32_t>(static_cast<uint16_t>(hi)) << 16)));
+}
+inline int16_t LParamX(LPARAM l) { return static_cast<int16_t>(static_cast<uint32_t>(l) & 0xFFFF); }
+inline int16_t LParamY(LPARAM l) { return static_cast<int16_t>((static_cast<uint32_t>(l) >> 16) & 0xFFFF); }
+inline uint16_t LowWord(uintptr_t v) { return static_cast<uint16_t>(v & 0xFFFF); }
+inline uint16_t HighWord(uintptr_t v) { return static_cast<uint16_t>((v >> 16) & 0xFFFF); }
+
+using PlatWindowProc = LRESULT (*)(uint32_t message, WPARAM wParam, LPARAM lParam);
+
+enum class PlatBackend { None, Null, Sdl };
+
+// Chooses the back-end from the environment (TARVEK2_HEADLESS=1 for the null back-end). Without a display and
+// without that setting it fails with a message on stderr.
+bool PlatInit();
+bool PlatInitBackend(PlatBackend backend);  // tests pick the back-end directly
+void PlatShutdown();
+PlatBackend PlatGetBackend();
+
+// The one game window. Creating it sends WM_CREATE; showing it activates the application (WM_ACTIVATEAPP, sent).
+bool PlatCreateWindow(const char* title, PlatWindowProc proc);
+bool PlatWindowExists();
+void PlatDestroyWindow();  // sends WM_DESTROY to the window procedure
+void PlatSetWindowProc(PlatWindowProc proc);
+
+bool PlatPeekMessage(PlatMsg* out, bool remove);
+bool PlatGetMessage(PlatMsg* out);  // waits; false when WM_QUIT was taken
+void PlatPostMessage(uint32_t message, WPARAM wParam, LPARAM lParam);
+void PlatPostQuitMessage(int exitCode);
+void PlatTranslateMessage(const PlatMsg& msg);  // typed control characters (Enter, Backspace, Tab, Escape)
+LRESULT PlatDispatchMessage(const PlatMsg& msg);
+LRESULT PlatSendMessage(uint32_t message, WPARAM wParam, LPARAM lParam);
+LRESULT PlatDefWindowProc(uint32_t message, WPARAM wParam, LPARAM lParam);
+void PlatClearMessages();
+bool PlatIsKeyDown(int vk);
+
+// Accelerator tables: a key down that matches a row becomes a WM_COMMAND with the row's command.
+constexpr uint8_t FVIRTKEY = 0x01, FSHIFT = 0x04, FCONTROL = 0x08, FALT = 0x10;
+struct PlatAccel {
+    uint8_t flags;
+    uint16_t key;
+    uint16_t command;
+};
+bool PlatTranslateAccelerator(const PlatAccel* table, int count, const PlatMsg& msg);
+
+// Timers without a window: the callback runs when the message loop dispatches the timer's WM_TIMER.
+using PlatTimerProc = void (*)(uint32_t id);
+uint32_t PlatSetTimer(uint32_t intervalMs, PlatTimerProc proc);
+void PlatKillTimer(uint32_t id);
+
+// Message boxes.
+constexpr uint32_t MB_OK = 0x0, MB_YESNO = 0x4, MB_ICONERROR = 0x10;
+constexpr int IDOK = 1, IDYES = 6, IDNO = 7;
+int PlatMessageBox(const char* text, const char* caption, uint32_t type);
+
+void PlatShowSystemCursor(bool show);
+
+// The single-instance lock (one running copy per program folder). False when another copy holds it.
+bool PlatAcquireInstanceLock();
+void PlatReleaseInstanceLock();
+
+// Ends the process. Tests install a hook that unwinds instead.
+using PlatExitHook = void (*)(int status);
+void PlatSetExitHook(PlatExitHook hook);
+[[noreturn]] void PlatExitProcess(int status);
+
+// ---------------------------------------------------------------------------------------------------------------
+// Display: 8-bit surfaces, the two-page flip chain and the palette
+// ---------------------------------------------------------------------------------------------------------------
+
+// Result codes of the display operations, named after the ones the game checks.
+#define PLAT_DDERR_LIST(X)                                                                                             \
+    X(ALREADYINITIALIZED) X(CANNOTATTACHSURFACE) X(CANNOTDETACHSURFACE) X(CURRENTLYNOTAVAIL) X(EXCEPTION) X(GENERIC) \
+    X(HEIGHTALIGN) X(INCOMPATIBLEPRIMARY) X(INVALIDCAPS) X(INVALIDCLIPLIST) X(INVALIDMODE) X(INVALIDOBJECT)        \
+    X(INVALIDPARAMS) X(INVALIDPIXELFORMAT) X(INVALIDRECT) X(LOCKEDSURFACES) X(NO3D) X(NOALPHAHW) X(NOCLIPLIST)     \
+    X(NOCOLORCONVHW) X(NOCOOPERATIVELEVELSET) X(NOCOLORKEY) X(NOCOLORKEYHW) X(NODIRECTDRAWSUPPORT)                 \
+    X(NOEXCLUSIVEMODE) X(NOFLIPHW) X(NOGDI) X(NOMIRRORHW) X(NOTFOUND) X(NOOVERLAYHW) X(NORASTEROPHW)               \
+    X(NOROTATIONHW) X(NOSTRETCHHW) X(NOT4BITCOLOR) X(NOT4BITCOLORINDEX) X(NOT8BITCOLOR) X(NOTEXTUREHW)             \
+    X(NOVSYNCHW) X(NOZBUFFERHW) X(NOZOVERLAYHW) X(OUTOFCAPS) X(OUTOFMEMORY) X(OUTOFVIDEOMEMORY) X(OVERLAYCANTCLIP) \
+    X(OVERLAYCOLORKEYONLYONEACTIVE) X(PALETTEBUSY) X(COLORKEYNOTSET) X(SURFACEALREADYATTACHED)                     \
+    X(SURFACEALREADYDEPENDENT) X(SURFACEBUSY) X(CANTLOCKSURFACE) X(SURFACEISOBSCURED) X(SURFACELOST)               \
+    X(SURFACENOTATTACHED) X(TOOBIGHEIGHT) X(TOOBIGSIZE) X(TOOBIGWIDTH) X(UNSUPPORTED) X(UNSUPPORTEDFORMAT)         \
+    X(UNSUPPORTEDMASK) X(VERTICALBLANKINPROGRESS) X(WASSTILLDRAWING) X(XALIGN) X(INVALIDDIRECTDRAWGUID)            \
+    X(DIRECTDRAWALREADYCREATED) X(NODIRECTDRAWHW) X(PRIMARYSURFACEALREADYEXISTS) X(NOEMULATION) X(REGIONTOOSMALL)  \
+    X(CLIPPERISUSINGHWND) X(NOCLIPPERATTACHED) X(NOHWND) X(HWNDSUBCLASSED) X(HWNDALREADYSET) X(NOPALETTEATTACHED)  \
+    X(NOPALETTEHW) X(BLTFASTCANTCLIP) X(NOBLTHW) X(NODDROPSHW) X(OVERLAYNOTVISIBLE) X(NOOVERLAYDEST)               \
+    X(INVALIDPOSITION) X(NOTAOVERLAYSURFACE) X(EXCLUSIVEMODEALREADYSET) X(NOTFLIPPABLE) X(CANTDUPLICATE)           \
+    X(NOTLOCKED) X(CANTCREATEDC) X(NODC) X(WRONGMODE) X(IMPLICITLYCREATED) X(NOTPALETTIZED)
+
+constexpr int32_t DD_OK = 0;
+constexpr int32_t kPlatDderrBase = static_cast<int32_t>(0x88760000u);
+enum PlatDderrIndex : int32_t {
+#define PLAT_DDERR_INDEX(name) kDderrIndex_##name,
+    PLAT_DDERR_LIST(PLAT_DDERR_INDEX)
+#undef PLAT_DDERR_INDEX
+        kDderrCount
+};
+#define PLAT_DDERR_CONST(name) constexpr int32_t DDERR_##name = kPlatDderrBase + 1 + kDderrIndex_##name;
+PLAT_DDERR_LIST(PLAT_DDERR_CONST)
+#undef PLAT_DDERR_CONST
+const char* PlatDderrName(int32_t code);  // "SURFACELOST" or nullptr
+
+struct PlatSurface;
+
+struct PlatRect {
+    int32_t left, top, right, bottom;  // right and bottom exclusive
+};
+
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+
+// Opens the display: the window's presentation and the flip chain (front page and back buffer).
+int32_t PlatDisplayOpen();
+void PlatDisplayClose();
+bool PlatDisplayIsOpen();
+PlatSurface* PlatGetPrimarySurface();
+PlatSurface* PlatGetBackBuffer();
+PlatSurface* PlatCreateSurface(int width, int height, int32_t* result);
+void PlatReleaseSurface(PlatSurface* surface);
+int PlatSurfaceWidth(const PlatSurface* surface);
+int PlatSurfaceHeight(const PlatSurface* surface);
+
+int32_t PlatLockSurface(PlatSurface* surface, uint8_t** pixels, int32_t* pitch);
+int32_t PlatUnlockSurface(PlatSurface* surface);
+bool PlatSurfaceIsLocked(const PlatSurface* surface);
+int32_t PlatSetColorKey(PlatSurface* surface, int key);  // -1 for none
+int32_t PlatFlip();
+// Copies srcRect of src to (x, y) of dst; with keyed, source pixels equal to the source's colour key are skipped.
+int32_t PlatBltFast(PlatSurface* dst, int x, int y, PlatSurface* src, const PlatRect* srcRect, bool keyed);
+// Copies srcRect into dstRect, stretching with nearest-neighbour sampling when the sizes differ.
+int32_t PlatBlt(PlatSurface* dst, const PlatRect* dstRect, PlatSurface* src, const PlatRect* srcRect, bool keyed);
+int32_t PlatRestoreSurface(PlatSurface* surface);
+int32_t PlatRestoreDisplayMode();
+int32_t PlatShowGdiSurface();
+
+// The palette: 256 entries of red, green, blue, flags; takes effect at once.
+void PlatSetPalette(const uint8_t entries[1024]);
+const uint8_t* PlatGetPalette();
+
+// Test hooks: a lost surface refuses lock, blit and flip until it is restored; the still-drawing counter makes
+// the next blits or flips answer WASSTILLDRAWING that many times.
+void PlatSetSurfaceLost(PlatSurface* surface, bool lost);
+void PlatSetStillDrawing(int count);
+const uint8_t* PlatGetFrontPixels(int32_t* pitch);
+uint32_t PlatGetFlipCount();
+
+// Writes 8-bit pixels through a palette (red, green, blue, flags) as a PNG file.
+bool PlatWritePng(const char* path, const uint8_t* pixels, int width, int height, int pitch, const uint8_t* palette);
+
+// ---------------------------------------------------------------------------------------------------------------
+// Clock
+// ---------------------------------------------------------------------------------------------------------------
+
+uint32_t PlatTimeMs();               // the millisecond clock
+int64_t PlatCalendarSeconds();       // calendar time in whole seconds
+void PlatSleepMs(uint32_t ms);       // a wait of the game's own; advances the virtual clock
+bool PlatClockIsVirtual();
+void PlatSetVirtualClock(bool on);
+void PlatAdvanceVirtualClock(uint32_t ms);
+
+// ---------------------------------------------------------------------------------------------------------------
+// Files
+// ---------------------------------------------------------------------------------------------------------------
+
+std::string PlatProgramFolder();  // ends in '/': TARVEK2_DATA, else "data/" beside the program
+void PlatSetProgramFolder(const std::string& folder);
+std::string PlatUserFolder();     // ends in '/': the user's own folder for logs and the instance lock
+std::string PlatResolveCase(const std::string& path);  // the existing path that matches without regard to case
+FILE* PlatOpenRead(const std::string& path);
+FILE* PlatOpenReadWrite(const std::string& path);
+FILE* PlatOpenCreate(const std::string& path);
+bool PlatFileExists(const std::string& path);
+bool PlatFolderExists(const std::string& path);
+bool PlatMakeFolder(const std::string& path);
+// Reads the whole file when it is at most maxSize bytes; false for a missing, unreadable or larger file.
+bool PlatReadFile(const std::string& path, std::vector<uint8_t>& out, size_t maxSize);
+// Writes a temporary file beside the target and renames it over the target.
+bool PlatWriteFileAtomic(const std::string& path, const void* data, size_t size);
+bool PlatDeleteFile(const std::string& path);
+
+struct PlatFindEntry {
+    std::string name;
+    bool isFolder = false;
+    uint64_t size = 0;
+    bool timeValid = false;
+    int16_t year = 0, month = 0, day = 0, hour = 0, minute = 0;
+};
+// Lists folder entries matching a pattern of '*' and '?' without regard to case, sorted by name.
+std::vector<PlatFindEntry> PlatListFolder(const std::string& folder, const std::string& pattern);
+bool PlatMatchPattern(const char* pattern, const char* name);
+
+struct PlatMappedFile {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    int fd = -1;
+};
+bool PlatMapFile(const std::string& path, PlatMappedFile* out);
+void PlatUnmapFile(PlatMappedFile* file);
+
+// ---------------------------------------------------------------------------------------------------------------
+// Headless scripting
+// ---------------------------------------------------------------------------------------------------------------
+
+// The game tells the null back-end whether it is waiting for the player (the script's "idle").
+using PlatIdleProbe = bool (*)();
+void PlatSetIdleProbe(PlatIdleProbe probe);
+// Loads a script of input lines; TARVEK2_SCRIPT names one at start-up.
+bool PlatLoadScript(const std::string& path);
+bool PlatLoadScriptText(const std::string& text);
+// Scripted answers for message boxes (IDOK, IDYES, IDNO); without one a box answers IDOK or IDYES.
+void PlatQueueMessageBoxAnswer(int answer);
+// The texts of the message boxes shown so far.
+const std::vector<std::string>& PlatShownMessageBoxes();

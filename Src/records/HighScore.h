@@ -1,0 +1,4 @@
+// High scores.
+#pragma once
+
+bool LoadHighScores();

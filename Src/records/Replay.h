@@ -1,0 +1,4 @@
+// The replay file and playback.
+#pragma once
+
+void FlushReplayBuffer();

@@ -1,0 +1,4 @@
+// The scenario list.
+#pragma once
+
+void FreeScenarioList();

@@ -1,0 +1,9 @@
+// The map picture, map objects and shading.
+#pragma once
+
+#include <cstdint>
+
+bool LoadMapPicture();
+void DrawHexGridIfOn();
+void ClearAllShade();
+void DrawAllObjectsOnMap(int32_t all, int32_t quiet);

@@ -1,0 +1,27 @@
+// Entry and draw routines of the play screens reached through the mode table.
+#pragma once
+
+#include <cstdint>
+
+void PurchaseScreenInit();
+void DrawPurchaseScreen();
+void SetBannerHotspots();
+void DrawTurnBriefing();
+void EnterScenarioEndBanner();
+void DrawScenarioEndScreen();
+void EnterDossierScreen();
+void DrawDossierScreen();
+void EnterInspectScreen();
+void DrawInspectScreen();
+void ScenarioScreenInit();
+void DrawScenarioScreen();
+void EnterCampaignScreen();
+void DrawCampaignScreen();
+void RosterScreenInit();
+void DrawRosterScreen();
+void OpenDeployPanel(int32_t player);
+void EnterUnitPanel();
+void DrawUnitPanel();
+void EnterNewEquipmentScreen();
+void DrawNewEquipmentScreen();
+void SetInitialDeployment();

@@ -1,0 +1,7 @@
+// The map screen.
+#pragma once
+
+void EnterMainScreen();
+void DrawMainScreen();
+void MainScreenButtonClick();
+void SetVolumeSliders();

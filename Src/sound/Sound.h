@@ -1,0 +1,12 @@
+// The game's sounds and music.
+#pragma once
+
+#include <cstdint>
+
+bool InitSoundSystem();
+void ShutdownSoundSystem();
+bool LoadBank(int32_t bank);
+void PlayMusic(int32_t track);
+void UpdateMusic();
+void SetMusicVolume(int32_t percent);
+void SetEffectsVolume(int32_t percent);

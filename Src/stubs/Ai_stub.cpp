@@ -1,0 +1,4 @@
+#include "ai/Ai.h"
+
+void PlayComputerTurn(int32_t) {}
+bool IsComputerTurnRunning() { return false; }

@@ -1,0 +1,3 @@
+#include "engine/Gui.h"
+
+void AnimateButtons() {}

@@ -1,0 +1,19 @@
+#include "net/Mplay.h"
+#include "net/Remote.h"
+#include "net/comm.h"
+#include "net/lobby.h"
+
+uint8_t gNetworkGame = 0;
+uint8_t gClubLibraryLoaded = 0;
+
+void ReceiveMessages() {}
+void SetApplicationGuid() {}
+void CloseNetwork() {}
+void PollMPlaySessions() {}
+void MPlayScreenInit() {}
+void DrawMPlayScreen() {}
+bool IsClubSessionActive() { return false; }
+bool DidClubLobbyLaunchGame() { return false; }
+void ClearClubLaunchFlags() {}
+void QueueClubSocketEvent(WPARAM, LPARAM) {}
+void ShutdownClubFrontEnd() {}

@@ -1,0 +1,3 @@
+#include "rules/ScenarioList.h"
+
+void FreeScenarioList() {}

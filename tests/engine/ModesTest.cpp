@@ -1,0 +1,144 @@
+#include "support/EngineFixture.h"
+
+namespace {
+
+using ModesTest = EngineFixture;
+
+TEST_F(ModesTest, SwitchingToTheCurrentModeDoesNothing) {
+    SetGameMode(kModeMap, false);
+    gFullScreenPresent = 0;
+    gDirty = 0;
+    uint32_t flips = PlatGetFlipCount();
+    SetGameMode(kModeMap, true);
+    EXPECT_EQ(gFullScreenPresent, 0);
+    EXPECT_EQ(PlatGetFlipCount(), flips);
+    EXPECT_EQ(gPreviousMode, 0);
+}
+
+TEST_F(ModesTest, ReturnToPreviousModeSwapsBackAndForth) {
+    SetGameMode(kModeStart, false);
+    SetGameMode(kModeMap, false);
+    ReturnToPreviousMode();
+    EXPECT_EQ(gGameMode, kModeStart);
+    EXPECT_EQ(gPreviousMode, kModeMap);
+    ReturnToPreviousMode();
+    EXPECT_EQ(gGameMode, kModeMap);
+    EXPECT_EQ(gPreviousMode, kModeStart);
+}
+
+TEST_F(ModesTest, ModalModesDrawTheScreenBelow) {
+    SetGameMode(kModeStart, false);
+    SetGameMode(kModeGameMenu, false);
+    EXPECT_EQ(GetModeToDraw(gGameMode), kModeStart);
+    SetGameMode(kModeYesNo, false);
+    EXPECT_EQ(GetModeToDraw(gGameMode), kModeGameMenu);
+    EXPECT_EQ(GetModeToDraw(kModeMap), kModeMap);
+}
+
+TEST_F(ModesTest, RedrawWhileInactiveKeepsTheRequest) {
+    SetGameMode(kModeStart, false);
+    gAppActive = 0;
+    RedrawAll(false);
+    uint32_t flips = PlatGetFlipCount();
+    EXPECT_FALSE(RedrawScreen());
+    EXPECT_EQ(gDirty, 1);
+    EXPECT_EQ(PlatGetFlipCount(), flips);
+    gAppActive = 1;
+    EXPECT_TRUE(RedrawScreen());
+    EXPECT_EQ(gDirty, 0);
+    EXPECT_EQ(PlatGetFlipCount(), flips + 1);
+}
+
+using ScrollTest = EngineFixture;
+
+TEST_F(ScrollTest, CornerScrollsDiagonallyAndStopsAtZero) {
+    SetGameMode(kModeMap, false);
+    gDirty = 0;
+    gMapPixelWidth = 1500;
+    gMapPixelHeight = 1200;
+    gViewX = 20;
+    gViewY = 12;
+    gMouseX = 0;
+    gMouseY = 0;
+    EXPECT_TRUE(UpdateScroll());
+    EXPECT_EQ(gViewX, 12);
+    EXPECT_EQ(gViewY, 4);
+    UpdateScroll();
+    UpdateScroll();
+    EXPECT_EQ(gViewX, 0);
+    EXPECT_EQ(gViewY, 0);
+}
+
+TEST_F(ScrollTest, NarrowMapClampsToItsLimitAndBackToZero) {
+    SetGameMode(kModeMap, false);
+    gDirty = 0;
+    gMapPixelWidth = 300;  // narrower than the 640-pixel view
+    gMouseX = 639;
+    gMouseY = 200;
+    UpdateScroll();
+    EXPECT_EQ(gViewX, 300 - 640 - 1);
+    gMouseX = 0;
+    UpdateScroll();
+    EXPECT_EQ(gViewX, 0);
+}
+
+TEST_F(ScrollTest, ScreensWithoutEdgeScrollingOnlyRedrawWhenAsked) {
+    SetGameMode(kModeStart, false);
+    gDirty = 0;
+    gMouseX = 0;
+    gMouseY = 0;
+    gViewX = 16;
+    EXPECT_FALSE(UpdateScroll());
+    EXPECT_EQ(gViewX, 16);
+    gDirty = 1;
+    EXPECT_TRUE(UpdateScroll());
+    SetGameMode(kModeScenarioEditorMap, false);
+    gDirty = 0;
+    EXPECT_TRUE(UpdateScroll());
+    EXPECT_EQ(gViewX, 8);
+}
+
+using MainLoopTest = EngineFixture;
+
+TEST_F(MainLoopTest, APassTakesOneMessageAndStopsAtQuit) {
+    SetGameMode(kModeStart, false);
+    PlatClearMessages();
+    PlatPostMessage(WM_MOUSEMOVE, 0, MakeLParam(100, 200));
+    PlatPostMessage(WM_MOUSEMOVE, 0, MakeLParam(300, 400));
+    int code = -1;
+    EXPECT_TRUE(MainLoopPass(&code));
+    EXPECT_EQ(gMouseX, 100);
+    EXPECT_EQ(gMouseY, 200);
+    EXPECT_TRUE(MainLoopPass(&code));
+    EXPECT_EQ(gMouseX, 300);
+    PlatPostQuitMessage(3);
+    EXPECT_FALSE(MainLoopPass(&code));
+    EXPECT_EQ(code, 3);
+}
+
+TEST_F(MainLoopTest, ButtonPressesAreTestedWhereThePointerLastMoved) {
+    SetGameMode(kModeStart, false);
+    PlatClearMessages();
+    PlatPostMessage(WM_MOUSEMOVE, 0, MakeLParam(10, 20));
+    PlatPostMessage(WM_LBUTTONDOWN, 1, MakeLParam(500, 400));
+    int code = 0;
+    MainLoopPass(&code);
+    MainLoopPass(&code);
+    EXPECT_EQ(gLeftButtonDown, 1);
+    EXPECT_EQ(gMouseX, 10);
+    EXPECT_EQ(gMouseY, 20);
+}
+
+TEST_F(MainLoopTest, FlagsFromTheBackgroundThreadAreConsumed) {
+    SetGameMode(kModeStart, false);
+    PlatClearMessages();
+    gButtonRepeat = 1;
+    gTimeExpired = 1;
+    int code = 0;
+    MainLoopPass(&code);
+    EXPECT_EQ(gButtonRepeat, 0);
+    EXPECT_EQ(gTimeExpired, 0);
+    EXPECT_EQ(gGameMode, kModeMap);  // the expired clock ends the turn on the map screen
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+// The whole game, run headless as a separate process on a copy of the demo data.
+#include "engine/ByteIO.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override { data = CopyDemoData("startup"); }
+    void TearDown() override { RemoveTree(data); }
+    std::string data;
+};
+
+TEST_F(StartupTest, StartsOnTheStartScreenAndQuitsInOrder) {
+    std::remove((data + "tv2.int").c_str());
+    RunResult r = RunGame(data, "wait 200\nkey f11\nwait 50\nkey f11\nquit\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("endgame called"), std::string::npos) << r.output;
+
+    std::vector<uint8_t> settings = ReadFileBytes(data + "tv2.int");
+    ASSERT_EQ(settings.size(), 40u);
+    EXPECT_EQ(GetI16LE(settings.data()), 100);
+    EXPECT_EQ(settings[8], 1);
+
+    std::vector<uint8_t> bmp = ReadFileBytes(data + "screen0.bmp");
+    ASSERT_EQ(bmp.size(), 308278u);
+    EXPECT_EQ(bmp[0], 'B');
+    EXPECT_EQ(bmp[1], 'M');
+    EXPECT_EQ(GetU32LE(bmp.data() + 2), 308278u);
+    EXPECT_EQ(GetU32LE(bmp.data() + 10), 1078u);
+    EXPECT_EQ(GetU32LE(bmp.data() + 18), 640u);
+    EXPECT_EQ(GetU32LE(bmp.data() + 22), 480u);
+    EXPECT_EQ(GetU16LE(bmp.data() + 28), 8);
+    EXPECT_EQ(ReadFileBytes(data + "screen1.bmp").size(), 308278u);
+}
+
+TEST_F(StartupTest, SettingsSurviveARestart) {
+    std::vector<uint8_t> s(40, 0);
+    PutU16LE(s.data(), 40);
+    PutU16LE(s.data() + 2, 100);
+    PutU16LE(s.data() + 4, 50);
+    PutU16LE(s.data() + 6, 127);
+    s[8] = 1;
+    s[9] = 1;
+    s[20] = 0xAB;  // reserved bytes are kept
+    WriteFileBytes(data + "tv2.int", s);
+    RunResult r = RunGame(data, "quit\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(ReadFileBytes(data + "tv2.int"), s);
+}
+
+TEST_F(StartupTest, MissingFilesEndStartUpWithTheirCodes) {
+    struct Case {
+        const char* remove;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"equip97.eqp", "Confused = 15"},
+    };
+    for (const Case& c : cases) {
+        std::string copy = CopyDemoData("missing");
+        std::remove((copy + c.remove).c_str());
+        RunResult r = RunGame(copy, "quit\n");
+        EXPECT_NE(r.status, 0) << c.remove;
+        EXPECT_NE(r.output.find(c.logged), std::string::npos) << c.remove << "\n" << r.output;
+        EXPECT_NE(r.output.find("DirectDraw Init FAILED"), std::string::npos) << c.remove;
+        EXPECT_NE(r.output.find("start-up failed"), std::string::npos) << c.remove;
+        RemoveTree(copy);
+    }
+}
+
+TEST_F(StartupTest, MissingPackEndsWithAReason) {
+    std::remove((data + "tarvek2.dat").c_str());
+    RunResult r = RunGame(data, "quit\n");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find("unable to init fast file"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("resource pack"), std::string::npos) << r.output;
+}
+
+}  // namespace

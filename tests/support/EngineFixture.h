@@ -1,0 +1,43 @@
+// A fixture with the headless platform, the display surfaces and the views set up, as start-up makes them.
+#pragma once
+
+#include "engine/Draw.h"
+#include "engine/Init.h"
+#include "engine/Main.h"
+#include "engine/Modes.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+class EngineFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StartHeadlessPlatform();
+        ResetMain();
+        ResetModes();
+        ResetDraw();
+        ASSERT_EQ(CreateDisplaySurfaces(), DD_OK);
+        ASSERT_TRUE(InitVFX());
+        PlatSetWindowProc(MainWndProc);
+        gAppActive = 1;
+    }
+    void TearDown() override { FreeGameResources(); }
+
+    // Fills a whole surface with one colour.
+    static void Fill(PlatSurface* s, uint8_t colour) {
+        uint8_t* px = nullptr;
+        int32_t pitch = 0;
+        ASSERT_EQ(PlatLockSurface(s, &px, &pitch), DD_OK);
+        for (int y = 0; y < PlatSurfaceHeight(s); ++y)
+            for (int x = 0; x < PlatSurfaceWidth(s); ++x) px[y * pitch + x] = colour;
+        PlatUnlockSurface(s);
+    }
+    static uint8_t PixelAt(PlatSurface* s, int x, int y) {
+        uint8_t* px = nullptr;
+        int32_t pitch = 0;
+        if (PlatLockSurface(s, &px, &pitch) != DD_OK) return 0;
+        uint8_t v = px[y * pitch + x];
+        PlatUnlockSurface(s);
+        return v;
+    }
+};

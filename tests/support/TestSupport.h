@@ -1,0 +1,30 @@
+// Shared test helpers: a headless platform, temporary folders and running the game as a separate process.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Thrown in place of ending the process while a test runs the game's code in-process.
+struct ProcessExit {
+    int status;
+};
+
+// Starts the null back-end with the virtual clock and an exit hook that throws ProcessExit.
+void StartHeadlessPlatform();
+
+// A fresh empty folder under the system's temporary folder, ending in '/'; removed by RemoveTree.
+std::string MakeTempFolder(const std::string& tag);
+void RemoveTree(const std::string& path);
+// A copy of the generated demo data in a fresh folder, so a test may change and break it.
+std::string CopyDemoData(const std::string& tag);
+std::vector<uint8_t> ReadFileBytes(const std::string& path);
+bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& data);
+
+struct RunResult {
+    int status = -1;
+    std::string output;  // stdout and stderr together
+};
+// Runs the game headless on a data folder with a script.
+RunResult RunGame(const std::string& dataFolder, const std::string& script, const std::string& extraEnv = "");
+RunResult RunCommand(const std::string& command);

@@ -1,0 +1,69 @@
+// mkdata SOURCE_DIR OUT_DIR: builds the demo data set from the sources in SOURCE_DIR.
+#include "Mkdata.h"
+
+#include "engine/ByteIO.h"
+#include "platform/Platform.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <strings.h>
+
+bool WriteOutFile(const MkdataContext& ctx, const std::string& relative, const std::vector<uint8_t>& data) {
+    std::string path = ctx.outDir + relative;
+    size_t slash = path.rfind('/');
+    if (slash != std::string::npos) {
+        // Make the folders on the way.
+        for (size_t i = 1; i <= slash; ++i)
+            if (path[i] == '/') PlatMakeFolder(path.substr(0, i));
+    }
+    if (!PlatWriteFileAtomic(path, data.data(), data.size())) {
+        std::fprintf(stderr, "mkdata: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::vector<uint8_t> BuildPack(std::vector<PackFile> files) {
+    std::sort(files.begin(), files.end(),
+              [](const PackFile& a, const PackFile& b) { return strcasecmp(a.name.c_str(), b.name.c_str()) < 0; });
+    ByteWriter w;
+    int32_t count = static_cast<int32_t>(files.size()) + 1;
+    w.I32(count);
+    uint32_t offset = 4 + 17 * static_cast<uint32_t>(count);
+    for (const PackFile& f : files) {
+        w.U32(offset);
+        w.FixedString(f.name.c_str(), 13);
+        offset += static_cast<uint32_t>(f.data.size());
+    }
+    w.U32(offset);
+    w.Zeros(13);
+    for (const PackFile& f : files) w.Bytes(f.data.data(), f.data.size());
+    return w.Data();
+}
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: mkdata SOURCE_DIR OUT_DIR\n");
+        return 2;
+    }
+    MkdataContext ctx;
+    ctx.sourceDir = argv[1];
+    ctx.outDir = argv[2];
+    if (ctx.outDir.back() != '/') ctx.outDir += '/';
+    PlatMakeFolder(ctx.outDir);
+    for (const char* sub : {"save", "userscen", "scenario", "map", "sfx", "sound", "smack"})
+        PlatMakeFolder(ctx.outDir + sub);
+
+    MakePalette(ctx);
+    MakeSettings(ctx);
+    MakeStartupPlaceholders(ctx);
+
+    for (const PackFile& f : ctx.pack) {
+        if (f.name.size() > 12) {
+            std::fprintf(stderr, "mkdata: pack name too long: %s\n", f.name.c_str());
+            return 1;
+        }
+    }
+    if (!WriteOutFile(ctx, "tarvek2.dat", BuildPack(ctx.pack))) return 1;
+    return 0;
+}

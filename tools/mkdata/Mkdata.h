@@ -1,0 +1,25 @@
+// The demo data generator: each part writes its files into the output folder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct PackFile {
+    std::string name;  // at most 12 characters
+    std::vector<uint8_t> data;
+};
+
+struct MkdataContext {
+    std::string sourceDir;  // data/ of the repository
+    std::string outDir;     // the program folder being made, ending in '/'
+    std::vector<PackFile> pack;  // files that go into tarvek2.dat
+};
+
+bool WriteOutFile(const MkdataContext& ctx, const std::string& relative, const std::vector<uint8_t>& data);
+// Builds a resource pack image from its files (sorted by name, the end entry appended).
+std::vector<uint8_t> BuildPack(std::vector<PackFile> files);
+
+void MakePalette(MkdataContext& ctx);
+void MakeSettings(MkdataContext& ctx);
+void MakeStartupPlaceholders(MkdataContext& ctx);
