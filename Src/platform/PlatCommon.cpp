@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -49,6 +51,9 @@ const auto gClockStart = std::chrono::steady_clock::now();
 constexpr int64_t kVirtualEpoch = 946684800;  // virtual calendar starts at 2000-01-01
 
 int gLockFd = -1;
+volatile std::sig_atomic_t gCloseSignal = 0;
+
+void OnCloseSignal(int) { gCloseSignal = 1; }
 std::string gProgramFolder;
 
 void QueueDueTimers() {
@@ -73,6 +78,8 @@ bool PlatInitBackend(PlatBackend backend) {
     gQueue.clear();
     gQuitPosted = false;
     std::memset(gKeyDown, 0, sizeof gKeyDown);
+    std::signal(SIGINT, OnCloseSignal);
+    std::signal(SIGTERM, OnCloseSignal);
     if (backend == PlatBackend::Null) {
         gOps = PlatNullBackend();
         gVirtualClock = true;
@@ -170,6 +177,11 @@ void PlatSetKeyState(int vk, bool down) {
 bool PlatIsKeyDown(int vk) { return vk >= 0 && vk < 256 && gKeyDown[vk]; }
 
 bool PlatPeekMessage(PlatMsg* out, bool remove) {
+    if (gCloseSignal) {
+        // Interrupted or asked to end: close the window as the player would, so the game ends in order.
+        gCloseSignal = 0;
+        PlatQueueInput(WM_CLOSE, 0, 0);
+    }
     QueueDueTimers();
     if (gQueue.empty() && gOps) {
         gOps->pump(false);
@@ -411,8 +423,8 @@ std::string PlatUserFolder() {
         base = "/tmp";
     }
     std::string folder = base + "/tarvek2/";
-    PlatMakeFolder(base);
-    PlatMakeFolder(folder);
+    for (size_t i = 1; i < folder.size(); ++i)
+        if (folder[i] == '/') PlatMakeFolder(folder.substr(0, i));
     return folder;
 }
 
