@@ -1,5 +1,9 @@
 #include "rules/Move.h"
 
-void ClearOccupancyMap() {}
+#include <cstring>
+
+MoveCell gMoveGrid[kMoveGridSize][kMoveGridSize];
+
+void ClearOccupancyMap() { std::memset(gMoveGrid, 0xFF, sizeof gMoveGrid); }
 uint8_t StepMovementTracks() { return 0; }
 void FinishActiveUnitMove() {}

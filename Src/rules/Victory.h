@@ -1,0 +1,6 @@
+// Victory conditions, victory hexes and the airfield table.
+#pragma once
+
+void BuildVictoryHexLists();
+void BuildAirfieldTable();
+void MarkPortSupplySources();

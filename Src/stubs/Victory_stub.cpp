@@ -1,0 +1,5 @@
+#include "rules/Victory.h"
+
+void BuildVictoryHexLists() {}
+void BuildAirfieldTable() {}
+void MarkPortSupplySources() {}

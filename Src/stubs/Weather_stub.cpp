@@ -1,0 +1,4 @@
+#include "rules/Weather.h"
+
+int32_t gWeather = 0;
+uint8_t gGroundCondition = 0;
