@@ -20,3 +20,12 @@ void EnterScenarioEditor();
 void UpdateScenarioEditorScreen();
 void EnterLoadMapScreen();
 void DrawLoadMapScreen();
+
+// The army editor's table: per player the list positions of its units.
+struct ArmyEntry {
+    int16_t listPos;
+    int16_t slot;
+    uint8_t auxiliary;
+};
+extern ArmyEntry gArmyTable[4][100];
+void ResetArmyTable();

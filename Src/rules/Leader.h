@@ -6,3 +6,5 @@
 struct UnitSlot;
 
 void TryPromoteLeader(UnitSlot* unit);
+bool HasLeaderAbility(const UnitSlot* unit, int32_t ability);
+void FreeLeader(int32_t player, uint8_t leader);

@@ -26,3 +26,8 @@ extern MoveCell gMoveGrid[kMoveGridSize][kMoveGridSize];
 void ClearOccupancyMap();
 uint8_t StepMovementTracks();
 void FinishActiveUnitMove();
+
+struct UnitSlot;
+void RebuildOccupancyMap();
+void ComputeMoveRange(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot);
+void SaveUndoState(UnitSlot* unit);

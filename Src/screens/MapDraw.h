@@ -7,3 +7,5 @@ bool LoadMapPicture();
 void DrawHexGridIfOn();
 void ClearAllShade();
 void DrawAllObjectsOnMap(int32_t all, int32_t quiet);
+bool KeepObjectInView(int32_t object);
+bool PlayHitAnimation(int32_t object);

@@ -5,3 +5,4 @@ void EnterMainScreen();
 void DrawMainScreen();
 void MainScreenButtonClick();
 void SetVolumeSliders();
+void UpdateMainScreenButtons();

@@ -17,3 +17,12 @@ void EnterScenarioEditor() {}
 void UpdateScenarioEditorScreen() {}
 void EnterLoadMapScreen() {}
 void DrawLoadMapScreen() {}
+
+ArmyEntry gArmyTable[4][100];
+void ResetArmyTable() {
+    for (auto& row : gArmyTable)
+        for (auto& e : row) e = ArmyEntry{-1, -1, 0};
+}
+namespace {
+const bool gArmyTableReady = (ResetArmyTable(), true);
+}
