@@ -9,3 +9,5 @@ extern ShapeTable gInterfaceShapes[kNumInterfaceShapeFiles];
 
 bool LoadInterfaceShapes();
 void FreeShapes();
+// The loaded shape of a unit-shape slot (an equipment record's shape field); null when none.
+const ShapeTable* GetUnitShape(int32_t shapeSlot);

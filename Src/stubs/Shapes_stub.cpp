@@ -31,3 +31,4 @@ void FreeShapes() {
         s = ShapeTable{};
     }
 }
+const ShapeTable* GetUnitShape(int32_t) { return nullptr; }
