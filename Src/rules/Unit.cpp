@@ -96,7 +96,7 @@ void HandOverVictoryHexes(int32_t lostSide) {
     if (count > kMaxVictoryHexes) count = kMaxVictoryHexes;
     for (uint32_t i = 0; i < count; ++i) {
         const VictoryHex& v = gVictoryHexes[winnerSide][i];
-        if (!(v.levels & 0x3)) continue;
+        if (!(v.levels & 0x3) || v.x < 0 || v.x >= kMaxMapWidth || v.y < 0 || v.y >= kMaxMapHeight) continue;
         ScenarioHex* hex = GetScenarioHex(v.x, v.y);
         uint32_t owner = (hex->bits >> 5) & 0x7;
         if (owner == 0 || owner == static_cast<uint32_t>(winner + 1)) continue;
