@@ -1,6 +1,10 @@
 // The map screen.
 #pragma once
 
+#include <cstdint>
+
+extern uint8_t gAirLayer;  // the air layer is shown and preferred
+
 void EnterMainScreen();
 void DrawMainScreen();
 void MainScreenButtonClick();

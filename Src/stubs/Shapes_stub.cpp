@@ -32,3 +32,4 @@ void FreeShapes() {
     }
 }
 const ShapeTable* GetUnitShape(int32_t) { return nullptr; }
+bool LoadUnitShapes() { return true; }
