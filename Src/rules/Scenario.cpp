@@ -43,7 +43,7 @@ constexpr int16_t kBridgeFrameWidth = 40, kBridgeFrameHeight = 30;
 struct SiteHex {
     int16_t map, x, y;
 };
-constexpr SiteHex kSiteHexes[] = {{1, 6, 7}, {1, 12, 3}, {1, 16, 10}, {2, 14, 10}, {2, 25, 22}, {2, 33, 16}};
+constexpr SiteHex kSiteHexes[] = {{1, 10, 7}, {1, 10, 12}, {1, 15, 10}};
 
 BridgeSite MakeSite(int32_t hx, int32_t hy) {
     BridgeSite s{};
