@@ -30,6 +30,7 @@ GameMap gGameMap;
 int16_t gCurrentMap = -1;
 int16_t gMapRow = kMapRowWithoutSites;
 ShapeTable gBridgeShapes;
+BridgeSite gBridgeSites[kNumBridgeRows][kBridgeSitesPerMap];
 uint8_t gBridgeDemolished[kBridgeSitesPerMap];
 ScenarioHeader gScenario;
 char gScenarioPath[kPathSize];
@@ -69,7 +70,7 @@ void InitBridgeSites() {
     }
 }
 
-const bool kBridgeSitesReady = (InitBridgeSites(), true);
+[[maybe_unused]] const bool kBridgeSitesReady = (InitBridgeSites(), true);
 
 // Scenario files hold the header and at most 8 lists of 100 units; anything past that is never read.
 constexpr size_t kMaxScenarioFileSize = kScenarioHeaderSize + 8 * kUnitsPerPlayer * kUnitSlotSize + 65536;
@@ -396,8 +397,6 @@ void MakeDescriptionPath(const char* field, bool ply, char* out) {
 // ---------------------------------------------------------------------------------------------------------------
 // The map
 
-BridgeSite gBridgeSites[kNumBridgeRows][kBridgeSitesPerMap];
-
 void ReadGameMap(const uint8_t* b, GameMap& m) {
     m.number = GetI16LE(b);
     m.width = GetU16LE(b + 2);
@@ -595,7 +594,6 @@ void MakeScenarioStringsPath(const char* scenarioPath, char* out) {
 }
 
 bool LoadScenario(const char* path, bool keepCoreUnits, bool loadMap) {
-    (void)kBridgeSitesReady;
     // The whole file is read and checked before anything of the loaded game changes.
     std::vector<uint8_t> data;
     if (!path || !PlatReadFile(path, data, kMaxScenarioFileSize)) {
