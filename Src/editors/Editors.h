@@ -20,3 +20,17 @@ void EnterScenarioEditor();
 void UpdateScenarioEditorScreen();
 void EnterLoadMapScreen();
 void DrawLoadMapScreen();
+
+// The army editor's table: per player the list positions of its units.
+struct ArmyEntry {
+    int16_t listPos;
+    int16_t slot;
+    uint8_t auxiliary;
+};
+extern ArmyEntry gArmyTable[4][100];
+void ResetArmyTable();
+
+// The open and save file choosers by file kind (1 maps, 2 scenarios, 3 equipment, 4 text, 5 campaigns).
+// Nonzero when a file was chosen; the buffer (260 bytes) then holds its path, otherwise an empty string.
+int32_t ChooseOpenFile(void* owner, char* name, int32_t kind);
+int32_t ChooseSaveFile(void* owner, char* name, int32_t kind);

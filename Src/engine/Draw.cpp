@@ -7,6 +7,7 @@
 #include "engine/Modal.h"
 #include "engine/Modes.h"
 #include "engine/Pointer.h"
+#include "rules/Scenario.h"
 #include "screens/MapDraw.h"
 
 #include <algorithm>
@@ -331,7 +332,7 @@ int32_t RestoreSurfaces() {
     }
     PlatRestoreSurface(gBackBuffer);
     InitVFX();
-    LoadMapPicture();
+    LoadMapPicture(gCurrentMap);
     DrawHexGridIfOn();
     HideSystemCursor();
     ClearAllShade();

@@ -11,3 +11,4 @@ extern int16_t gLitButton;
 bool ScanButtons(uint32_t message, int32_t x, int32_t y);
 bool ScanButtonKeys(uint32_t message, WPARAM key);
 void SetLitButton(int32_t row);
+void ClearMouseButtons();

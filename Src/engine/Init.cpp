@@ -23,6 +23,7 @@
 #include "rules/Move.h"
 #include "rules/Phase.h"
 #include "rules/ScenarioList.h"
+#include "rules/Unit.h"
 #include "screens/mainmenu.h"
 #include "sound/Sound.h"
 

@@ -8,3 +8,4 @@ void RestoreMouseBackground();
 void SetMouseShape(int32_t shape);
 void DrawMouseShapeOnSurface(int32_t shape);
 void StartBackgroundThread();
+void SetTurnTimeLimit(int32_t minutes);

@@ -3,6 +3,31 @@
 
 #include <cstdint>
 
+constexpr int kMoveGridSize = 50;
+
+// One layer of a grid cell: the reachability word, the way back, and the units standing on the hex.
+// An occupant whose player is above 3 (or slot above 99) means none; a cleared cell is 0xFF throughout.
+struct MoveLayer {
+    uint16_t value;
+    uint8_t parent;
+    uint8_t surfacePlayer, surfaceSlot;
+    uint8_t airPlayer, airSlot;
+    uint8_t reserved;
+};
+
+// Layer 0: the unit on its own equipment (or embarked); layer 1: mounted on its organic transport.
+struct MoveCell {
+    MoveLayer layer[2];
+};
+
+// Rows by y, cells by x.
+extern MoveCell gMoveGrid[kMoveGridSize][kMoveGridSize];
+
 void ClearOccupancyMap();
 uint8_t StepMovementTracks();
 void FinishActiveUnitMove();
+
+struct UnitSlot;
+void RebuildOccupancyMap();
+void ComputeMoveRange(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot);
+void SaveUndoState(UnitSlot* unit);

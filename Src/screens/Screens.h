@@ -25,3 +25,5 @@ void DrawUnitPanel();
 void EnterNewEquipmentScreen();
 void DrawNewEquipmentScreen();
 void SetInitialDeployment();
+void ShowTurnBriefing(int32_t kind);
+void ShowScenarioEndBanner(int32_t kind);

@@ -1,7 +1,12 @@
 // The map screen.
 #pragma once
 
+#include <cstdint>
+
+extern uint8_t gAirLayer;  // the air layer is shown and preferred
+
 void EnterMainScreen();
 void DrawMainScreen();
 void MainScreenButtonClick();
 void SetVolumeSliders();
+void UpdateMainScreenButtons();

@@ -17,3 +17,21 @@ void EnterScenarioEditor() {}
 void UpdateScenarioEditorScreen() {}
 void EnterLoadMapScreen() {}
 void DrawLoadMapScreen() {}
+
+ArmyEntry gArmyTable[4][100];
+void ResetArmyTable() {
+    for (auto& row : gArmyTable)
+        for (auto& e : row) e = ArmyEntry{-1, -1, 0};
+}
+namespace {
+const bool gArmyTableReady = (ResetArmyTable(), true);
+}
+
+int32_t ChooseOpenFile(void*, char* name, int32_t) {
+    if (name) name[0] = 0;
+    return 0;
+}
+int32_t ChooseSaveFile(void*, char* name, int32_t) {
+    if (name) name[0] = 0;
+    return 0;
+}

@@ -2,6 +2,7 @@
 #include "net/Remote.h"
 #include "net/comm.h"
 #include "net/lobby.h"
+#include "stubs/StubCalls.h"
 
 uint8_t gNetworkGame = 0;
 uint8_t gClubLibraryLoaded = 0;
@@ -17,3 +18,7 @@ bool DidClubLobbyLaunchGame() { return false; }
 void ClearClubLaunchFlags() {}
 void QueueClubSocketEvent(WPARAM, LPARAM) {}
 void ShutdownClubFrontEnd() {}
+
+uint16_t gTimeLimit = 0;
+void SendEndTurn() { NoteStubCall("SendEndTurn"); }
+void SendSetUnitActive(int32_t player, int32_t slot) { NoteStubCall("SendSetUnitActive %d %d", player, slot); }

@@ -19,3 +19,4 @@ void FillBox(ShapeView* view, int32_t l, int32_t t, int32_t r, int32_t b, uint8_
     for (int32_t y = t; y <= b; ++y)
         for (int32_t x = l; x <= r; ++x) bm->pixels[y * (bm->lastColumn + 1) + x] = colour;
 }
+uint32_t GetShapeFrameBoxSize(const uint8_t*, int32_t) { return 0; }

@@ -1,6 +1,7 @@
 #include "records/HighScore.h"
 #include "records/Loadsave.h"
 #include "records/Replay.h"
+#include "stubs/StubCalls.h"
 
 void FlushReplayBuffer() {}
 bool LoadHighScores() { return false; }
@@ -10,3 +11,4 @@ void EnterGameMenu() {}
 void DrawGameMenu() {}
 void HighScoreScreenInit() {}
 void DrawHighScoreScreen() {}
+void NewReplay() { NoteStubCall("NewReplay"); }

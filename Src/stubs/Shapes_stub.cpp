@@ -31,3 +31,5 @@ void FreeShapes() {
         s = ShapeTable{};
     }
 }
+const ShapeTable* GetUnitShape(int32_t) { return nullptr; }
+bool LoadUnitShapes() { return true; }

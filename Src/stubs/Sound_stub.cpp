@@ -1,10 +1,11 @@
 #include "sound/Movie.h"
 #include "sound/Sound.h"
+#include "stubs/StubCalls.h"
 
 bool InitSoundSystem() { return true; }
 void ShutdownSoundSystem() {}
 bool LoadBank(int32_t) { return false; }
-void PlayMusic(int32_t) {}
+void PlayMusic(int32_t track) { NoteStubCall("PlayMusic %d", track); }
 void UpdateMusic() {}
 void SetMusicVolume(int32_t) {}
 void SetEffectsVolume(int32_t) {}

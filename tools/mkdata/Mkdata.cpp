@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
     MakePalette(ctx);
     MakeSettings(ctx);
     MakeStartupPlaceholders(ctx);
+    if (!MakeRecords(ctx)) return 1;
 
     for (const PackFile& f : ctx.pack) {
         if (f.name.size() > 12) {

@@ -23,3 +23,8 @@ std::vector<uint8_t> BuildPack(std::vector<PackFile> files);
 void MakePalette(MkdataContext& ctx);
 void MakeSettings(MkdataContext& ctx);
 void MakeStartupPlaceholders(MkdataContext& ctx);
+// The equipment file, the maps with their pictures and the scenarios; false when a source is wrong.
+bool MakeRecords(MkdataContext& ctx);
+struct GameMap;
+// A map's picture pieces (map folder) and its demolished-bridge frames (pack).
+bool MakeMapPicture(MkdataContext& ctx, const GameMap& map);

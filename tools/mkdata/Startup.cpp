@@ -22,9 +22,4 @@ void MakeStartupPlaceholders(MkdataContext& ctx) {
     }
     // A font file with no glyphs yet.
     ctx.pack.push_back({"fonthv.dat", std::vector<uint8_t>(16, 0)});
-    // An equipment file with no records and its names file.
-    ByteWriter eq;
-    eq.U16(0);
-    WriteOutFile(ctx, "equip97.eqp", eq.Data());
-    WriteOutFile(ctx, "equip97.txt", {});
 }

@@ -1,0 +1,7 @@
+// Campaign flow: the running campaign and its current block.
+#pragma once
+
+#include <cstdint>
+
+extern uint8_t gInCampaign;   // a campaign is running
+extern int16_t gCampaignIx;   // the current block

@@ -1,0 +1,10 @@
+// Leaders: each player's table of officers and their abilities.
+#pragma once
+
+#include <cstdint>
+
+struct UnitSlot;
+
+void TryPromoteLeader(UnitSlot* unit);
+bool HasLeaderAbility(const UnitSlot* unit, int32_t ability);
+void FreeLeader(int32_t player, uint8_t leader);

@@ -1,0 +1,165 @@
+// The map record and map file, the scenario record and scenario file.
+#pragma once
+
+#include "engine/Gamefile.h"
+#include "engine/Prim.h"
+#include "rules/Hex.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// ---------------------------------------------------------------------------------------------------------------
+// The map
+
+// Terrain types.
+constexpr uint16_t kTerrainClear = 0, kTerrainCity = 1, kTerrainAirfield = 2, kTerrainForest = 3,
+                   kTerrainBocage = 4, kTerrainHill = 5, kTerrainMountain = 6, kTerrainSand = 7, kTerrainSwamp = 8,
+                   kTerrainOcean = 9, kTerrainRiverFord = 10, kTerrainFortification = 11, kTerrainPort = 12,
+                   kTerrainStream = 13, kTerrainEscarpment = 14, kTerrainRiver = 15, kTerrainRough = 16,
+                   kTerrainFutureUse = 17;
+constexpr int kNumTerrains = 18;
+
+struct MapHex {
+    uint8_t reserved[4];
+    uint16_t terrain;
+    uint8_t roads;  // bit d: a road leaves toward direction d
+};
+
+struct GameMap {
+    int16_t number;  // selects the map picture and its bridge sites
+    uint16_t width, height;
+    MapHex hexes[kMaxMapHeight][kMaxMapWidth];  // [y][x]
+    uint8_t reserved[1955];
+};
+
+constexpr size_t kMapHexSize = 7;
+constexpr size_t kMapHexesOffset = 6;
+constexpr size_t kGameMapSize = 14561;
+static_assert(kMapHexesOffset + kMaxMapHeight * kMaxMapWidth * kMapHexSize + 1955 == kGameMapSize,
+              "GameMap is 14,561 bytes on disk");
+
+void ReadGameMap(const uint8_t* bytes, GameMap& map);
+void WriteGameMap(const GameMap& map, uint8_t* bytes);
+
+// A place on a map picture where a bridge can be demolished.
+struct BridgeSite {
+    int16_t x, y;            // top-left map pixel of the site's frame; x -1: the row has no sites
+    int16_t animX, animY;    // explosion point
+    int16_t kind;
+    int16_t extra[3];        // points and kinds of bridge building
+    int16_t hexX, hexY;      // filled when the map is loaded
+};
+constexpr int kNumBridgeRows = 32;
+constexpr int kBridgeSitesPerMap = 44;
+constexpr int16_t kMapRowWithoutSites = 6;
+
+extern GameMap gGameMap;
+extern int16_t gCurrentMap;   // the map picture on the map surface, -1 none
+extern int16_t gMapRow;       // bridge-site row of the loaded map
+extern BridgeSite gBridgeSites[kNumBridgeRows][kBridgeSitesPerMap];
+extern ShapeTable gBridgeShapes;
+extern uint8_t gBridgeDemolished[kBridgeSitesPerMap];
+
+// Reads a map file into gGameMap: from the scenario folder (the name must be a plain name) or by path.
+bool LoadMap(const char* name, bool fromScenarioFolder);
+// Asks for a file name and writes the map there.
+bool SaveMapFile();
+// Writes gGameMap, with gCurrentMap as its number when that is set, to a path.
+bool WriteMapFile(const char* path);
+int16_t FindMapObjectAt(int32_t x, int32_t y);
+// The bridge shape file of a map number ("br_32.shp" for map 0).
+void MakeBridgeShapeName(int32_t mapNumber, char* out, size_t size);
+
+// ---------------------------------------------------------------------------------------------------------------
+// The scenario
+
+// Hex bits of a ScenarioHex.
+constexpr uint32_t kHexNationMask = 0x1F;
+constexpr int kHexOwnerShift = 5;
+constexpr uint32_t kHexOwnerMask = 0x7u << kHexOwnerShift;  // player + 1, 0 no one
+constexpr int kHexSupplyBit = 8;                            // + player
+constexpr int kHexSpottedBit = 12;                          // + side
+constexpr uint32_t kHexAirfieldMark = 1u << 14;
+constexpr int kHexVictoryAxisShift = 17;    // Brilliant, Normal, Minor
+constexpr int kHexVictoryAlliedShift = 20;
+constexpr uint32_t kHexCaptured = 1u << 24;
+constexpr int kHexDeployBit = 26;           // + player
+
+struct ScenarioHex {
+    uint32_t bits;
+    int16_t name;  // scenario string + 1, 0 no name
+};
+
+inline int32_t HexNation(uint32_t bits) { return static_cast<int32_t>(bits & kHexNationMask); }
+inline int32_t HexOwner(uint32_t bits) { return static_cast<int32_t>((bits & kHexOwnerMask) >> kHexOwnerShift); }
+
+struct ScenarioPlayer {
+    uint8_t countries[5];  // the player takes part when the first is not 0
+    uint8_t stance;        // 0 Defensive, 1 Offensive
+    uint8_t airTransports;
+    uint8_t seaTransports;
+    int16_t coreCount;
+    int16_t auxCount;
+    int16_t edited12;
+    int16_t edited14;
+    uint8_t side;          // 0 axis, 1 allied
+    int16_t prestige[30];  // received at the start of turns 1..30
+    uint8_t armySetting;
+    uint8_t armyExperience;
+    uint8_t armyStrength;
+    uint8_t reserved80[17];
+};
+constexpr size_t kScenarioPlayerSize = 97;
+
+struct ScenarioHeader {
+    uint8_t dontShow;
+    uint8_t reserved1[3];
+    int16_t title;           // scenario string, -1 none
+    uint8_t weather;
+    uint8_t latitude;
+    int16_t day, month, year;
+    uint8_t turnLimits[3];   // Brilliant, Normal, Minor
+    uint8_t victoryCounts[3];
+    uint8_t turnsPerDay;
+    uint8_t groundCondition;
+    ScenarioPlayer players[4];
+    ScenarioHex hexes[kMaxMapHeight][kMaxMapWidth];  // [y][x]
+    char mapFile[20];
+    char descriptionFile[20];
+    uint8_t descriptionIsPly;
+    uint8_t reserved11251[99];
+};
+
+constexpr size_t kScenarioHexSize = 6;
+constexpr size_t kScenarioInfoSize = 410;  // the header up to the hexes
+constexpr size_t kScenarioMapFileOffset = 11210;
+constexpr size_t kScenarioDescriptionOffset = 11230;
+constexpr size_t kScenarioPlyFlagOffset = 11250;
+constexpr size_t kScenarioHeaderSize = 11350;
+static_assert(22 + 4 * kScenarioPlayerSize == kScenarioInfoSize, "the players end the scenario info");
+static_assert(kScenarioInfoSize + kMaxMapHeight * kMaxMapWidth * kScenarioHexSize == kScenarioMapFileOffset,
+              "the hexes end at the map file name");
+static_assert(kScenarioPlyFlagOffset + 1 + 99 == kScenarioHeaderSize, "ScenarioHeader is 11,350 bytes");
+
+void ReadScenarioPlayer(const uint8_t* bytes, ScenarioPlayer& player);
+void WriteScenarioPlayer(const ScenarioPlayer& player, uint8_t* bytes);
+void ReadScenarioHeader(const uint8_t* bytes, ScenarioHeader& header);
+void WriteScenarioHeader(const ScenarioHeader& header, uint8_t* bytes);
+
+extern ScenarioHeader gScenario;
+extern char gScenarioPath[kPathSize];  // the scenario file last loaded
+extern uint8_t gScenarioLoadedFlag;    // tells the scenario editor's settings that a scenario was loaded
+
+void ResetScenario();
+
+bool LoadScenario(const char* path, bool keepCoreUnits, bool loadMap);
+// The first 410 bytes of a scenario file into the caller's buffer.
+bool ReadScenarioInfo(const char* path, uint8_t* buffer);
+// The scenario's description text (to be freed by the caller), or null.
+char* ReadScenarioDescription(const char* path, uint8_t& fromPly);
+bool SaveScenario(const char* path, bool writeDescription);
+void ClearScenario();
+void SetNewScenarioDefaults();
+void StartScenarioMusic();
+// The strings file of a scenario file: the path without its extension, with the language extension.
+void MakeScenarioStringsPath(const char* scenarioPath, char* out);

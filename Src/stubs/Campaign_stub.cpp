@@ -1,0 +1,4 @@
+#include "records/Campaign.h"
+
+uint8_t gInCampaign = 0;
+int16_t gCampaignIx = 0;

@@ -1,0 +1,12 @@
+#include "screens/MapDraw.h"
+
+#include "stubs/StubCalls.h"
+
+bool KeepObjectInView(int32_t object) {
+    NoteStubCall("KeepObjectInView %d", object);
+    return false;
+}
+bool PlayHitAnimation(int32_t object) {
+    NoteStubCall("PlayHitAnimation %d", object);
+    return true;
+}

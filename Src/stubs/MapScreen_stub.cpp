@@ -1,0 +1,5 @@
+#include "screens/mainmenu.h"
+
+#include "stubs/StubCalls.h"
+
+void UpdateMainScreenButtons() { NoteStubCall("UpdateMainScreenButtons"); }

@@ -1,3 +1,0 @@
-#include "rules/ScenarioList.h"
-
-void FreeScenarioList() {}

@@ -1,0 +1,3 @@
+#include "screens/Start.h"
+
+uint8_t gEmailGame = 0;

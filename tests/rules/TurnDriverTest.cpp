@@ -1,0 +1,257 @@
+// Ten turns of a two-player game driven the way the map screen's End Turn drives it: StartGame, then for each
+// turn NextPlayer until it reports the end of the turn, then NewTurn.
+#include "UnitFixture.h"
+
+#include "engine/Gamefile.h"
+#include "net/comm.h"
+#include "platform/Platform.h"
+
+#include <string>
+#include <vector>
+
+using namespace unit_fixture;
+
+namespace {
+using Calls = std::vector<std::string>;
+
+Calls Select(int player, int slot, int object) {
+    std::string u = std::to_string(player) + " " + std::to_string(slot);
+    return {"SendSetUnitActive " + u, "SaveUndoState " + u, "ComputeMoveRange " + u,
+            "KeepObjectInView " + std::to_string(object)};
+}
+
+Calls Join(std::initializer_list<Calls> parts) {
+    Calls all;
+    for (const Calls& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+// What a new turn calls, with player 0 the first in the game and player 1 the second.
+Calls NewTurnCalls(bool firstTurn, int object) {
+    return Join({firstTurn ? Calls{} : Calls{"AdvanceDate"},
+                 {"PlaceArrivingUnits 0", "InitSpotting 0", "InitSpotting 0", "MarkVisibleEnemies 0",
+                  "UpdateMainScreenButtons"},
+                 firstTurn ? Calls{} : Calls{"SendEndTurn"},
+                 {"SetTurnTimeLimit 5", "PlaceArrivingUnits 1"},
+                 Select(0, 0, object),
+                 {"TurnLimitReached", "UpdateWeather", "ShowTurnBriefing"}});
+}
+}  // namespace
+
+class TurnDriver : public UnitFixture {
+protected:
+    void SetUp() override {
+        UnitFixture::SetUp();
+        SetTerrain(3, 3, kTerrainCity);
+        SetTerrain(5, 5, kTerrainForest);
+        SetTerrain(6, 6, kTerrainFortification);
+        for (int t = 0; t < 30; ++t) {
+            gScenario.players[0].prestige[t] = static_cast<int16_t>(10 * (t + 1));
+            gScenario.players[1].prestige[t] = 7;
+        }
+        gPrestigePercent[1] = 150;
+        gTimeLimit = 5;
+        infantry = Deploy(0, kInfantry, 1, 1);
+        tank = Deploy(0, kTank, 3, 3);
+        fighter = Deploy(0, kFighter, 2, 2);
+        fortGuard = Deploy(1, kInfantry, 6, 6);
+        fortGuard->experience = 100;
+        fortGuard->level = 1;
+        mover = Deploy(1, kInfantry, 5, 5);
+        ASSERT_TRUE(infantry && tank && fighter && fortGuard && mover);
+        ClearStubCalls();
+    }
+    void TearDown() override {
+        gTimeLimit = 0;
+        UnitFixture::TearDown();
+    }
+
+    static void ExpectReadyToAct(const UnitSlot* u, const char* what) {
+        EXPECT_EQ(u->flags & (kUnitMayMove | kUnitMayAttack | kUnitFinished | kUnitMoveOver),
+                  kUnitMayMove | kUnitMayAttack)
+            << what;
+        EXPECT_EQ(u->movePoints, u->equip->maxMove) << what;
+    }
+
+    UnitSlot *infantry = nullptr, *tank = nullptr, *fighter = nullptr, *fortGuard = nullptr, *mover = nullptr;
+};
+
+TEST_F(TurnDriver, TenTurnsPayPrestigeResetUnitsDigInAndPassTheView) {
+    StartGame(1);
+    Calls expected = Join({{"RefillAllUnits 0", "InitSpotting 0", "MarkVisibleEnemies 0", "RefillAllUnits 1",
+                            "InitSpotting 1", "MarkVisibleEnemies 1", "InitWeather"},
+                           NewTurnCalls(true, infantry->displayObject)});
+    EXPECT_EQ(StubCalls(), expected);
+
+    // Level of the infantry in the open after each of its ends of turn: 3 progress a turn, thresholds 4, 13.
+    const uint8_t infantryLevels[10] = {0, 1, 1, 1, 1, 2, 2, 2, 2, 2};
+    for (int turn = 1; turn <= 10; ++turn) {
+        SCOPED_TRACE("turn " + std::to_string(turn));
+        // Player 0 acts.
+        EXPECT_EQ(gTurn, turn);
+        EXPECT_EQ(gActivePlayer, 0);
+        EXPECT_EQ(gActiveUnit, infantry->slot);
+        EXPECT_EQ(gViewSide, 0);
+        EXPECT_EQ(gPrestige[0], 5 * turn * (turn + 1));  // 10, 20, 30 ... at 100 percent
+        EXPECT_EQ(gPrestige[1], 10 * turn);              // 7 at 150 percent, truncated
+        for (const UnitSlot* u : {infantry, tank, fighter}) {
+            ExpectReadyToAct(u, "player 0 at the start of its turn");
+            EXPECT_TRUE(u->flags & kUnitSpotted);
+        }
+        for (const UnitSlot* u : {fortGuard, mover}) EXPECT_FALSE(u->flags & kUnitSpotted);
+
+        ClearStubCalls();
+        ASSERT_EQ(NextPlayer(0), 1);
+        EXPECT_EQ(StubCalls(), Join({{"AutoResupplyPlayerUnits 0", "InitSpotting 1", "MarkVisibleEnemies 1"},
+                                     Select(1, fortGuard->slot, fortGuard->displayObject),
+                                     {"ShowTurnBriefing", "SendEndTurn", "SetTurnTimeLimit 5",
+                                      "UpdateMainScreenButtons"}}));
+        EXPECT_EQ(gViewSide, 1);
+        EXPECT_EQ(gActivePlayer, 1);
+        EXPECT_TRUE(gPlayerState[0].finished);
+        EXPECT_EQ(infantry->entrenchLevel, infantryLevels[turn - 1]);
+        EXPECT_EQ(tank->entrenchLevel, 2);  // a City is worth 3, a Tank takes at most 2
+        EXPECT_EQ(fighter->entrenchLevel, 0);
+        // The units that dug in stay finished until their next turn; the end-of-turn reset freed the rest.
+        EXPECT_TRUE(infantry->flags & kUnitFinished);
+        EXPECT_EQ(fighter->flags & kUnitFinished, 0u);
+        for (const UnitSlot* u : {infantry, tank, fighter}) EXPECT_FALSE(u->flags & kUnitSpotted);
+        for (UnitSlot* u : {fortGuard, mover}) {
+            ExpectReadyToAct(u, "player 1 at the start of its turn");
+            EXPECT_TRUE(u->flags & kUnitSpotted);
+        }
+
+        // Player 1 moves one unit, then ends the turn.
+        mover->flags |= kUnitMoveOver;
+        ClearStubCalls();
+        ASSERT_EQ(NextPlayer(0), -1);
+        EXPECT_EQ(StubCalls(), Calls{"AutoResupplyPlayerUnits 1"});
+        EXPECT_EQ(mover->entrenchLevel, 2);  // set to the Forest's base at once, never more while moving
+        EXPECT_EQ(mover->entrenchProgress, 0);
+        EXPECT_EQ((mover->flags & kUnitFinished) != 0, turn == 1);
+
+        ClearStubCalls();
+        ASSERT_TRUE(NewTurn(1, 0));
+        EXPECT_EQ(StubCalls(), NewTurnCalls(false, infantry->displayObject));
+        EXPECT_FALSE(gPlayerState[0].finished || gPlayerState[1].finished);
+    }
+    EXPECT_EQ(gTurn, 11);
+    EXPECT_EQ(gPrestige[0], 660);
+    EXPECT_EQ(gPrestige[1], 110);
+    EXPECT_EQ(infantry->entrenchLevel, 2);
+    EXPECT_EQ(infantry->entrenchProgress, 13);
+    EXPECT_EQ(tank->entrenchLevel, 2);
+    // Rate 3 x (4 + 1) + level 1 = 16 a turn: levels 5, 6, 7, 8 and 9, where it stops (the base + 5).
+    EXPECT_EQ(fortGuard->entrenchLevel, 9);
+    EXPECT_EQ(fortGuard->entrenchProgress, 2);
+    EXPECT_EQ(mover->entrenchLevel, 2);
+}
+
+// The same drive on the small demo scenario as the data generator writes it.
+class DemoTurnDriver : public UnitFixture {
+protected:
+    void SetUp() override {
+        UnitFixture::SetUp();
+        ResetEquip();
+        ResetScenario();
+        ClearPlayerTable();
+        folder = CopyDemoData("turns");
+        previousFolder = PlatProgramFolder();
+        PlatSetProgramFolder(folder);
+        ASSERT_TRUE(SetupDataFolders());
+        ASSERT_TRUE(LoadEquipmentFile((folder + "equip97.eqp").c_str()));
+        ASSERT_TRUE(LoadScenario((folder + "scenario/crossing.scn").c_str(), false, true));
+        ClearStubCalls();
+    }
+    void TearDown() override {
+        ClearUnitsForLoad(false);
+        UnitFixture::TearDown();
+        PlatSetProgramFolder(previousFolder);
+        SetupDataFolders();
+        RemoveTree(folder);
+    }
+
+    static UnitSlot* UnitAt(int player, int x, int y) {
+        for (UnitSlot& u : gUnits[player])
+            if (u.state == kUnitStateOnMap && u.x == x && u.y == y) return &u;
+        return nullptr;
+    }
+    static int FirstOnMap(int player) {
+        for (int s = 0; s < kUnitsPerPlayer; ++s)
+            if (gUnits[player][s].state == kUnitStateOnMap) return s;
+        return -1;
+    }
+
+    std::string folder, previousFolder;
+};
+
+TEST_F(DemoTurnDriver, TenTurnsOfTheSmallScenario) {
+    // Player 0 is the allied player (side 1) and moves first; player 1 the axis.
+    ASSERT_TRUE(gPlayerState[0].inGame && gPlayerState[1].inGame);
+    ASSERT_FALSE(gPlayerState[2].inGame || gPlayerState[3].inGame);
+    UnitSlot* rifles = UnitAt(0, 4, 7);        // infantry in the open
+    UnitSlot* veterans = UnitAt(0, 8, 6);      // infantry in the open, 120 experience points
+    UnitSlot* fighter = UnitAt(0, 2, 3);       // on the airfield
+    UnitSlot* destroyer = UnitAt(0, 8, 0);     // at sea
+    UnitSlot* panzers = UnitAt(1, 14, 7);      // a tank in the open
+    UnitSlot* bunker = UnitAt(1, 13, 9);       // a fort on the fortification
+    ASSERT_TRUE(rifles && veterans && fighter && destroyer && panzers && bunker);
+    veterans->level = 1;  // experience levels come with combat; 120 points are level 1
+    int first0 = FirstOnMap(0), first1 = FirstOnMap(1);
+    int object0 = gUnits[0][first0].displayObject, object1 = gUnits[1][first1].displayObject;
+
+    StartGame(1);
+    Calls startCalls(StubCalls().begin(), StubCalls().begin() + 7);
+    EXPECT_EQ(startCalls, (Calls{"RefillAllUnits 0", "InitSpotting 0", "MarkVisibleEnemies 1", "RefillAllUnits 1",
+                                 "InitSpotting 1", "MarkVisibleEnemies 0", "InitWeather"}));
+    for (int turn = 1; turn <= 10; ++turn) {
+        SCOPED_TRACE("turn " + std::to_string(turn));
+        EXPECT_EQ(gTurn, turn);
+        EXPECT_EQ(gActivePlayer, 0);
+        EXPECT_EQ(gActiveUnit, first0);
+        EXPECT_EQ(gViewSide, 1);
+        EXPECT_EQ(gPrestige[0], 120 + 25 * (turn - 1));
+        EXPECT_EQ(gPrestige[1], 80 + 15 * (turn - 1));
+        for (const UnitSlot& u : gUnits[0]) {
+            if (u.state != kUnitStateOnMap) continue;
+            EXPECT_EQ(u.flags & (kUnitMayMove | kUnitMayAttack | kUnitFinished | kUnitSpotted),
+                      kUnitMayMove | kUnitMayAttack | kUnitSpotted);
+        }
+        for (const UnitSlot& u : gUnits[1]) EXPECT_FALSE(u.flags & kUnitSpotted);
+
+        ClearStubCalls();
+        ASSERT_EQ(NextPlayer(0), 1);
+        EXPECT_EQ(StubCalls(), Join({{"AutoResupplyPlayerUnits 0", "InitSpotting 1", "MarkVisibleEnemies 0"},
+                                     Select(1, first1, object1),
+                                     {"ShowTurnBriefing", "SendEndTurn", "SetTurnTimeLimit 0",
+                                      "UpdateMainScreenButtons"}}));
+        EXPECT_EQ(gViewSide, 0);
+        for (const UnitSlot& u : gUnits[1])
+            EXPECT_TRUE(u.state != kUnitStateOnMap || (u.flags & kUnitSpotted));
+
+        ClearStubCalls();
+        ASSERT_EQ(NextPlayer(0), -1);
+        ClearStubCalls();
+        ASSERT_TRUE(NewTurn(1, 0));
+        EXPECT_EQ(StubCalls(),
+                  Join({{"AdvanceDate", "PlaceArrivingUnits 0", "InitSpotting 0", "InitSpotting 0",
+                         "MarkVisibleEnemies 1", "UpdateMainScreenButtons", "SendEndTurn", "SetTurnTimeLimit 0",
+                         "PlaceArrivingUnits 1"},
+                        Select(0, first0, object0),
+                        {"TurnLimitReached", "UpdateWeather", "ShowTurnBriefing"}}));
+    }
+    EXPECT_EQ(gTurn, 11);
+    // Infantry in the open: 3 a turn, levels at 4 and 13 more; with level 1 experience, 4 a turn.
+    EXPECT_EQ(rifles->entrenchLevel, 2);
+    EXPECT_EQ(rifles->entrenchProgress, 13);
+    EXPECT_EQ(veterans->entrenchLevel, 3);
+    EXPECT_EQ(veterans->entrenchProgress, 1);
+    // A tank digs in at rate 1: level 1 after four turns, the next level 13 points later.
+    EXPECT_EQ(panzers->entrenchLevel, 1);
+    EXPECT_EQ(panzers->entrenchProgress, 6);
+    // A fort on a fortification starts at 4 and gains 1 x (4 + 1) a turn.
+    EXPECT_EQ(bunker->entrenchLevel, 7);
+    EXPECT_EQ(bunker->entrenchProgress, 6);
+    EXPECT_EQ(fighter->entrenchLevel, 0);
+    EXPECT_EQ(destroyer->entrenchLevel, 0);
+}
