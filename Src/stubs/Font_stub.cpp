@@ -17,5 +17,5 @@ void FreeFont() {
     std::free(gFontData);
     gFontData = nullptr;
 }
-void HideFloatingText() {}
-void RedrawBoxBackground(int32_t) {}
+bool HideFloatingText() { return false; }
+bool RedrawBoxBackground(int32_t) { return false; }
