@@ -33,6 +33,8 @@ enum InterfaceShapeFile : int {
 };
 extern const char* const kInterfaceShapeFiles[kNumInterfaceShapeFiles];
 extern ShapeTable gInterfaceShapes[kNumInterfaceShapeFiles];
+// The start screen's picture "startscr.shp", loaded by the start screen on first use; freed by FreeShapes.
+extern ShapeTable gStartPicture;
 // Largest shape file the loaders accept.
 constexpr size_t kMaxShapeFileSize = 16u << 20;
 
