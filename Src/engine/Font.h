@@ -107,6 +107,5 @@ extern FloatingText gFloatingTexts[kNumFloatingTexts];
 int32_t ShowFloatingText(int32_t x, int32_t y, int32_t slot, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
 bool HideFloatingText();
-void FrameHook();
 
 void ResetFont();

@@ -5,3 +5,5 @@ void RestoreMouseBackground() {}
 void SetMouseShape(int32_t) {}
 void DrawMouseShapeOnSurface(int32_t) {}
 void StartBackgroundThread() {}
+void SetInfoBubble(bool, int16_t, int16_t) {}
+int32_t RenderInfoBubbleText(const char*) { return 0; }
