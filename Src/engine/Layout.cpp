@@ -50,302 +50,303 @@ bool GetBoxPicturePlace(int32_t box, int32_t* shapeFile, int32_t* frame, int32_t
     return true;
 }
 
-// Screen by screen; most boxes are one text line (8 pixel rows) high.
+// Screen by screen; most boxes are one text line (8 pixel rows) high. Each box lies on its background picture,
+// which restores exactly the box's piece of it before a print.
 const TextBox kTextBoxLayout[kNumTextBoxes] = {
-    // box: left, top, right, bottom, background, sheet, alignment
-    /*   0 */ {0, 0, 639, 7, -1, 0, kAlignLeft},
-    /*   1 */ {86, 11, 241, 18, 0, 1, kAlignLeft},
-    /*   2 */ {86, 11, 552, 18, 0, 1, kAlignCentred},
-    /*   3 */ {410, 11, 552, 18, 0, 1, kAlignRight},
-    /*   4 */ {46, 457, 228, 464, 3, 1, kAlignCentred},
-    /*   5 */ {228, 457, 410, 464, 3, 1, kAlignCentred},
-    /*   6 */ {410, 457, 600, 464, 3, 1, kAlignCentred},
-    /*   7 */ {118, 360, 534, 383, 7, 1, kAlignLeft},
-    /*   8 */ {560, 11, 630, 18, 0, 1, kAlignRight},
-    /*   9 */ {60, 60, 319, 67, 92, 2, kAlignCentred},
-    /*  10 */ {60, 72, 319, 79, 92, 2, kAlignCentred},
-    /*  11 */ {60, 84, 319, 91, 92, 2, kAlignCentred},
-    /*  12 */ {60, 96, 319, 103, 92, 2, kAlignCentred},
-    /*  13 */ {60, 108, 319, 115, 92, 2, kAlignCentred},
-    /*  14 */ {60, 120, 319, 127, 92, 2, kAlignCentred},
-    /*  15 */ {60, 132, 319, 139, 92, 2, kAlignCentred},
-    /*  16 */ {60, 144, 319, 151, 92, 2, kAlignCentred},
-    /*  17 */ {60, 156, 319, 163, 92, 2, kAlignLeft},
-    /*  18 */ {60, 168, 319, 175, 92, 2, kAlignLeft},
-    /*  19 */ {60, 180, 319, 187, 92, 2, kAlignCentred},
-    /*  20 */ {60, 192, 319, 199, 92, 2, kAlignCentred},
-    /*  21 */ {60, 204, 319, 211, 92, 2, kAlignCentred},
-    /*  22 */ {60, 216, 319, 223, 92, 2, kAlignCentred},
-    /*  23 */ {60, 228, 319, 235, 92, 2, kAlignCentred},
-    /*  24 */ {60, 240, 319, 247, 92, 2, kAlignCentred},
-    /*  25 */ {60, 252, 319, 259, 92, 2, kAlignCentred},
-    /*  26 */ {60, 264, 319, 271, 92, 2, kAlignCentred},
-    /*  27 */ {60, 276, 319, 283, 92, 2, kAlignCentred},
-    /*  28 */ {60, 288, 319, 295, 92, 2, kAlignCentred},
-    /*  29 */ {60, 300, 319, 307, 92, 2, kAlignCentred},
-    /*  30 */ {60, 312, 319, 319, 92, 2, kAlignCentred},
-    /*  31 */ {60, 324, 319, 331, 92, 2, kAlignCentred},
-    /*  32 */ {60, 336, 319, 343, 92, 2, kAlignCentred},
-    /*  33 */ {60, 348, 319, 355, 92, 2, kAlignCentred},
-    /*  34 */ {60, 360, 319, 367, 92, 2, kAlignCentred},
-    /*  35 */ {60, 372, 319, 379, 92, 2, kAlignCentred},
-    /*  36 */ {60, 384, 319, 391, 92, 2, kAlignCentred},
-    /*  37 */ {60, 396, 319, 403, 92, 2, kAlignCentred},
-    /*  38 */ {60, 408, 319, 415, 92, 2, kAlignCentred},
-    /*  39 */ {340, 60, 599, 67, 92, 2, kAlignCentred},
-    /*  40 */ {340, 72, 599, 79, 92, 2, kAlignCentred},
-    /*  41 */ {340, 84, 599, 91, 92, 2, kAlignCentred},
-    /*  42 */ {340, 96, 599, 103, 92, 2, kAlignCentred},
-    /*  43 */ {340, 108, 599, 115, 92, 2, kAlignCentred},
-    /*  44 */ {340, 120, 599, 127, 92, 2, kAlignCentred},
-    /*  45 */ {340, 132, 599, 139, 92, 2, kAlignCentred},
-    /*  46 */ {340, 144, 599, 151, 92, 2, kAlignCentred},
-    /*  47 */ {340, 156, 599, 163, 92, 2, kAlignCentred},
-    /*  48 */ {340, 168, 599, 175, 92, 2, kAlignCentred},
-    /*  49 */ {340, 180, 599, 187, 92, 2, kAlignCentred},
-    /*  50 */ {340, 192, 599, 199, 92, 2, kAlignCentred},
-    /*  51 */ {340, 204, 599, 211, 92, 2, kAlignCentred},
-    /*  52 */ {340, 216, 599, 223, 92, 2, kAlignCentred},
-    /*  53 */ {340, 228, 599, 235, 92, 2, kAlignCentred},
-    /*  54 */ {340, 240, 599, 247, 92, 2, kAlignCentred},
-    /*  55 */ {340, 252, 599, 259, 92, 2, kAlignCentred},
-    /*  56 */ {340, 264, 599, 271, 92, 2, kAlignCentred},
-    /*  57 */ {60, 60, 319, 67, 147, 3, kAlignCentred},
-    /*  58 */ {60, 72, 319, 79, 147, 3, kAlignLeft},
-    /*  59 */ {60, 84, 319, 91, 147, 3, kAlignLeft},
-    /*  60 */ {60, 96, 319, 103, 147, 3, kAlignLeft},
-    /*  61 */ {60, 108, 319, 115, 147, 3, kAlignLeft},
-    /*  62 */ {60, 120, 319, 127, 147, 3, kAlignLeft},
-    /*  63 */ {60, 132, 319, 139, 147, 3, kAlignLeft},
-    /*  64 */ {60, 144, 319, 151, 147, 3, kAlignLeft},
-    /*  65 */ {60, 156, 319, 163, 147, 3, kAlignLeft},
-    /*  66 */ {60, 168, 319, 175, 147, 3, kAlignCentred},
-    /*  67 */ {60, 180, 319, 187, 147, 3, kAlignCentred},
-    /*  68 */ {60, 192, 319, 199, 147, 3, kAlignCentred},
-    /*  69 */ {60, 204, 319, 211, 147, 3, kAlignCentred},
-    /*  70 */ {60, 216, 319, 223, 147, 3, kAlignCentred},
-    /*  71 */ {60, 228, 319, 235, 147, 3, kAlignCentred},
-    /*  72 */ {60, 240, 319, 247, 147, 3, kAlignCentred},
-    /*  73 */ {60, 252, 319, 259, 147, 3, kAlignCentred},
-    /*  74 */ {60, 264, 319, 271, 147, 3, kAlignCentred},
-    /*  75 */ {60, 276, 319, 283, 147, 3, kAlignCentred},
-    /*  76 */ {60, 288, 319, 295, 147, 3, kAlignCentred},
-    /*  77 */ {60, 300, 319, 307, 147, 3, kAlignCentred},
-    /*  78 */ {60, 312, 319, 319, 147, 3, kAlignCentred},
-    /*  79 */ {60, 324, 319, 331, 147, 3, kAlignCentred},
-    /*  80 */ {60, 336, 319, 343, 147, 3, kAlignCentred},
-    /*  81 */ {60, 348, 319, 355, 147, 3, kAlignCentred},
-    /*  82 */ {60, 360, 319, 367, 147, 3, kAlignCentred},
-    /*  83 */ {60, 372, 319, 379, 147, 3, kAlignCentred},
-    /*  84 */ {60, 60, 319, 67, 165, 4, kAlignCentred},
-    /*  85 */ {60, 72, 319, 79, 165, 4, kAlignCentred},
-    /*  86 */ {60, 84, 319, 91, 165, 4, kAlignLeft},
-    /*  87 */ {60, 96, 319, 103, 165, 4, kAlignCentred},
-    /*  88 */ {60, 108, 319, 115, 165, 4, kAlignCentred},
-    /*  89 */ {60, 120, 319, 127, 165, 4, kAlignCentred},
-    /*  90 */ {60, 132, 319, 139, 165, 4, kAlignCentred},
-    /*  91 */ {60, 144, 319, 151, 165, 4, kAlignCentred},
-    /*  92 */ {60, 156, 319, 163, 165, 4, kAlignCentred},
-    /*  93 */ {60, 168, 319, 175, 165, 4, kAlignCentred},
-    /*  94 */ {60, 180, 319, 187, 165, 4, kAlignCentred},
-    /*  95 */ {60, 192, 319, 199, 165, 4, kAlignCentred},
-    /*  96 */ {60, 204, 319, 211, 165, 4, kAlignCentred},
-    /*  97 */ {60, 216, 319, 223, 165, 4, kAlignCentred},
-    /*  98 */ {60, 228, 319, 235, 165, 4, kAlignCentred},
-    /*  99 */ {60, 240, 319, 247, 165, 4, kAlignCentred},
-    /* 100 */ {60, 252, 319, 259, 165, 4, kAlignCentred},
-    /* 101 */ {60, 264, 319, 271, 165, 4, kAlignCentred},
-    /* 102 */ {60, 276, 319, 283, 165, 4, kAlignCentred},
-    /* 103 */ {60, 288, 319, 295, 165, 4, kAlignCentred},
-    /* 104 */ {60, 300, 319, 307, 165, 4, kAlignCentred},
-    /* 105 */ {60, 312, 319, 319, 165, 4, kAlignCentred},
-    /* 106 */ {60, 324, 319, 331, 165, 4, kAlignCentred},
-    /* 107 */ {60, 336, 319, 343, 165, 4, kAlignCentred},
-    /* 108 */ {60, 348, 319, 355, 165, 4, kAlignCentred},
-    /* 109 */ {60, 360, 319, 367, 165, 4, kAlignCentred},
-    /* 110 */ {60, 372, 319, 379, 165, 4, kAlignCentred},
-    /* 111 */ {60, 384, 319, 391, 165, 4, kAlignCentred},
-    /* 112 */ {60, 396, 319, 403, 165, 4, kAlignCentred},
-    /* 113 */ {60, 408, 319, 415, 165, 4, kAlignCentred},
-    /* 114 */ {340, 60, 599, 67, 165, 4, kAlignCentred},
-    /* 115 */ {340, 72, 599, 79, 165, 4, kAlignRight},
-    /* 116 */ {340, 84, 599, 91, 165, 4, kAlignRight},
-    /* 117 */ {340, 96, 599, 103, 165, 4, kAlignRight},
-    /* 118 */ {340, 108, 599, 115, 165, 4, kAlignRight},
-    /* 119 */ {340, 120, 599, 127, 165, 4, kAlignRight},
-    /* 120 */ {340, 132, 599, 139, 165, 4, kAlignCentred},
-    /* 121 */ {340, 144, 599, 151, 165, 4, kAlignCentred},
-    /* 122 */ {340, 156, 599, 163, 165, 4, kAlignCentred},
-    /* 123 */ {340, 168, 599, 175, 165, 4, kAlignCentred},
-    /* 124 */ {340, 180, 599, 187, 165, 4, kAlignCentred},
-    /* 125 */ {340, 192, 599, 199, 165, 4, kAlignCentred},
-    /* 126 */ {340, 204, 599, 211, 165, 4, kAlignCentred},
-    /* 127 */ {340, 216, 599, 223, 165, 4, kAlignCentred},
-    /* 128 */ {340, 228, 599, 235, 165, 4, kAlignCentred},
-    /* 129 */ {60, 60, 319, 67, 198, 5, kAlignCentred},
-    /* 130 */ {60, 72, 319, 79, 198, 5, kAlignCentred},
-    /* 131 */ {60, 84, 319, 91, 198, 5, kAlignCentred},
-    /* 132 */ {60, 96, 319, 103, 198, 5, kAlignCentred},
-    /* 133 */ {60, 108, 319, 115, 198, 5, kAlignCentred},
-    /* 134 */ {60, 120, 319, 127, 198, 5, kAlignCentred},
-    /* 135 */ {60, 132, 319, 139, 198, 5, kAlignCentred},
-    /* 136 */ {60, 144, 319, 151, 198, 5, kAlignCentred},
-    /* 137 */ {60, 156, 319, 163, 198, 5, kAlignCentred},
-    /* 138 */ {60, 168, 319, 175, 198, 5, kAlignCentred},
-    /* 139 */ {60, 180, 319, 187, 198, 5, kAlignCentred},
-    /* 140 */ {60, 192, 319, 199, 198, 5, kAlignCentred},
-    /* 141 */ {60, 204, 319, 211, 198, 5, kAlignCentred},
-    /* 142 */ {60, 216, 319, 223, 198, 5, kAlignCentred},
-    /* 143 */ {60, 228, 319, 235, 198, 5, kAlignCentred},
-    /* 144 */ {60, 240, 319, 247, 198, 5, kAlignCentred},
-    /* 145 */ {60, 252, 319, 259, 198, 5, kAlignCentred},
-    /* 146 */ {60, 264, 319, 271, 198, 5, kAlignCentred},
-    /* 147 */ {60, 276, 319, 283, 198, 5, kAlignCentred},
-    /* 148 */ {60, 288, 319, 295, 198, 5, kAlignCentred},
-    /* 149 */ {60, 300, 319, 307, 198, 5, kAlignCentred},
-    /* 150 */ {60, 312, 319, 319, 198, 5, kAlignCentred},
-    /* 151 */ {60, 324, 319, 331, 198, 5, kAlignCentred},
-    /* 152 */ {60, 336, 319, 343, 198, 5, kAlignCentred},
-    /* 153 */ {60, 348, 319, 355, 198, 5, kAlignCentred},
-    /* 154 */ {60, 360, 319, 367, 198, 5, kAlignCentred},
-    /* 155 */ {60, 372, 319, 379, 198, 5, kAlignCentred},
-    /* 156 */ {60, 384, 319, 391, 198, 5, kAlignCentred},
-    /* 157 */ {60, 60, 319, 67, 223, 6, kAlignLeft},
-    /* 158 */ {60, 72, 319, 79, 223, 6, kAlignLeft},
-    /* 159 */ {60, 84, 319, 91, 223, 6, kAlignLeft},
-    /* 160 */ {60, 96, 319, 103, 223, 6, kAlignLeft},
-    /* 161 */ {60, 108, 319, 115, 223, 6, kAlignLeft},
-    /* 162 */ {60, 120, 319, 127, 223, 6, kAlignLeft},
-    /* 163 */ {60, 132, 319, 139, 223, 6, kAlignLeft},
-    /* 164 */ {60, 144, 319, 151, 223, 6, kAlignLeft},
-    /* 165 */ {60, 156, 319, 163, 223, 6, kAlignLeft},
-    /* 166 */ {60, 168, 319, 175, 223, 6, kAlignLeft},
-    /* 167 */ {60, 180, 319, 187, 223, 6, kAlignLeft},
-    /* 168 */ {60, 192, 319, 199, 223, 6, kAlignLeft},
-    /* 169 */ {60, 204, 319, 211, 223, 6, kAlignWrapped},
-    /* 170 */ {60, 216, 319, 223, 223, 6, kAlignLeft},
-    /* 171 */ {60, 228, 319, 235, 223, 6, kAlignLeft},
-    /* 172 */ {60, 240, 319, 247, 223, 6, kAlignCentred},
-    /* 173 */ {60, 60, 319, 67, 234, 7, kAlignLeft},
-    /* 174 */ {60, 72, 319, 79, 234, 7, kAlignLeft},
-    /* 175 */ {60, 84, 319, 91, 234, 7, kAlignLeft},
-    /* 176 */ {60, 96, 319, 103, 234, 7, kAlignLeft},
-    /* 177 */ {60, 108, 319, 115, 234, 7, kAlignLeft},
-    /* 178 */ {60, 120, 319, 127, -1, 7, kAlignLeft},
-    /* 179 */ {60, 132, 319, 139, 234, 7, kAlignWrapped},
-    /* 180 */ {60, 144, 319, 151, 234, 7, kAlignCentred},
-    /* 181 */ {60, 60, 319, 67, 185, 9, kAlignCentred},
-    /* 182 */ {60, 72, 319, 79, 185, 9, kAlignLeft},
-    /* 183 */ {60, 84, 319, 91, 185, 9, kAlignLeft},
-    /* 184 */ {172, 243, 447, 346, 185, 9, kAlignWrapped},
-    /* 185 */ {60, 60, 319, 67, 241, 8, kAlignWrapped},
-    /* 186 */ {60, 72, 319, 79, 241, 8, kAlignWrapped},
-    /* 187 */ {60, 84, 319, 91, 241, 8, kAlignCentred},
-    /* 188 */ {60, 96, 319, 103, 241, 8, kAlignCentred},
-    /* 189 */ {60, 108, 319, 115, 241, 8, kAlignCentred},
-    /* 190 */ {60, 120, 319, 127, 241, 8, kAlignCentred},
-    /* 191 */ {60, 132, 319, 139, 241, 8, kAlignCentred},
-    /* 192 */ {60, 144, 319, 151, 241, 8, kAlignCentred},
-    /* 193 */ {60, 156, 319, 163, 241, 8, kAlignCentred},
-    /* 194 */ {60, 60, 319, 67, 260, 10, kAlignCentred},
-    /* 195 */ {60, 72, 319, 79, 260, 10, kAlignLeft},
-    /* 196 */ {60, 84, 319, 91, 260, 10, kAlignRight},
-    /* 197 */ {60, 96, 319, 103, 260, 10, kAlignRight},
-    /* 198 */ {60, 108, 319, 115, 260, 10, kAlignRight},
-    /* 199 */ {60, 120, 319, 127, 260, 10, kAlignCentred},
-    /* 200 */ {60, 132, 319, 139, 260, 10, kAlignCentred},
-    /* 201 */ {60, 144, 319, 151, 260, 10, kAlignLeft},
-    /* 202 */ {60, 156, 319, 163, 260, 10, kAlignCentred},
-    /* 203 */ {60, 168, 319, 175, 260, 10, kAlignCentred},
-    /* 204 */ {60, 180, 319, 187, 260, 10, kAlignRight},
-    /* 205 */ {60, 192, 319, 199, 260, 10, kAlignCentred},
-    /* 206 */ {60, 204, 319, 211, 260, 10, kAlignCentred},
-    /* 207 */ {60, 216, 319, 223, 260, 10, kAlignRight},
-    /* 208 */ {60, 228, 319, 235, 260, 10, kAlignRight},
-    /* 209 */ {60, 240, 319, 247, 260, 10, kAlignRight},
-    /* 210 */ {60, 252, 319, 259, 260, 10, kAlignRight},
-    /* 211 */ {60, 264, 319, 271, 260, 10, kAlignRight},
-    /* 212 */ {60, 276, 319, 283, 260, 10, kAlignRight},
-    /* 213 */ {60, 288, 319, 295, 260, 10, kAlignRight},
-    /* 214 */ {60, 300, 319, 307, 260, 10, kAlignRight},
-    /* 215 */ {60, 312, 319, 319, 260, 10, kAlignRight},
-    /* 216 */ {60, 324, 319, 331, 260, 10, kAlignRight},
-    /* 217 */ {60, 336, 319, 343, 260, 10, kAlignRight},
-    /* 218 */ {60, 348, 319, 355, 260, 10, kAlignRight},
-    /* 219 */ {60, 360, 319, 367, 260, 10, kAlignRight},
-    /* 220 */ {60, 372, 319, 379, 260, 10, kAlignRight},
-    /* 221 */ {60, 60, 319, 67, 185, 11, kAlignCentred},
-    /* 222 */ {60, 72, 319, 79, 185, 11, kAlignLeft},
-    /* 223 */ {60, 84, 319, 91, 185, 11, kAlignLeft},
-    /* 224 */ {60, 96, 319, 103, 185, 11, kAlignLeft},
-    /* 225 */ {60, 108, 319, 115, 185, 11, kAlignRight},
-    /* 226 */ {60, 120, 319, 127, 185, 11, kAlignRight},
-    /* 227 */ {60, 132, 319, 139, 185, 11, kAlignRight},
-    /* 228 */ {60, 144, 319, 151, 185, 11, kAlignLeft},
-    /* 229 */ {60, 156, 319, 163, 185, 11, kAlignLeft},
-    /* 230 */ {60, 168, 319, 175, 185, 11, kAlignLeft},
-    /* 231 */ {60, 60, 319, 67, 289, 12, kAlignCentred},
-    /* 232 */ {60, 72, 319, 79, 289, 12, kAlignCentred},
-    /* 233 */ {60, 84, 319, 91, 289, 12, kAlignCentred},
-    /* 234 */ {60, 96, 319, 103, 289, 12, kAlignCentred},
-    /* 235 */ {60, 108, 319, 115, 289, 12, kAlignCentred},
-    /* 236 */ {60, 120, 319, 127, 289, 12, kAlignCentred},
-    /* 237 */ {60, 132, 319, 139, 289, 12, kAlignCentred},
-    /* 238 */ {60, 144, 319, 151, 289, 12, kAlignCentred},
-    /* 239 */ {60, 156, 319, 163, 289, 12, kAlignCentred},
-    /* 240 */ {60, 168, 319, 175, 289, 12, kAlignCentred},
-    /* 241 */ {60, 180, 319, 187, 289, 12, kAlignCentred},
-    /* 242 */ {60, 192, 319, 199, 289, 12, kAlignCentred},
-    /* 243 */ {60, 204, 319, 211, 289, 12, kAlignCentred},
-    /* 244 */ {60, 216, 319, 223, 289, 12, kAlignCentred},
-    /* 245 */ {60, 228, 319, 235, 289, 12, kAlignCentred},
-    /* 246 */ {60, 240, 319, 247, 289, 12, kAlignCentred},
-    /* 247 */ {60, 60, 319, 67, 291, 14, kAlignCentred},
-    /* 248 */ {60, 72, 319, 79, 291, 14, kAlignCentred},
-    /* 249 */ {60, 84, 319, 91, 291, 14, kAlignCentred},
-    /* 250 */ {60, 96, 319, 103, 291, 14, kAlignCentred},
-    /* 251 */ {60, 108, 319, 115, 291, 14, kAlignCentred},
-    /* 252 */ {60, 60, 319, 67, 293, 15, kAlignCentred},
-    /* 253 */ {60, 72, 319, 79, 293, 15, kAlignLeft},
-    /* 254 */ {60, 84, 319, 91, 293, 15, kAlignLeft},
-    /* 255 */ {60, 96, 319, 103, 293, 15, kAlignLeft},
-    /* 256 */ {60, 108, 319, 115, 293, 15, kAlignLeft},
-    /* 257 */ {60, 120, 319, 127, 293, 15, kAlignLeft},
-    /* 258 */ {60, 132, 319, 139, 293, 15, kAlignLeft},
-    /* 259 */ {60, 144, 319, 151, 293, 15, kAlignLeft},
-    /* 260 */ {60, 156, 319, 163, 293, 15, kAlignLeft},
-    /* 261 */ {60, 168, 319, 175, 293, 15, kAlignLeft},
-    /* 262 */ {60, 180, 319, 187, 293, 15, kAlignLeft},
-    /* 263 */ {60, 192, 319, 199, 293, 15, kAlignLeft},
-    /* 264 */ {60, 204, 319, 211, 293, 15, kAlignLeft},
-    /* 265 */ {60, 216, 319, 223, 293, 15, kAlignLeft},
-    /* 266 */ {60, 228, 319, 235, 293, 15, kAlignLeft},
-    /* 267 */ {60, 240, 319, 247, 293, 15, kAlignLeft},
-    /* 268 */ {60, 252, 319, 259, 293, 15, kAlignLeft},
-    /* 269 */ {60, 264, 319, 271, 293, 15, kAlignLeft},
-    /* 270 */ {60, 276, 319, 283, 293, 15, kAlignLeft},
-    /* 271 */ {60, 288, 319, 295, 293, 15, kAlignLeft},
-    /* 272 */ {60, 300, 319, 307, 293, 15, kAlignLeft},
-    /* 273 */ {60, 312, 319, 319, 293, 15, kAlignLeft},
-    /* 274 */ {60, 324, 319, 331, 293, 15, kAlignLeft},
-    /* 275 */ {60, 336, 319, 343, 293, 15, kAlignLeft},
-    /* 276 */ {60, 348, 319, 355, 293, 15, kAlignLeft},
-    /* 277 */ {60, 360, 319, 367, 293, 15, kAlignLeft},
-    /* 278 */ {60, 372, 319, 379, 293, 15, kAlignLeft},
-    /* 279 */ {60, 384, 319, 391, 293, 15, kAlignLeft},
-    /* 280 */ {60, 396, 319, 403, 293, 15, kAlignLeft},
-    /* 281 */ {60, 408, 319, 415, 293, 15, kAlignLeft},
-    /* 282 */ {340, 60, 599, 67, 293, 15, kAlignLeft},
-    /* 283 */ {340, 72, 599, 79, 293, 15, kAlignLeft},
-    /* 284 */ {340, 84, 599, 91, 293, 15, kAlignLeft},
-    /* 285 */ {340, 96, 599, 103, 293, 15, kAlignLeft},
-    /* 286 */ {340, 108, 599, 115, 293, 15, kAlignLeft},
-    /* 287 */ {340, 120, 599, 127, 293, 15, kAlignLeft},
-    /* 288 */ {340, 132, 599, 139, 293, 15, kAlignLeft},
-    /* 289 */ {340, 144, 599, 151, 293, 15, kAlignLeft},
-    /* 290 */ {340, 156, 599, 163, 293, 15, kAlignLeft},
-    /* 291 */ {340, 168, 599, 175, 293, 15, kAlignLeft},
-    /* 292 */ {340, 180, 599, 187, 293, 15, kAlignLeft},
-    /* 293 */ {340, 192, 599, 199, 293, 15, kAlignLeft},
-    /* 294 */ {340, 204, 599, 211, 293, 15, kAlignLeft},
+    // left, top, right, bottom, background, sheet, alignment
+    {0, 0, 639, 7, -1, 0, kAlignLeft},  // 0: scratch
+    {86, 11, 241, 18, 0, 1, kAlignLeft},  // 1: combat: attacker line / editor mode
+    {86, 11, 552, 18, 0, 1, kAlignCentred},  // 2: hex description, notices, middle combat line
+    {410, 11, 552, 18, 0, 1, kAlignRight},  // 3: combat: defender line
+    {46, 457, 228, 464, 3, 1, kAlignCentred},  // 4: status: unit name
+    {228, 457, 410, 464, 3, 1, kAlignCentred},  // 5: status: equipment
+    {410, 457, 600, 464, 3, 1, kAlignCentred},  // 6: status: entrenchment or strength
+    {118, 360, 534, 383, 7, 1, kAlignLeft},  // 7: chat lines
+    {560, 11, 598, 18, 0, 1, kAlignRight},  // 8: network turn clock
+    {6, 466, 495, 473, 92, 2, kAlignCentred},  // 9: help line
+    {77, 101, 165, 108, 92, 2, kAlignCentred},  // 10: equipment row name strip
+    {177, 101, 265, 108, 92, 2, kAlignCentred},  // 11: equipment row name strip
+    {77, 165, 165, 172, 92, 2, kAlignCentred},  // 12: equipment row name strip
+    {177, 165, 265, 172, 92, 2, kAlignCentred},  // 13: equipment row name strip
+    {77, 229, 165, 236, 92, 2, kAlignCentred},  // 14: equipment row name strip
+    {177, 229, 265, 236, 92, 2, kAlignCentred},  // 15: equipment row name strip
+    {188, 240, 228, 247, 92, 2, kAlignCentred},  // 16: buy label caption
+    {503, 38, 550, 45, 92, 2, kAlignLeft},  // 17: prestige label
+    {552, 38, 600, 45, 92, 2, kAlignLeft},  // 18: prestige value
+    {188, 300, 262, 307, 92, 2, kAlignCentred},  // 19: cost
+    {77, 383, 165, 390, 92, 2, kAlignCentred},  // 20: transport row name strip
+    {177, 383, 265, 390, 92, 2, kAlignCentred},  // 21: transport row name strip
+    {77, 447, 165, 454, 92, 2, kAlignCentred},  // 22: transport row name strip
+    {177, 447, 265, 454, 92, 2, kAlignCentred},  // 23: transport row name strip
+    {77, 315, 265, 322, 92, 2, kAlignCentred},  // 24: transport caption
+    {318, 27, 471, 34, 92, 2, kAlignCentred},  // 25: equipment name
+    {315, 141, 354, 148, 92, 2, kAlignCentred},  // 26: equipment statistic under its label
+    {356, 141, 395, 148, 92, 2, kAlignCentred},  // 27: equipment statistic under its label
+    {397, 141, 436, 148, 92, 2, kAlignCentred},  // 28: equipment statistic under its label
+    {438, 141, 477, 148, 92, 2, kAlignCentred},  // 29: equipment statistic under its label
+    {315, 189, 354, 196, 92, 2, kAlignCentred},  // 30: equipment statistic under its label
+    {356, 189, 395, 196, 92, 2, kAlignCentred},  // 31: equipment statistic under its label
+    {397, 189, 436, 196, 92, 2, kAlignCentred},  // 32: equipment statistic under its label
+    {438, 189, 477, 196, 92, 2, kAlignCentred},  // 33: equipment statistic under its label
+    {315, 237, 354, 244, 92, 2, kAlignCentred},  // 34: equipment statistic under its label
+    {356, 237, 395, 244, 92, 2, kAlignCentred},  // 35: equipment statistic under its label
+    {397, 237, 436, 244, 92, 2, kAlignCentred},  // 36: equipment statistic under its label
+    {438, 237, 477, 244, 92, 2, kAlignCentred},  // 37: equipment statistic under its label
+    {315, 285, 354, 292, 92, 2, kAlignCentred},  // 38: equipment statistic under its label
+    {356, 285, 395, 292, 92, 2, kAlignCentred},  // 39: equipment statistic under its label
+    {397, 285, 436, 292, 92, 2, kAlignCentred},  // 40: equipment statistic under its label
+    {438, 285, 477, 292, 92, 2, kAlignCentred},  // 41: equipment statistic under its label
+    {315, 374, 354, 381, 92, 2, kAlignCentred},  // 42: transport statistic under its label
+    {356, 374, 395, 381, 92, 2, kAlignCentred},  // 43: transport statistic under its label
+    {397, 374, 436, 381, 92, 2, kAlignCentred},  // 44: transport statistic under its label
+    {438, 374, 477, 381, 92, 2, kAlignCentred},  // 45: transport statistic under its label
+    {315, 437, 354, 444, 92, 2, kAlignCentred},  // 46: transport statistic under its label
+    {356, 437, 395, 444, 92, 2, kAlignCentred},  // 47: transport statistic under its label
+    {397, 437, 436, 444, 92, 2, kAlignCentred},  // 48: transport statistic under its label
+    {438, 437, 477, 444, 92, 2, kAlignCentred},  // 49: transport statistic under its label
+    {503, 103, 591, 110, 92, 2, kAlignCentred},  // 50: unit list name strip
+    {503, 167, 591, 174, 92, 2, kAlignCentred},  // 51: unit list name strip
+    {503, 231, 591, 238, 92, 2, kAlignCentred},  // 52: unit list name strip
+    {503, 295, 591, 302, 92, 2, kAlignCentred},  // 53: unit list name strip
+    {503, 359, 591, 366, 92, 2, kAlignCentred},  // 54: unit list name strip
+    {503, 423, 591, 430, 92, 2, kAlignCentred},  // 55: unit list name strip
+    {500, 470, 600, 477, 92, 2, kAlignCentred},  // 56: spare
+    {40, 312, 600, 319, 147, 3, kAlignCentred},  // 57: title (text 430)
+    {40, 332, 180, 339, 147, 3, kAlignLeft},  // 58: result name
+    {40, 346, 180, 353, 147, 3, kAlignLeft},  // 59: result name
+    {40, 360, 180, 367, 147, 3, kAlignLeft},  // 60: result name
+    {40, 374, 180, 381, 147, 3, kAlignLeft},  // 61: result name
+    {184, 332, 230, 339, 147, 3, kAlignLeft},  // 62: result count
+    {184, 346, 230, 353, 147, 3, kAlignLeft},  // 63: result count
+    {184, 360, 230, 367, 147, 3, kAlignLeft},  // 64: result count
+    {184, 374, 230, 381, 147, 3, kAlignLeft},  // 65: result count
+    {256, 326, 600, 333, 147, 3, kAlignCentred},  // 66: kills header
+    {256, 380, 600, 387, 147, 3, kAlignCentred},  // 67: losses header
+    {256, 342, 296, 349, 147, 3, kAlignCentred},  // 68: kills of a category
+    {299, 342, 339, 349, 147, 3, kAlignCentred},  // 69: kills of a category
+    {342, 342, 382, 349, 147, 3, kAlignCentred},  // 70: kills of a category
+    {385, 342, 425, 349, 147, 3, kAlignCentred},  // 71: kills of a category
+    {428, 342, 468, 349, 147, 3, kAlignCentred},  // 72: kills of a category
+    {471, 342, 511, 349, 147, 3, kAlignCentred},  // 73: kills of a category
+    {514, 342, 554, 349, 147, 3, kAlignCentred},  // 74: kills of a category
+    {557, 342, 597, 349, 147, 3, kAlignCentred},  // 75: kills of a category
+    {256, 396, 296, 403, 147, 3, kAlignCentred},  // 76: losses of a category
+    {299, 396, 339, 403, 147, 3, kAlignCentred},  // 77: losses of a category
+    {342, 396, 382, 403, 147, 3, kAlignCentred},  // 78: losses of a category
+    {385, 396, 425, 403, 147, 3, kAlignCentred},  // 79: losses of a category
+    {428, 396, 468, 403, 147, 3, kAlignCentred},  // 80: losses of a category
+    {471, 396, 511, 403, 147, 3, kAlignCentred},  // 81: losses of a category
+    {514, 396, 554, 403, 147, 3, kAlignCentred},  // 82: losses of a category
+    {557, 396, 597, 403, 147, 3, kAlignCentred},  // 83: losses of a category
+    {20, 452, 600, 459, 165, 4, kAlignCentred},  // 84: help line
+    {68, 80, 218, 87, 165, 4, kAlignCentred},  // 85: equipment name
+    {68, 94, 218, 101, 165, 4, kAlignLeft},  // 86: spare
+    {47, 146, 83, 153, 165, 4, kAlignCentred},  // 87: equipment statistic under its label
+    {91, 146, 127, 153, 165, 4, kAlignCentred},  // 88: equipment statistic under its label
+    {131, 146, 167, 153, 165, 4, kAlignCentred},  // 89: equipment statistic under its label
+    {166, 146, 202, 153, 165, 4, kAlignCentred},  // 90: equipment statistic under its label
+    {208, 146, 244, 153, 165, 4, kAlignCentred},  // 91: equipment statistic under its label
+    {249, 146, 285, 153, 165, 4, kAlignCentred},  // 92: equipment statistic under its label
+    {294, 156, 330, 163, 165, 4, kAlignCentred},  // 93: spare under the class icon
+    {49, 191, 85, 198, 165, 4, kAlignCentred},  // 94: unit statistic under its label
+    {91, 191, 127, 198, 165, 4, kAlignCentred},  // 95: unit statistic under its label
+    {131, 191, 167, 198, 165, 4, kAlignCentred},  // 96: unit statistic under its label
+    {166, 191, 202, 198, 165, 4, kAlignCentred},  // 97: unit statistic under its label
+    {208, 191, 244, 198, 165, 4, kAlignCentred},  // 98: unit statistic under its label
+    {249, 191, 285, 198, 165, 4, kAlignCentred},  // 99: unit statistic under its label
+    {294, 191, 330, 198, 165, 4, kAlignCentred},  // 100: unit statistic under its label
+    {169, 248, 205, 255, 165, 4, kAlignCentred},  // 101: defence under its label
+    {208, 248, 244, 255, 165, 4, kAlignCentred},  // 102: defence under its label
+    {249, 248, 285, 255, 165, 4, kAlignCentred},  // 103: defence under its label
+    {294, 248, 330, 255, 165, 4, kAlignCentred},  // 104: defence under its label
+    {60, 300, 234, 307, 165, 4, kAlignCentred},  // 105: transport name
+    {169, 372, 205, 379, 165, 4, kAlignCentred},  // 106: transport statistic under its label
+    {208, 372, 244, 379, 165, 4, kAlignCentred},  // 107: transport statistic under its label
+    {249, 372, 285, 379, 165, 4, kAlignCentred},  // 108: transport statistic under its label
+    {294, 372, 330, 379, 165, 4, kAlignCentred},  // 109: transport statistic under its label
+    {169, 428, 205, 435, 165, 4, kAlignCentred},  // 110: transport defence under its label
+    {208, 428, 244, 435, 165, 4, kAlignCentred},  // 111: transport defence under its label
+    {249, 428, 285, 435, 165, 4, kAlignCentred},  // 112: transport defence under its label
+    {294, 428, 330, 435, 165, 4, kAlignCentred},  // 113: transport defence under its label
+    {340, 170, 600, 177, 165, 4, kAlignCentred},  // 114: campaign core-unit note
+    {340, 203, 518, 210, 165, 4, kAlignRight},  // 115: campaign scenario of a medal line
+    {340, 218, 518, 225, 165, 4, kAlignRight},  // 116: campaign scenario of a medal line
+    {340, 233, 518, 240, 165, 4, kAlignRight},  // 117: campaign scenario of a medal line
+    {340, 248, 518, 255, 165, 4, kAlignRight},  // 118: campaign scenario of a medal line
+    {340, 263, 518, 270, 165, 4, kAlignRight},  // 119: campaign scenario of a medal line
+    {340, 285, 600, 292, 165, 4, kAlignCentred},  // 120: spare
+    {368, 362, 404, 369, 165, 4, kAlignCentred},  // 121: kills of a category under its zone
+    {405, 362, 441, 369, 165, 4, kAlignCentred},  // 122: kills of a category under its zone
+    {452, 362, 488, 369, 165, 4, kAlignCentred},  // 123: kills of a category under its zone
+    {504, 362, 540, 369, 165, 4, kAlignCentred},  // 124: kills of a category under its zone
+    {368, 395, 404, 402, 165, 4, kAlignCentred},  // 125: kills of a category under its zone
+    {405, 395, 441, 402, 165, 4, kAlignCentred},  // 126: kills of a category under its zone
+    {452, 395, 488, 402, 165, 4, kAlignCentred},  // 127: kills of a category under its zone
+    {504, 395, 540, 402, 165, 4, kAlignCentred},  // 128: kills of a category under its zone
+    {20, 455, 590, 462, 198, 5, kAlignCentred},  // 129: help line
+    {280, 410, 523, 417, 198, 5, kAlignCentred},  // 130: prestige
+    {60, 134, 260, 141, 198, 5, kAlignCentred},  // 131: unit name
+    {60, 146, 260, 153, 198, 5, kAlignCentred},  // 132: equipment name
+    {72, 215, 112, 222, 198, 5, kAlignCentred},  // 133: statistic under its label
+    {202, 215, 242, 222, 198, 5, kAlignCentred},  // 134: statistic under its label
+    {72, 258, 112, 265, 198, 5, kAlignCentred},  // 135: statistic under its label
+    {118, 258, 158, 265, 198, 5, kAlignCentred},  // 136: statistic under its label
+    {160, 258, 200, 265, 198, 5, kAlignCentred},  // 137: statistic under its label
+    {202, 258, 242, 265, 198, 5, kAlignCentred},  // 138: statistic under its label
+    {72, 300, 112, 307, 198, 5, kAlignCentred},  // 139: statistic under its label
+    {118, 300, 158, 307, 198, 5, kAlignCentred},  // 140: statistic under its label
+    {160, 300, 200, 307, 198, 5, kAlignCentred},  // 141: statistic under its label
+    {202, 300, 242, 307, 198, 5, kAlignCentred},  // 142: statistic under its label
+    {72, 358, 112, 365, 198, 5, kAlignCentred},  // 143: statistic under its label
+    {118, 358, 158, 365, 198, 5, kAlignCentred},  // 144: statistic under its label
+    {160, 358, 200, 365, 198, 5, kAlignCentred},  // 145: statistic under its label
+    {202, 358, 242, 365, 198, 5, kAlignCentred},  // 146: statistic under its label
+    {280, 97, 395, 104, 198, 5, kAlignCentred},  // 147: roster row name strip
+    {408, 97, 523, 104, 198, 5, kAlignCentred},  // 148: roster row name strip
+    {280, 172, 395, 179, 198, 5, kAlignCentred},  // 149: roster row name strip
+    {408, 172, 523, 179, 198, 5, kAlignCentred},  // 150: roster row name strip
+    {280, 247, 395, 254, 198, 5, kAlignCentred},  // 151: roster row name strip
+    {408, 247, 523, 254, 198, 5, kAlignCentred},  // 152: roster row name strip
+    {280, 322, 395, 329, 198, 5, kAlignCentred},  // 153: roster row name strip
+    {408, 322, 523, 329, 198, 5, kAlignCentred},  // 154: roster row name strip
+    {280, 396, 395, 403, 198, 5, kAlignCentred},  // 155: roster row name strip
+    {408, 396, 523, 403, 198, 5, kAlignCentred},  // 156: roster row name strip
+    {360, 60, 600, 67, 223, 6, kAlignLeft},  // 157: scenario information line
+    {360, 74, 600, 81, 223, 6, kAlignLeft},  // 158: scenario information line
+    {360, 88, 600, 95, 223, 6, kAlignLeft},  // 159: scenario information line
+    {360, 102, 600, 109, 223, 6, kAlignLeft},  // 160: scenario information line
+    {360, 116, 600, 123, 223, 6, kAlignLeft},  // 161: scenario information line
+    {360, 130, 600, 137, 223, 6, kAlignLeft},  // 162: scenario information line
+    {360, 144, 600, 151, 223, 6, kAlignLeft},  // 163: scenario information line
+    {360, 158, 600, 165, 223, 6, kAlignLeft},  // 164: scenario information line
+    {360, 172, 600, 179, 223, 6, kAlignLeft},  // 165: scenario information line
+    {360, 186, 600, 193, 223, 6, kAlignLeft},  // 166: scenario information line
+    {360, 200, 600, 207, 223, 6, kAlignLeft},  // 167: scenario information line
+    {360, 214, 600, 221, 223, 6, kAlignLeft},  // 168: scenario information line
+    {28, 60, 318, 141, 223, 6, kAlignWrapped},  // 169: description (8 lines)
+    {416, 266, 436, 273, 223, 6, kAlignLeft},  // 170: player 0 percentage
+    {416, 315, 440, 322, 223, 6, kAlignLeft},  // 171: player 1 percentage
+    {24, 462, 570, 469, 223, 6, kAlignCentred},  // 172: help line
+    {360, 60, 600, 67, 234, 7, kAlignLeft},  // 173: campaign information line
+    {360, 74, 600, 81, 234, 7, kAlignLeft},  // 174: campaign information line
+    {360, 88, 600, 95, 234, 7, kAlignLeft},  // 175: campaign information line
+    {360, 102, 600, 109, 234, 7, kAlignLeft},  // 176: campaign information line
+    {360, 116, 600, 123, 234, 7, kAlignLeft},  // 177: campaign information line
+    {416, 265, 436, 272, -1, 7, kAlignLeft},  // 178: player 0 percentage (no background)
+    {28, 60, 318, 141, 234, 7, kAlignWrapped},  // 179: description (8 lines)
+    {24, 462, 570, 469, 234, 7, kAlignCentred},  // 180: help line
+    {160, 72, 460, 79, 185, 9, kAlignCentred},  // 181: title
+    {160, 228, 300, 235, 185, 9, kAlignLeft},  // 182: entry information
+    {310, 228, 447, 235, 185, 9, kAlignLeft},  // 183: entry information
+    {172, 243, 447, 346, 185, 9, kAlignWrapped},  // 184: description
+    {44, 52, 278, 143, 241, 8, kAlignWrapped},  // 185: scenario description (9 lines)
+    {332, 52, 566, 183, 241, 8, kAlignWrapped},  // 186: chat (13 lines)
+    {332, 205, 590, 212, 241, 8, kAlignCentred},  // 187: chat input
+    {170, 20, 470, 27, 241, 8, kAlignCentred},  // 188: page title
+    {382, 255, 488, 262, 241, 8, kAlignCentred},  // 189: slot player name
+    {382, 307, 488, 314, 241, 8, kAlignCentred},  // 190: slot player name
+    {382, 359, 488, 366, 241, 8, kAlignCentred},  // 191: slot player name
+    {382, 411, 488, 418, 241, 8, kAlignCentred},  // 192: slot player name
+    {387, 322, 430, 329, 241, 8, kAlignCentred},  // 193: time limit
+    {52, 16, 582, 23, 262, 10, kAlignCentred},  // 194: settings help line
+    {32, 46, 223, 53, 262, 10, kAlignLeft},  // 195: settings label 236
+    {18, 111, 159, 118, 262, 10, kAlignRight},  // 196: settings label 237
+    {18, 170, 159, 177, 262, 10, kAlignRight},  // 197: settings label 238
+    {18, 229, 159, 236, 262, 10, kAlignRight},  // 198: settings label 239
+    {40, 284, 234, 291, 262, 10, kAlignCentred},  // 199: settings label 240
+    {40, 374, 234, 381, 262, 10, kAlignCentred},  // 200: settings label 241
+    {292, 47, 483, 54, 262, 10, kAlignLeft},  // 201: settings label 242
+    {272, 212, 580, 222, 263, 10, kAlignCentred},  // 202: country page help line
+    {40, 200, 600, 207, 260, 10, kAlignCentred},  // 203: prestige screen title
+    {250, 422, 405, 429, 260, 10, kAlignRight},  // 204: prestige screen all-turns label
+    {25, 450, 570, 457, 261, 10, kAlignCentred},  // 205: load-map help line
+    {360, 72, 445, 79, 264, 10, kAlignCentred},  // 206: army editor level header
+    {450, 72, 540, 79, 264, 10, kAlignRight},  // 207: army editor strength header
+    {77, 401, 342, 408, 264, 10, kAlignRight},  // 208: army editor army-wide label
+    {77, 89, 342, 96, 264, 10, kAlignRight},  // 209: army editor unit name
+    {77, 114, 342, 121, 264, 10, kAlignRight},  // 210: army editor unit name
+    {77, 139, 342, 146, 264, 10, kAlignRight},  // 211: army editor unit name
+    {77, 164, 342, 171, 264, 10, kAlignRight},  // 212: army editor unit name
+    {77, 189, 342, 196, 264, 10, kAlignRight},  // 213: army editor unit name
+    {77, 214, 342, 221, 264, 10, kAlignRight},  // 214: army editor unit name
+    {77, 239, 342, 246, 264, 10, kAlignRight},  // 215: army editor unit name
+    {77, 264, 342, 271, 264, 10, kAlignRight},  // 216: army editor unit name
+    {77, 289, 342, 296, 264, 10, kAlignRight},  // 217: army editor unit name
+    {77, 314, 342, 321, 264, 10, kAlignRight},  // 218: army editor unit name
+    {77, 339, 342, 346, 264, 10, kAlignRight},  // 219: army editor unit name
+    {77, 364, 342, 371, 264, 10, kAlignRight},  // 220: army editor unit name
+    {40, 314, 599, 321, 185, 11, kAlignCentred},  // 221: scenario title
+    {70, 336, 330, 343, 185, 11, kAlignLeft},  // 222: player and turn
+    {70, 352, 330, 359, 185, 11, kAlignLeft},  // 223: date
+    {70, 368, 330, 375, 185, 11, kAlignLeft},  // 224: weather
+    {350, 336, 470, 343, 185, 11, kAlignRight},  // 225: victory level name
+    {350, 352, 470, 359, 185, 11, kAlignRight},  // 226: victory level name
+    {350, 368, 470, 375, 185, 11, kAlignRight},  // 227: victory level name
+    {480, 336, 590, 343, 185, 11, kAlignLeft},  // 228: turns left
+    {480, 352, 590, 359, 185, 11, kAlignLeft},  // 229: turns left
+    {480, 368, 590, 375, 185, 11, kAlignLeft},  // 230: turns left
+    {78, 418, 510, 425, 289, 12, kAlignCentred},  // 231: help line
+    {120, 245, 300, 252, 289, 12, kAlignCentred},  // 232: name
+    {120, 279, 300, 286, 289, 12, kAlignCentred},  // 233: name
+    {120, 313, 300, 320, 289, 12, kAlignCentred},  // 234: name
+    {120, 347, 300, 354, 289, 12, kAlignCentred},  // 235: name
+    {120, 381, 300, 388, 289, 12, kAlignCentred},  // 236: name
+    {305, 245, 360, 252, 289, 12, kAlignCentred},  // 237: score
+    {305, 279, 360, 286, 289, 12, kAlignCentred},  // 238: score
+    {305, 313, 360, 320, 289, 12, kAlignCentred},  // 239: score
+    {305, 347, 360, 354, 289, 12, kAlignCentred},  // 240: score
+    {305, 381, 360, 388, 289, 12, kAlignCentred},  // 241: score
+    {365, 245, 540, 252, 289, 12, kAlignCentred},  // 242: title
+    {365, 279, 540, 286, 289, 12, kAlignCentred},  // 243: title
+    {365, 313, 540, 320, 289, 12, kAlignCentred},  // 244: title
+    {365, 347, 540, 354, 289, 12, kAlignCentred},  // 245: title
+    {365, 381, 540, 388, 289, 12, kAlignCentred},  // 246: title
+    {125, 384, 440, 391, 291, 14, kAlignCentred},  // 247: help line
+    {329, 138, 417, 145, 291, 14, kAlignCentred},  // 248: type name under its row
+    {329, 217, 417, 224, 291, 14, kAlignCentred},  // 249: type name under its row
+    {329, 296, 417, 303, 291, 14, kAlignCentred},  // 250: type name under its row
+    {329, 375, 417, 382, 291, 14, kAlignCentred},  // 251: type name under its row
+    {40, 56, 310, 63, 293, 15, kAlignCentred},  // 252: information line
+    {40, 72, 310, 79, 293, 15, kAlignLeft},  // 253: information line
+    {40, 88, 310, 95, 293, 15, kAlignLeft},  // 254: information line
+    {40, 104, 310, 111, 293, 15, kAlignLeft},  // 255: information line
+    {40, 120, 310, 127, 293, 15, kAlignLeft},  // 256: information line
+    {40, 136, 310, 143, 293, 15, kAlignLeft},  // 257: information line
+    {40, 152, 310, 159, 293, 15, kAlignLeft},  // 258: information line
+    {40, 168, 310, 175, 293, 15, kAlignLeft},  // 259: information line
+    {40, 184, 310, 191, 293, 15, kAlignLeft},  // 260: information line
+    {40, 200, 310, 207, 293, 15, kAlignLeft},  // 261: information line
+    {40, 216, 310, 223, 293, 15, kAlignLeft},  // 262: information line
+    {40, 232, 310, 239, 293, 15, kAlignLeft},  // 263: information line
+    {40, 248, 310, 255, 293, 15, kAlignLeft},  // 264: information line
+    {40, 264, 310, 271, 293, 15, kAlignLeft},  // 265: information line
+    {40, 280, 310, 287, 293, 15, kAlignLeft},  // 266: information line
+    {40, 296, 310, 303, 293, 15, kAlignLeft},  // 267: information line
+    {40, 312, 310, 319, 293, 15, kAlignLeft},  // 268: information line
+    {40, 328, 310, 335, 293, 15, kAlignLeft},  // 269: information line
+    {40, 344, 310, 351, 293, 15, kAlignLeft},  // 270: information line
+    {40, 360, 310, 367, 293, 15, kAlignLeft},  // 271: information line
+    {40, 376, 310, 383, 293, 15, kAlignLeft},  // 272: information line
+    {330, 56, 600, 63, 293, 15, kAlignLeft},  // 273: information line
+    {330, 72, 600, 79, 293, 15, kAlignLeft},  // 274: information line
+    {330, 88, 600, 95, 293, 15, kAlignLeft},  // 275: information line
+    {330, 104, 600, 111, 293, 15, kAlignLeft},  // 276: information line
+    {330, 120, 600, 127, 293, 15, kAlignLeft},  // 277: information line
+    {330, 136, 600, 143, 293, 15, kAlignLeft},  // 278: information line
+    {330, 152, 600, 159, 293, 15, kAlignLeft},  // 279: information line
+    {330, 168, 600, 175, 293, 15, kAlignLeft},  // 280: information line
+    {330, 184, 600, 191, 293, 15, kAlignLeft},  // 281: information line
+    {330, 200, 600, 207, 293, 15, kAlignLeft},  // 282: information line
+    {330, 216, 600, 223, 293, 15, kAlignLeft},  // 283: information line
+    {330, 232, 600, 239, 293, 15, kAlignLeft},  // 284: information line
+    {330, 248, 600, 255, 293, 15, kAlignLeft},  // 285: information line
+    {330, 264, 600, 271, 293, 15, kAlignLeft},  // 286: information line
+    {330, 280, 600, 287, 293, 15, kAlignLeft},  // 287: information line
+    {330, 296, 600, 303, 293, 15, kAlignLeft},  // 288: information line
+    {330, 312, 600, 319, 293, 15, kAlignLeft},  // 289: information line
+    {330, 328, 600, 335, 293, 15, kAlignLeft},  // 290: information line
+    {330, 344, 600, 351, 293, 15, kAlignLeft},  // 291: information line
+    {330, 360, 600, 367, 293, 15, kAlignLeft},  // 292: information line
+    {330, 376, 600, 383, 293, 15, kAlignLeft},  // 293: information line
+    {40, 412, 560, 419, 293, 15, kAlignLeft},  // 294: footer
 };
