@@ -339,6 +339,23 @@ TEST_F(TextBoxTest, WrappedBoxesAreClippedAndRefusedBoxesPrintNothing) {
     EXPECT_EQ(PixelAt(gBackBuffer, 86, 11), 100 + (86 + 11) % 50);
 }
 
+TEST_F(TextBoxTest, EditCursorFollowsTheEditorAndBlinks) {
+    const char* editText = "abc";
+    int16_t cursor = 3;
+    SetEditFieldSource(editText, &cursor);
+    // The cursor stands after the editor's first three characters, from the box's left edge.
+    PrintEditField(1, "%s", "ab");
+    EXPECT_EQ(Inked(11, kDefaultTextColour, 86, 241), (std::vector<int>{86, 91, 101}));
+    PlatAdvanceVirtualClock(60);
+    PrintEditField(1, "%s", "ab");
+    EXPECT_EQ(PixelAt(gBackBuffer, 101, 11), kDefaultTextColour);  // less than 100 ms: still shown
+    PlatAdvanceVirtualClock(60);
+    PrintEditField(1, "%s", "ab");
+    EXPECT_EQ(Inked(11, kDefaultTextColour, 86, 241), (std::vector<int>{86, 91}));
+    EXPECT_EQ(Inked(12, 15, 86, 241), (std::vector<int>{87, 92}));  // the shadow colour of edit fields
+    SetEditFieldSource(nullptr, nullptr);
+}
+
 TEST_F(FontTest, FloatingTextSlots) {
     for (int i = 0; i < kNumFloatingTexts; ++i) ShowFloatingText(-5, 1, -1, "text %d", i);
     EXPECT_EQ(ShowFloatingText(10, 10, -1, "one more"), -1);
