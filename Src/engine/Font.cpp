@@ -57,7 +57,9 @@ Blink gEditFieldBlink, gWrappedEditBlink;
 const bool kBoxesCopied = (std::memcpy(gTextBoxes, kTextBoxLayout, sizeof gTextBoxes), true);
 
 // Letters, digits, punctuation and blanks (and the Latin-1 letters the fonts hold).
-bool IsTextChar(uint8_t c) { return (c >= 0x20 && c < 0x7F) || c == '\t' || c >= 0xA0; }
+bool IsTextChar(uint8_t c) {
+    return (c >= 0x20 && c < 0x7F) || c == '\t' || c >= 0xA0;
+}
 
 const uint8_t* Glyph(const FontFile* font, uint8_t code) {
     if (!font || !font->data || code >= font->glyphCount) return nullptr;
@@ -104,8 +106,9 @@ int32_t DrawStringLocked(int32_t x, int32_t y, const uint8_t* table, const char*
         int32_t w = GetGlyphWidth(&gFont, c);
         if (c >= 32) {
             DrawGlyph(view, penX, penY, &gFont, c, table);
-            if (w > 0) touched.Add(view->left + penX, view->top + penY, view->left + penX + w - 1,
-                                   view->top + penY + gFont.height - 1);
+            if (w > 0)
+                touched.Add(view->left + penX, view->top + penY, view->left + penX + w - 1,
+                            view->top + penY + gFont.height - 1);
         } else if (c == '\n') {
             penX = x;
             penY += gFont.height + 2;
@@ -121,7 +124,8 @@ int32_t DrawStringLocked(int32_t x, int32_t y, const uint8_t* table, const char*
 int32_t WordWidth(const uint8_t* text, const uint8_t** end) {
     int32_t w = 0;
     const uint8_t* p = text;
-    while (*p && *p != ' ' && IsTextChar(*p)) w += GetGlyphWidth(&gFont, *p++);
+    while (*p && *p != ' ' && IsTextChar(*p))
+        w += GetGlyphWidth(&gFont, *p++);
     *end = p;
     return w;
 }
@@ -129,7 +133,7 @@ int32_t WordWidth(const uint8_t* text, const uint8_t** end) {
 struct WrapLayout {
     int32_t firstLine;
     bool draw, limitHeight, cursor;
-    int32_t offset = 0;  // glyphs drawn this many pixels right and down of their place (the shadow)
+    int32_t offset = 0; // glyphs drawn this many pixels right and down of their place (the shadow)
 };
 
 int32_t LayoutWrapped(const WrapLayout& lay, const uint8_t* table, const char* text, ShapeView* view) {
@@ -196,8 +200,10 @@ int32_t PrintBox(ShapeView* target, int32_t box, uint8_t shadowColour, uint8_t c
         if (v < 0) return v;
     int16_t width = static_cast<int16_t>(GetTextWidth(gTextBuffer));
     int32_t x = b.left;
-    if (b.alignment == kAlignCentred) x = static_cast<int16_t>(b.left + (b.right - b.left) / 2 - width / 2);
-    else if (b.alignment == kAlignRight) x = static_cast<int16_t>(b.right - width);
+    if (b.alignment == kAlignCentred)
+        x = static_cast<int16_t>(b.left + (b.right - b.left) / 2 - width / 2);
+    else if (b.alignment == kAlignRight)
+        x = static_cast<int16_t>(b.right - width);
 
     ShapeView boxView{target->bitmap, b.left, b.top, b.right, b.bottom};
     if (b.background >= 0) {
@@ -220,7 +226,7 @@ int32_t PrintBox(ShapeView* target, int32_t box, uint8_t shadowColour, uint8_t c
     return DrawString(x - target->left, b.top - target->top, gFontColorTable, gTextBuffer, target);
 }
 
-}  // namespace
+} // namespace
 
 // ---- Font ----
 
@@ -254,10 +260,8 @@ int32_t GetGlyphWidth(const FontFile* font, uint8_t code) {
     return g ? GetI32LE(g) : 0;
 }
 
-int32_t DrawGlyph(ShapeView* view, int32_t x, int32_t y, const FontFile* font, uint8_t code,
-                  const uint8_t* table) {
-    if (!view || !view->bitmap || !view->bitmap->pixels || view->bitmap->lastColumn < 0 ||
-        view->bitmap->lastRow < 0)
+int32_t DrawGlyph(ShapeView* view, int32_t x, int32_t y, const FontFile* font, uint8_t code, const uint8_t* table) {
+    if (!view || !view->bitmap || !view->bitmap->pixels || view->bitmap->lastColumn < 0 || view->bitmap->lastRow < 0)
         return -1;
     int32_t cl = std::max(view->left, 0), ct = std::max(view->top, 0);
     int32_t cr = std::min(view->right, view->bitmap->lastColumn), cb = std::min(view->bottom, view->bitmap->lastRow);
@@ -285,7 +289,9 @@ int32_t DrawGlyph(ShapeView* view, int32_t x, int32_t y, const FontFile* font, u
     return w;
 }
 
-void SetFontColor(uint8_t colour) { gFontColorTable[0] = colour; }
+void SetFontColor(uint8_t colour) {
+    gFontColorTable[0] = colour;
+}
 
 // ---- Text drawing ----
 
@@ -325,7 +331,8 @@ int32_t DrawTextCentered(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ShapeVi
 int32_t GetTextWidth(const char* text) {
     if (!text) return 0;
     int32_t w = 0;
-    for (const uint8_t* p = reinterpret_cast<const uint8_t*>(text); *p; ++p) w += GetGlyphWidth(&gFont, *p);
+    for (const uint8_t* p = reinterpret_cast<const uint8_t*>(text); *p; ++p)
+        w += GetGlyphWidth(&gFont, *p);
     return w;
 }
 
@@ -383,8 +390,7 @@ int32_t PrintInBox(int32_t box, uint8_t shadowColour, uint8_t colour, const char
     return r;
 }
 
-int32_t PrintInBoxOnView(ShapeView* view, int32_t box, uint8_t shadowColour, uint8_t colour, const char* format,
-                         ...) {
+int32_t PrintInBoxOnView(ShapeView* view, int32_t box, uint8_t shadowColour, uint8_t colour, const char* format, ...) {
     if (!view) return 0;
     std::lock_guard<std::recursive_mutex> lock(gTextMutex);
     va_list args;
@@ -402,8 +408,10 @@ const ShapeTable* GetBoxBackground(int32_t box, int32_t* frame, int32_t* x, int3
     const BoxSheet& s = kBoxSheets[b.sheet];
     if (b.background < s.firstNumber) return nullptr;
     const ShapeTable* table = nullptr;
-    if (s.shapeFile == kSheetStartPicture) table = &gStartPicture;
-    else if (s.shapeFile >= 0 && s.shapeFile < kNumInterfaceShapeFiles) table = &gInterfaceShapes[s.shapeFile];
+    if (s.shapeFile == kSheetStartPicture)
+        table = &gStartPicture;
+    else if (s.shapeFile >= 0 && s.shapeFile < kNumInterfaceShapeFiles)
+        table = &gInterfaceShapes[s.shapeFile];
     if (!table) return nullptr;
     int32_t f = b.background - s.firstNumber;
     int32_t px = s.atBoxCorner ? b.left : s.x, py = s.atBoxCorner ? b.top : s.y;
@@ -451,7 +459,8 @@ int32_t PrintEditField(int32_t box, const char* format, ...) {
     int32_t x = b.left;
     if (gEditText && gEditCursor) {
         int32_t n = *gEditCursor;
-        for (int32_t i = 0; i < n && gEditText[i]; ++i) x += GetGlyphWidth(&gFont, static_cast<uint8_t>(gEditText[i]));
+        for (int32_t i = 0; i < n && gEditText[i]; ++i)
+            x += GetGlyphWidth(&gFont, static_cast<uint8_t>(gEditText[i]));
     }
     DrawString(x, b.top, gFontColorTable, "|", &screen);
     return r;
@@ -497,7 +506,8 @@ void ResetFont() {
     SetFontColor(kDefaultTextColour);
     std::memcpy(gTextBoxes, kTextBoxLayout, sizeof gTextBoxes);
     gInterfaceHidden = false;
-    for (auto& f : gFloatingTexts) f = FloatingText{};
+    for (auto& f : gFloatingTexts)
+        f = FloatingText{};
     gEditText = nullptr;
     gEditCursor = nullptr;
     gEditFieldBlink = Blink{};

@@ -18,7 +18,7 @@ constexpr int32_t kFontHeightOffset = 8;
 constexpr int32_t kFontGlyphTableOffset = 16;
 constexpr int32_t kFontMaxGlyphs = 256;
 constexpr uint8_t kFontInk = 0;
-constexpr uint8_t kFontBackground = 1;  // the value the writer uses for background pixels
+constexpr uint8_t kFontBackground = 1; // the value the writer uses for background pixels
 constexpr size_t kMaxFontFileSize = 1u << 20;
 constexpr int32_t kMaxGlyphWidth = 64;
 constexpr int32_t kMaxGlyphHeight = 64;
@@ -33,9 +33,9 @@ struct FontFile {
     int32_t height;
     int32_t glyphCount;
 };
-extern FontFile gFont;             // the current font
+extern FontFile gFont; // the current font
 constexpr uint8_t kDefaultTextColour = 227;
-extern uint8_t gFontColorTable[256];  // all 255 but entry 0, the text colour
+extern uint8_t gFontColorTable[256]; // all 255 but entry 0, the text colour
 
 // A glyph for the writer: width x height bytes, kFontInk where inked.
 struct FontGlyphImage {
@@ -56,34 +56,32 @@ int32_t DrawGlyph(ShapeView* view, int32_t x, int32_t y, const FontFile* font, u
 void SetFontColor(uint8_t colour);
 
 // ---- Text drawing ----
-constexpr size_t kTextBufferSize = 1504;  // texts are at most 1,503 characters
+constexpr size_t kTextBufferSize = 1504; // texts are at most 1,503 characters
 extern char gTextBuffer[kTextBufferSize];
 constexpr int32_t kMeasureLineHeight = 10;
 
 // Draws the text; a line feed returns to the starting x and goes down glyph height + 2. Returns line feeds.
 int32_t DrawString(int32_t x, int32_t y, const uint8_t* colourTable, const char* text, ShapeView* view);
-int32_t DrawTextF(int32_t x, int32_t y, ShapeView* view, const char* format, ...)
-    __attribute__((format(printf, 4, 5)));
+int32_t DrawTextF(int32_t x, int32_t y, ShapeView* view, const char* format, ...) __attribute__((format(printf, 4, 5)));
 int32_t DrawTextCentered(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ShapeView* view, const char* format, ...)
     __attribute__((format(printf, 6, 7)));
 int32_t GetTextWidth(const char* text);
 int32_t MeasureText(const char* text, int32_t* width, int32_t* height);
 // Word-wraps the text in the view's window; lines before firstLine take no room. Returns the last line number.
-int32_t DrawWrappedText(int32_t firstLine, const uint8_t* colourTable, const char* text, ShapeView* view,
-                        bool cursor);
+int32_t DrawWrappedText(int32_t firstLine, const uint8_t* colourTable, const char* text, ShapeView* view, bool cursor);
 int32_t CountWrappedLines(const char* text, const ShapeView* view);
 // Fills a rectangle of the screen (clipped to it) and records it as dirty.
 void FillBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t colour);
 
 // ---- Text boxes ----
-extern TextBox gTextBoxes[kNumTextBoxes];  // box 0 is the scratch box
+extern TextBox gTextBoxes[kNumTextBoxes]; // box 0 is the scratch box
 // Set by the map screen while its interface is hidden: sheet 1 then has no background.
 extern bool gInterfaceHidden;
 
 int32_t PrintInBox(int32_t box, uint8_t shadowColour, uint8_t colour, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
-int32_t PrintInBoxOnView(ShapeView* view, int32_t box, uint8_t shadowColour, uint8_t colour, const char* format,
-                         ...) __attribute__((format(printf, 5, 6)));
+int32_t PrintInBoxOnView(ShapeView* view, int32_t box, uint8_t shadowColour, uint8_t colour, const char* format, ...)
+    __attribute__((format(printf, 5, 6)));
 bool RedrawBoxBackground(int32_t box);
 // The shape table of the box's sheet (or null), the frame of its background and the position, in the box's
 // view coordinates, that puts the picture at its screen place.

@@ -60,8 +60,7 @@ bool ParseFontFile(uint8_t* data, size_t size, FontFile* font) {
             return false;
         }
         int32_t w = GetI32LE(data + off);
-        if (w < 0 || w > kMaxGlyphWidth ||
-            static_cast<uint64_t>(w) * static_cast<uint64_t>(height) > size - off - 4) {
+        if (w < 0 || w > kMaxGlyphWidth || static_cast<uint64_t>(w) * static_cast<uint64_t>(height) > size - off - 4) {
             Logf("font : glyph %d of width %d does not fit the file \n", i, w);
             return false;
         }

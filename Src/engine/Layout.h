@@ -8,30 +8,30 @@
 enum TextAlignment : int32_t { kAlignLeft = 0, kAlignCentred = 1, kAlignRight = 2, kAlignWrapped = 3 };
 
 struct TextBox {
-    int16_t left, top, right, bottom;  // screen pixels, inclusive
-    int16_t background;                // button shape number of the picture under the box, -1 none
-    uint8_t sheet;                     // 1..15, see kBoxSheets
-    int32_t alignment;                 // TextAlignment
+    int16_t left, top, right, bottom; // screen pixels, inclusive
+    int16_t background;               // button shape number of the picture under the box, -1 none
+    uint8_t sheet;                    // 1..15, see kBoxSheets
+    int32_t alignment;                // TextAlignment
 };
 
 constexpr int kNumTextBoxes = 295;
 extern const TextBox kTextBoxLayout[kNumTextBoxes];
 
 // A sheet names the shape file that holds a run of backgrounds and the number of that file's frame 0.
-constexpr int kNumBoxSheets = 16;  // 1..15 used
-constexpr int32_t kSheetStartPicture = -2;  // the start screen's own picture file
+constexpr int kNumBoxSheets = 16;          // 1..15 used
+constexpr int32_t kSheetStartPicture = -2; // the start screen's own picture file
 struct BoxSheet {
-    int32_t shapeFile;    // interface shape file index (Shapes.h), kSheetStartPicture, or -1 unused
-    int16_t firstNumber;  // background number of the file's frame 0
-    int16_t x, y;         // screen place of its pictures, unless kSheetPictures says otherwise
-    bool atBoxCorner;     // pictures not listed in kSheetPictures are drawn at the box's top-left corner
+    int32_t shapeFile;   // interface shape file index (Shapes.h), kSheetStartPicture, or -1 unused
+    int16_t firstNumber; // background number of the file's frame 0
+    int16_t x, y;        // screen place of its pictures, unless kSheetPictures says otherwise
+    bool atBoxCorner;    // pictures not listed in kSheetPictures are drawn at the box's top-left corner
 };
 extern const BoxSheet kBoxSheets[kNumBoxSheets];
 
 // Pictures of a sheet drawn at a place of their own.
 struct SheetPicture {
     uint8_t sheet;
-    int16_t frame;  // frame within the sheet's file
+    int16_t frame; // frame within the sheet's file
     int16_t x, y;
 };
 constexpr int kNumSheetPictures = 6;

@@ -11,13 +11,12 @@
 namespace {
 
 struct ClipWindow {
-    int32_t left, top, right, bottom;  // bitmap coordinates, inclusive
+    int32_t left, top, right, bottom; // bitmap coordinates, inclusive
 };
 
 // 0 with the clip window, or -1 for an empty bitmap, -2 for an empty window.
 int32_t GetClipWindow(const ShapeView* view, ClipWindow* c) {
-    if (!view || !view->bitmap || !view->bitmap->pixels || view->bitmap->lastColumn < 0 ||
-        view->bitmap->lastRow < 0)
+    if (!view || !view->bitmap || !view->bitmap->pixels || view->bitmap->lastColumn < 0 || view->bitmap->lastRow < 0)
         return -1;
     c->left = std::max(view->left, 0);
     c->top = std::max(view->top, 0);
@@ -27,7 +26,9 @@ int32_t GetClipWindow(const ShapeView* view, ClipWindow* c) {
     return 0;
 }
 
-inline size_t RowLength(const ViewBitmap* b) { return static_cast<size_t>(b->lastColumn) + 1; }
+inline size_t RowLength(const ViewBitmap* b) {
+    return static_cast<size_t>(b->lastColumn) + 1;
+}
 
 inline uint8_t* PixelAt(const ViewBitmap* b, int32_t x, int32_t y) {
     return b->pixels + static_cast<size_t>(y) * RowLength(b) + static_cast<size_t>(x);
@@ -53,14 +54,15 @@ int32_t BuildCosine(int32_t a) {
 struct CosineTable {
     int32_t v[kCosineTableSize];
     CosineTable() {
-        for (int32_t a = 0; a < kCosineTableSize; ++a) v[a] = BuildCosine(a);
+        for (int32_t a = 0; a < kCosineTableSize; ++a)
+            v[a] = BuildCosine(a);
         v[0] = 65536;
         v[900] = 0;
     }
 };
 const CosineTable kCosine;
 
-}  // namespace
+} // namespace
 
 const int32_t* const gCosineTable = kCosine.v;
 
@@ -90,7 +92,7 @@ int32_t GetViewPixel(const ShapeView* view, int32_t x, int32_t y) {
 namespace {
 
 struct LineInk {
-    int mode;  // 0 colour, 1 translation table, 2 callback
+    int mode; // 0 colour, 1 translation table, 2 callback
     uint8_t colour;
     const uint8_t* table;
     LinePixelCallback callback;
@@ -99,13 +101,17 @@ struct LineInk {
 
 inline void Plot(const ShapeView* view, int32_t bx, int32_t by, const LineInk& ink) {
     switch (ink.mode) {
-    case 0: *PixelAt(view->bitmap, bx, by) = ink.colour; break;
+    case 0:
+        *PixelAt(view->bitmap, bx, by) = ink.colour;
+        break;
     case 1: {
         uint8_t* p = PixelAt(view->bitmap, bx, by);
         *p = ink.table[*p];
         break;
     }
-    default: ink.callback(bx - view->left, by - view->top, ink.context); break;
+    default:
+        ink.callback(bx - view->left, by - view->top, ink.context);
+        break;
     }
 }
 
@@ -132,7 +138,8 @@ int32_t DrawLine(ShapeView* view, int32_t x1, int32_t y1, int32_t x2, int32_t y2
                         static_cast<size_t>(cr - cl + 1));
         } else {
             for (int64_t y = ct; y <= cb; ++y)
-                for (int64_t x = cl; x <= cr; ++x) Plot(view, static_cast<int32_t>(x), static_cast<int32_t>(y), ink);
+                for (int64_t x = cl; x <= cr; ++x)
+                    Plot(view, static_cast<int32_t>(x), static_cast<int32_t>(y), ink);
         }
         return clipped ? 1 : 0;
     }
@@ -143,9 +150,10 @@ int32_t DrawLine(ShapeView* view, int32_t x1, int32_t y1, int32_t x2, int32_t y2
     int64_t minorFrom = xMajor ? ay : ax, minorTo = xMajor ? by : bx;
     int64_t majorLen = std::llabs(majorTo - majorFrom), minorLen = std::llabs(minorTo - minorFrom);
     int64_t majorDir = majorTo > majorFrom ? 1 : -1, minorDir = minorTo > minorFrom ? 1 : -1;
-    uint32_t slope = minorLen == majorLen ? 0xFFFFFFFFu
-                                          : static_cast<uint32_t>((static_cast<uint64_t>(minorLen) << 32) /
-                                                                  static_cast<uint64_t>(majorLen));
+    uint32_t slope =
+        minorLen == majorLen
+            ? 0xFFFFFFFFu
+            : static_cast<uint32_t>((static_cast<uint64_t>(minorLen) << 32) / static_cast<uint64_t>(majorLen));
     int64_t majorLo = xMajor ? c.left : c.top, majorHi = xMajor ? c.right : c.bottom;
     int64_t minorLo = xMajor ? c.top : c.left, minorHi = xMajor ? c.bottom : c.right;
 
@@ -176,21 +184,25 @@ int32_t DrawLine(ShapeView* view, int32_t x1, int32_t y1, int32_t x2, int32_t y2
         return minorDir > 0 ? m > minorHi : m < minorLo;
     };
     if (before(i0)) {
-        int64_t lo = i0, hi = i1 + 1;  // first step not before the window
+        int64_t lo = i0, hi = i1 + 1; // first step not before the window
         while (lo < hi) {
             int64_t mid = lo + (hi - lo) / 2;
-            if (before(mid)) lo = mid + 1;
-            else hi = mid;
+            if (before(mid))
+                lo = mid + 1;
+            else
+                hi = mid;
         }
         i0 = lo;
     }
     if (i0 > i1 || !inside(i0)) return 2;
     if (past(i1)) {
-        int64_t lo = i0, hi = i1;  // last step not past the window
+        int64_t lo = i0, hi = i1; // last step not past the window
         while (lo < hi) {
             int64_t mid = lo + (hi - lo + 1) / 2;
-            if (past(mid)) hi = mid - 1;
-            else lo = mid;
+            if (past(mid))
+                hi = mid - 1;
+            else
+                lo = mid;
         }
         i1 = lo;
     }
@@ -200,8 +212,10 @@ int32_t DrawLine(ShapeView* view, int32_t x1, int32_t y1, int32_t x2, int32_t y2
     int64_t major = majorAt(i0), minor = minorFrom + minorDir * static_cast<int64_t>(acc >> 32);
     uint64_t carries = acc >> 32;
     for (int64_t i = i0; i <= i1; ++i) {
-        if (xMajor) Plot(view, static_cast<int32_t>(major), static_cast<int32_t>(minor), ink);
-        else Plot(view, static_cast<int32_t>(minor), static_cast<int32_t>(major), ink);
+        if (xMajor)
+            Plot(view, static_cast<int32_t>(major), static_cast<int32_t>(minor), ink);
+        else
+            Plot(view, static_cast<int32_t>(minor), static_cast<int32_t>(major), ink);
         acc += slope;
         major += majorDir;
         if ((acc >> 32) != carries) {
@@ -212,14 +226,13 @@ int32_t DrawLine(ShapeView* view, int32_t x1, int32_t y1, int32_t x2, int32_t y2
     return clipped ? 1 : 0;
 }
 
-}  // namespace
+} // namespace
 
 int32_t DrawViewLine(ShapeView* view, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t colour) {
     return DrawLine(view, x1, y1, x2, y2, LineInk{0, colour, nullptr, nullptr, nullptr});
 }
 
-int32_t DrawViewLineTranslated(ShapeView* view, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                               const uint8_t* table) {
+int32_t DrawViewLineTranslated(ShapeView* view, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const uint8_t* table) {
     if (!table) return 2;
     return DrawLine(view, x1, y1, x2, y2, LineInk{1, 0, table, nullptr, nullptr});
 }
@@ -293,8 +306,10 @@ int32_t DrawShapeFrame(ShapeView* view, const uint8_t* image, int32_t frame, int
             if (drawn) {
                 int64_t from = std::max<int64_t>(bx, c.left), to = std::min<int64_t>(bx + n - 1, c.right);
                 if (from <= to) {
-                    if (src) std::memcpy(row + from, src + (from - bx), static_cast<size_t>(to - from + 1));
-                    else std::memset(row + from, colour, static_cast<size_t>(to - from + 1));
+                    if (src)
+                        std::memcpy(row + from, src + (from - bx), static_cast<size_t>(to - from + 1));
+                    else
+                        std::memset(row + from, colour, static_cast<size_t>(to - from + 1));
                 }
             }
             bx += n;
@@ -303,9 +318,8 @@ int32_t DrawShapeFrame(ShapeView* view, const uint8_t* image, int32_t frame, int
     return 0;
 }
 
-int32_t DrawShapeFrameScaled(ShapeView* view, const uint8_t* image, int32_t frame, int32_t x, int32_t y,
-                             uint8_t* work, size_t workSize, int32_t angle, int32_t xScale, int32_t yScale,
-                             uint32_t flags) {
+int32_t DrawShapeFrameScaled(ShapeView* view, const uint8_t* image, int32_t frame, int32_t x, int32_t y, uint8_t* work,
+                             size_t workSize, int32_t angle, int32_t xScale, int32_t yScale, uint32_t flags) {
     if (xScale == 65536 && yScale == 65536 && angle == 0) return DrawShapeFrame(view, image, frame, x, y);
     ClipWindow c;
     if (int32_t r = GetClipWindow(view, &c)) return r;
@@ -313,7 +327,7 @@ int32_t DrawShapeFrameScaled(ShapeView* view, const uint8_t* image, int32_t fram
     FrameRect fr = ReadFrameRect(header);
     if (fr.right < fr.left || fr.bottom < fr.top) return -4;
     int64_t w64 = static_cast<int64_t>(fr.right) - fr.left + 1, h64 = static_cast<int64_t>(fr.bottom) - fr.top + 1;
-    if (!work || static_cast<uint64_t>(w64 * h64) > workSize) return -5;  // the frame does not fit the buffer
+    if (!work || static_cast<uint64_t>(w64 * h64) > workSize) return -5; // the frame does not fit the buffer
     int32_t w = static_cast<int32_t>(w64), h = static_cast<int32_t>(h64);
     int32_t hx = -fr.left, hy = -fr.top;
     if (!(flags & kScaledBufferReady)) {
@@ -326,7 +340,7 @@ int32_t DrawShapeFrameScaled(ShapeView* view, const uint8_t* image, int32_t fram
     // The box's corners, turned and scaled about the hot spot, placed with the hot spot on (x, y).
     struct Corner {
         int64_t x, y;
-        int64_t u, v;  // texture position in the work buffer
+        int64_t u, v; // texture position in the work buffer
     };
     Corner k[4];
     const ShapePoint box[4] = {{0, 0}, {w - 1, 0}, {w - 1, h - 1}, {0, h - 1}};
@@ -340,8 +354,7 @@ int32_t DrawShapeFrameScaled(ShapeView* view, const uint8_t* image, int32_t fram
     auto beyond = [&](auto test) { return test(k[0]) && test(k[1]) && test(k[2]) && test(k[3]); };
     if (beyond([&](const Corner& q) { return q.x < c.left; }) ||
         beyond([&](const Corner& q) { return q.x > c.right; }) ||
-        beyond([&](const Corner& q) { return q.y < c.top; }) ||
-        beyond([&](const Corner& q) { return q.y > c.bottom; }))
+        beyond([&](const Corner& q) { return q.y < c.top; }) || beyond([&](const Corner& q) { return q.y > c.bottom; }))
         return 0;
     if (k[0].y == k[1].y && k[1].y == k[2].y && k[2].y == k[3].y) return 0;
 
@@ -353,9 +366,9 @@ int32_t DrawShapeFrameScaled(ShapeView* view, const uint8_t* image, int32_t fram
         maxY = std::max(maxY, k[i].y);
     }
     struct Edge {
-        int at, dir;      // corner the edge starts from, walking direction
-        int64_t endY;     // row of its far corner
-        int64_t x, u, v;  // 16.16, current row
+        int at, dir;     // corner the edge starts from, walking direction
+        int64_t endY;    // row of its far corner
+        int64_t x, u, v; // 16.16, current row
         int64_t dx, du, dv;
     };
     auto startEdge = [&](Edge& e, int from, int dir, int64_t row) -> bool {
@@ -487,9 +500,13 @@ int32_t CopyView(const ShapeView* source, int32_t sourceX, int32_t sourceY, Shap
 
 // ---- Frame queries ----
 
-int32_t GetShapeFrameCount(const uint8_t* image) { return image ? GetI32LE(image + kShapeFrameCountOffset) : 0; }
+int32_t GetShapeFrameCount(const uint8_t* image) {
+    return image ? GetI32LE(image + kShapeFrameCountOffset) : 0;
+}
 
-uint32_t GetShapeFrameExtent(const uint8_t* image, int32_t frame) { return GetU32LE(FrameHeader(image, frame)); }
+uint32_t GetShapeFrameExtent(const uint8_t* image, int32_t frame) {
+    return GetU32LE(FrameHeader(image, frame));
+}
 
 int32_t GetShapeFrameBoxSize(const uint8_t* image, int32_t frame) {
     FrameRect fr = ReadFrameRect(FrameHeader(image, frame));
@@ -537,8 +554,8 @@ void CosSinTenths(int32_t angle, int32_t* cosine, int32_t* sine) {
     if (sine) *sine = s;
 }
 
-void RotateScalePoint(const ShapePoint* point, ShapePoint* out, const ShapePoint* centre, int32_t angle,
-                      int32_t xScale, int32_t yScale) {
+void RotateScalePoint(const ShapePoint* point, ShapePoint* out, const ShapePoint* centre, int32_t angle, int32_t xScale,
+                      int32_t yScale) {
     int32_t c, s;
     CosSinTenths(angle, &c, &s);
     int64_t dx = static_cast<int64_t>(point->x) - centre->x, dy = static_cast<int64_t>(point->y) - centre->y;

@@ -11,10 +11,12 @@ void EncodeRow(const uint8_t* row, int32_t width, std::vector<uint8_t>& out) {
     while (x < width) {
         if (row[x] == kTransparentColour) {
             int32_t n = 0;
-            while (x + n < width && row[x + n] == kTransparentColour && n < kShapeMaxSkip) ++n;
+            while (x + n < width && row[x + n] == kTransparentColour && n < kShapeMaxSkip)
+                ++n;
             // A transparent tail is left to the end of the row.
             int32_t end = x + n;
-            while (end < width && row[end] == kTransparentColour) ++end;
+            while (end < width && row[end] == kTransparentColour)
+                ++end;
             if (end == width) break;
             out.push_back(kShapeCodeSkip);
             out.push_back(static_cast<uint8_t>(n));
@@ -22,7 +24,8 @@ void EncodeRow(const uint8_t* row, int32_t width, std::vector<uint8_t>& out) {
             continue;
         }
         int32_t run = 1;
-        while (x + run < width && row[x + run] == row[x] && run < kShapeMaxRun) ++run;
+        while (x + run < width && row[x + run] == row[x] && run < kShapeMaxRun)
+            ++run;
         if (run >= 3) {
             out.push_back(static_cast<uint8_t>(run * 2));
             out.push_back(row[x]);
@@ -43,7 +46,7 @@ void EncodeRow(const uint8_t* row, int32_t width, std::vector<uint8_t>& out) {
     out.push_back(kShapeCodeEndRow);
 }
 
-}  // namespace
+} // namespace
 
 std::vector<uint8_t> EncodeShapeFile(const std::vector<ShapeFrameImage>& frames) {
     size_t count = frames.size();
@@ -63,7 +66,8 @@ std::vector<uint8_t> EncodeShapeFile(const std::vector<ShapeFrameImage>& frames)
         PutU32LE(hdr + 12, 0);
         PutU32LE(hdr + 16, static_cast<uint32_t>(w - 1));
         PutU32LE(hdr + 20, static_cast<uint32_t>(h - 1));
-        for (int32_t y = 0; y < h; ++y) EncodeRow(f.pixels.data() + static_cast<size_t>(y) * w, w, out);
+        for (int32_t y = 0; y < h; ++y)
+            EncodeRow(f.pixels.data() + static_cast<size_t>(y) * w, w, out);
     }
     return out;
 }
@@ -84,10 +88,9 @@ bool WalkFrame(const uint8_t* image, size_t size, int32_t frame, ShapeFrameImage
         return false;
     }
     const uint8_t* hdr = image + at;
-    int32_t left = GetI32LE(hdr + 8), top = GetI32LE(hdr + 12), right = GetI32LE(hdr + 16),
-            bottom = GetI32LE(hdr + 20);
+    int32_t left = GetI32LE(hdr + 8), top = GetI32LE(hdr + 12), right = GetI32LE(hdr + 16), bottom = GetI32LE(hdr + 20);
     if (out) *out = ShapeFrameImage{};
-    if (right < left || bottom < top) return true;  // an empty frame has no rows
+    if (right < left || bottom < top) return true; // an empty frame has no rows
     int64_t w = static_cast<int64_t>(right) - left + 1, h = static_cast<int64_t>(bottom) - top + 1;
     if (w > kShapeMaxFrameSide || h > kShapeMaxFrameSide || left < -kShapeMaxFrameSide * 4 ||
         top < -kShapeMaxFrameSide * 4 || left > kShapeMaxFrameSide * 4 || top > kShapeMaxFrameSide * 4) {
@@ -134,7 +137,8 @@ bool WalkFrame(const uint8_t* image, size_t size, int32_t frame, ShapeFrameImage
                 }
                 if (out) {
                     uint8_t* dst = out->pixels.data() + y * w + x;
-                    for (int64_t i = 0; i < n; ++i) dst[i] = literal ? image[p + i] : image[p];
+                    for (int64_t i = 0; i < n; ++i)
+                        dst[i] = literal ? image[p + i] : image[p];
                 }
                 p += need;
             }
@@ -144,7 +148,7 @@ bool WalkFrame(const uint8_t* image, size_t size, int32_t frame, ShapeFrameImage
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool DecodeShapeFrame(const uint8_t* image, size_t size, int32_t frame, ShapeFrameImage* out) {
     if (!image || size < kShapeFileHeaderSize || !out) return false;

@@ -39,7 +39,8 @@ const char* const kDefaultStems[] = {"TBD", "GP20", "I30", "GEN20", "bridg"};
 void CopyStem(const char* stem, char out[kShapeStemLength + 1]) {
     size_t n = 0;
     if (stem)
-        while (n < static_cast<size_t>(kShapeStemLength) && stem[n]) ++n;
+        while (n < static_cast<size_t>(kShapeStemLength) && stem[n])
+            ++n;
     if (n) std::memcpy(out, stem, n);
     out[n] = 0;
 }
@@ -51,8 +52,10 @@ int32_t SearchShapeName(const char* stem) {
         int32_t mid = lo + (hi - lo) / 2;
         int c = strcasecmp(gShapeNames[mid], stem);
         if (c == 0) return mid;
-        if (c < 0) lo = mid + 1;
-        else hi = mid;
+        if (c < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
     return -lo - 1;
 }
@@ -81,7 +84,7 @@ int16_t DefaultSlot(int32_t unitClass, bool ships) {
     return gDefaultShapeTbd;
 }
 
-}  // namespace
+} // namespace
 
 bool LoadShapeTable(const char* name, ShapeTable* table) {
     if (!table) return false;
@@ -118,7 +121,9 @@ bool LoadInterfaceShapes() {
     return true;
 }
 
-void SetUnitShapeProvider(UnitShapeProvider provider) { gUnitShapeProvider = provider; }
+void SetUnitShapeProvider(UnitShapeProvider provider) {
+    gUnitShapeProvider = provider;
+}
 
 int32_t FindShapeName(const char* stem) {
     char s[kShapeStemLength + 1];
@@ -131,8 +136,10 @@ int32_t FindShapeName(const char* stem) {
 void BuildShapeNameTable(const UnitShapeEntry* entries, int32_t count) {
     gNumShapeNames = 0;
     std::memset(gShapeNames, 0, sizeof gShapeNames);
-    for (int32_t i = 0; entries && i < count; ++i) InsertShapeName(entries[i].stem);
-    for (const char* stem : kDefaultStems) InsertShapeName(stem);
+    for (int32_t i = 0; entries && i < count; ++i)
+        InsertShapeName(entries[i].stem);
+    for (const char* stem : kDefaultStems)
+        InsertShapeName(stem);
 }
 
 void AssignEquipmentShapes(const UnitShapeEntry* entries, int32_t count) {
@@ -145,14 +152,17 @@ void AssignEquipmentShapes(const UnitShapeEntry* entries, int32_t count) {
         if (!entries[i].slot) continue;
         int32_t at = FindShapeName(entries[i].stem);
         int16_t slot;
-        if (at >= 0 && gUnitShapes[at].image) slot = static_cast<int16_t>(at);
-        else slot = DefaultSlot(entries[i].unitClass, at >= 0);  // ships fall back to "GEN20" only by name
+        if (at >= 0 && gUnitShapes[at].image)
+            slot = static_cast<int16_t>(at);
+        else
+            slot = DefaultSlot(entries[i].unitClass, at >= 0); // ships fall back to "GEN20" only by name
         *entries[i].slot = slot;
     }
 }
 
 void FreeUnitShapes() {
-    for (auto& t : gUnitShapes) FreeShapeTable(&t);
+    for (auto& t : gUnitShapes)
+        FreeShapeTable(&t);
 }
 
 bool LoadUnitShapesFor(const UnitShapeEntry* entries, int32_t count) {
@@ -167,7 +177,7 @@ bool LoadUnitShapesFor(const UnitShapeEntry* entries, int32_t count) {
         size_t n = strnlen(gShapeNames[i], kShapeStemLength);
         std::memcpy(name, gShapeNames[i], n);
         std::memcpy(name + n, ".shp", 5);
-        LoadShapeTable(name, &gUnitShapes[i]);  // a missing file leaves its stem without a picture
+        LoadShapeTable(name, &gUnitShapes[i]); // a missing file leaves its stem without a picture
     }
     AssignEquipmentShapes(entries, count);
     return true;
@@ -183,7 +193,8 @@ bool LoadUnitShapes() {
 void FreeShapes() {
     FreeEquipmentNames();
     FreeUnitShapes();
-    for (auto& t : gInterfaceShapes) FreeShapeTable(&t);
+    for (auto& t : gInterfaceShapes)
+        FreeShapeTable(&t);
     FreeShapeTable(&gStartPicture);
 }
 

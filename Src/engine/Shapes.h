@@ -40,11 +40,11 @@ constexpr size_t kMaxShapeFileSize = 16u << 20;
 
 // ---- Unit shapes ----
 constexpr int32_t kMaxShapeNames = 3000;
-constexpr int32_t kShapeStemLength = 6;  // characters of a stem; stored with a terminating zero
-extern char gShapeNames[kMaxShapeNames][kShapeStemLength + 1];  // sorted, compared without regard to case
+constexpr int32_t kShapeStemLength = 6;                        // characters of a stem; stored with a terminating zero
+extern char gShapeNames[kMaxShapeNames][kShapeStemLength + 1]; // sorted, compared without regard to case
 extern int32_t gNumShapeNames;
-extern ShapeTable gUnitShapes[kMaxShapeNames];  // one handle per stem; empty when its file is missing
-extern int16_t gBridgeShapeSlot;                // slot of "bridg" (-1 none)
+extern ShapeTable gUnitShapes[kMaxShapeNames]; // one handle per stem; empty when its file is missing
+extern int16_t gBridgeShapeSlot;               // slot of "bridg" (-1 none)
 // Slots of the default stems, -1 when absent.
 extern int16_t gDefaultShapeTbd, gDefaultShapeGp20, gDefaultShapeI30, gDefaultShapeGen20;
 

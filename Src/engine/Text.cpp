@@ -27,9 +27,13 @@ constexpr size_t kMaxTextFileSize = 16u << 20;
 const char kReadFailure[] = "InitGlobalText : failed to load generic text \n";
 
 // Letters, digits, punctuation and blanks; bytes 0xA0 and up are the Latin-1 letters and signs the fonts draw.
-bool IsTextChar(uint8_t c) { return (c >= 0x20 && c < 0x7F) || c == '\t' || c >= 0xA0; }
+bool IsTextChar(uint8_t c) {
+    return (c >= 0x20 && c < 0x7F) || c == '\t' || c >= 0xA0;
+}
 
-bool ValidTable(int32_t table) { return table >= 0 && table < kNumTextTables; }
+bool ValidTable(int32_t table) {
+    return table >= 0 && table < kNumTextTables;
+}
 
 void FreeSlots(char** slots, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
@@ -78,7 +82,7 @@ void AppendLine(std::string& out, const char* s) {
     out += "\r\n";
 }
 
-}  // namespace
+} // namespace
 
 const char* GetText(int32_t table, int32_t index) {
     if (!ValidTable(table) || index < 0 || index >= kTextTableSlots) return "";
@@ -164,7 +168,8 @@ bool LoadEquipmentText(const char* path) {
     if (n < 0) {
         // Names read before an allocation failure stay, as with the other tables.
         int32_t kept = 0;
-        while (kept < kMaxEquipNames && gEquipNames[kept]) ++kept;
+        while (kept < kMaxEquipNames && gEquipNames[kept])
+            ++kept;
         gNumEquipNames = static_cast<int16_t>(kept);
         return false;
     }
@@ -183,7 +188,8 @@ bool SaveEquipmentText(const char* path) {
         }
     }
     std::string out;
-    for (int32_t i = 0; i < last; ++i) AppendLine(out, gEquipNames[i] ? gEquipNames[i] : kFreeTextSlot);
+    for (int32_t i = 0; i < last; ++i)
+        AppendLine(out, gEquipNames[i] ? gEquipNames[i] : kFreeTextSlot);
     return PlatWriteFileAtomic(path, out.data(), out.size());
 }
 
@@ -229,7 +235,8 @@ bool LoadTitleAndText(const char* name) {
     uint8_t* data = LoadWholeFile(path, 0, &size, nullptr, kMaxTextFileSize);
     if (!data) return false;
     size_t n = 0, total = static_cast<size_t>(size);
-    while (n < total && n < static_cast<size_t>(kMaxTextLine) && IsTextChar(data[n])) ++n;
+    while (n < total && n < static_cast<size_t>(kMaxTextLine) && IsTextChar(data[n]))
+        ++n;
     gCampaignTitle = Duplicate(reinterpret_cast<const char*>(data), n);
     if (!gCampaignTitle) {
         std::free(data);
@@ -248,9 +255,11 @@ bool ReadFirstTextLine(const char* name, char* out, size_t outSize) {
     uint8_t* data = LoadWholeFile(path, 0, &size, nullptr, kMaxTextFileSize);
     if (!data) return false;
     size_t pos = 0, total = static_cast<size_t>(size);
-    while (pos < total && !IsTextChar(data[pos])) ++pos;
+    while (pos < total && !IsTextChar(data[pos]))
+        ++pos;
     size_t n = 0;
-    while (pos + n < total && n < static_cast<size_t>(kMaxTextLine) && IsTextChar(data[pos + n])) ++n;
+    while (pos + n < total && n < static_cast<size_t>(kMaxTextLine) && IsTextChar(data[pos + n]))
+        ++n;
     n = std::min(n, outSize - 1);
     std::memcpy(out, data + pos, n);
     out[n] = 0;
@@ -303,7 +312,8 @@ void FreeTextTable(int32_t table) {
 }
 
 void FreeAllTextTables() {
-    for (int32_t t = 0; t < kNumTextTables; ++t) FreeTextTable(t);
+    for (int32_t t = 0; t < kNumTextTables; ++t)
+        FreeTextTable(t);
 }
 
 void ResetText() {

@@ -6,13 +6,13 @@
 
 constexpr int32_t kNumTextTables = 7;
 constexpr int32_t kTextTableSlots = 1000;
-constexpr int32_t kMaxTextLine = 255;  // longest string the reader makes of one run of text characters
+constexpr int32_t kMaxTextLine = 255; // longest string the reader makes of one run of text characters
 enum TextTableId : int32_t {
-    kTextUnitNames = 1,  // names players give their units (slots of 20 bytes)
-    kTextGui = 2,        // "gui97"
-    kTextNames = 3,      // "names"
-    kTextMisc = 4,       // "misc"
-    kTextScenario = 5,   // strings of the current scenario
+    kTextUnitNames = 1, // names players give their units (slots of 20 bytes)
+    kTextGui = 2,       // "gui97"
+    kTextNames = 3,     // "names"
+    kTextMisc = 4,      // "misc"
+    kTextScenario = 5,  // strings of the current scenario
 };
 constexpr int32_t kUnitNameSlotSize = 20;
 
@@ -31,8 +31,8 @@ extern int16_t gNumEquipNames;
 constexpr int32_t kScenarioDescriptionSize = 501;
 extern char gScenarioDescription[kScenarioDescriptionSize];
 
-extern char* gCampaignTitle;  // first line of the campaign description file
-extern char* gCampaignText;   // the rest of it
+extern char* gCampaignTitle; // first line of the campaign description file
+extern char* gCampaignText;  // the rest of it
 
 // Windows primary language number: 7 German, 12 French, 9 (and any other) English.
 extern int32_t gLanguage;

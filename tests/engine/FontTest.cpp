@@ -1,6 +1,6 @@
 // Text drawing, measuring, wrapping and the text boxes, with a small font made for the tests.
-#include "engine/ByteIO.h"
 #include "engine/Font.h"
+#include "engine/ByteIO.h"
 #include "engine/Shapes.h"
 #include "support/EngineFixture.h"
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kH = 8;  // glyph height
+constexpr int kH = 8; // glyph height
 
 // Lower-case letters 5 wide ('i' 1), capitals 6, digits 5, blank 4, '|' 2, line feed 3, other punctuation 3;
 // control codes 0. Codes 128 and up have no glyph. Each glyph but the blank is inked in its first column only.
@@ -32,8 +32,9 @@ void InstallTestFont() {
     for (int c = 0; c < 128; ++c) {
         glyphs[c].width = TestWidth(c);
         glyphs[c].pixels.assign(glyphs[c].width * kH, kFontBackground);
-        if (c == ' ') continue;  // the blank has no ink
-        for (int y = 0; y < kH && glyphs[c].width > 0; ++y) glyphs[c].pixels[y * glyphs[c].width] = kFontInk;
+        if (c == ' ') continue; // the blank has no ink
+        for (int y = 0; y < kH && glyphs[c].width > 0; ++y)
+            glyphs[c].pixels[y * glyphs[c].width] = kFontInk;
     }
     std::vector<uint8_t> file = EncodeFontFile(kH, glyphs);
     FreeFont();
@@ -61,7 +62,7 @@ struct Canvas {
 };
 
 class FontTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ResetFont();
         InstallTestFont();
@@ -70,7 +71,7 @@ protected:
     void TearDown() override { ResetFont(); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(FontTest, FontFilesAreCheckedAtLoad) {
     std::vector<FontGlyphImage> glyphs(3);
@@ -81,7 +82,7 @@ TEST_F(FontTest, FontFilesAreCheckedAtLoad) {
     ASSERT_TRUE(ParseFontFile(good.data(), good.size(), &f));
     EXPECT_EQ(f.glyphCount, 3);
     EXPECT_EQ(GetGlyphWidth(&f, 1), 4);
-    EXPECT_EQ(GetGlyphWidth(&f, 3), 0);  // beyond the glyphs: width 0
+    EXPECT_EQ(GetGlyphWidth(&f, 3), 0); // beyond the glyphs: width 0
     EXPECT_EQ(GetGlyphWidth(&f, 255), 0);
     struct Damage {
         const char* what;
@@ -91,7 +92,8 @@ TEST_F(FontTest, FontFilesAreCheckedAtLoad) {
         {"too short", [](std::vector<uint8_t>& v) { v.resize(12); }},
         {"height 0", [](std::vector<uint8_t>& v) { PutU32LE(v.data() + 8, 0); }},
         {"glyph offset outside", [](std::vector<uint8_t>& v) { PutU32LE(v.data() + 20, 100000); }},
-        {"glyph wider than the file", [](std::vector<uint8_t>& v) { PutU32LE(v.data() + GetU32LE(v.data() + 20), 90); }},
+        {"glyph wider than the file",
+         [](std::vector<uint8_t>& v) { PutU32LE(v.data() + GetU32LE(v.data() + 20), 90); }},
         {"truncated glyph", [](std::vector<uint8_t>& v) { v.resize(v.size() - 1); }},
     };
     for (const Damage& d : cases) {
@@ -113,10 +115,15 @@ TEST_F(FontTest, DrawStringInksThroughTheColourTableAndBreaksLines) {
     Canvas d(40, 10);
     std::fill(d.px.begin(), d.px.end(), 7);
     ShapeView dv{&d.vb, 0, 0, 39, 9};
-    DrawString(0, 0, gFontColorTable, "a\xc8" "b", &dv);
+    DrawString(0, 0, gFontColorTable,
+               "a\xc8"
+               "b",
+               &dv);
     EXPECT_EQ(d.Inked(0, 40), (std::vector<int>{0, 5}));
     EXPECT_EQ(d.at(1, 0), 7);
-    EXPECT_EQ(GetTextWidth("a\xc8" "b"), 10);
+    EXPECT_EQ(GetTextWidth("a\xc8"
+                           "b"),
+              10);
     // Without a colour table the glyph bytes are copied as they are.
     Canvas e(10, 10);
     ShapeView ev{&e.vb, 0, 0, 9, 9};
@@ -127,7 +134,7 @@ TEST_F(FontTest, DrawStringInksThroughTheColourTableAndBreaksLines) {
 
 TEST_F(FontTest, GlyphsAreClippedToTheView) {
     Canvas c(30, 20);
-    ShapeView view{&c.vb, 5, 5, 12, 9};  // 8 x 5 window
+    ShapeView view{&c.vb, 5, 5, 12, 9}; // 8 x 5 window
     EXPECT_EQ(DrawString(-1, -2, gFontColorTable, "aaa", &view), 0);
     // Glyphs at view x -1, 4, 9: the first is cut away, the third lies right of the window.
     for (int y = 0; y < 20; ++y) {
@@ -144,7 +151,9 @@ TEST_F(FontTest, MeasureAndFormatBounds) {
     EXPECT_EQ(MeasureText("ab\ncdef", &w, &h), 20);
     EXPECT_EQ(w, 20);
     EXPECT_EQ(h, 20);
-    MeasureText("a\x01\x02" "b", &w, &h);  // control characters count nothing
+    MeasureText("a\x01\x02"
+                "b",
+                &w, &h); // control characters count nothing
     EXPECT_EQ(w, 10);
     EXPECT_EQ(MeasureText("", &w, &h), 0);
     EXPECT_EQ(w, 0);
@@ -161,15 +170,17 @@ TEST_F(FontTest, WrappingKeepsAWordThatEndsAtTheEdge) {
     struct Case {
         const char* what;
         std::string text;
-        std::vector<int> row0, row1;  // inked columns of the first two lines
+        std::vector<int> row0, row1; // inked columns of the first two lines
         int32_t lines;
     };
     // "aaaa " is 24 pixels; 15 a's and an i make 76 more: exactly 100.
     const std::string fits = "aaaa " + std::string(15, 'a') + "i";
     std::vector<int> first = {0, 5, 10, 15}, second;
-    for (int i = 0; i < 15; ++i) second.push_back(24 + 5 * i);
+    for (int i = 0; i < 15; ++i)
+        second.push_back(24 + 5 * i);
     std::vector<int> secondWrapped;
-    for (int i = 0; i < 15; ++i) secondWrapped.push_back(5 * i);
+    for (int i = 0; i < 15; ++i)
+        secondWrapped.push_back(5 * i);
     std::vector<int> fitsRow = first;
     fitsRow.insert(fitsRow.end(), second.begin(), second.end());
     fitsRow.push_back(99);
@@ -177,7 +188,8 @@ TEST_F(FontTest, WrappingKeepsAWordThatEndsAtTheEdge) {
     wrappedRow.push_back(75);
     wrappedRow.push_back(76);
     std::vector<int> wide;
-    for (int i = 0; i < 20; ++i) wide.push_back(5 * i);
+    for (int i = 0; i < 20; ++i)
+        wide.push_back(5 * i);
     const Case cases[] = {
         {"ends exactly at the edge", fits, fitsRow, {}, 0},
         {"one pixel more wraps", fits + "i", first, wrappedRow, 1},
@@ -215,7 +227,8 @@ TEST_F(FontTest, WrappingScrollsStopsAtTheBottomAndPlacesTheCursor) {
         DrawWrappedText(0, gFontColorTable, "aaaa bbbb cccc", &box, false);
         EXPECT_EQ(c.Inked(0, 40), (std::vector<int>{0, 5, 10, 15}));
         EXPECT_EQ(c.Inked(kH + 2, 40), (std::vector<int>{0, 5, 10, 15}));
-        for (int y = 2 * (kH + 2); y < 40; ++y) EXPECT_EQ(c.Inked(y, 40), std::vector<int>{}) << y;
+        for (int y = 2 * (kH + 2); y < 40; ++y)
+            EXPECT_EQ(c.Inked(y, 40), std::vector<int>{}) << y;
     }
     {
         // The cursor follows the text like a one-character word, wrapping when it does not fit.
@@ -233,7 +246,7 @@ TEST_F(FontTest, WrappingScrollsStopsAtTheBottomAndPlacesTheCursor) {
 namespace {
 
 class TextBoxTest : public EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         EngineFixture::SetUp();
         ResetFont();
@@ -243,7 +256,8 @@ protected:
         bar.width = 640;
         bar.height = 35;
         for (int y = 0; y < 35; ++y)
-            for (int x = 0; x < 640; ++x) bar.pixels.push_back(static_cast<uint8_t>(100 + (x + y) % 50));
+            for (int x = 0; x < 640; ++x)
+                bar.pixels.push_back(static_cast<uint8_t>(100 + (x + y) % 50));
         mainButtons = EncodeShapeFile({bar});
         gInterfaceShapes[kShapeMainButtons] = ShapeTable{mainButtons.data(), 1};
         ShapeFrameImage panel;
@@ -269,7 +283,7 @@ protected:
     std::vector<uint8_t> mainButtons, loadSave;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(TextBoxTest, AlignmentShadowAndBackground) {
     // 20 a's are 100 pixels wide.
@@ -286,7 +300,7 @@ TEST_F(TextBoxTest, AlignmentShadowAndBackground) {
     ASSERT_EQ(centred.right, 552);
     EXPECT_EQ(PrintInBox(2, 1, 40, "%s", text.c_str()), 0);
     EXPECT_EQ(Inked(11, 40), at269);
-    EXPECT_EQ(Inked(12, 1), at270);  // shadow one down and right, under the text
+    EXPECT_EQ(Inked(12, 1), at270); // shadow one down and right, under the text
     // Inside the box the background piece was restored; outside it nothing changed.
     EXPECT_EQ(PixelAt(gBackBuffer, 86, 18), 100 + (86 + 18) % 50);
     EXPECT_EQ(PixelAt(gBackBuffer, 85, 18), 3);
@@ -304,18 +318,19 @@ TEST_F(TextBoxTest, AlignmentShadowAndBackground) {
     Fill(gBackBuffer, 3);
     EXPECT_EQ(PrintInBox(1, 1, 40, "%s", std::string(40, 'a').c_str()), 0);
     EXPECT_EQ(Inked(11, 40).back(), 86 + 39 * 5);
-    EXPECT_EQ(PrintInBox(7, 1, 40, "a\nb"), 1);  // line feeds are counted
+    EXPECT_EQ(PrintInBox(7, 1, 40, "a\nb"), 1); // line feeds are counted
 }
 
 TEST_F(TextBoxTest, WrappedBoxesAreClippedAndRefusedBoxesPrintNothing) {
     const TextBox& b = gTextBoxes[184];
     ASSERT_EQ(b.alignment, kAlignWrapped);
     std::string words;
-    for (int i = 0; i < 200; ++i) words += "aaaa ";
+    for (int i = 0; i < 200; ++i)
+        words += "aaaa ";
     PrintInBox(184, 1, 40, "%s", words.c_str());
     EXPECT_EQ(PixelAt(gBackBuffer, b.left, b.top), 40);
     EXPECT_EQ(PixelAt(gBackBuffer, b.left + 1, b.top + 1), 1);
-    EXPECT_EQ(PixelAt(gBackBuffer, b.left + 2, b.top + 2), 160);  // the panel's piece under the box
+    EXPECT_EQ(PixelAt(gBackBuffer, b.left + 2, b.top + 2), 160); // the panel's piece under the box
     for (int y = 0; y < 480; ++y) {
         for (int x = 0; x < 640; ++x) {
             bool inside = x >= b.left && x <= b.right && y >= b.top && y <= b.bottom;
@@ -348,16 +363,17 @@ TEST_F(TextBoxTest, EditCursorFollowsTheEditorAndBlinks) {
     EXPECT_EQ(Inked(11, kDefaultTextColour, 86, 241), (std::vector<int>{86, 91, 101}));
     PlatAdvanceVirtualClock(60);
     PrintEditField(1, "%s", "ab");
-    EXPECT_EQ(PixelAt(gBackBuffer, 101, 11), kDefaultTextColour);  // less than 100 ms: still shown
+    EXPECT_EQ(PixelAt(gBackBuffer, 101, 11), kDefaultTextColour); // less than 100 ms: still shown
     PlatAdvanceVirtualClock(60);
     PrintEditField(1, "%s", "ab");
     EXPECT_EQ(Inked(11, kDefaultTextColour, 86, 241), (std::vector<int>{86, 91}));
-    EXPECT_EQ(Inked(12, 15, 86, 241), (std::vector<int>{87, 92}));  // the shadow colour of edit fields
+    EXPECT_EQ(Inked(12, 15, 86, 241), (std::vector<int>{87, 92})); // the shadow colour of edit fields
     SetEditFieldSource(nullptr, nullptr);
 }
 
 TEST_F(FontTest, FloatingTextSlots) {
-    for (int i = 0; i < kNumFloatingTexts; ++i) ShowFloatingText(-5, 1, -1, "text %d", i);
+    for (int i = 0; i < kNumFloatingTexts; ++i)
+        ShowFloatingText(-5, 1, -1, "text %d", i);
     EXPECT_EQ(ShowFloatingText(10, 10, -1, "one more"), -1);
     EXPECT_EQ(gFloatingTexts[3].x, 2);
     EXPECT_EQ(gFloatingTexts[3].y, 2);
@@ -368,6 +384,6 @@ TEST_F(FontTest, FloatingTextSlots) {
     EXPECT_EQ(std::strlen(gFloatingTexts[0].text), 127u);
     EXPECT_TRUE(HideFloatingText());
     EXPECT_FALSE(HideFloatingText());
-    EXPECT_EQ(ShowFloatingText(10, 10, -1, "again"), 0);  // slot 0 is free again
+    EXPECT_EQ(ShowFloatingText(10, 10, -1, "again"), 0); // slot 0 is free again
     EXPECT_TRUE(gFloatingTexts[0].inUse);
 }

@@ -1,6 +1,6 @@
 // The text-box layout against the generated interface art: every box lies on its background picture.
-#include "engine/Gamefile.h"
 #include "engine/Layout.h"
+#include "engine/Gamefile.h"
 #include "engine/Shapes.h"
 
 #include <gtest/gtest.h>
@@ -30,10 +30,12 @@ TEST(LayoutTest, EveryBoxLiesInsideItsBackgroundPicture) {
         ASSERT_TRUE(GetShapeFrameRect(t.image, frame, &l, &top, &r, &bottom)) << "box " << box << " frame " << frame;
         EXPECT_TRUE(x + l <= b.left && x + r >= b.right && y + top <= b.top && y + bottom >= b.bottom)
             << "box " << box << " (" << b.left << "," << b.top << ")-(" << b.right << "," << b.bottom
-            << ") is not covered by frame " << frame << " of " << (file >= 0 ? kInterfaceShapeFiles[file] : "startscr.shp")
-            << " placed at (" << x + l << "," << y + top << ")-(" << x + r << "," << y + bottom << ")";
+            << ") is not covered by frame " << frame << " of "
+            << (file >= 0 ? kInterfaceShapeFiles[file] : "startscr.shp") << " placed at (" << x + l << "," << y + top
+            << ")-(" << x + r << "," << y + bottom << ")";
     }
-    for (ShapeTable& t : tables) FreeShapeTable(&t);
+    for (ShapeTable& t : tables)
+        FreeShapeTable(&t);
     FreeShapeTable(&start);
     ClosePack();
 }

@@ -1,6 +1,6 @@
 // The drawing primitives against simple reference models.
-#include "engine/ByteIO.h"
 #include "engine/Prim.h"
+#include "engine/ByteIO.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +26,11 @@ struct Bitmap {
 // early and a row that is only its end code.
 std::vector<uint8_t> HandMadeShape() {
     std::vector<uint8_t> rows = {
-        4, 7, 5, 1, 2, 1, 2, 0,   // 2 x 7, literal 1, 2, skip 2 -> columns 0..3 set, 4..8 untouched
-        1, 1, 15, 9, 8, 7, 6, 5, 4, 3, 0,  // skip 1, literal 7 bytes (9..3) -> columns 1..7
-        0,                        // empty row
-        18, 200, 0,               // 9 x 200: the whole row
-        1, 8, 3, 42, 0,           // skip 8, literal 42 at column 8
+        4,  7,   5,  1,  2, 1, 2, 0,          // 2 x 7, literal 1, 2, skip 2 -> columns 0..3 set, 4..8 untouched
+        1,  1,   15, 9,  8, 7, 6, 5, 4, 3, 0, // skip 1, literal 7 bytes (9..3) -> columns 1..7
+        0,                                    // empty row
+        18, 200, 0,                           // 9 x 200: the whole row
+        1,  8,   3,  42, 0,                   // skip 8, literal 42 at column 8
     };
     std::vector<uint8_t> f(8 + 8 + 24 + rows.size());
     PutU32LE(f.data() + 4, 1);
@@ -51,13 +51,15 @@ std::vector<std::vector<int>> HandMadePicture() {
     p[0][0] = p[0][1] = 7;
     p[0][2] = 1;
     p[0][3] = 2;
-    for (int i = 0; i < 7; ++i) p[1][1 + i] = 9 - i;
-    for (int i = 0; i < 9; ++i) p[3][i] = 200;
+    for (int i = 0; i < 7; ++i)
+        p[1][1 + i] = 9 - i;
+    for (int i = 0; i < 9; ++i)
+        p[3][i] = 200;
     p[4][8] = 42;
     return p;
 }
 
-}  // namespace
+} // namespace
 
 TEST(PrimTest, DecoderMatchesReferenceAtEveryPositionAcrossTheClipEdges) {
     std::vector<uint8_t> shape = HandMadeShape();
@@ -95,7 +97,7 @@ TEST(PrimTest, DecoderMatchesReferenceAtEveryPositionAcrossTheClipEdges) {
 }
 
 TEST(PrimTest, EmptyFramesBitmapsAndWindowsAreRefused) {
-    std::vector<ShapeFrameImage> frames(1);  // width 0: an empty frame
+    std::vector<ShapeFrameImage> frames(1); // width 0: an empty frame
     std::vector<uint8_t> shape = EncodeShapeFile(frames);
     Bitmap bm(8, 8, 5);
     ShapeView view{&bm.vb, 0, 0, 7, 7};
@@ -107,17 +109,18 @@ TEST(PrimTest, EmptyFramesBitmapsAndWindowsAreRefused) {
     ShapeView nothing{&none, 0, 0, 7, 7};
     EXPECT_EQ(FillView(&nothing, 1), -1);
     EXPECT_EQ(SetViewPixel(&nothing, 0, 0, 1), -1);
-    for (uint8_t p : bm.px) ASSERT_EQ(p, 5);
+    for (uint8_t p : bm.px)
+        ASSERT_EQ(p, 5);
 }
 
 TEST(PrimTest, PixelsStopAtTheClipWindow) {
     Bitmap bm(10, 10, 0);
-    ShapeView view{&bm.vb, 2, 2, 6, 20};  // bottom beyond the bitmap: cut to row 9
-    EXPECT_EQ(SetViewPixel(&view, 4, 0, 17), 0);  // bitmap (6, 2), the clip right column
+    ShapeView view{&bm.vb, 2, 2, 6, 20};         // bottom beyond the bitmap: cut to row 9
+    EXPECT_EQ(SetViewPixel(&view, 4, 0, 17), 0); // bitmap (6, 2), the clip right column
     EXPECT_EQ(bm.at(6, 2), 17);
     EXPECT_EQ(SetViewPixel(&view, 4, 0, 18), 17);
     EXPECT_EQ(SetViewPixel(&view, 5, 0, 19), -3);
-    EXPECT_EQ(SetViewPixel(&view, 0, 8, 19), -3);  // row 10 lies below the bitmap
+    EXPECT_EQ(SetViewPixel(&view, 0, 8, 19), -3); // row 10 lies below the bitmap
     EXPECT_EQ(bm.at(7, 2), 0);
     EXPECT_EQ(GetViewPixel(&view, 4, 0), 18);
     EXPECT_EQ(GetViewPixel(&view, -1, 0), -3);
@@ -128,15 +131,15 @@ TEST(PrimTest, EncodedShapesDecodeBackToTheirPictures) {
     std::vector<ShapeFrameImage> frames;
     for (int i = 0; i < 12; ++i) {
         ShapeFrameImage f;
-        f.width = 1 + static_cast<int>(rng() % 300);  // beyond the longest run, skip and literal block
+        f.width = 1 + static_cast<int>(rng() % 300); // beyond the longest run, skip and literal block
         f.height = 1 + static_cast<int>(rng() % 6);
         f.pixels.resize(f.width * f.height);
         for (auto& p : f.pixels) {
             uint32_t k = rng() % 10;
-            p = k < 3 ? 255 : k < 6 ? 40 : static_cast<uint8_t>(rng() % 255);  // skips, runs, literals
+            p = k < 3 ? 255 : k < 6 ? 40 : static_cast<uint8_t>(rng() % 255); // skips, runs, literals
         }
-        if (i == 0) std::fill(f.pixels.begin(), f.pixels.end(), 255);  // wholly transparent
-        if (i == 1) std::fill(f.pixels.begin(), f.pixels.end(), 3);    // one long run
+        if (i == 0) std::fill(f.pixels.begin(), f.pixels.end(), 255); // wholly transparent
+        if (i == 1) std::fill(f.pixels.begin(), f.pixels.end(), 3);   // one long run
         frames.push_back(f);
     }
     std::vector<uint8_t> file = EncodeShapeFile(frames);
@@ -145,7 +148,7 @@ TEST(PrimTest, EncodedShapesDecodeBackToTheirPictures) {
     for (int i = 0; i < 12; ++i) {
         const ShapeFrameImage& f = frames[i];
         EXPECT_EQ(GetShapeFrameBoxSize(file.data(), i), (f.width << 16) | f.height);
-        EXPECT_EQ(GetShapeFrameOrigin(file.data(), i), 0);  // hot spot at the top-left
+        EXPECT_EQ(GetShapeFrameOrigin(file.data(), i), 0); // hot spot at the top-left
         EXPECT_EQ(GetShapeFrameExtent(file.data(), i),
                   (static_cast<uint32_t>(f.width - 1) << 16) | static_cast<uint32_t>(f.height - 1));
         Bitmap bm(f.width, f.height, 255);
@@ -173,8 +176,7 @@ TEST(PrimTest, DamagedShapeFilesAreRefused) {
     const Damage cases[] = {
         {"shorter than its header", [](std::vector<uint8_t>& v, size_t) { v.resize(6); }},
         {"truncated in a row", [](std::vector<uint8_t>& v, size_t) { v.resize(v.size() - 3); }},
-        {"frame count past the directory",
-         [](std::vector<uint8_t>& v, size_t) { PutU32LE(v.data() + 4, 100000); }},
+        {"frame count past the directory", [](std::vector<uint8_t>& v, size_t) { PutU32LE(v.data() + 4, 100000); }},
         {"negative frame count", [](std::vector<uint8_t>& v, size_t) { PutU32LE(v.data() + 4, 0xFFFFFFFFu); }},
         {"frame offset outside the file",
          [](std::vector<uint8_t>& v, size_t) { PutU32LE(v.data() + 16, static_cast<uint32_t>(v.size())); }},
@@ -195,7 +197,7 @@ TEST(PrimTest, DamagedShapeFilesAreRefused) {
 }
 
 TEST(PrimTest, ScaledPathMirrorsAboutTheHotSpotAndSkipsColour255) {
-    std::vector<uint8_t> shape = HandMadeShape();  // hot spot (3, 2), 9 x 5
+    std::vector<uint8_t> shape = HandMadeShape(); // hot spot (3, 2), 9 x 5
     auto pic = HandMadePicture();
     std::vector<uint8_t> work(9 * 5);
     Bitmap bm(40, 20, 50);
@@ -203,7 +205,7 @@ TEST(PrimTest, ScaledPathMirrorsAboutTheHotSpotAndSkipsColour255) {
     DrawShapeFrameScaled(&view, shape.data(), 0, 20, 10, work.data(), work.size(), 0, -65536, 65536, 0);
     for (int by = 0; by < 20; ++by) {
         for (int bx = 0; bx < 40; ++bx) {
-            int fx = 3 - (bx - 20), fy = by - 10 + 2;  // mirrored column about the hot spot
+            int fx = 3 - (bx - 20), fy = by - 10 + 2; // mirrored column about the hot spot
             int want = 50;
             if (fx >= 0 && fx < 9 && fy >= 0 && fy < 5 && pic[fy][fx] >= 0) want = pic[fy][fx];
             ASSERT_EQ(bm.at(bx, by), want) << bx << "," << by;
@@ -230,7 +232,8 @@ TEST(PrimTest, ScaledPathDoublesAndRefusesABufferTooSmall) {
     ShapeFrameImage f;
     f.width = 4;
     f.height = 3;
-    for (int i = 0; i < 12; ++i) f.pixels.push_back(static_cast<uint8_t>(10 + i));
+    for (int i = 0; i < 12; ++i)
+        f.pixels.push_back(static_cast<uint8_t>(10 + i));
     std::vector<uint8_t> shape = EncodeShapeFile({f});
     std::vector<uint8_t> work(12);
     Bitmap bm(20, 20, 0);
@@ -250,7 +253,8 @@ TEST(PrimTest, ScaledPathDoublesAndRefusesABufferTooSmall) {
     Bitmap other(20, 20, 0);
     ShapeView ov{&other.vb, 0, 0, 19, 19};
     EXPECT_EQ(DrawShapeFrameScaled(&ov, shape.data(), 0, 5, 6, work.data(), 11, 0, 131072, 131072, 0), -5);
-    for (uint8_t p : other.px) ASSERT_EQ(p, 0);
+    for (uint8_t p : other.px)
+        ASSERT_EQ(p, 0);
     // Untransformed it is the plain decoder and needs no buffer.
     EXPECT_EQ(DrawShapeFrameScaled(&ov, shape.data(), 0, 5, 6, nullptr, 0, 0, 65536, 65536, 0), 0);
     EXPECT_EQ(other.at(5, 6), 10);
@@ -266,16 +270,17 @@ TEST(PrimTest, QuarterTurnTurnsTowardTheYAxis) {
     Bitmap bm(12, 12, 0);
     ShapeView view{&bm.vb, 0, 0, 11, 11};
     DrawShapeFrameScaled(&view, shape.data(), 0, 6, 3, work.data(), work.size(), 900, 65536, 65536, 0);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(bm.at(6, 3 + i), i + 1) << i;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(bm.at(6, 3 + i), i + 1) << i;
 }
 
 TEST(PrimTest, CosineAndSineInTenthsOfADegree) {
     struct Case {
         int32_t angle, cos, sin;
     };
-    const Case cases[] = {{0, 65536, 0},     {900, 0, 65536},      {-900, 0, -65536}, {4500, 0, 65536},
-                          {1800, -65536, 0}, {2700, 0, -65536},    {450, 46341, 46341}, {3600, 65536, 0},
-                          {-3600 * 3 + 900, 0, 65536}};
+    const Case cases[] = {{0, 65536, 0},       {900, 0, 65536},   {-900, 0, -65536},
+                          {4500, 0, 65536},    {1800, -65536, 0}, {2700, 0, -65536},
+                          {450, 46341, 46341}, {3600, 65536, 0},  {-3600 * 3 + 900, 0, 65536}};
     for (const Case& c : cases) {
         int32_t co = 1, si = 1;
         CosSinTenths(c.angle, &co, &si);
@@ -296,8 +301,8 @@ struct LineCase {
     int x1, y1, x2, y2;
 };
 const LineCase kLines[] = {
-    {0, 0, 10, 3},  {10, 3, 0, 0},   {2, 1, 2, 17},  {1, 9, 25, 9},   {0, 0, 17, 17}, {17, 0, 0, 17},
-    {3, 19, 9, 0},  {-5, -4, 30, 22}, {25, 2, -3, 8}, {5, 5, 5, 5},    {0, 18, 29, 1}, {-40, 3, 60, 12},
+    {0, 0, 10, 3}, {10, 3, 0, 0},    {2, 1, 2, 17},  {1, 9, 25, 9}, {0, 0, 17, 17}, {17, 0, 0, 17},
+    {3, 19, 9, 0}, {-5, -4, 30, 22}, {25, 2, -3, 8}, {5, 5, 5, 5},  {0, 18, 29, 1}, {-40, 3, 60, 12},
 };
 
 std::set<std::pair<int, int>> Pixels(const Bitmap& bm, uint8_t ink) {
@@ -308,7 +313,7 @@ std::set<std::pair<int, int>> Pixels(const Bitmap& bm, uint8_t ink) {
     return s;
 }
 
-}  // namespace
+} // namespace
 
 TEST(PrimTest, ClippedLinesSetTheSamePixelsAsUnclippedOnes) {
     struct Window {
@@ -316,12 +321,13 @@ TEST(PrimTest, ClippedLinesSetTheSamePixelsAsUnclippedOnes) {
     };
     const Window windows[] = {{4, 2, 20, 12}, {0, 0, 29, 19}, {7, 7, 8, 8}, {-5, 3, 11, 40}};
     for (const LineCase& ln : kLines) {
-        Bitmap full(300, 300, 0);  // large enough that nothing is cut: lines are drawn offset by 100
+        Bitmap full(300, 300, 0); // large enough that nothing is cut: lines are drawn offset by 100
         ShapeView fv{&full.vb, 0, 0, 299, 299};
         int32_t r = DrawViewLine(&fv, ln.x1 + 100, ln.y1 + 100, ln.x2 + 100, ln.y2 + 100, 1);
         EXPECT_EQ(r, 0);
         std::set<std::pair<int, int>> all;
-        for (auto [x, y] : Pixels(full, 1)) all.insert({x - 100, y - 100});
+        for (auto [x, y] : Pixels(full, 1))
+            all.insert({x - 100, y - 100});
         for (const Window& w : windows) {
             Bitmap bm(30, 20, 0);
             ShapeView view{&bm.vb, w.l, w.t, w.r, w.b};
@@ -330,8 +336,8 @@ TEST(PrimTest, ClippedLinesSetTheSamePixelsAsUnclippedOnes) {
             for (auto [x, y] : all)
                 if (x >= std::max(w.l, 0) && x <= std::min(w.r, 29) && y >= std::max(w.t, 0) && y <= std::min(w.b, 19))
                     want.insert({x, y});
-            EXPECT_EQ(Pixels(bm, 1), want) << ln.x1 << "," << ln.y1 << "-" << ln.x2 << "," << ln.y2 << " window "
-                                           << w.l << "," << w.t;
+            EXPECT_EQ(Pixels(bm, 1), want)
+                << ln.x1 << "," << ln.y1 << "-" << ln.x2 << "," << ln.y2 << " window " << w.l << "," << w.t;
             EXPECT_EQ(res, want.empty() ? 2 : want.size() == all.size() ? 0 : 1);
         }
     }
@@ -350,22 +356,27 @@ TEST(PrimTest, LineShapesAndModes) {
     ShapeView dv{&diag.vb, 0, 0, 19, 19};
     DrawViewLine(&dv, 12, 2, 2, 12, 1);
     std::set<std::pair<int, int>> diagonal;
-    for (int i = 0; i <= 10; ++i) diagonal.insert({12 - i, 2 + i});
+    for (int i = 0; i <= 10; ++i)
+        diagonal.insert({12 - i, 2 + i});
     EXPECT_EQ(Pixels(diag, 1), diagonal);
 
     // Mode 1 translates what is beneath; mode 2 reports view coordinates and writes nothing.
     uint8_t table[256];
-    for (int i = 0; i < 256; ++i) table[i] = static_cast<uint8_t>(i + 1);
+    for (int i = 0; i < 256; ++i)
+        table[i] = static_cast<uint8_t>(i + 1);
     Bitmap tb(20, 20, 4);
     ShapeView tv{&tb.vb, 3, 3, 19, 19};
     DrawViewLineTranslated(&tv, 0, 0, 10, 3, table);
     std::set<std::pair<int, int>> shifted;
-    for (auto [x, y] : want) shifted.insert({x + 3, y + 3});
+    for (auto [x, y] : want)
+        shifted.insert({x + 3, y + 3});
     EXPECT_EQ(Pixels(tb, 5), shifted);
     std::set<std::pair<int, int>> seen;
     DrawViewLineCallback(
         &tv, 0, 0, 10, 3,
-        [](int32_t x, int32_t y, void* ctx) { static_cast<std::set<std::pair<int, int>>*>(ctx)->insert({x, y}); },
+        [](int32_t x, int32_t y, void* ctx) {
+            static_cast<std::set<std::pair<int, int>>*>(ctx)->insert({x, y});
+        },
         &seen);
     EXPECT_EQ(seen, want);
     EXPECT_EQ(Pixels(tb, 5), shifted);
@@ -377,7 +388,8 @@ TEST(PrimTest, CopyViewMatchesMemmoveForEveryOverlap) {
     for (int dy = -3; dy <= 3; ++dy) {
         for (int dx = -3; dx <= 3; ++dx) {
             Bitmap bm(W, H);
-            for (int i = 0; i < W * H; ++i) bm.px[i] = static_cast<uint8_t>(i * 7 + 1);
+            for (int i = 0; i < W * H; ++i)
+                bm.px[i] = static_cast<uint8_t>(i * 7 + 1);
             std::vector<uint8_t> before = bm.px;
             // Source window (2,2)-(11,8); destination is the same bitmap moved by (dx, dy).
             ShapeView src{&bm.vb, 2, 2, 11, 8};
@@ -396,7 +408,8 @@ TEST(PrimTest, CopyViewMatchesMemmoveForEveryOverlap) {
     }
     // Between bitmaps with an offset, a fill and no overlap.
     Bitmap a(8, 8), b(8, 8, 0);
-    for (int i = 0; i < 64; ++i) a.px[i] = static_cast<uint8_t>(i);
+    for (int i = 0; i < 64; ++i)
+        a.px[i] = static_cast<uint8_t>(i);
     ShapeView av{&a.vb, 0, 0, 7, 7}, bv{&b.vb, 0, 0, 7, 7};
     EXPECT_EQ(CopyView(&av, 2, 3, &bv, 0, 0, -1), 0);
     EXPECT_EQ(b.at(0, 0), a.at(2, 3));
@@ -405,6 +418,6 @@ TEST(PrimTest, CopyViewMatchesMemmoveForEveryOverlap) {
     EXPECT_EQ(CopyView(&av, 0, 0, &bv, 6, 6, 9), 0);
     EXPECT_EQ(b.at(6, 6), 9);
     EXPECT_EQ(b.at(7, 7), 9);
-    EXPECT_EQ(b.at(5, 6), 0);  // outside the filled part
+    EXPECT_EQ(b.at(5, 6), 0); // outside the filled part
     EXPECT_EQ(CopyView(&av, 0, 0, &bv, 8, 0, -1), -3);
 }

@@ -1,7 +1,7 @@
 // The interface shape files and the unit shape stems with their defaults.
+#include "engine/Shapes.h"
 #include "engine/ByteIO.h"
 #include "engine/Gamefile.h"
-#include "engine/Shapes.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,8 @@ std::vector<uint8_t> MakePackImage(std::vector<PackEntry> entries) {
     }
     w.U32(offset);
     w.Zeros(13);
-    for (const PackEntry& e : entries) w.Bytes(e.data.data(), e.data.size());
+    for (const PackEntry& e : entries)
+        w.Bytes(e.data.data(), e.data.size());
     return w.Data();
 }
 
@@ -45,7 +46,7 @@ std::vector<uint8_t> Shape(uint8_t mark) {
 }
 
 class ShapesTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override {
         ResetShapes();
         ClosePack();
@@ -63,7 +64,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ShapesTest, StemsFallBackToDefaultsByClass) {
     OpenWith({{"TBD.shp", Shape(1)},
@@ -79,7 +80,7 @@ TEST_F(ShapesTest, StemsFallBackToDefaultsByClass) {
         uint8_t want;
     };
     const Case cases[] = {
-        {"own file", "PZ4", 2, 6},  // a stem differing in case finds the same file
+        {"own file", "PZ4", 2, 6}, // a stem differing in case finds the same file
         {"ship without its file", "bb01", 16, 4},
         {"light cruiser without its file", "cl01", 21, 4},
         {"submarine without its file", "ub01", 14, 4},
@@ -94,7 +95,8 @@ TEST_F(ShapesTest, StemsFallBackToDefaultsByClass) {
     };
     std::vector<UnitShapeEntry> entries;
     std::vector<int16_t> slots(std::size(cases), -7);
-    for (size_t i = 0; i < std::size(cases); ++i) entries.push_back({cases[i].stem, cases[i].unitClass, &slots[i]});
+    for (size_t i = 0; i < std::size(cases); ++i)
+        entries.push_back({cases[i].stem, cases[i].unitClass, &slots[i]});
     ASSERT_TRUE(LoadUnitShapesFor(entries.data(), static_cast<int32_t>(entries.size())));
     for (size_t i = 0; i < std::size(cases); ++i) {
         ASSERT_GE(slots[i], 0) << cases[i].what;
@@ -103,7 +105,8 @@ TEST_F(ShapesTest, StemsFallBackToDefaultsByClass) {
     }
     EXPECT_EQ(Mark(gBridgeShapeSlot), 5);
     // The table is sorted without regard to case and holds each stem once.
-    for (int32_t i = 1; i < gNumShapeNames; ++i) EXPECT_LT(strcasecmp(gShapeNames[i - 1], gShapeNames[i]), 0);
+    for (int32_t i = 1; i < gNumShapeNames; ++i)
+        EXPECT_LT(strcasecmp(gShapeNames[i - 1], gShapeNames[i]), 0);
     EXPECT_EQ(FindShapeName("pz4"), FindShapeName("Pz4"));
 }
 
@@ -119,7 +122,7 @@ TEST_F(ShapesTest, MissingDefaultFilesStillGiveSlotsInsideTheTable) {
     EXPECT_EQ(b, gDefaultShapeI30);
     EXPECT_GE(a, 0);
     EXPECT_LT(a, gNumShapeNames);
-    EXPECT_EQ(gUnitShapes[a].image, nullptr);  // drawing it fails cleanly instead of reading past the table
+    EXPECT_EQ(gUnitShapes[a].image, nullptr); // drawing it fails cleanly instead of reading past the table
     EXPECT_GE(gBridgeShapeSlot, 0);
 }
 
@@ -133,9 +136,10 @@ TEST_F(ShapesTest, InterfaceFilesLoadInOrderAndStopAtTheFirstMissingOrDamagedOne
         ASSERT_NE(gInterfaceShapes[i].image, nullptr) << kInterfaceShapeFiles[i];
         EXPECT_EQ(gInterfaceShapes[i].frameCount, 1);
     }
-    EXPECT_GE(gBridgeShapeSlot, 0);  // the unit shapes were loaded on the way
+    EXPECT_GE(gBridgeShapeSlot, 0); // the unit shapes were loaded on the way
     FreeShapes();
-    for (const ShapeTable& t : gInterfaceShapes) EXPECT_EQ(t.image, nullptr);
+    for (const ShapeTable& t : gInterfaceShapes)
+        EXPECT_EQ(t.image, nullptr);
 
     std::vector<PackEntry> damaged = all;
     damaged[kShapeMainButtons].data.resize(damaged[kShapeMainButtons].data.size() - 2);

@@ -1,6 +1,6 @@
 // Text tables: the reader, the tombstones and slot reuse, the writers and the language file names.
-#include "engine/Gamefile.h"
 #include "engine/Text.h"
+#include "engine/Gamefile.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,10 +24,12 @@ std::vector<std::string> Read(const std::string& file, int32_t capacity = kTextT
     return out;
 }
 
-std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+std::vector<uint8_t> Bytes(const std::string& s) {
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
 
 class TextTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ResetText();
         dir = MakeTempFolder("text");
@@ -39,7 +41,7 @@ protected:
     std::string dir;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(TextTest, ReaderMakesOneStringPerRunOfTextCharacters) {
     struct Case {
@@ -57,12 +59,14 @@ TEST_F(TextTest, ReaderMakesOneStringPerRunOfTextCharacters) {
         {"Latin-1 letters are text", "Caf\xe9 K\xf6ln\r\n", {"Caf\xe9 K\xf6ln"}},
         {"nothing at all", "\r\n\r\n", {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(Read(c.file), c.want) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(Read(c.file), c.want) << c.what;
 }
 
 TEST_F(TextTest, ReaderStopsAtTheTableSizeInFilesOfAnySize) {
     std::string big;
-    for (int i = 0; i < 1500; ++i) big += "line " + std::to_string(i) + " of a file well past 32,767 bytes\r\n";
+    for (int i = 0; i < 1500; ++i)
+        big += "line " + std::to_string(i) + " of a file well past 32,767 bytes\r\n";
     ASSERT_GT(big.size(), 32768u);
     std::vector<std::string> got = Read(big);
     ASSERT_EQ(got.size(), 1000u);
@@ -71,14 +75,15 @@ TEST_F(TextTest, ReaderStopsAtTheTableSizeInFilesOfAnySize) {
 
 TEST_F(TextTest, TombstonesKeepNumbersThroughSaveAndReload) {
     std::string file;
-    for (int i = 0; i < 6; ++i) file += "string " + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 6; ++i)
+        file += "string " + std::to_string(i) + "\r\n";
     ASSERT_TRUE(WriteFileBytes(dir + "s.txt", Bytes(file)));
     ASSERT_TRUE(LoadScenarioStrings((dir + "s.txt").c_str()));
     EXPECT_EQ(CountTextSlots(kTextScenario), 6);
 
     FreeTextSlot(kTextScenario, 3);
     EXPECT_STREQ(GetText(kTextScenario, 3), "FREE");
-    FreeTextSlot(kTextScenario, 900);  // an empty slot stays empty
+    FreeTextSlot(kTextScenario, 900); // an empty slot stays empty
     EXPECT_EQ(gTextTables[kTextScenario].slots[900], nullptr);
     ASSERT_TRUE(SaveScenarioStrings((dir + "out.txt").c_str()));
     std::vector<uint8_t> saved = ReadFileBytes(dir + "out.txt");
@@ -106,7 +111,8 @@ TEST_F(TextTest, EmptySlotsBelowTheLastAreWrittenAsTombstones) {
 }
 
 TEST_F(TextTest, AllocOnAFullTableFails) {
-    for (int i = 0; i < kTextTableSlots; ++i) ASSERT_EQ(AllocTextSlot(kTextUnitNames, kUnitNameSlotSize), i);
+    for (int i = 0; i < kTextTableSlots; ++i)
+        ASSERT_EQ(AllocTextSlot(kTextUnitNames, kUnitNameSlotSize), i);
     EXPECT_EQ(AllocTextSlot(kTextUnitNames, kUnitNameSlotSize), -1);
     EXPECT_EQ(AllocTextSlot(kNumTextTables, 4), -1);
     EXPECT_EQ(AllocTextSlot(-1, 4), -1);
@@ -147,7 +153,7 @@ TEST_F(TextTest, LanguageFileNamesAndFirstLines) {
     }
     gLanguage = 9;
     char tiny[4];
-    MakeLanguageFileName("misc", tiny, sizeof tiny);  // bounded by the buffer
+    MakeLanguageFileName("misc", tiny, sizeof tiny); // bounded by the buffer
     EXPECT_STREQ(tiny, "mis");
 
     ASSERT_TRUE(WriteFileBytes(dir + "brief.txt", Bytes("\r\n\r\nOperation Test\r\nBody line\r\n")));
@@ -175,7 +181,7 @@ TEST_F(TextTest, GlobalTextComesFromTheProgramFolder) {
     EXPECT_GT(CountTextSlots(kTextMisc), 0);
     std::remove((data + "names.txt").c_str());
     EXPECT_FALSE(InitGlobalText());
-    EXPECT_GT(CountTextSlots(kTextGui), 400);  // loaded before the missing file: kept
+    EXPECT_GT(CountTextSlots(kTextGui), 400); // loaded before the missing file: kept
     std::snprintf(gProgramFolder, sizeof gProgramFolder, "%s", saved.c_str());
     RemoveTree(data);
 }
