@@ -22,7 +22,7 @@ FontFile gFont;
 uint8_t gFontColorTable[256];
 char gTextBuffer[kTextBufferSize];
 TextBox gTextBoxes[kNumTextBoxes];
-bool gInterfaceHidden = false;
+uint8_t gInterfaceHidden = 0;
 FloatingText gFloatingTexts[kNumFloatingTexts];
 
 namespace {
@@ -505,7 +505,7 @@ void ResetFont() {
     std::memset(gFontColorTable, 255, sizeof gFontColorTable);
     SetFontColor(kDefaultTextColour);
     std::memcpy(gTextBoxes, kTextBoxLayout, sizeof gTextBoxes);
-    gInterfaceHidden = false;
+    gInterfaceHidden = 0;
     for (auto& f : gFloatingTexts)
         f = FloatingText{};
     gEditText = nullptr;

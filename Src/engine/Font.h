@@ -76,7 +76,7 @@ void FillBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t colour);
 // ---- Text boxes ----
 extern TextBox gTextBoxes[kNumTextBoxes]; // box 0 is the scratch box
 // Set by the map screen while its interface is hidden: sheet 1 then has no background.
-extern bool gInterfaceHidden;
+extern uint8_t gInterfaceHidden;
 
 int32_t PrintInBox(int32_t box, uint8_t shadowColour, uint8_t colour, const char* format, ...)
     __attribute__((format(printf, 4, 5)));

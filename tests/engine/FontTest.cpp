@@ -347,9 +347,9 @@ TEST_F(TextBoxTest, WrappedBoxesAreClippedAndRefusedBoxesPrintNothing) {
     gTextBoxes[0].top = -4;
     EXPECT_EQ(PrintInBox(0, 1, 40, "x"), -4);
     EXPECT_EQ(Inked(11, 40).size() + Inked(11, 1).size(), 0u);
-    gInterfaceHidden = true;
+    gInterfaceHidden = 1;
     EXPECT_FALSE(RedrawBoxBackground(2));
-    gInterfaceHidden = false;
+    gInterfaceHidden = 0;
     EXPECT_TRUE(RedrawBoxBackground(2));
     EXPECT_EQ(PixelAt(gBackBuffer, 86, 11), 100 + (86 + 11) % 50);
 }
