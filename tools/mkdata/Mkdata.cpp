@@ -57,6 +57,10 @@ int main(int argc, char** argv) {
     MakePalette(ctx);
     MakeSettings(ctx);
     MakeStartupPlaceholders(ctx);
+    MakeFonts(ctx);
+    MakeInterfaceShapes(ctx);
+    MakeUnitShapes(ctx);
+    MakeTexts(ctx);
 
     for (const PackFile& f : ctx.pack) {
         if (f.name.size() > 12) {

@@ -23,3 +23,8 @@ std::vector<uint8_t> BuildPack(std::vector<PackFile> files);
 void MakePalette(MkdataContext& ctx);
 void MakeSettings(MkdataContext& ctx);
 void MakeStartupPlaceholders(MkdataContext& ctx);
+// The fonts, the interface shape files, the unit shapes and the text files.
+void MakeFonts(MkdataContext& ctx);
+void MakeInterfaceShapes(MkdataContext& ctx);
+void MakeUnitShapes(MkdataContext& ctx);
+void MakeTexts(MkdataContext& ctx);

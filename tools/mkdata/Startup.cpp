@@ -3,7 +3,6 @@
 
 #include "engine/ByteIO.h"
 #include "engine/Init.h"
-#include "engine/Shapes.h"
 
 void MakeSettings(MkdataContext& ctx) {
     DefaultInterfaceSettings();
@@ -13,15 +12,6 @@ void MakeSettings(MkdataContext& ctx) {
 }
 
 void MakeStartupPlaceholders(MkdataContext& ctx) {
-    // Shape files without frames: an unread word and a frame count of 0.
-    for (const char* name : kInterfaceShapeFiles) {
-        ByteWriter w;
-        w.U32(0);
-        w.I32(0);
-        ctx.pack.push_back({name, w.Data()});
-    }
-    // A font file with no glyphs yet.
-    ctx.pack.push_back({"fonthv.dat", std::vector<uint8_t>(16, 0)});
     // An equipment file with no records and its names file.
     ByteWriter eq;
     eq.U16(0);
