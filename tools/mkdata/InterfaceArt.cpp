@@ -325,14 +325,17 @@ Canvas ClassIcon(UnitKind kind) {
     FrameRect(c, 0, 0, 29, 29, Col(kRampGrey, 1));
     Bevel(c, 1, 1, 28, 28, Col(kRampOlive, 14), Col(kRampOlive, 5));
     bool air = kind == UnitKind::Fighter || kind == UnitKind::TacBomber || kind == UnitKind::LevelBomber;
-    if (air || kind == UnitKind::Cruiser) {
-        Canvas u = UnitFrame(kind, 4);
-        Blit(c, u, 15 - u.w / 2, 15 - u.h / 2);
+    if (air) {
+        DrawIcon(c, Icon::Plane, 4, 4, 25, 25, Col(kRampGrey, 1), Col(kRampGrey, 12));
+        int bars = kind == UnitKind::Fighter ? 0 : kind == UnitKind::TacBomber ? 1 : 2;
+        for (int b = 0; b < bars; ++b) FillRect(c, 6 + 14 * b, 22, 9 + 14 * b, 24, Col(kRampRed, 8));
+    } else if (kind == UnitKind::Cruiser) {
+        DrawIcon(c, Icon::Ship, 4, 4, 25, 25, Col(kRampGrey, 1), Col(kRampWater, 10));
     } else {
         FillRect(c, 4, 8, 25, 21, Col(kRampParchment, 13));
         FrameRect(c, 4, 8, 25, 21, Col(kRampGrey, 1));
         if (kind == UnitKind::Unknown)
-            DrawText(c, 11, 11, "All", Col(kRampGrey, 1));
+            DrawText(c, 9, 11, "All", Col(kRampGrey, 1));
         else
             DrawClassMark(c, kind, 6, 10, 23, 19, Col(kRampGrey, 1), Col(kRampParchment, 13));
     }

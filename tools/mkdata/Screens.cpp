@@ -1023,7 +1023,7 @@ std::vector<ShapeFrameImage> MakeEditScen() {
     }
     {  // 1: the load-map list
         Canvas c = ScreenBackdrop("", 183);
-        Section(c, Rc(14, 30, 360, 440), "MAPS", 184);
+        Section(c, Rc(14, 28, 360, 440), "", 184);
         ListRowWells(c, 25, 38, 325, 61, 23, 17);
         ScrollChannel(c, Rc(325, 38, 349, 430));
         TitlePlate(c, 490, 40, "LOAD MAP");

@@ -411,7 +411,7 @@ Canvas ExplosionFrame(Blast kind, float t, uint32_t seed, bool crater) {
         }
     }
     // The fireball grows quickly and shrinks.
-    float fire = t < 0.15f ? t / 0.15f : std::max(0.0f, 1.0f - (t - 0.15f) / 0.55f);
+    float fire = t < 0.15f ? 0.35f + 0.65f * t / 0.15f : std::max(0.0f, 1.0f - (t - 0.15f) / 0.55f);
     if (fire > 0) {
         float r = 4 + 13 * fire * (kind == Blast::Bridge ? 1.25f : 1.0f);
         float fy = gy - (kind == Blast::Air ? 0 : r * 0.7f);
@@ -512,8 +512,9 @@ Canvas FireFrame(int group, int facing, int step, int steps) {
             bool on = ((k + 2 + step) % 3) == 0;
             float bx = cx + dx * front + nx * k * 4.5f, by = cy + dy * front * 0.8f + ny * k * 3.5f;
             if (on) {
-                FillCircle(c, bx + dx * 2, by + dy * 2, 2.2f, Col(kRampOrange, 12));
-                FillCircle(c, bx + dx * 2, by + dy * 2, 1.0f, Col(kRampGold, 15));
+                FillPolygon(c, {{bx - nx * 2, by - ny * 2}, {bx + dx * 7, by + dy * 7}, {bx + nx * 2, by + ny * 2}}, Col(kRampOrange, 11));
+                FillCircle(c, bx + dx * 2, by + dy * 2, 2.6f, Col(kRampOrange, 12));
+                FillCircle(c, bx + dx * 2, by + dy * 2, 1.2f, Col(kRampGold, 15));
             } else if (t > 0.2f) {
                 FillCircle(c, bx + dx * (3 + 4 * t), by + dy * (3 + 4 * t), 1.6f + t, Col(kRampGrey, 11));
             }
@@ -523,7 +524,7 @@ Canvas FireFrame(int group, int facing, int step, int steps) {
         float front = 17;
         float bx = cx + dx * front, by = cy + dy * front * 0.85f;
         if (step <= 1) {
-            float r = step == 0 ? 5.5f : 7.5f;
+            float r = step == 0 ? 6.5f : 8.5f;
             ArtPoints flame = {{bx - nx * 3, by - ny * 3}, {bx + dx * r * 2.4f, by + dy * r * 2.4f}, {bx + nx * 3, by + ny * 3}};
             FillPolygon(c, flame, Col(kRampOrange, 11));
             FillCircle(c, bx + dx * 3, by + dy * 3, r * 0.8f, Col(kRampOrange, 12));
@@ -640,7 +641,7 @@ void DrawFlag(Canvas& c, int n, int x0, int y0, int x1, int y1) {
     };
     auto nordic = [&](uint8_t field, uint8_t cross, uint8_t inner) {
         FillRect(c, x0, y0, x1, y1, field);
-        int t = std::max(2, h / 4);
+        int t = std::max(inner != cross ? 3 : 2, h / 4);
         int cx = x0 + w * 5 / 14, cy = y0 + h / 2 - t / 2;
         FillRect(c, cx, y0, cx + t - 1, y1, cross);
         FillRect(c, x0, cy, x1, cy + t - 1, cross);
