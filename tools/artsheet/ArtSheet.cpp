@@ -387,6 +387,21 @@ int main(int argc, char** argv) {
         }
         WritePage(p, prefix + "-units.png");
     }
+    // The font: every character from 32 up, and a few lines of text.
+    {
+        Page p(640, 200, 14 * 16 + 14);
+        for (int code = 32; code < 256; ++code) {
+            int col = (code - 32) % 32, row = (code - 32) / 32;
+            std::string one(1, static_cast<char>(code));
+            DrawLabel(p, 8 + col * 19, 8 + row * 14, one, 227);
+        }
+        DrawLabel(p, 8, 120, "The quick brown fox jumps over the lazy dog. 0123456789 (+-*/) [Fuel: 24]", 227);
+        DrawLabel(p, 8, 134, "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG! \"Quotes\", 'ticks' & 100% @ #1", 227);
+        DrawLabel(p, 8, 148, "Fran\xe7" "ais: \xe0 \xe9" "t\xe9 d\xe9j\xe0. Deutsch: Gr\xfc\xdf" "e, \xdc" "bung, \xc4" "rger. Espa\xf1" "ol: \xbf" "Ni\xf1" "o?", 227);
+        DrawLabel(p, 9, 163, "Shadowed text as the boxes print it", 15);
+        DrawLabel(p, 8, 162, "Shadowed text as the boxes print it", 227);
+        WritePage(p, prefix + "-font.png");
+    }
     MapScreen(prefix);
     StartScreen(prefix);
     PurchaseScreen(prefix);
