@@ -13,8 +13,8 @@ void MakeSettings(MkdataContext& ctx) {
 
 void MakeStartupPlaceholders(MkdataContext& ctx) {
     // An equipment file with no records and its names file.
-    ByteWriter eq;
-    eq.U16(0);
-    WriteOutFile(ctx, "equip97.eqp", eq.Data());
+    std::vector<uint8_t> eq(2);
+    PutU16LE(eq.data(), 0);
+    WriteOutFile(ctx, "equip97.eqp", eq);
     WriteOutFile(ctx, "equip97.txt", {});
 }
