@@ -1,6 +1,8 @@
 // The equipment record and the equipment file with its names file.
 #include "rules/Equip.h"
 
+#include "engine/Shapes.h"
+
 #include "engine/ByteIO.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
@@ -162,7 +164,21 @@ void MakeEquipNamesPath(const char* equipPath, char* out) {
     std::memcpy(out + at, ".txt", 5);
 }
 
+namespace {
+// What the unit shape loader needs of each record: its stem, its class and where its shape slot goes.
+int32_t ListEquipmentShapes(UnitShapeEntry* entries, int32_t capacity) {
+    int32_t n = 0;
+    for (int32_t i = 0; i < gNumEquip && n < capacity; ++i, ++n) {
+        entries[n].stem = gEquipTable[i].shapeName;
+        entries[n].unitClass = gEquipTable[i].equipClass;
+        entries[n].slot = reinterpret_cast<int16_t*>(&gEquipTable[i].shape);
+    }
+    return n;
+}
+}  // namespace
+
 bool LoadEquipmentFile(const char* path) {
+    SetUnitShapeProvider(ListEquipmentShapes);
     std::memset(gEquipTable, 0, sizeof gEquipTable);
     gNumEquip = 0;
     // Transports named by a file loaded earlier would point at records this file does not have.

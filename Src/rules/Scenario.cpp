@@ -161,7 +161,7 @@ void LoadBridgeSites() {
 // ---------------------------------------------------------------------------------------------------------------
 // Scenario helpers
 
-char*& ScenarioString(int32_t index) { return gTextTables[kTableScenario].slots[index]; }
+char*& ScenarioString(int32_t index) { return gTextTables[kTextScenario].slots[index]; }
 
 bool HasScenarioString(int32_t index) {
     return index >= 0 && index < kTextTableSlots && ScenarioString(index) != nullptr;
@@ -260,9 +260,9 @@ void KeepCoreUnitNames() {
         for (UnitSlot& u : gUnits[p]) {
             if (u.state == kUnitStateFree || (u.flags & kUnitAuxiliary) || !(u.flags & kUnitScenarioName)) continue;
             u.flags &= ~kUnitScenarioName;
-            int32_t slot = HasScenarioString(u.nameIndex) ? AllocTextSlot(kTableCustomNames, 21) : -1;
+            int32_t slot = HasScenarioString(u.nameIndex) ? AllocTextSlot(kTextUnitNames, 21) : -1;
             if (slot >= 0) {
-                std::strncpy(gTextTables[kTableCustomNames].slots[slot], ScenarioString(u.nameIndex), 20);
+                std::strncpy(gTextTables[kTextUnitNames].slots[slot], ScenarioString(u.nameIndex), 20);
                 u.flags |= kUnitCustomName;
                 u.nameIndex = static_cast<uint16_t>(slot);
             } else {

@@ -378,8 +378,8 @@ int32_t GetUnitEquipmentSlot(const UnitSlot* unit) {
 
 const char* GetUnitName(const UnitSlot* unit) {
     if (!unit) return nullptr;
-    if (unit->flags & kUnitCustomName) return TextSlot(kTableCustomNames, unit->nameIndex);
-    if (unit->flags & kUnitScenarioName) return TextSlot(kTableScenario, unit->nameIndex);
+    if (unit->flags & kUnitCustomName) return TextSlot(kTextUnitNames, unit->nameIndex);
+    if (unit->flags & kUnitScenarioName) return TextSlot(kTextScenario, unit->nameIndex);
     if (unit->nameIndex >= kMaxEquipNames) return nullptr;
     return gEquipNames[unit->nameIndex];
 }
@@ -396,7 +396,7 @@ const char* GetUnitSlotEquipmentName(const UnitSlot* unit, int32_t which) {
 
 const char* GetEquipmentClassName(const EquipRecord* equip) {
     if (!equip) return nullptr;
-    return TextSlot(kTableGui, kClassNameText + static_cast<uint32_t>(equip->equipClass));
+    return TextSlot(kTextGui, kClassNameText + static_cast<uint32_t>(equip->equipClass));
 }
 
 bool IsUnitVisible(const UnitSlot* unit) {

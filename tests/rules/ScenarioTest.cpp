@@ -114,8 +114,8 @@ protected:
     }
 
     static int AddString(const char* s) {
-        int slot = AllocTextSlot(kTableScenario, static_cast<int32_t>(std::strlen(s)) + 1);
-        if (slot >= 0) std::strcpy(gTextTables[kTableScenario].slots[slot], s);
+        int slot = AllocTextSlot(kTextScenario, static_cast<int32_t>(std::strlen(s)) + 1);
+        if (slot >= 0) std::strcpy(gTextTables[kTextScenario].slots[slot], s);
         return slot;
     }
 
@@ -131,7 +131,7 @@ protected:
                 s.insert(s.end(), b, b + kUnitSlotSize);
             }
         }
-        for (char* str : gTextTables[kTableScenario].slots) {
+        for (char* str : gTextTables[kTextScenario].slots) {
             if (str) s.insert(s.end(), str, str + std::strlen(str) + 1);
             s.push_back(0xFF);
         }
@@ -501,7 +501,7 @@ TEST_F(ScenarioFileTest, NewDefaultsClearingAndMusic) {
     }
 
     ClearScenario();
-    EXPECT_EQ(CountTextSlots(kTableScenario), 0);
+    EXPECT_EQ(CountTextSlots(kTextScenario), 0);
     EXPECT_EQ(CountAllUnits(), 0);
     EXPECT_EQ(gScenario.players[0].countries[0], 0);
 }

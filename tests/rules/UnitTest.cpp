@@ -265,18 +265,18 @@ TEST_F(UnitFixture, NamesComeFromCustomNamesScenarioStringsOrEquipment) {
     EXPECT_EQ(GetUnitSlotEquipmentName(u, 2), nullptr);  // no air or sea transport
     EXPECT_EQ(GetUnitSlotEquipmentName(u, 3), nullptr);
 
-    gTextTables[kTableScenario].slots[4] = strdup("Hill Guard");
+    gTextTables[kTextScenario].slots[4] = strdup("Hill Guard");
     u->flags |= kUnitScenarioName;
     u->nameIndex = 4;
     EXPECT_STREQ(GetUnitName(u), "Hill Guard");
-    gTextTables[kTableCustomNames].slots[4] = strdup("Old Faithful");
+    gTextTables[kTextUnitNames].slots[4] = strdup("Old Faithful");
     u->flags |= kUnitCustomName;
     EXPECT_STREQ(GetUnitName(u), "Old Faithful");
     u->nameIndex = 1000;
     EXPECT_EQ(GetUnitName(u), nullptr);
     EXPECT_EQ(GetUnitName(nullptr), nullptr);
 
-    gTextTables[kTableGui].slots[133 + kClassTank] = strdup("Tank");
+    gTextTables[kTextGui].slots[133 + kClassTank] = strdup("Tank");
     EXPECT_STREQ(GetEquipmentClassName(&gEquipTable[kTank]), "Tank");
     EXPECT_EQ(GetEquipmentClassName(nullptr), nullptr);
 }

@@ -56,7 +56,10 @@ int main(int argc, char** argv) {
 
     MakePalette(ctx);
     MakeSettings(ctx);
-    MakeStartupPlaceholders(ctx);
+    MakeFonts(ctx);
+    MakeInterfaceShapes(ctx);
+    MakeUnitShapes(ctx);
+    MakeTexts(ctx);
     if (!MakeRecords(ctx)) return 1;
 
     for (const PackFile& f : ctx.pack) {

@@ -22,9 +22,13 @@ std::vector<uint8_t> BuildPack(std::vector<PackFile> files);
 
 void MakePalette(MkdataContext& ctx);
 void MakeSettings(MkdataContext& ctx);
-void MakeStartupPlaceholders(MkdataContext& ctx);
 // The equipment file, the maps with their pictures and the scenarios; false when a source is wrong.
 bool MakeRecords(MkdataContext& ctx);
 struct GameMap;
 // A map's picture pieces (map folder) and its demolished-bridge frames (pack).
 bool MakeMapPicture(MkdataContext& ctx, const GameMap& map);
+// The fonts, the interface shape files, the unit shapes and the text files.
+void MakeFonts(MkdataContext& ctx);
+void MakeInterfaceShapes(MkdataContext& ctx);
+void MakeUnitShapes(MkdataContext& ctx);
+void MakeTexts(MkdataContext& ctx);

@@ -242,8 +242,8 @@ struct ScenarioBuild {
 };
 
 int AddScenarioString(const std::string& text) {
-    int slot = AllocTextSlot(kTableScenario, static_cast<int32_t>(text.size()) + 1);
-    if (slot >= 0) std::memcpy(gTextTables[kTableScenario].slots[slot], text.c_str(), text.size() + 1);
+    int slot = AllocTextSlot(kTextScenario, static_cast<int32_t>(text.size()) + 1);
+    if (slot >= 0) std::memcpy(gTextTables[kTextScenario].slots[slot], text.c_str(), text.size() + 1);
     return slot;
 }
 

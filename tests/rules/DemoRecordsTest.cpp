@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class DemoDataTest : public ::testing::Test {
+class DemoRecordsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         StartHeadlessPlatform();
@@ -68,7 +68,7 @@ protected:
     }
 };
 
-TEST_F(DemoDataTest, TheGeneratorMakesTheSameFilesEveryTime) {
+TEST_F(DemoRecordsTest, TheGeneratorMakesTheSameFilesEveryTime) {
     std::string out = MakeTempFolder("regen");
     RunResult r = RunCommand(std::string(TARVEK2_MKDATA_BINARY) + " " + TARVEK2_SOURCE_DIR + "/data " + out);
     ASSERT_EQ(r.status, 0) << r.output;
@@ -83,7 +83,7 @@ TEST_F(DemoDataTest, TheGeneratorMakesTheSameFilesEveryTime) {
     RemoveTree(out);
 }
 
-TEST_F(DemoDataTest, EquipmentCoversEveryClassMovementTypeAndSpecialCase) {
+TEST_F(DemoRecordsTest, EquipmentCoversEveryClassMovementTypeAndSpecialCase) {
     EXPECT_GT(gNumEquipNames, 0);
     std::set<int> classes, moveTypes, dates;
     int perNation[kNumNations] = {};
@@ -141,7 +141,7 @@ bool PieceSize(const std::string& path, int& w, int& h) {
     return true;
 }
 
-TEST_F(DemoDataTest, EveryMapLoadsAndItsPictureMatchesItsSize) {
+TEST_F(DemoRecordsTest, EveryMapLoadsAndItsPictureMatchesItsSize) {
     for (const char* name : {"map01.map", "map02.map"}) {
         ASSERT_TRUE(LoadMap(name, true)) << name;
         EXPECT_LE(gGameMap.width, 43);
@@ -174,7 +174,7 @@ TEST_F(DemoDataTest, EveryMapLoadsAndItsPictureMatchesItsSize) {
     ClosePack();
 }
 
-TEST_F(DemoDataTest, TheSmallScenarioHasWhatANewcomerNeeds) {
+TEST_F(DemoRecordsTest, TheSmallScenarioHasWhatANewcomerNeeds) {
     std::string path = std::string(gScenarioFolder) + "crossing.scn";
     std::vector<uint8_t> file = ReadFileBytes(path);
     ASSERT_TRUE(LoadScenario(path.c_str(), false, true));
@@ -195,7 +195,7 @@ TEST_F(DemoDataTest, TheSmallScenarioHasWhatANewcomerNeeds) {
     for (auto& row : gScenario.hexes)
         for (const ScenarioHex& h : row) named += h.name > 0;
     EXPECT_GE(named, 3);
-    EXPECT_STREQ(gTextTables[kTableScenario].slots[gScenario.title], "Crossing at Varnel");
+    EXPECT_STREQ(gTextTables[kTextScenario].slots[gScenario.title], "Crossing at Varnel");
 
     int waiting = 0, turnTwo = 0, onMap = 0;
     for (const UnitSlot* u : Units(0)) {
@@ -214,7 +214,7 @@ TEST_F(DemoDataTest, TheSmallScenarioHasWhatANewcomerNeeds) {
     EXPECT_GE(leaders, 2);
 }
 
-TEST_F(DemoDataTest, TheOtherScenariosLoadAsDescribed) {
+TEST_F(DemoRecordsTest, TheOtherScenariosLoadAsDescribed) {
     std::string big = std::string(gScenarioFolder) + "bigbattle.scn";
     ASSERT_TRUE(LoadScenario(big.c_str(), false, true));
     EXPECT_EQ(gGameMap.width, 43);

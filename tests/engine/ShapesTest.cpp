@@ -1,0 +1,158 @@
+// The interface shape files and the unit shape stems with their defaults.
+#include "engine/Shapes.h"
+#include "engine/ByteIO.h"
+#include "engine/Gamefile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+namespace {
+
+struct PackEntry {
+    std::string name;
+    std::vector<uint8_t> data;
+};
+
+std::vector<uint8_t> MakePackImage(std::vector<PackEntry> entries) {
+    std::sort(entries.begin(), entries.end(),
+              [](const PackEntry& a, const PackEntry& b) { return strcasecmp(a.name.c_str(), b.name.c_str()) < 0; });
+    ByteWriter w;
+    int32_t count = static_cast<int32_t>(entries.size()) + 1;
+    w.I32(count);
+    uint32_t offset = 4 + 17 * static_cast<uint32_t>(count);
+    for (const PackEntry& e : entries) {
+        w.U32(offset);
+        w.FixedString(e.name.c_str(), 13);
+        offset += static_cast<uint32_t>(e.data.size());
+    }
+    w.U32(offset);
+    w.Zeros(13);
+    for (const PackEntry& e : entries)
+        w.Bytes(e.data.data(), e.data.size());
+    return w.Data();
+}
+
+// A one-frame shape whose single pixel tells the files apart.
+std::vector<uint8_t> Shape(uint8_t mark) {
+    ShapeFrameImage f;
+    f.width = 1;
+    f.height = 1;
+    f.pixels = {mark};
+    return EncodeShapeFile({f});
+}
+
+class ShapesTest : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        ResetShapes();
+        ClosePack();
+    }
+    void OpenWith(const std::vector<PackEntry>& entries) {
+        std::vector<uint8_t> pack = MakePackImage(entries);
+        ASSERT_TRUE(OpenPackImage(pack.data(), pack.size(), 10));
+    }
+    static uint8_t Mark(int16_t slot) {
+        if (slot < 0 || !gUnitShapes[slot].image) return 0;
+        uint8_t px = 0;
+        ViewBitmap bm{&px, 0, 0};
+        ShapeView view{&bm, 0, 0, 0, 0};
+        return DrawShapeFrame(&view, gUnitShapes[slot].image, 0, 0, 0) == 0 ? px : 0;
+    }
+};
+
+} // namespace
+
+TEST_F(ShapesTest, StemsFallBackToDefaultsByClass) {
+    OpenWith({{"TBD.shp", Shape(1)},
+              {"GP20.shp", Shape(2)},
+              {"I30.shp", Shape(3)},
+              {"GEN20.shp", Shape(4)},
+              {"bridg.shp", Shape(5)},
+              {"pz4.shp", Shape(6)}});
+    struct Case {
+        const char* what;
+        const char* stem;
+        int32_t unitClass;
+        uint8_t want;
+    };
+    const Case cases[] = {
+        {"own file", "PZ4", 2, 6}, // a stem differing in case finds the same file
+        {"ship without its file", "bb01", 16, 4},
+        {"light cruiser without its file", "cl01", 21, 4},
+        {"submarine without its file", "ub01", 14, 4},
+        {"fighter without its file", "me109", kClassFighter, 2},
+        {"tactical bomber without its file", "ju87", kClassTacBomber, 2},
+        {"infantry without its file", "inf", kClassInfantry, 3},
+        {"tank without its file", "tiger", 2, 1},
+        {"ship with an empty stem", "", 16, 1},
+        {"fighter with an empty stem", "", kClassFighter, 2},
+        {"infantry with an empty stem", "", kClassInfantry, 3},
+        {"class 18 is not a ship", "x18", 18, 1},
+    };
+    std::vector<UnitShapeEntry> entries;
+    std::vector<int16_t> slots(std::size(cases), -7);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        entries.push_back({cases[i].stem, cases[i].unitClass, &slots[i]});
+    ASSERT_TRUE(LoadUnitShapesFor(entries.data(), static_cast<int32_t>(entries.size())));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        ASSERT_GE(slots[i], 0) << cases[i].what;
+        ASSERT_LT(slots[i], gNumShapeNames) << cases[i].what;
+        EXPECT_EQ(Mark(slots[i]), cases[i].want) << cases[i].what;
+    }
+    EXPECT_EQ(Mark(gBridgeShapeSlot), 5);
+    // The table is sorted without regard to case and holds each stem once.
+    for (int32_t i = 1; i < gNumShapeNames; ++i)
+        EXPECT_LT(strcasecmp(gShapeNames[i - 1], gShapeNames[i]), 0);
+    EXPECT_EQ(FindShapeName("pz4"), FindShapeName("Pz4"));
+}
+
+TEST_F(ShapesTest, MissingDefaultFilesStillGiveSlotsInsideTheTable) {
+    OpenWith({{"other.shp", Shape(9)}});
+    // A stem of six characters with no terminator, followed by more bytes.
+    const char longStem[8] = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'};
+    int16_t a = -7, b = -7;
+    UnitShapeEntry entries[] = {{"nofile", 3, &a}, {longStem, 1, &b}};
+    ASSERT_TRUE(LoadUnitShapesFor(entries, 2));
+    EXPECT_GE(FindShapeName("abcdef"), 0);
+    EXPECT_EQ(a, gDefaultShapeTbd);
+    EXPECT_EQ(b, gDefaultShapeI30);
+    EXPECT_GE(a, 0);
+    EXPECT_LT(a, gNumShapeNames);
+    EXPECT_EQ(gUnitShapes[a].image, nullptr); // drawing it fails cleanly instead of reading past the table
+    EXPECT_GE(gBridgeShapeSlot, 0);
+}
+
+TEST_F(ShapesTest, InterfaceFilesLoadInOrderAndStopAtTheFirstMissingOrDamagedOne) {
+    std::vector<PackEntry> all;
+    for (int i = 0; i < kNumInterfaceShapeFiles; ++i)
+        all.push_back({kInterfaceShapeFiles[i], Shape(static_cast<uint8_t>(10 + i))});
+    OpenWith(all);
+    ASSERT_TRUE(LoadInterfaceShapes());
+    for (int i = 0; i < kNumInterfaceShapeFiles; ++i) {
+        ASSERT_NE(gInterfaceShapes[i].image, nullptr) << kInterfaceShapeFiles[i];
+        EXPECT_EQ(gInterfaceShapes[i].frameCount, 1);
+    }
+    EXPECT_GE(gBridgeShapeSlot, 0); // the unit shapes were loaded on the way
+    FreeShapes();
+    for (const ShapeTable& t : gInterfaceShapes)
+        EXPECT_EQ(t.image, nullptr);
+
+    std::vector<PackEntry> damaged = all;
+    damaged[kShapeMainButtons].data.resize(damaged[kShapeMainButtons].data.size() - 2);
+    OpenWith(damaged);
+    EXPECT_FALSE(LoadInterfaceShapes());
+    EXPECT_NE(gInterfaceShapes[kShapeHex].image, nullptr);
+    EXPECT_EQ(gInterfaceShapes[kShapeMainButtons].image, nullptr);
+    EXPECT_EQ(gInterfaceShapes[kShapeUnitInfo].image, nullptr);
+    FreeShapes();
+
+    std::vector<PackEntry> missing = all;
+    missing.erase(missing.begin() + kShapeTextBox);
+    OpenWith(missing);
+    EXPECT_FALSE(LoadInterfaceShapes());
+    EXPECT_NE(gInterfaceShapes[kShapeEditScen].image, nullptr);
+}
