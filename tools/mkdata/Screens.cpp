@@ -422,7 +422,7 @@ Canvas InspectBackground(bool withTransport) {
     Section(c, Rc(40, 14, 338, 252), "", 63);
     TextField(c, Rc(68, 44, 218, 75));
     ButtonWell(c, Rc(243, 30, 323, 90));
-    Section(c, Rc(342, 14, 500, 170), "LEADER", 64);
+    Section(c, Rc(342, 14, 500, 170), "", 64);
     ButtonWell(c, Rc(353, 24, 426, 103));
     ButtonWell(c, Rc(448, 22, 467, 34));
     Wells(c, {Rc(350, 117, 374, 157), Rc(391, 117, 415, 157)});
