@@ -25,14 +25,12 @@ void Fields(Canvas& c, std::initializer_list<ArtRect> rects, int ox = 0, int oy 
     for (const ArtRect& r : rects) TextField(c, Moved(r, -ox, -oy));
 }
 
-// A strip under every text box whose background is this frame of this file, placed at (ox, oy).
-void BoxFields(Canvas& c, int file, int frame, int ox, int oy) {
+// A strip under every text box whose background is this frame of this file, wherever the picture is placed.
+void BoxFields(Canvas& c, int file, int frame) {
     for (int b = 1; b < kNumTextBoxes; ++b) {
         int f = -1, fr = -1, x = 0, y = 0;
         if (!GetBoxPicturePlace(b, &f, &fr, &x, &y) || f != file || fr != frame) continue;
         const TextBox& t = kTextBoxLayout[b];
-        (void)ox;
-        (void)oy;
         TextField(c, Rc(t.left - x, t.top - y, t.right - x, t.bottom - y));
     }
 }
@@ -124,7 +122,7 @@ Canvas MapFramePiece(int frame) {
         FillCircle(c, 22, 17, 1.5f, Col(kRampGrey, 1));
         DrawTextShadow(c, 40, 7, "FIELD", Col(kRampOlive, 1), Col(kRampOlive, 13));
         DrawTextShadow(c, 40, 18, "HQ", Col(kRampOlive, 1), Col(kRampOlive, 13));
-        BoxFields(c, kShapeMainButtons, 0, 0, 0);
+        BoxFields(c, kShapeMainButtons, 0);
         SunkenPanel(c, Rc(603, 27, 638, 34), 12, 5);
         return c;
     }
@@ -145,7 +143,7 @@ Canvas MapFramePiece(int frame) {
     case 3: {  // the bottom bar, at (0, 439)
         Canvas c(640, 41);
         RaisedPanel(c, Rc(0, 0, 639, 40), 17, 9);
-        BoxFields(c, kShapeMainButtons, 3, 0, 439);
+        BoxFields(c, kShapeMainButtons, 3);
         SunkenPanel(c, Rc(603, 0, 638, 8), 18, 5);
         DrawTextShadow(c, 8, 5, "UNIT", Col(kRampOlive, 1), Col(kRampOlive, 13));
         DrawTextShadow(c, 206, 5, "EQUIPMENT", Col(kRampOlive, 1), Col(kRampOlive, 13));
@@ -192,7 +190,7 @@ Canvas MapFramePiece(int frame) {
             ButtonWell(c, Rc(7, 14 + 30 * k, 31, 38 + 30 * k));
             FillRect(c, 35, 17 + 30 * k, 56, 31 + 30 * k, Col(kRampOlive, 3));
         }
-        BoxFields(c, kShapeMainButtons, 7, 40, 334);
+        BoxFields(c, kShapeMainButtons, 7);
         TextField(c, Rc(78, 81, 494, 88));
         ButtonWell(c, Rc(498, 20, 515, 34));
         ButtonWell(c, Rc(498, 43, 515, 57));
@@ -276,7 +274,7 @@ Canvas PurchaseBackground() {
     ScrollChannel(c, Rc(603, 28, 627, 444));
     Wells(c, {Rc(504, 442, 528, 466), Rc(565, 442, 589, 466)});
     LabelAt(c, 531, 451, "Sell");
-    BoxFields(c, kShapePurchase, 0, 0, 0);
+    BoxFields(c, kShapePurchase, 0);
     return c;
 }
 
@@ -424,7 +422,7 @@ Canvas InspectBackground(bool withTransport) {
     Section(c, Rc(40, 14, 338, 252), "", 63);
     TextField(c, Rc(68, 44, 218, 75));
     ButtonWell(c, Rc(243, 30, 323, 90));
-    Section(c, Rc(342, 14, 500, 170), "LEADER", 64);
+    Section(c, Rc(342, 14, 500, 170), "", 64);
     ButtonWell(c, Rc(353, 24, 426, 103));
     ButtonWell(c, Rc(448, 22, 467, 34));
     Wells(c, {Rc(350, 117, 374, 157), Rc(391, 117, 415, 157)});
@@ -478,7 +476,7 @@ Canvas InspectBackground(bool withTransport) {
     }
     FillRect(c, 521, 197, 638, 277, Col(kRampOlive, 3));
     Wells(c, {Rc(610, 391, 632, 413), Rc(610, 421, 632, 443)});
-    BoxFields(c, kShapeInspect, withTransport ? 0 : 1, 0, 0);
+    BoxFields(c, kShapeInspect, withTransport ? 0 : 1);
     return c;
 }
 
@@ -612,7 +610,7 @@ std::vector<ShapeFrameImage> MakeDossier() {
     DrawBigTextCentred(c, 120, 62, "RECORD", Col(kRampParchment, 14), Col(kRampGrey, 1));
     Section(c, Rc(20, 312, 620, 470), "", 83);
     ButtonWell(c, Rc(608, 420, 632, 444));
-    BoxFields(c, kShapeDossier, 0, 0, 0);
+    BoxFields(c, kShapeDossier, 0);
     s.Put(0, c);
     const int nations[4] = {10, 8, 20, 23};  // frames 1-4: USA, German, Russia, United Kingdom
     for (int i = 0; i < 4; ++i) s.Put(1 + i, Portrait(nations[i], 146, 171));
@@ -679,7 +677,7 @@ std::vector<ShapeFrameImage> MakeNewEquip() {
     for (int y : listY) ButtonWell(c, Moved(Rc(329, y, 417, y + 50), -ox, -oy));
     ScrollChannel(c, Rc(450, 86, 474, 379), ox, oy);
     ButtonWell(c, Moved(Rc(486, 354, 510, 378), -ox, -oy));
-    BoxFields(c, kShapeNewEquip, 0, ox, oy);
+    BoxFields(c, kShapeNewEquip, 0);
     return {ToFrame(c), EmptyFrame()};
 }
 
@@ -704,7 +702,7 @@ std::vector<ShapeFrameImage> MakeCareer() {
     for (int k = 0; k < 5; ++k) ButtonWell(c, Rc(78, 237 + 34 * k, 102, 261 + 34 * k));
     for (int k = 0; k < 5; ++k) ButtonWell(c, Rc(114, 236 + 34 * k, 543, 262 + 34 * k));
     ButtonWell(c, Rc(521, 413, 545, 437));
-    BoxFields(c, kShapeCareer, 0, 0, 0);
+    BoxFields(c, kShapeCareer, 0);
     Canvas line(430, 27);
     Gradient(line, 0, 0, 429, 26, kRampParchment, 14, 12);
     FrameRect(line, 0, 0, 429, 26, Col(kRampGrey, 1));
@@ -727,7 +725,7 @@ std::vector<ShapeFrameImage> MakeLoadSave() {
         ScrollChannel(c, Rc(461, 104, 485, 220), ox, oy);
         ScrollChannel(c, Rc(461, 231, 485, 364), ox, oy);
         Wells(c, {Rc(160, 376, 184, 400), Rc(198, 376, 222, 400)}, ox, oy);
-        BoxFields(c, kShapeLoadSave, 0, ox, oy);
+        BoxFields(c, kShapeLoadSave, 0);
         s.Put(0, c);
     }
     {
@@ -779,7 +777,7 @@ std::vector<ShapeFrameImage> MakeForces() {
     ButtonWell(c, Rc(601, 49, 624, 61));
     for (int k = 0; k < 8; ++k) ButtonWell(c, Rc(601, 110 + 35 * k, 625, 134 + 35 * k));
     Wells(c, {Rc(601, 72, 625, 96), Rc(601, 420, 625, 444)});
-    BoxFields(c, kShapeForces, 0, 0, 0);
+    BoxFields(c, kShapeForces, 0);
     s.Put(0, c);
     Canvas none(15, 18);
     FrameRect(none, 1, 1, 13, 16, Col(kRampOlive, 5));
@@ -822,7 +820,7 @@ std::vector<ShapeFrameImage> MakeScenario() {
     Wells(c, {Rc(424, 246, 448, 256), Rc(424, 281, 448, 291), Rc(424, 298, 441, 308), Rc(424, 334, 441, 344)});
     LabelAt(c, 480, 244, "AI");
     LabelAt(c, 502, 244, "Man");
-    BoxFields(c, kShapeScenario, 0, 0, 0);
+    BoxFields(c, kShapeScenario, 0);
     s.Put(0, c);
     const ButtonGroup g{223, 9, 18};
     PutIcon(s, g, 224, 25, 25, Icon::ArrowUp);
@@ -848,7 +846,7 @@ std::vector<ShapeFrameImage> MakeCampaign() {
     ScrollChannel(c, Rc(325, 244, 349, 431));
     Section(c, Rc(368, 232, 620, 310), "PRESTIGE", 153);
     Wells(c, {Rc(424, 247, 448, 255), Rc(424, 282, 451, 290), Rc(412, 259, 440, 277)});
-    BoxFields(c, kShapeCampaign, 0, 0, 0);
+    BoxFields(c, kShapeCampaign, 0);
     s.Put(0, c);
     // Frame 5, drawn at (478, 261): a campaign ribbon with a star.
     Canvas emblem(120, 44);
@@ -905,7 +903,7 @@ std::vector<ShapeFrameImage> MakeMultiplayer() {
         }
         Section(c, Rc(594, 320, 632, 452), "", 166);
         Wells(c, {Rc(601, 332, 625, 356), Rc(601, 375, 625, 399), Rc(601, 418, 625, 442)});
-        BoxFields(c, kShapeMultiplayer, 0, 0, 0);
+        BoxFields(c, kShapeMultiplayer, 0);
         s.Put(0, c);
     }
     {
@@ -918,7 +916,7 @@ std::vector<ShapeFrameImage> MakeMultiplayer() {
         LabelAt(c, 440 - ox, 322 - oy, "minutes");
         LabelAt(c, 14, 40, "Each player's turn ends when");
         LabelAt(c, 14, 52, "the time runs out (0 = none).");
-        BoxFields(c, kShapeMultiplayer, 2, ox, oy);
+        BoxFields(c, kShapeMultiplayer, 2);
         s.Put(2, c);
     }
     {
@@ -1018,7 +1016,7 @@ std::vector<ShapeFrameImage> MakeEditScen() {
         TextField(c, Rc(440, 423, 472, 431));
         Wells(c, {Rc(414, 419, 438, 429), Rc(478, 419, 502, 429), Rc(596, 412, 620, 436)});
         LabelLeft(c, 408, 421, "Every turn");
-        BoxFields(c, kShapeEditScen, 0, 0, 0);
+        BoxFields(c, kShapeEditScen, 0);
         s.Put(0, c);
     }
     {  // 1: the load-map list
@@ -1030,7 +1028,7 @@ std::vector<ShapeFrameImage> MakeEditScen() {
         Wells(c, {Rc(579, 394, 603, 418), Rc(579, 431, 603, 455)});
         LabelLeft(c, 574, 402, "Back");
         LabelLeft(c, 574, 439, "Load");
-        BoxFields(c, kShapeEditScen, 1, 0, 0);
+        BoxFields(c, kShapeEditScen, 1);
         s.Put(1, c);
     }
     {  // 2: scenario settings
@@ -1060,7 +1058,7 @@ std::vector<ShapeFrameImage> MakeEditScen() {
             for (int x : {384, 423, 453, 483, 513}) ButtonWell(c, Rc(x, y, x + 30, y + 20));
         }
         Wells(c, {Rc(476, 443, 500, 467), Rc(510, 443, 534, 467), Rc(544, 443, 568, 467), Rc(578, 443, 602, 467)});
-        BoxFields(c, kShapeEditScen, 2, 0, 0);
+        BoxFields(c, kShapeEditScen, 2);
         s.Put(2, c);
     }
     {  // 3: the country page at (272, 199)
@@ -1070,7 +1068,7 @@ std::vector<ShapeFrameImage> MakeEditScen() {
         for (int i = 0; i < 7; ++i)
             for (int y : {236, 263}) ButtonWell(c, Moved(Rc(319 + 36 * i, y, 349 + 36 * i, y + 20), -ox, -oy));
         ButtonWell(c, Moved(Rc(588, 204, 608, 224), -ox, -oy));
-        BoxFields(c, kShapeEditScen, 3, ox, oy);
+        BoxFields(c, kShapeEditScen, 3);
         s.Put(3, c);
     }
     {  // 4: the army editor
@@ -1091,7 +1089,7 @@ std::vector<ShapeFrameImage> MakeEditScen() {
         LabelLeft(c, 355, 400, "Whole army");
         ScrollChannel(c, Rc(551, 80, 575, 381));
         ButtonWell(c, Rc(551, 430, 575, 454));
-        BoxFields(c, kShapeEditScen, 4, 0, 0);
+        BoxFields(c, kShapeEditScen, 4);
         s.Put(4, c);
     }
     {  // 5: the editor player's display; 6-9: the player numbers drawn on it
