@@ -5,6 +5,7 @@
 
 extern int32_t gActivePlayer;
 extern uint8_t gVictoryResult;
+extern int8_t gLocalPlayer;  // this machine's player in a network game, -1 otherwise
 
 void ClearPlayerTable();
 void ClearUnitTable();

@@ -1,6 +1,10 @@
 // The start and information screens.
 #pragma once
 
+#include "engine/Prim.h"
+
+extern ShapeTable gStartPicture;  // "startscr.shp", loaded on first use
+
 void PlayIntroMovie();
 void EnterStartScreen();
 void DrawStartScreen();

@@ -1,6 +1,10 @@
 // The map screen.
 #pragma once
 
+#include <cstdint>
+
+extern uint8_t gGotChatMessage;  // a chat message waits: the chat button blinks
+
 void EnterMainScreen();
 void DrawMainScreen();
 void MainScreenButtonClick();

@@ -2,6 +2,7 @@
 
 int32_t gActivePlayer = -1;
 uint8_t gVictoryResult = 255;
+int8_t gLocalPlayer = -1;
 
 void ClearPlayerTable() {}
 void ClearUnitTable() {}

@@ -5,6 +5,9 @@
 #include "screens/Start.h"
 #include "screens/mainmenu.h"
 
+uint8_t gGotChatMessage = 0;
+ShapeTable gStartPicture = {nullptr, 0};
+
 namespace {
 // A plain coloured screen so that a stand-in mode is visible.
 void DrawPlainScreen(uint8_t colour) {
