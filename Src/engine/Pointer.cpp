@@ -138,7 +138,7 @@ void TickTurnClock(uint32_t now) {
     if (!c.counting) {
         c.lastTick = now;
         c.counting = true;
-    } else if (now - c.lastTick > kSecondMs) {
+    } else if (now - c.lastTick >= kSecondMs) {
         uint32_t seconds = (now - c.lastTick) / kSecondMs;
         c.lastTick += seconds * kSecondMs;
         int64_t left = static_cast<int64_t>(c.minutes) * 60 + c.seconds - static_cast<int64_t>(seconds);
@@ -252,7 +252,8 @@ void DrawMouseCursor() {
     if (!gAppActive || !gBackBuffer || !gPointerSurface || !gPointerSaveSurface) return;
     bool drawPointer = false;
     int32_t x = gMouseX - gPointer.hotX, y = gMouseY - gPointer.hotY;
-    if (!gPointer.pointer.drawn) {
+    bool hasImage = gPointer.image.right > 0 && gPointer.image.bottom > 0;  // "mouse.shp" rendered
+    if (!gPointer.pointer.drawn && hasImage) {
         drawPointer = ClipToScreen(x, y, kPointerWidth, kPointerHeight, &gPointer.pointer) &&
                       SaveUnder(&gPointer.pointer, gPointerSaveSurface);
     }
