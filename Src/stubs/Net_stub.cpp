@@ -17,3 +17,4 @@ bool DidClubLobbyLaunchGame() { return false; }
 void ClearClubLaunchFlags() {}
 void QueueClubSocketEvent(WPARAM, LPARAM) {}
 void ShutdownClubFrontEnd() {}
+void PumpClubSocketEvents() {}

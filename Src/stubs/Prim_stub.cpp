@@ -30,7 +30,6 @@ int32_t DrawShapeFrame(ShapeView* view, const uint8_t* image, int32_t frame, int
     }
     return any ? 0 : -3;
 }
-int32_t DrawViewLine(ShapeView*, int32_t, int32_t, int32_t, int32_t, uint8_t) { return 2; }
 int32_t FillBox(ShapeView* view, int32_t l, int32_t t, int32_t r, int32_t b, uint8_t colour) {
     if (!view || !view->bitmap) return -1;
     ViewBitmap* bm = view->bitmap;
