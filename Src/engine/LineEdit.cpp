@@ -20,8 +20,8 @@ namespace {
 constexpr int16_t kNumberDigits = 11;  // room for any 32-bit value
 
 EditFieldCallback gEditCallback = nullptr;
-bool gEditQuit = false;       // the last editor was ended by a WM_QUIT
-int32_t gEditClickX = 0;      // where the click that ended the last editor was
+bool gEditQuit = false;   // the last editor was ended by a WM_QUIT
+int32_t gEditClickX = 0;  // where the click that ended the last editor was
 int32_t gEditClickY = 0;
 
 void CallEditCallback() {
@@ -204,10 +204,7 @@ LRESULT TextEditWndProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         gEditClickY = gMouseY;
         SetDeferredClick(message, gMouseX, gMouseY);
         return 0;
-    case WM_DESTROY:
-        GameWndProc(WM_DESTROY, 0, 0);
-        PlatPostQuitMessage(0);
-        return 0;
+    case WM_DESTROY: return EndFromModal();
     default: return PlatDefWindowProc(message, wParam, lParam);
     }
 }
@@ -275,8 +272,7 @@ char* RunTextEntryDialog() {
     PresentDirtyRects(false);
     char text[kLineBufferSize] = {};
     for (;;) {
-        if (!EditTextField(kLineBufferSize - 1, false, text, DrawEntryField) || gEditQuit || gLineEdit.cancelled)
-            break;
+        if (!EditTextField(kLineBufferSize - 1, false, text, DrawEntryField) || gEditQuit || gLineEdit.cancelled) break;
         bool ok = !gLineEdit.clicked;
         if (gLineEdit.clicked) {
             // A click belongs to the box: OK or Cancel, anything else goes on typing.

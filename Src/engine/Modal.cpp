@@ -49,20 +49,13 @@ int32_t gModalWaitDepth = 0;
 
 // Help box.
 int32_t gHelpPreviousMode = 0;
+Hotspot* gHelpListBefore = nullptr;
 
 // Yes/no box.
 uint8_t gYesNoRunning = 0;
 
 // System cursor.
 bool gSystemCursorHidden = false;
-
-// What a modal piece does when its window is destroyed: the game's own way out (endgame), and a WM_QUIT for
-// the loop should endgame not end the program.
-LRESULT EndFromModal() {
-    GameWndProc(WM_DESTROY, 0, 0);
-    PlatPostQuitMessage(0);
-    return 0;
-}
 
 void Screenshot() { GameWndProc(WM_KEYDOWN, static_cast<WPARAM>(VK_F11), 0); }
 
@@ -77,11 +70,19 @@ void NetworkThenFrame() {
 // The modal loop and the message pump
 // ---------------------------------------------------------------------------------------------------------------
 
+LRESULT EndFromModal() {
+    GameWndProc(WM_DESTROY, 0, 0);
+    PlatPostQuitMessage(0);
+    return 0;
+}
+
 bool RunModalLoop(const ModalLoop& loop, int32_t* quitCode) {
     int32_t remembered = gPreviousMode;
     bool hadWindow = PlatWindowExists();
     bool ended = true;
+    Hotspot* listBefore = gHotspotList;
     SetGameMode(loop.mode, loop.redraw);
+    Hotspot* ownList = gHotspotList;
     while (*loop.running && gGameMode == loop.mode && !(loop.stopWhenSet && *loop.stopWhenSet)) {
         if (loop.eachPass) loop.eachPass();
         RunBackgroundTick();
@@ -113,6 +114,8 @@ bool RunModalLoop(const ModalLoop& loop, int32_t* quitCode) {
     if (!loop.onlyIfStillInMode || gGameMode == loop.mode) {
         ReturnToPreviousMode();
         gPreviousMode = remembered;
+        // The screen below gets its rows back even when its entry routine does not make them current.
+        if (gHotspotList == ownList && ownList != listBefore) SetHotspotList(listBefore);
     }
     return ended;
 }
@@ -262,8 +265,14 @@ bool RunWait(uint32_t ms, bool withMusic, bool clickEnds) {
     gWaitTimer = PlatSetTimer(ms, nullptr);
     gWaitRunning = 1;
     BeginModalWait();
-    ModalLoop loop{kModeTimedWait, false,   &gWaitRunning, clickEnds ? &gWaitClicked : nullptr,
-                   withMusic ? UpdateMusic : nullptr, nullptr, PresentFrame, false};
+    ModalLoop loop{kModeTimedWait,
+                   false,
+                   &gWaitRunning,
+                   clickEnds ? &gWaitClicked : nullptr,
+                   withMusic ? UpdateMusic : nullptr,
+                   nullptr,
+                   PresentFrame,
+                   false};
     bool ended = RunModalLoop(loop, nullptr);
     EndModalWait();
     PlatKillTimer(gWaitTimer);
@@ -315,7 +324,10 @@ LRESULT WaitWndProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
 void SetHelpBox(const char* text, int32_t l, int32_t t, int32_t r, int32_t b) {
     bool open = gGameMode == kModeHelpBox;
     // A second box over an open one keeps the mode the first one came from.
-    if (!open) gHelpPreviousMode = gPreviousMode;
+    if (!open) {
+        gHelpPreviousMode = gPreviousMode;
+        gHelpListBefore = gHotspotList;
+    }
     gHelpBoxRect[0] = std::max(l - 10, 0);
     gHelpBoxRect[1] = std::max(t - 10, 0);
     gHelpBoxRect[2] = std::min(r + 10, 639);
@@ -323,8 +335,8 @@ void SetHelpBox(const char* text, int32_t l, int32_t t, int32_t r, int32_t b) {
     size_t n = text ? std::min(std::strlen(text), kHelpTextSize) : 0;
     if (n) std::memcpy(gHelpText, text, n);
     gHelpText[n] = 0;
-    gHelpBoxRows[0] = Hotspot{kHotEnabled, 0,       0, 639, 479, -1, -1, 0, nullptr, nullptr, CloseHelpBox,
-                              CloseHelpBox, nullptr};
+    gHelpBoxRows[0] =
+        Hotspot{kHotEnabled, 0, 0, 639, 479, -1, -1, 0, nullptr, nullptr, CloseHelpBox, CloseHelpBox, nullptr};
     gHelpBoxRows[1] = kEndRow;
     if (open) RedrawAll(true);
     else SetGameMode(kModeHelpBox, true);
@@ -369,6 +381,7 @@ void CloseHelpBox() {
     if (gGameMode != kModeHelpBox) return;
     ReturnToPreviousMode();
     gPreviousMode = gHelpPreviousMode;
+    if (gHotspotList == gHelpBoxRows) SetHotspotList(gHelpListBefore);
     RedrawAll(true);
 }
 
@@ -410,17 +423,16 @@ void EraseYesNoButton(int32_t row) {
     if (row < 0 || row > 1) return;
     const Hotspot& h = gYesNoRows[row];
     ShapeView piece{&MainBuffer, h.left, h.top, h.right, h.bottom};
-    DrawShape(&piece, &gInterfaceShapes[kShapeLoadSave], kYesNoPictureFrame, kYesNoBoxX - h.left,
-              kYesNoBoxY - h.top);
+    DrawShape(&piece, &gInterfaceShapes[kShapeLoadSave], kYesNoPictureFrame, kYesNoBoxX - h.left, kYesNoBoxY - h.top);
 }
 
 void MakeYesNoRows() {
-    gYesNoRows[0] = Hotspot{kYesNoButtonFlags, 418, 111, 442, 135, 63, -1, 0, EraseYesNoButton, nullptr, AnswerYes,
-                            AnswerYes, nullptr};
-    gYesNoRows[1] = Hotspot{kYesNoButtonFlags, 456, 111, 480, 135, 228, -1, 0, EraseYesNoButton, nullptr, AnswerNo,
-                            AnswerNo, nullptr};
-    gYesNoRows[2] = Hotspot{kHotEnabled, 0,       0, 640, 480, -1, -1, 0, nullptr, nullptr, CloseMessageBox,
-                            CloseMessageBox, nullptr};
+    gYesNoRows[0] = Hotspot{kYesNoButtonFlags, 418,     111,       442,       135,    63, -1, 0,
+                            EraseYesNoButton,  nullptr, AnswerYes, AnswerYes, nullptr};
+    gYesNoRows[1] = Hotspot{kYesNoButtonFlags, 456,     111,      480,      135,    228, -1, 0,
+                            EraseYesNoButton,  nullptr, AnswerNo, AnswerNo, nullptr};
+    gYesNoRows[2] =
+        Hotspot{kHotEnabled, 0, 0, 640, 480, -1, -1, 0, nullptr, nullptr, CloseMessageBox, CloseMessageBox, nullptr};
     gYesNoRows[3] = kEndRow;
 }
 
@@ -451,8 +463,7 @@ void EnterYesNoBox() {
 }
 
 void DrawYesNoBox() {
-    if (!DrawShape(&gMainView, &gInterfaceShapes[kShapeLoadSave], kYesNoPictureFrame, kYesNoBoxX, kYesNoBoxY))
-        return;
+    if (!DrawShape(&gMainView, &gInterfaceShapes[kShapeLoadSave], kYesNoPictureFrame, kYesNoBoxX, kYesNoBoxY)) return;
     if (gYesNoStyle == kYesNoQuestion) {
         DrawString(167, 85, gFontColorTable, gYesNoText, &gMainView);
     } else {
@@ -483,7 +494,7 @@ void MoveThumb(Hotspot* thumb, int32_t top) {
 
 void ComputeScrollStep(ScrollBar* bar) {
     if (!bar) return;
-    bar->positions = bar->rowsPerStep > 0 ? (bar->total - bar->visible) / bar->rowsPerStep : 0;
+    bar->positions = bar->rowsPerStep > 0 ? std::max(0, (bar->total - bar->visible) / bar->rowsPerStep) : 0;
     bar->step = bar->positions > 0 ? ((bar->bottom - bar->top) * 100 - 2400) / bar->positions : 0;
 }
 
@@ -622,6 +633,7 @@ void ResetModal() {
     std::memset(gHelpBoxRect, 0, sizeof gHelpBoxRect);
     gHelpText[0] = 0;
     gHelpPreviousMode = 0;
+    gHelpListBefore = nullptr;
     gHelpBoxRows[0] = gHelpBoxRows[1] = kEndRow;
     gYesNoText[0] = 0;
     gYesNoStyle = kYesNoMessage;

@@ -18,16 +18,19 @@ struct ShapeTable;
 // and puts gPreviousMode back, unless onlyIfStillInMode is set and the mode changed meanwhile.
 struct ModalLoop {
     int32_t mode;
-    bool redraw;                    // redraw the screen when the mode is entered
-    const uint8_t* running;         // the loop runs while this is set
-    const uint8_t* stopWhenSet;     // or null: the loop also ends once this is set
-    void (*eachPass)();             // or null: first thing in every pass
-    void (*afterMessage)();         // or null: after each dispatched message
-    void (*idle)();                 // a pass without a message; null: draw the pointer and present
+    bool redraw;                 // redraw the screen when the mode is entered
+    const uint8_t* running;      // the loop runs while this is set
+    const uint8_t* stopWhenSet;  // or null: the loop also ends once this is set
+    void (*eachPass)();          // or null: first thing in every pass
+    void (*afterMessage)();      // or null: after each dispatched message
+    void (*idle)();              // a pass without a message; null: draw the pointer and present
     bool onlyIfStillInMode;
 };
 // False when a WM_QUIT (its wParam in *quitCode when given) or the window's end stopped the loop.
 bool RunModalLoop(const ModalLoop& loop, int32_t* quitCode);
+// A modal window procedure's WM_DESTROY: the game's own way out (endgame), then a WM_QUIT for the loop in case
+// endgame could not end the program.
+LRESULT EndFromModal();
 // Dispatches every waiting message, then does one frame. 0, or the wParam of a WM_QUIT it met (that WM_QUIT is
 // posted again for the main loop).
 int32_t PumpMessagesOnce();
@@ -64,14 +67,14 @@ constexpr int32_t kLineBufferSize = 512;  // at most 511 characters
 extern char gLineBuffer[kLineBufferSize];
 struct LineEditor {
     int16_t length;
-    int16_t cursor;     // 0..length; typing stores the character here
+    int16_t cursor;  // 0..length; typing stores the character here
     int16_t maxLength;
-    uint8_t insert;     // typing inserts rather than overwrites
+    uint8_t insert;  // typing inserts rather than overwrites
     uint8_t numberMode;
     uint8_t namesOnly;  // letters, digits and '_' only
     uint8_t cancelled;  // ended with Escape
     uint8_t running;
-    uint8_t clicked;    // ended by a click (kept as the deferred click)
+    uint8_t clicked;  // ended by a click (kept as the deferred click)
     int32_t numberMin, numberMax;
 };
 extern LineEditor gLineEdit;
@@ -123,7 +126,7 @@ struct ScrollBar {
     int32_t thumbRow;     // the thumb's row in the current list
     int32_t top, bottom;  // the track
     int32_t total, visible, rowsPerStep;
-    int32_t step;         // hundredths of a pixel per position
+    int32_t step;  // hundredths of a pixel per position
     int32_t positions;
 };
 void ComputeScrollStep(ScrollBar* bar);

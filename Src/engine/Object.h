@@ -34,12 +34,12 @@ struct DisplayObject {
     int16_t frame;             // facing 0..8; 9..16 draw frame 16 - f mirrored
     int16_t kind;              // kObjectKindUnit or kObjectKindEffect
     int16_t savedX, savedY, savedWidth, savedHeight;  // the map-surface rectangle the buffer holds
-    uint8_t* pixels;           // the background buffer, from the pool (width x height bytes)
-    int16_t player;            // units: owner 0..3
-    int16_t unitSlot;          // units: slot 0..99
+    uint8_t* pixels;                                  // the background buffer, from the pool (width x height bytes)
+    int16_t player;                                   // units: owner 0..3
+    int16_t unitSlot;                                 // units: slot 0..99
     int16_t effectValue;
-    int16_t explosionFrame;    // units: the frame of "explode.shp" shown while the unit is hit
-    uint8_t mirrored;          // effects: drawn flipped left to right
+    int16_t explosionFrame;          // units: the frame of "explode.shp" shown while the unit is hit
+    uint8_t mirrored;                // effects: drawn flipped left to right
     const ShapeTable* effectShapes;  // effects: the shape file the frames come from
 };
 

@@ -30,7 +30,8 @@ int32_t DrawWrappedText(int32_t firstLine, const uint8_t* colourTable, const cha
     for (const char* p = text; *p; ++p) {
         if (IsWordCharacter(*p) && p >= wordEnd) {
             int32_t w = 0;
-            for (wordEnd = p; IsWordCharacter(*wordEnd); ++wordEnd) w += GetGlyphWidth(&gFont, static_cast<uint8_t>(*wordEnd));
+            for (wordEnd = p; IsWordCharacter(*wordEnd); ++wordEnd)
+                w += GetGlyphWidth(&gFont, static_cast<uint8_t>(*wordEnd));
             if (boxWidth < w + x) {
                 if (line >= firstLine) {
                     y += lineHeight;

@@ -1,6 +1,6 @@
+#include "engine/Object.h"
 #include "engine/ByteIO.h"
 #include "engine/Log.h"
-#include "engine/Object.h"
 #include "support/EngineFixture.h"
 #include "support/TestSupport.h"
 
@@ -26,7 +26,7 @@ std::vector<int32_t> Sizes(bool freeList) {
 }
 
 class PoolTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         StartHeadlessPlatform();
         ResetObjects();
@@ -53,9 +53,9 @@ TEST_F(PoolTest, SplitsOnlyWhenTheTailCanHoldAHeader) {
     };
     const int32_t n = 100;
     const Case cases[] = {
-        {11, {n + 24}, {}},        // n + 24: taken whole
-        {12, {n + 13}, {12}},      // n + 25: split, a 12-byte free block left
-        {0, {n + 13}, {}},         // exact fit
+        {11, {n + 24}, {}},    // n + 24: taken whole
+        {12, {n + 13}, {12}},  // n + 25: split, a 12-byte free block left
+        {0, {n + 13}, {}},     // exact fit
     };
     for (const Case& c : cases) {
         ResetObjects();
@@ -208,7 +208,7 @@ TEST_F(PoolTest, DamagedTotalsFailTheAllocationAndEndTheProgramOnFree) {
 // ---- Objects ----
 
 class ObjectTest : public EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         EngineFixture::SetUp();
         ResetObjects();
@@ -295,9 +295,9 @@ TEST_F(ObjectTest, BackgroundsAreCutAtTheMapEdges) {
         int16_t savedX, savedY, savedW, savedH;
     };
     const Case cases[] = {
-        {-10, 5, 0, 5, 20, 20},         // only the right part, from map column 0
+        {-10, 5, 0, 5, 20, 20},  // only the right part, from map column 0
         {1910, 1905, 1910, 1905, 10, 15},
-        {100, -25, 100, 0, 30, 0},      // wholly above: nothing
+        {100, -25, 100, 0, 30, 0},  // wholly above: nothing
         {40, 50, 40, 50, 30, 20},
     };
     for (const Case& c : cases) {
