@@ -489,14 +489,12 @@ int32_t ShowFloatingText(int32_t x, int32_t y, int32_t slot, const char* format,
     f.x = static_cast<int16_t>(std::clamp(x, 2, 32767));
     f.y = static_cast<int16_t>(std::clamp(y, 2, 32767));
     f.inUse = 1;
-    if (slot == 0) SetInfoBubble(true, f.x, f.y);
     return RenderInfoBubbleText(f.text);
 }
 
 bool HideFloatingText() {
     bool shown = gFloatingTexts[0].inUse != 0;
     gFloatingTexts[0] = FloatingText{};
-    SetInfoBubble(false, 0, 0);
     return shown;
 }
 

@@ -1,4 +1,38 @@
 // Button drawing and hover help.
 #pragma once
 
+#include "engine/Hotspot.h"
+#include "engine/Prim.h"
+
+#include <cstdint>
+
+// State offsets of the group of the id last mapped by GetButtonShape.
+extern int16_t gButtonNormalOffset, gButtonPressedOffset, gButtonDisabledOffset;
+
+// The one running toggle animation (row -1 when none).
+struct ToggleAnimation {
+    int16_t row;
+    int16_t step;
+    int16_t direction;  // +1 or -1
+    int16_t frames;
+    uint32_t time;
+};
+extern ToggleAnimation gToggle;
+constexpr int32_t kToggleFrames = 7;
+constexpr uint32_t kToggleStepMs = 60;
+
+// Maps a button graphic id to its shape table and replaces the id by the group's base frame; null (and the id
+// unchanged) for an id without a picture.
+const ShapeTable* GetButtonShape(int16_t* id);
+void DrawButton(Hotspot* list, int32_t row);
+void RedrawButton(int32_t row);
+void DrawButtons(Hotspot* list);
+void DrawCurrentButtons();
+void DrawButtonShapeAt(ShapeView* view, int32_t row, int32_t x, int32_t y);
+void StartToggleAnimation(int32_t row, int32_t frames, bool forward);
 void AnimateButtons();
+void ShowButtonHelp();
+void SetLitButton(int32_t row);
+void SetMapViewport(int32_t left, int32_t top, int32_t right, int32_t bottom, bool redraw);
+
+void ResetGui();

@@ -140,8 +140,9 @@ bool MainLoopPass(int* exitCode) {
             PlatDispatchMessage(msg);
         }
     }
-    // 9. Network messages.
+    // 9. Network messages, then the background duties (they may ask for an auto-repeat below).
     ReceiveMessages();
+    RunBackgroundTick();
     // 10. Auto-repeat of a held button.
     if (gButtonRepeat) {
         gButtonRepeat = 0;

@@ -55,7 +55,7 @@ const ModeRow kModes[kNumModes + 1] = {
     {EnterSaveLoadScreen, DrawSaveLoadScreen},      // 9 load list
     {EnterSaveLoadScreen, DrawSaveLoadScreen},      // 10 the scenario editor's file list
     {EnterGameMenu, nullptr},                       // 11 game menu (draws the screen below)
-    {EnterNothing, nullptr},                        // 12 popup menu (its opener remembered the modes)
+    {RememberPreviousMode, nullptr},                // 12 popup menu (its rows become the list)
     {SetBannerHotspots, DrawTurnBriefing},          // 13 turn briefing
     {EnterScenarioEndBanner, DrawScenarioEndScreen},  // 14 scenario-end banner
     {EnterMainScreen, DrawMainScreen},              // 15 map screen after the end

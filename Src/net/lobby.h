@@ -12,3 +12,5 @@ bool DidClubLobbyLaunchGame();
 void ClearClubLaunchFlags();
 void QueueClubSocketEvent(WPARAM wParam, LPARAM lParam);
 void ShutdownClubFrontEnd();
+// Delivers the club socket events queued by the window procedure.
+void PumpClubSocketEvents();

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 extern uint8_t gAirLayer;  // the air layer is shown and preferred
+extern uint8_t gGotChatMessage;  // a chat message waits: the chat button blinks
 
 void EnterMainScreen();
 void DrawMainScreen();

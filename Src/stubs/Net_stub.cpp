@@ -22,3 +22,4 @@ void ShutdownClubFrontEnd() {}
 uint16_t gTimeLimit = 0;
 void SendEndTurn() { NoteStubCall("SendEndTurn"); }
 void SendSetUnitActive(int32_t player, int32_t slot) { NoteStubCall("SendSetUnitActive %d %d", player, slot); }
+void PumpClubSocketEvents() {}

@@ -10,6 +10,7 @@
 #include "screens/mainmenu.h"
 
 #include <cstdio>
+uint8_t gGotChatMessage = 0;
 
 namespace {
 // A plain coloured screen so that a stand-in mode is visible.

@@ -384,6 +384,7 @@ TEST_F(FontTest, FloatingTextSlots) {
     EXPECT_EQ(std::strlen(gFloatingTexts[0].text), 127u);
     EXPECT_TRUE(HideFloatingText());
     EXPECT_FALSE(HideFloatingText());
-    EXPECT_EQ(ShowFloatingText(10, 10, -1, "again"), 0); // slot 0 is free again
+    ShowFloatingText(10, 10, -1, "again"); // slot 0 is free again
     EXPECT_TRUE(gFloatingTexts[0].inUse);
+    EXPECT_STREQ(gFloatingTexts[0].text, "again");
 }

@@ -33,7 +33,8 @@ protected:
         ResetScenario();
         ResetUnits();
         ResetPhase();
-        ClearDisplayObjects();
+        ResetObjects();
+        ASSERT_TRUE(InitMemoryPool(kMemoryPoolSize));
         ClearOccupancyMap();
         ASSERT_TRUE(LoadEquipmentFile((data + "equip97.eqp").c_str()));
     }

@@ -1,5 +1,6 @@
 // Ten turns of a two-player game driven the way the map screen's End Turn drives it: StartGame, then for each
 // turn NextPlayer until it reports the end of the turn, then NewTurn.
+#include "engine/Pointer.h"
 #include "UnitFixture.h"
 
 #include "engine/Gamefile.h"
@@ -32,7 +33,7 @@ Calls NewTurnCalls(bool firstTurn, int object) {
                  {"PlaceArrivingUnits 0", "InitSpotting 0", "InitSpotting 0", "MarkVisibleEnemies 0",
                   "UpdateMainScreenButtons"},
                  firstTurn ? Calls{} : Calls{"SendEndTurn"},
-                 {"SetTurnTimeLimit 5", "PlaceArrivingUnits 1"},
+                 {"PlaceArrivingUnits 1"},
                  Select(0, 0, object),
                  {"TurnLimitReached", "UpdateWeather", "ShowTurnBriefing"}});
 }
@@ -104,8 +105,9 @@ TEST_F(TurnDriver, TenTurnsPayPrestigeResetUnitsDigInAndPassTheView) {
         ASSERT_EQ(NextPlayer(0), 1);
         EXPECT_EQ(StubCalls(), Join({{"AutoResupplyPlayerUnits 0", "InitSpotting 1", "MarkVisibleEnemies 1"},
                                      Select(1, fortGuard->slot, fortGuard->displayObject),
-                                     {"ShowTurnBriefing", "SendEndTurn", "SetTurnTimeLimit 5",
+                                     {"ShowTurnBriefing", "SendEndTurn",
                                       "UpdateMainScreenButtons"}}));
+        EXPECT_EQ(gTurnClock.armed, 5);  // the network turn clock is armed for the next player
         EXPECT_EQ(gViewSide, 1);
         EXPECT_EQ(gActivePlayer, 1);
         EXPECT_TRUE(gPlayerState[0].finished);
@@ -223,7 +225,7 @@ TEST_F(DemoTurnDriver, TenTurnsOfTheSmallScenario) {
         ASSERT_EQ(NextPlayer(0), 1);
         EXPECT_EQ(StubCalls(), Join({{"AutoResupplyPlayerUnits 0", "InitSpotting 1", "MarkVisibleEnemies 0"},
                                      Select(1, first1, object1),
-                                     {"ShowTurnBriefing", "SendEndTurn", "SetTurnTimeLimit 0",
+                                     {"ShowTurnBriefing", "SendEndTurn",
                                       "UpdateMainScreenButtons"}}));
         EXPECT_EQ(gViewSide, 0);
         for (const UnitSlot& u : gUnits[1])
@@ -235,7 +237,7 @@ TEST_F(DemoTurnDriver, TenTurnsOfTheSmallScenario) {
         ASSERT_TRUE(NewTurn(1, 0));
         EXPECT_EQ(StubCalls(),
                   Join({{"AdvanceDate", "PlaceArrivingUnits 0", "InitSpotting 0", "InitSpotting 0",
-                         "MarkVisibleEnemies 1", "UpdateMainScreenButtons", "SendEndTurn", "SetTurnTimeLimit 0",
+                         "MarkVisibleEnemies 1", "UpdateMainScreenButtons", "SendEndTurn",
                          "PlaceArrivingUnits 1"},
                         Select(0, first0, object0),
                         {"TurnLimitReached", "UpdateWeather", "ShowTurnBriefing"}}));

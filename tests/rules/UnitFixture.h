@@ -35,7 +35,8 @@ protected:
         ResetUnits();
         ResetPhase();
         ResetArmyTable();
-        ClearDisplayObjects();
+        ResetObjects();
+        ASSERT_TRUE(InitMemoryPool(kMemoryPoolSize));
         ClearStubCalls();
         gVictoryResult = 255;
         gNumVictoryHexes[0] = gNumVictoryHexes[1] = 0;
@@ -70,6 +71,7 @@ protected:
             name = nullptr;
         }
         FreeAllTextTables();
+        ResetObjects();
     }
 
     static void AddEquip(uint16_t id, uint8_t cls, uint8_t moveType, uint8_t maxMove, uint8_t maxFuel,

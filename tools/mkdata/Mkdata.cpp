@@ -2,6 +2,7 @@
 #include "Mkdata.h"
 
 #include "engine/ByteIO.h"
+#include "engine/Object.h"
 #include "platform/Platform.h"
 
 #include <algorithm>
@@ -53,6 +54,11 @@ int main(int argc, char** argv) {
     PlatMakeFolder(ctx.outDir);
     for (const char* sub : {"save", "userscen", "scenario", "map", "sfx", "sound", "smack"})
         PlatMakeFolder(ctx.outDir + sub);
+    // Units get their display objects as in the game, so the scenario writer sees what the game sees.
+    if (!InitMemoryPool(kMemoryPoolSize)) {
+        std::fprintf(stderr, "mkdata: no memory for the display objects\n");
+        return 1;
+    }
 
     MakePalette(ctx);
     MakeSettings(ctx);

@@ -1,3 +1,0 @@
-#include "engine/Gui.h"
-
-void AnimateButtons() {}
