@@ -31,3 +31,13 @@ struct UnitSlot;
 void RebuildOccupancyMap();
 void ComputeMoveRange(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot);
 void SaveUndoState(UnitSlot* unit);
+void FinishUnitMove(UnitSlot* unit, int32_t moved, int32_t quiet);
+
+// Entry costs by terrain (0..16, and 17 for a road), movement type and ground condition. 255 impassable,
+// 254 all points.
+constexpr int kMoveCostRows = 18;
+constexpr uint8_t kMoveImpassable = 255, kMoveAllPoints = 254;
+extern const uint8_t gMoveCost[kMoveCostRows][11][2];
+
+// Facing index 0..15 of a pixel line (0 = +x, 4 = up the screen, 8 = -x, 12 = down the screen).
+uint8_t GetLineFacing(int32_t x1, int32_t y1, int32_t x2, int32_t y2);

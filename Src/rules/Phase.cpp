@@ -255,7 +255,7 @@ bool NewTurn(int32_t checkEnd, int32_t quiet) {
     for (int32_t p = 0; p < kNumPlayers; ++p) {
         if (!gPlayerState[p].inGame) continue;
         gPlayerState[p].finished = 0;
-        PlaceArrivingUnits(p);
+        PlaceArrivingUnits(p, quiet);
         AddTurnPrestige(p);
         if (gActivePlayer >= 0) continue;
         gActivePlayer = static_cast<int16_t>(p);

@@ -11,11 +11,29 @@ struct VictoryHex {
 constexpr int kMaxVictoryHexes = 50;
 extern VictoryHex gVictoryHexes[2][kMaxVictoryHexes];
 extern uint16_t gNumVictoryHexes[2];
-extern uint8_t gVictoryResult;  // 255 undecided, 0 Brilliant, 1 Normal, 2 Minor, 3 Loss
 
+// Results: the level of a side's victory, or its loss.
+constexpr uint8_t kResultBrilliant = 0, kResultNormal = 1, kResultMinor = 2, kResultLoss = 3,
+                  kResultUndecided = 255;
+extern uint8_t gVictoryResult;  // 255 undecided, 0 Brilliant, 1 Normal, 2 Minor, 3 Loss
+extern uint8_t gWinnerSide;     // the winner for 0..2, the loser for 3
+extern uint8_t gForcedWinner;   // 255 none; set while a player's quitting is handled (defined with the start-up state)
+extern uint8_t gForcedResult;
+
+// An airfield hex and the owned airfield hex that serves it (itself when nothing serves it).
+struct Airfield {
+    int16_t x, y;
+    int16_t servingX, servingY;
+};
+constexpr int kMaxAirfields = 100;
+extern Airfield gAirfields[kMaxAirfields];
+extern uint16_t gNumAirfields;
+
+void ResetVictory();
 
 void BuildVictoryHexLists();
 void BuildAirfieldTable();
 void MarkPortSupplySources();
+uint8_t EvaluateVictory(int32_t side);
 bool TurnLimitReached();
 bool EndScenario();

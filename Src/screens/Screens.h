@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+struct UnitListEntry;
+
 void PurchaseScreenInit();
 void DrawPurchaseScreen();
 void SetBannerHotspots();
@@ -27,3 +29,14 @@ void DrawNewEquipmentScreen();
 void SetInitialDeployment();
 void ShowTurnBriefing(int32_t kind);
 void ShowScenarioEndBanner(int32_t kind);
+
+// The deployment list's rows show the place table from its top, the selected unit's row marked.
+void UpdateDeployListRows();
+// Orders a list of units of the active player by class and nation.
+void SortUnitList(UnitListEntry* entries, int32_t count);
+
+// The equipment a nation can buy in a class at a date, the dearest first.
+constexpr int kMaxEquipmentList = 1000;
+extern uint16_t gEquipmentList[kMaxEquipmentList];
+extern uint16_t gEquipmentListCount;
+void BuildEquipmentList(int32_t equipClass, int32_t nation, int32_t year, int32_t month, int32_t computer);

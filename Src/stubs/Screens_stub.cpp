@@ -74,3 +74,7 @@ uint8_t gAirLayer = 0;
 void DrawHexGridIfOn() {}
 void ClearAllShade() {}
 void DrawAllObjectsOnMap(int32_t, int32_t) {}
+
+void UpdateDeployListRows() {}
+// Leaves the list in slot order.
+void SortUnitList(UnitListEntry*, int32_t) {}

@@ -179,7 +179,9 @@ TEST_F(UnitFixture, StartAndEndOfTurnResets) {
     EXPECT_EQ(own->suppression, 0);
     EXPECT_EQ(mounted->equipInUse, kInfantry);  // off its truck
     EXPECT_EQ(waiting->flags, kUnitFinished);   // units off the map are left alone
-    EXPECT_TRUE(Called("InitSpotting 0"));
+    // The side's spotting is worked out again: the units' hexes are seen, a far one is not.
+    EXPECT_TRUE(GetScenarioHex(1, 1)->bits & (1u << kHexSpottedBit));
+    EXPECT_FALSE(GetScenarioHex(8, 8)->bits & (1u << kHexSpottedBit));
 
     gSupplyRules = 0;
     own->flags = 0;
@@ -344,19 +346,23 @@ TEST_F(UnitFixture, NewTurnStopsAtTheTurnLimit) {
     EXPECT_FALSE(NewTurn(1, 1));
     EXPECT_TRUE(Called("ShowScenarioEndBanner"));
     EXPECT_FALSE(Called("ShowTurnBriefing"));
+    // Without the check the turn goes on even with every limit passed.
     ClearStubCalls();
+    gVictoryResult = 255;
     EXPECT_TRUE(NewTurn(0, 1));
-    EXPECT_FALSE(Called("TurnLimitReached"));
+    EXPECT_EQ(gVictoryResult, 255);
+    EXPECT_FALSE(Called("ShowScenarioEndBanner"));
 }
 
 TEST_F(UnitFixture, ACampaignScenarioAfterTheFirstOpensTheRoster) {
     Deploy(0, kInfantry, 1, 1);
     gInCampaign = 1;
     gCampaignIx = 2;
+    gWeatherTurnsLeft = -7;
     StartGame(1);
     EXPECT_EQ(gPreparationPhase, 1);
     EXPECT_EQ(gGameMode, kModeRoster);
-    EXPECT_FALSE(Called("InitWeather"));
+    EXPECT_EQ(gWeatherTurnsLeft, -7);  // the weather starts with the first turn, later
     gInCampaign = 0;
     gCampaignIx = 0;
     gGameMode = 0;

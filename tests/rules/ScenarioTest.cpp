@@ -383,7 +383,7 @@ TEST_F(ScenarioFileTest, LoadingDropsAndClearsWhatPointsOutsideItsTables) {
     const UnitSlot& named = gUnits[1][1];
     EXPECT_FALSE(named.flags & kUnitScenarioName);
     EXPECT_EQ(named.nameIndex, gEquipTable[kInfantry].nameIndex);
-    EXPECT_EQ(named.leader, 0);
+    EXPECT_LE(named.leader, 15);  // a marked unit gets a fresh leader from the table, never the stray index
     EXPECT_EQ(gScenario.hexes[5][5].bits, 1u << 17);
     EXPECT_EQ(gScenario.hexes[6][6].name, 0);
     EXPECT_EQ(gScenario.hexes[7][7].name, 0);

@@ -29,13 +29,8 @@ Calls Join(std::initializer_list<Calls> parts) {
 
 // What a new turn calls, with player 0 the first in the game and player 1 the second.
 Calls NewTurnCalls(bool firstTurn, int object) {
-    return Join({firstTurn ? Calls{} : Calls{"AdvanceDate"},
-                 {"PlaceArrivingUnits 0", "InitSpotting 0", "InitSpotting 0", "MarkVisibleEnemies 0",
-                  "UpdateMainScreenButtons"},
-                 firstTurn ? Calls{} : Calls{"SendEndTurn"},
-                 {"PlaceArrivingUnits 1"},
-                 Select(0, 0, object),
-                 {"TurnLimitReached", "UpdateWeather", "ShowTurnBriefing"}});
+    return Join({{"UpdateMainScreenButtons"}, firstTurn ? Calls{} : Calls{"SendEndTurn"},
+                 Select(0, 0, object), {"ShowTurnBriefing"}});
 }
 }  // namespace
 
@@ -52,6 +47,14 @@ protected:
         }
         gPrestigePercent[1] = 150;
         gTimeLimit = 5;
+        gScenario.turnLimits[0] = 20;
+        gScenario.turnLimits[1] = 25;
+        gScenario.turnLimits[2] = 30;
+        gScenario.day = 27;
+        gScenario.month = 2;
+        gScenario.year = 40;
+        gScenario.turnsPerDay = 1;
+        gScenario.latitude = 2;
         infantry = Deploy(0, kInfantry, 1, 1);
         tank = Deploy(0, kTank, 3, 3);
         fighter = Deploy(0, kFighter, 2, 2);
@@ -78,11 +81,16 @@ protected:
 };
 
 TEST_F(TurnDriver, TenTurnsPayPrestigeResetUnitsDigInAndPassTheView) {
+    tank->fuel = 3;
+    mover->ammo = 0;
     StartGame(1);
-    Calls expected = Join({{"RefillAllUnits 0", "InitSpotting 0", "MarkVisibleEnemies 0", "RefillAllUnits 1",
-                            "InitSpotting 1", "MarkVisibleEnemies 1", "InitWeather"},
-                           NewTurnCalls(true, infantry->displayObject)});
-    EXPECT_EQ(StubCalls(), expected);
+    EXPECT_EQ(StubCalls(), NewTurnCalls(true, infantry->displayObject));
+    // The game starts with every unit filled up, the weather set and the scenario's first date.
+    EXPECT_EQ(tank->fuel, 50);
+    EXPECT_EQ(mover->ammo, 20);
+    EXPECT_GE(gWeatherTurnsLeft, 2);
+    // Leap year 40: 27 February, then 28 and 29 February, then March.
+    const int16_t days[11] = {27, 28, 29, 1, 2, 3, 4, 5, 6, 7, 8};
 
     // Level of the infantry in the open after each of its ends of turn: 3 progress a turn, thresholds 4, 13.
     const uint8_t infantryLevels[10] = {0, 1, 1, 1, 1, 2, 2, 2, 2, 2};
@@ -90,6 +98,9 @@ TEST_F(TurnDriver, TenTurnsPayPrestigeResetUnitsDigInAndPassTheView) {
         SCOPED_TRACE("turn " + std::to_string(turn));
         // Player 0 acts.
         EXPECT_EQ(gTurn, turn);
+        EXPECT_EQ(gScenario.day, days[turn - 1]);
+        EXPECT_EQ(gScenario.month, turn <= 3 ? 2 : 3);
+        EXPECT_EQ(gVictoryResult, 255);
         EXPECT_EQ(gActivePlayer, 0);
         EXPECT_EQ(gActiveUnit, infantry->slot);
         EXPECT_EQ(gViewSide, 0);
@@ -103,8 +114,7 @@ TEST_F(TurnDriver, TenTurnsPayPrestigeResetUnitsDigInAndPassTheView) {
 
         ClearStubCalls();
         ASSERT_EQ(NextPlayer(0), 1);
-        EXPECT_EQ(StubCalls(), Join({{"AutoResupplyPlayerUnits 0", "InitSpotting 1", "MarkVisibleEnemies 1"},
-                                     Select(1, fortGuard->slot, fortGuard->displayObject),
+        EXPECT_EQ(StubCalls(), Join({Select(1, fortGuard->slot, fortGuard->displayObject),
                                      {"ShowTurnBriefing", "SendEndTurn",
                                       "UpdateMainScreenButtons"}}));
         EXPECT_EQ(gTurnClock.armed, 5);  // the network turn clock is armed for the next player
@@ -127,7 +137,7 @@ TEST_F(TurnDriver, TenTurnsPayPrestigeResetUnitsDigInAndPassTheView) {
         mover->flags |= kUnitMoveOver;
         ClearStubCalls();
         ASSERT_EQ(NextPlayer(0), -1);
-        EXPECT_EQ(StubCalls(), Calls{"AutoResupplyPlayerUnits 1"});
+        EXPECT_TRUE(StubCalls().empty());
         EXPECT_EQ(mover->entrenchLevel, 2);  // set to the Forest's base at once, never more while moving
         EXPECT_EQ(mover->entrenchProgress, 0);
         EXPECT_EQ((mover->flags & kUnitFinished) != 0, turn == 1);
@@ -138,6 +148,7 @@ TEST_F(TurnDriver, TenTurnsPayPrestigeResetUnitsDigInAndPassTheView) {
         EXPECT_FALSE(gPlayerState[0].finished || gPlayerState[1].finished);
     }
     EXPECT_EQ(gTurn, 11);
+    EXPECT_EQ(gScenario.day, days[10]);
     EXPECT_EQ(gPrestige[0], 660);
     EXPECT_EQ(gPrestige[1], 110);
     EXPECT_EQ(infantry->entrenchLevel, 2);
@@ -203,9 +214,7 @@ TEST_F(DemoTurnDriver, TenTurnsOfTheSmallScenario) {
     int object0 = gUnits[0][first0].displayObject, object1 = gUnits[1][first1].displayObject;
 
     StartGame(1);
-    Calls startCalls(StubCalls().begin(), StubCalls().begin() + 7);
-    EXPECT_EQ(startCalls, (Calls{"RefillAllUnits 0", "InitSpotting 0", "MarkVisibleEnemies 1", "RefillAllUnits 1",
-                                 "InitSpotting 1", "MarkVisibleEnemies 0", "InitWeather"}));
+    EXPECT_EQ(StubCalls(), Join({{"UpdateMainScreenButtons"}, Select(0, first0, object0), {"ShowTurnBriefing"}}));
     for (int turn = 1; turn <= 10; ++turn) {
         SCOPED_TRACE("turn " + std::to_string(turn));
         EXPECT_EQ(gTurn, turn);
@@ -223,10 +232,8 @@ TEST_F(DemoTurnDriver, TenTurnsOfTheSmallScenario) {
 
         ClearStubCalls();
         ASSERT_EQ(NextPlayer(0), 1);
-        EXPECT_EQ(StubCalls(), Join({{"AutoResupplyPlayerUnits 0", "InitSpotting 1", "MarkVisibleEnemies 0"},
-                                     Select(1, first1, object1),
-                                     {"ShowTurnBriefing", "SendEndTurn",
-                                      "UpdateMainScreenButtons"}}));
+        EXPECT_EQ(StubCalls(), Join({Select(1, first1, object1),
+                                     {"ShowTurnBriefing", "SendEndTurn", "UpdateMainScreenButtons"}}));
         EXPECT_EQ(gViewSide, 0);
         for (const UnitSlot& u : gUnits[1])
             EXPECT_TRUE(u.state != kUnitStateOnMap || (u.flags & kUnitSpotted));
@@ -235,12 +242,8 @@ TEST_F(DemoTurnDriver, TenTurnsOfTheSmallScenario) {
         ASSERT_EQ(NextPlayer(0), -1);
         ClearStubCalls();
         ASSERT_TRUE(NewTurn(1, 0));
-        EXPECT_EQ(StubCalls(),
-                  Join({{"AdvanceDate", "PlaceArrivingUnits 0", "InitSpotting 0", "InitSpotting 0",
-                         "MarkVisibleEnemies 1", "UpdateMainScreenButtons", "SendEndTurn",
-                         "PlaceArrivingUnits 1"},
-                        Select(0, first0, object0),
-                        {"TurnLimitReached", "UpdateWeather", "ShowTurnBriefing"}}));
+        EXPECT_EQ(StubCalls(), Join({{"UpdateMainScreenButtons", "SendEndTurn"}, Select(0, first0, object0),
+                                     {"ShowTurnBriefing"}}));
     }
     EXPECT_EQ(gTurn, 11);
     // Infantry in the open: 3 a turn, levels at 4 and 13 more; with level 1 experience, 4 a turn.

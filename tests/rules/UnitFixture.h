@@ -7,10 +7,15 @@
 #include "engine/Text.h"
 #include "rules/Equip.h"
 #include "rules/Hex.h"
+#include "rules/Leader.h"
+#include "rules/Move.h"
 #include "rules/Phase.h"
+#include "rules/Place.h"
 #include "rules/Scenario.h"
+#include "rules/Transport.h"
 #include "rules/Unit.h"
 #include "rules/Victory.h"
+#include "rules/Weather.h"
 #include "stubs/StubCalls.h"
 #include "support/TestSupport.h"
 
@@ -38,8 +43,12 @@ protected:
         ResetObjects();
         ASSERT_TRUE(InitMemoryPool(kMemoryPoolSize));
         ClearStubCalls();
-        gVictoryResult = 255;
-        gNumVictoryHexes[0] = gNumVictoryHexes[1] = 0;
+        ResetLeaders();
+        ResetWeather();
+        ResetVictory();
+        ResetTransport();
+        ResetPlace();
+        ClearOccupancyMap();
         gScenario = ScenarioHeader{};
         gGameMap = GameMap{};
 

@@ -89,7 +89,14 @@ TEST_F(UnitFixture, SetUpFromAScenarioFillsTheDerivedFields) {
     EXPECT_EQ(obj.unitSlot, slot);
     EXPECT_EQ(obj.kind, 0);
     EXPECT_EQ(obj.frame, 3);
-    EXPECT_TRUE(Called("PlaceUnit 1 " + std::to_string(slot) + " 4 5"));
+    // Placed on its hex without checks: in the grid, its sprite on the hex centre.
+    const MoveLayer& cell = gMoveGrid[5][4].layer[0];
+    EXPECT_EQ(cell.surfacePlayer, 1);
+    EXPECT_EQ(cell.surfaceSlot, slot);
+    int px, py;
+    HexToPixel(4, 5, px, py);
+    EXPECT_EQ(obj.centreX, px);
+    EXPECT_EQ(obj.centreY, py);
 }
 
 TEST_F(UnitFixture, SetUpKeepsStrengthNamesAndEquipmentWhereTheRecordSaysSo) {
@@ -133,7 +140,7 @@ TEST_F(UnitFixture, AUnitArrivingLaterWaitsInReserve) {
     u.displayObject = -1;
     ASSERT_TRUE(SetUpUnit(0, slot, false));
     EXPECT_EQ(u.state, kUnitStateReserve);
-    EXPECT_FALSE(Called("PlaceUnit 0 0 0 0"));
+    EXPECT_EQ(gMoveGrid[0][0].layer[0].surfacePlayer, 0xFF);  // not placed
 }
 
 TEST_F(UnitFixture, AddUnitMakesAFullReserveUnitOffTheMap) {
@@ -188,12 +195,14 @@ TEST_F(UnitFixture, DestroyingTheLastUnitOfASideHandsOverTheOwnedVictoryHexes) {
     GetScenarioHex(3, 3)->bits = 1u << kHexOwnerShift;
     GetScenarioHex(5, 5)->bits = 1u << kHexOwnerShift;
     gUnits[0][axis->slot].leader = 3;
+    gLeaders[0][2].flags = kLeaderInUse;
 
     RemoveUnit(axis, true);
     EXPECT_EQ(axis->state, kUnitStateFree);
     EXPECT_EQ(axis->displayObject, -1);
-    EXPECT_TRUE(Called("FreeLeader 0 3"));
-    EXPECT_TRUE(Called("EndScenario"));
+    EXPECT_EQ(gLeaders[0][2].flags & kLeaderInUse, 0);  // back in its player's table
+    EXPECT_EQ(axis->leader, 0);
+    EXPECT_TRUE(Called("ShowScenarioEndBanner"));
     EXPECT_EQ(HexOwner(GetScenarioHex(3, 3)->bits), 2);
     EXPECT_EQ(HexOwner(GetScenarioHex(4, 4)->bits), 0);
     EXPECT_EQ(HexOwner(GetScenarioHex(5, 5)->bits), 1);
@@ -208,7 +217,7 @@ TEST_F(UnitFixture, RemovingAUnitThatIsNotTheLastDoesNotEndTheScenario) {
     int object = a->displayObject;
     RemoveUnit(a, true);
     EXPECT_TRUE(Called("PlayHitAnimation " + std::to_string(object)));
-    EXPECT_FALSE(Called("EndScenario"));
+    EXPECT_FALSE(Called("ShowScenarioEndBanner"));
     EXPECT_FALSE(gObjects[object].flags & kObjectInUse);
     EXPECT_TRUE(Called("ComputeMoveRange 0 " + std::to_string(b->slot)));  // the selection's range is redone
 
@@ -217,7 +226,7 @@ TEST_F(UnitFixture, RemovingAUnitThatIsNotTheLastDoesNotEndTheScenario) {
     EXPECT_EQ(gActiveUnit, -1);
     EXPECT_TRUE(Called("RebuildOccupancyMap"));
     EXPECT_FALSE(Called("PlayHitAnimation " + std::to_string(object)));
-    EXPECT_FALSE(Called("EndScenario"));
+    EXPECT_FALSE(Called("ShowScenarioEndBanner"));
 }
 
 TEST_F(UnitFixture, ClearingForALoadKeepsOnlyTheHumanCoreUnitsInReserve) {
