@@ -323,6 +323,8 @@ void EditEmailAddress() {
 
 void ConfirmAddressPanel() {
     if (gEmailGame) return;
+    // The address typed for the new game is the first player's, whether or not the field was clicked.
+    StoreAddress(gEmailAddresses[0]);
     gEmailGame = 1;
     SetGameMode(kModeNewGame, true);
 }
