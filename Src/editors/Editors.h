@@ -3,6 +3,9 @@
 
 #include "platform/Platform.h"
 
+// Set while the scenario editor runs.
+extern uint8_t gEditorMode;
+
 void EnterScenarioSettings();
 void DrawScenarioSettings();
 void EnterPrestigeScreen();

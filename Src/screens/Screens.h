@@ -15,8 +15,6 @@ void EnterDossierScreen();
 void DrawDossierScreen();
 void EnterInspectScreen();
 void DrawInspectScreen();
-void ScenarioScreenInit();
-void DrawScenarioScreen();
 void EnterCampaignScreen();
 void DrawCampaignScreen();
 void RosterScreenInit();

@@ -7,6 +7,8 @@ bool InitSoundSystem();
 void ShutdownSoundSystem();
 bool LoadBank(int32_t bank);
 void PlayMusic(int32_t track);
+// Stops the music or speech stream that plays.
+void StopMusicTrack();
 void UpdateMusic();
 void PlaySoundEffect(int32_t effect);
 void SetMusicVolume(int32_t percent);

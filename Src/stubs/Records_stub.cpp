@@ -3,6 +3,8 @@
 #include "records/Replay.h"
 #include "stubs/StubCalls.h"
 
+int32_t gMenuReturnMode = 0;
+
 void FlushReplayBuffer() {}
 bool LoadHighScores() { return false; }
 void EnterSaveLoadScreen() {}

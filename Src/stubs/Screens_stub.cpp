@@ -1,12 +1,12 @@
 #include "engine/Draw.h"
 #include "engine/Gamefile.h"
+#include "engine/Hotspot.h"
 #include "engine/Log.h"
 #include "engine/Modes.h"
 #include "platform/Platform.h"
 #include "rules/Scenario.h"
 #include "screens/MapDraw.h"
 #include "screens/Screens.h"
-#include "screens/Start.h"
 #include "screens/mainmenu.h"
 
 #include <cstdio>
@@ -20,24 +20,21 @@ void DrawPlainScreen(uint8_t colour) {
     AddDirtyRect(0, 0, 639, 479);
     UnlockMainBuffer();
 }
+void CloseBriefing() { SetGameMode(kModeMap, true); }
+Hotspot gBriefingRows[2] = {
+    {kHotEnabled, 0, 0, 639, 479, -1, -1, 0, nullptr, nullptr, CloseBriefing, CloseBriefing, nullptr},
+    {kHotEnd, 0, 0, 0, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+};
 }  // namespace
 
-void PlayIntroMovie() {
-    gGameMode = kModeStart;
-    EnterStartScreen();
-    RedrawAll(true);
-}
-void EnterStartScreen() {}
-void DrawStartScreen() { DrawPlainScreen(16); }
-void EnterInfoScreen() {}
-void DrawInfoScreen() { DrawPlainScreen(17); }
 void EnterMainScreen() {}
 void DrawMainScreen() { DrawPlainScreen(18); }
 void MainScreenButtonClick() {}
 void SetVolumeSliders() {}
 void PurchaseScreenInit() {}
 void DrawPurchaseScreen() { DrawPlainScreen(19); }
-void SetBannerHotspots() {}
+// The turn briefing stands in as a plain screen that any click closes onto the map screen.
+void SetBannerHotspots() { SetHotspotList(gBriefingRows); }
 void DrawTurnBriefing() { DrawPlainScreen(20); }
 void EnterScenarioEndBanner() {}
 void DrawScenarioEndScreen() { DrawPlainScreen(21); }
@@ -45,8 +42,6 @@ void EnterDossierScreen() {}
 void DrawDossierScreen() { DrawPlainScreen(22); }
 void EnterInspectScreen() {}
 void DrawInspectScreen() { DrawPlainScreen(23); }
-void ScenarioScreenInit() {}
-void DrawScenarioScreen() { DrawPlainScreen(24); }
 void EnterCampaignScreen() {}
 void DrawCampaignScreen() { DrawPlainScreen(25); }
 void RosterScreenInit() {}

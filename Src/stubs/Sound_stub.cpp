@@ -1,3 +1,5 @@
+#include "engine/Log.h"
+#include "engine/Modes.h"
 #include "sound/Movie.h"
 #include "sound/Sound.h"
 #include "stubs/StubCalls.h"
@@ -6,9 +8,21 @@ bool InitSoundSystem() { return true; }
 void ShutdownSoundSystem() {}
 bool LoadBank(int32_t) { return false; }
 void PlayMusic(int32_t track) { NoteStubCall("PlayMusic %d", track); }
+void StopMusicTrack() { NoteStubCall("StopMusicTrack"); }
 void UpdateMusic() {}
 void PlaySoundEffect(int32_t) {}
 void SetMusicVolume(int32_t) {}
 void SetEffectsVolume(int32_t) {}
+// No movie can be decoded yet: every movie takes the way of one that cannot be opened.
+void PlayMovie(const char* path, bool returnToPrevious) {
+    NoteStubCall("PlayMovie %s %d", path ? path : "", returnToPrevious ? 1 : 0);
+    SetGameMode(kModeMovie, false);
+    Logf("play this smack = %s \n", path ? path : "");
+    Logf("ERROR in Smack \n");
+    if (returnToPrevious) {
+        ReturnToPreviousMode();
+        RedrawAll(true);
+    }
+}
 LRESULT MovieWndProc(uint32_t m, WPARAM w, LPARAM l) { return PlatDefWindowProc(m, w, l); }
 void PaintMovieWindow() {}

@@ -25,10 +25,12 @@ void Fields(Canvas& c, std::initializer_list<ArtRect> rects, int ox = 0, int oy 
     for (const ArtRect& r : rects) TextField(c, Moved(r, -ox, -oy));
 }
 
-// A strip under every text box whose background is this frame of this file, wherever the picture is placed.
-void BoxFields(Canvas& c, int file, int frame) {
+// A strip under every text box whose background is this frame of this file, wherever the picture is placed;
+// boxes skipFirst..skipLast (nothing prints there) are left out.
+void BoxFields(Canvas& c, int file, int frame, int skipFirst = -1, int skipLast = -1) {
     for (int b = 1; b < kNumTextBoxes; ++b) {
         int f = -1, fr = -1, x = 0, y = 0;
+        if (b >= skipFirst && b <= skipLast) continue;
         if (!GetBoxPicturePlace(b, &f, &fr, &x, &y) || f != file || fr != frame) continue;
         const TextBox& t = kTextBoxLayout[b];
         TextField(c, Rc(t.left - x, t.top - y, t.right - x, t.bottom - y));
@@ -820,7 +822,8 @@ std::vector<ShapeFrameImage> MakeScenario() {
     Wells(c, {Rc(424, 246, 448, 256), Rc(424, 281, 448, 291), Rc(424, 298, 441, 308), Rc(424, 334, 441, 344)});
     LabelAt(c, 480, 244, "AI");
     LabelAt(c, 502, 244, "Man");
-    BoxFields(c, kShapeScenario, 0);
+    // The scenario information lines (boxes 157..168) stay bare: the selection screen prints nothing there.
+    BoxFields(c, kShapeScenario, 0, 157, 168);
     s.Put(0, c);
     const ButtonGroup g{223, 9, 18};
     PutIcon(s, g, 224, 25, 25, Icon::ArrowUp);

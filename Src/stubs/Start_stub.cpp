@@ -1,3 +1,0 @@
-#include "screens/Start.h"
-
-uint8_t gEmailGame = 0;

@@ -1,0 +1,63 @@
+// A newcomer's first steps, played through the real main loop: the start screen, a new game, the small
+// scenario with the default sides, and the start.
+#include "records/Campaign.h"
+#include "support/GameFixture.h"
+
+#include <cstring>
+
+namespace {
+
+// Centres of the controls the newcomer clicks.
+const char kNewGameScript[] = "wait 300\n"
+                              "move 303 442\nwait 100\n"   // the new-game button, with its help
+                              "click 303 442\nwait 300\n"  // the scenario list
+                              "click 170 255\nwait 100\n"  // its first entry, the small scenario
+                              "click 591 443\nwait 300\n"; // start
+
+class NewGameTest : public GameFixture {};
+
+TEST_F(NewGameTest, StartScreenToTheSmallScenarioAgainstTheComputer) {
+    EXPECT_EQ(gGameMode, kModeStart);
+    Run(std::string(kNewGameScript) + "click 320 240\nwait 200\n", 3000);
+
+    EXPECT_EQ(std::string(gScenarioPath), std::string(gScenarioFolder) + "crossing.scn");
+    EXPECT_EQ(gGameMode, kModeMap); // the briefing was closed
+    // The human plays the allied side against the computer, at one seat.
+    EXPECT_EQ(gPlayerState[0].inGame, 1);
+    EXPECT_EQ(gPlayerState[0].computer, 0);
+    EXPECT_EQ(gPlayerState[0].side, 1);
+    EXPECT_EQ(gPlayerState[1].inGame, 1);
+    EXPECT_EQ(gPlayerState[1].computer, 1);
+    EXPECT_EQ(gPlayerState[1].side, 0);
+    EXPECT_EQ(gPlayerState[2].inGame, 0);
+    EXPECT_EQ(gPlayerState[3].inGame, 0);
+    EXPECT_EQ(gLocalPlayer, 0);
+    EXPECT_NE(gDossier[0].name[0], 0);
+    EXPECT_EQ(gDossier[1].name[0], 0);
+    // The first turn is the human's, with the first turn's prestige.
+    EXPECT_EQ(gTurn, 1);
+    EXPECT_EQ(gActivePlayer, 0);
+    EXPECT_EQ(gPrestige[0], 120);
+    int onMap = 0;
+    for (const UnitSlot& u : gUnits[0])
+        onMap += u.state == kUnitStateOnMap;
+    EXPECT_GT(onMap, 0);
+    EXPECT_TRUE(Called("NewReplay"));
+    EXPECT_TRUE(Called("PlayMusic 2"));
+    EXPECT_EQ(gNumScenarios, 0);
+}
+
+TEST(NewGameProgram, TheRealProgramStartsTheSmallScenario) {
+    std::string data = CopyDemoData("newgame");
+    std::string shot = data + "started.png";
+    RunResult r = RunGame(data, std::string(kNewGameScript) + "shot " + shot + "\nquit\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("dont show proving.scn"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("error in LoadScenario"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("the map number is 1"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("endgame called"), std::string::npos) << r.output;
+    EXPECT_FALSE(ReadFileBytes(shot).empty());
+    RemoveTree(data);
+}
+
+} // namespace

@@ -1,0 +1,289 @@
+#include "engine/Font.h"
+#include "engine/Shapes.h"
+#include "records/Loadsave.h"
+#include "support/GameFixture.h"
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+class StartScreenTest : public GameFixture {
+  protected:
+    static const Hotspot& Row(int row) { return gStartRows[row]; }
+    static std::string ClickRow(int row) { return ClickOn(gStartRows[row]); }
+
+    // Each of rows first..last is in the given state.
+    static void ExpectRows(int first, int last, bool visible, bool enabled) {
+        for (int row = first; row <= last; ++row) {
+            EXPECT_EQ(Enabled(Row(row)), enabled) << "row " << row;
+            if (row != kEmailPanelRow && row != kAddressPanelRow) {
+                EXPECT_EQ(Visible(Row(row)), visible) << "row " << row;
+            }
+        }
+    }
+    static void ExpectMenuState() {
+        EXPECT_EQ(gGameMode, kModeStart);
+        ExpectRows(0, kStartMenuRows - 1, true, true);
+        ExpectRows(kEmailPanelRow, kAddressCancelRow, false, false);
+        EXPECT_FALSE(Row(kEmailPanelRow).flags & kHotPlainPicture);
+        EXPECT_FALSE(Row(kAddressPanelRow).flags & kHotPlainPicture);
+    }
+};
+
+TEST_F(StartScreenTest, TheIntroEndsOnTheStartScreenWithEveryMenuButtonWorking) {
+    ExpectMenuState();
+    EXPECT_EQ(gHotspotList, gStartRows);
+    EXPECT_EQ(gPreviousMode, kModeMovie);
+    EXPECT_TRUE(Called("StopMusicTrack"));
+    EXPECT_TRUE(Called("PlayMovie " + std::string(gMovieFolder) + "introfnl.smk 1"));
+    EXPECT_EQ(gMouseX, 320);
+    EXPECT_EQ(gMouseY, 200);
+    // The start picture is on the screen wherever no button or title covers it.
+    ShapeFrameImage picture;
+    ASSERT_TRUE(gStartPicture.image);
+    ASSERT_TRUE(DecodeShapeFrame(gStartPicture.image, 1u << 24, 0, &picture));
+    for (auto [x, y] : {std::pair{320, 240}, {10, 300}, {630, 100}, {100, 470}})
+        EXPECT_EQ(FrontPixel(x, y), picture.pixels[y * picture.width + x]) << x << "," << y;
+}
+
+TEST_F(StartScreenTest, MenuButtonsLeadToTheirScreens) {
+    struct Case {
+        int row;
+        int mode;
+        const char* call; // a stand-in call the button makes, or null
+    };
+    const std::string movies = gMovieFolder;
+    const std::string intro = "PlayMovie " + movies + "introfnl.smk 1",
+                      credits = "PlayMovie " + movies + "credits.smk 1";
+    const Case cases[] = {
+        {0, kModeNewGame, nullptr},     {1, kModeCampaign, nullptr},         {2, kModeMultiplayer, nullptr},
+        {4, kModeHighScores, nullptr},  {5, kModeScenarioSettings, nullptr}, {6, kModeLoadList, nullptr},
+        {7, kModeStart, intro.c_str()}, {8, kModeStart, credits.c_str()},
+    };
+    for (const Case& c : cases) {
+        SetGameMode(kModeMap, false);
+        SetGameMode(kModeStart, true);
+        gMenuReturnMode = 0;
+        ClearStubCalls();
+        Run(ClickRow(c.row), 300);
+        EXPECT_EQ(gGameMode, c.mode) << "row " << c.row;
+        if (c.call) {
+            EXPECT_TRUE(Called(c.call)) << "row " << c.row;
+            EXPECT_TRUE(Called("StopMusicTrack")) << "row " << c.row;
+        }
+        EXPECT_EQ(gMenuReturnMode, c.row == 6 ? kModeStart : 0) << "row " << c.row;
+    }
+    // The last button ends the program in order.
+    SetGameMode(kModeMap, false);
+    SetGameMode(kModeStart, true);
+    EXPECT_THROW(Run(ClickRow(9), 300), ProcessExit);
+    EXPECT_TRUE(PlatFileExists(data + "tv2.int"));
+}
+
+TEST_F(StartScreenTest, RowStatesThroughTheMailPanels) {
+    Run(ClickRow(3));
+    EXPECT_EQ(gGameMode, kModeStart);
+    ExpectRows(0, kStartMenuRows - 1, true, false);
+    EXPECT_TRUE(Row(kEmailPanelRow).flags & kHotPlainPicture);
+    ExpectRows(kNewEmailGameRow, kEmailCancelRow, true, true);
+    ExpectRows(kAddressPanelRow, kAddressCancelRow, false, false);
+    // Neither choice is made at first; each click makes one and clears the other.
+    EXPECT_FALSE(Row(kNewEmailGameRow).flags & kHotSelected);
+    EXPECT_FALSE(Row(kContinueEmailGameRow).flags & kHotSelected);
+    Run(ClickRow(kContinueEmailGameRow));
+    EXPECT_TRUE(Row(kContinueEmailGameRow).flags & kHotSelected);
+    Run(ClickRow(kNewEmailGameRow));
+    EXPECT_TRUE(Row(kNewEmailGameRow).flags & kHotSelected);
+    EXPECT_FALSE(Row(kContinueEmailGameRow).flags & kHotSelected);
+    // Cancel goes back to the menu; the choice stays for the next visit.
+    Run(ClickRow(kEmailCancelRow));
+    ExpectMenuState();
+    EXPECT_TRUE(Row(kNewEmailGameRow).flags & kHotSelected);
+
+    // OK with "new game" opens the address panel over the mail panel, with the address being typed.
+    Run(ClickRow(3) + ClickRow(kEmailOkRow) + "type ab\nwait 50\nkey enter\nwait 50\n");
+    // Enter ends the typing; back from the line editor the panels stay as they were.
+    EXPECT_EQ(gGameMode, kModeStart);
+    ExpectRows(kNewEmailGameRow, kEmailOkRow, true, false);
+    EXPECT_TRUE(Enabled(Row(kEmailCancelRow)));
+    EXPECT_TRUE(Row(kAddressPanelRow).flags & kHotPlainPicture);
+    ExpectRows(kAddressFieldRow, kAddressCancelRow, true, true);
+    EXPECT_STREQ(gLineBuffer, "ab");
+    ExpectRows(0, kStartMenuRows - 1, true, false);
+
+    // The address panel's cancel closes both panels.
+    Run(ClickRow(kAddressCancelRow));
+    ExpectMenuState();
+    EXPECT_EQ(gEmailGame, 0);
+}
+
+TEST_F(StartScreenTest, TheAddressPanelStartsAMailGameWithTheTypedAddress) {
+    // With neither choice made, OK means a new game.
+    Run(ClickRow(3) + ClickRow(kEmailOkRow) + "type me@example.org\nwait 50\n" + ClickRow(kAddressOkRow), 1000);
+    EXPECT_EQ(gGameMode, kModeNewGame);
+    EXPECT_EQ(gEmailGame, 1);
+    EXPECT_STREQ(gEmailAddresses[0], "me@example.org");
+    // A mail game is played by two humans at their own machines.
+    EXPECT_EQ(gSideController[1], 0);
+    EXPECT_FALSE(Enabled(gScenarioRows[kComputerRow1]));
+}
+
+TEST_F(StartScreenTest, ClickingTheFieldKeepsTheTextAndEscapeStillStoresIt) {
+    std::strcpy(gEmailAddresses[0], "old@x");
+    Run(ClickRow(3) + ClickRow(kEmailOkRow) + "type ab\nwait 50\n" + ClickRow(kAddressFieldRow) +
+        "type c\nwait 50\nkey esc\nwait 50\n");
+    EXPECT_EQ(gGameMode, kModeStart);
+    EXPECT_STREQ(gEmailAddresses[0], "abc");
+    ExpectRows(kAddressFieldRow, kAddressCancelRow, true, true);
+    // The address field takes at most 20 characters.
+    Run(ClickRow(kAddressFieldRow) + "type 123456789012345678901234\nwait 50\nkey enter\nwait 50\n");
+    EXPECT_STREQ(gEmailAddresses[0], "abc12345678901234567");
+}
+
+TEST_F(StartScreenTest, ContinuingAMailGameOpensTheLoadList) {
+    Run(ClickRow(3) + ClickRow(kContinueEmailGameRow) + ClickRow(kEmailOkRow));
+    EXPECT_EQ(gGameMode, kModeLoadList);
+    EXPECT_EQ(gEmailGame, 1);
+    EXPECT_EQ(gMenuReturnMode, kModeStart);
+    // A fresh visit of the start screen forgets the mail game.
+    SetGameMode(kModeStart, true);
+    EXPECT_EQ(gEmailGame, 0);
+    ExpectMenuState();
+}
+
+TEST_F(StartScreenTest, CheckEmailAddress) {
+    struct Case {
+        const char* stored;
+        const char* input; // script lines
+        bool result;
+        const char* storedAfter;
+        bool messageShown;
+    };
+    const std::string cancel = ClickRow(kAddressCancelRow), ok = ClickRow(kAddressOkRow);
+    const std::string typedOk = "type a@b.org\nwait 50\n" + ok, typedCancel = "type a@b.org\nwait 50\n" + cancel;
+    const Case cases[] = {
+        {"a@b.org", "type a@b.org\nwait 50\nkey enter\nwait 50\n", true, "a@b.org", false},
+        {"a@b.org", typedOk.c_str(), true, "a@b.org", false},
+        // Case counts; a wrong address is refused after a message that a click closes.
+        {"A@b.org", "type a@b.org\nkey enter\nwait 100\nclick 320 240\nwait 50\n", false, "A@b.org", true},
+        // A player without an address takes whatever is typed, an empty line too.
+        {"", "type new@x\nkey enter\nwait 50\n", true, "new@x", false},
+        {"", "key enter\nwait 50\n", true, "", false},
+        // Escape and the panel's cancel refuse without a message.
+        {"a@b.org", "type a@b.org\nkey esc\nwait 50\n", false, "a@b.org", false},
+        {"", typedCancel.c_str(), false, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("stored '") + c.stored + "' input " + c.input);
+        SetGameMode(kModeMap, false);
+        SetGameMode(kModeStart, true);
+        gEmailGame = 1; // the load path of a mail game asks
+        std::strcpy(gEmailAddresses[2], c.stored);
+        gYesNoText[0] = 0;
+        Input(c.input);
+        EXPECT_EQ(CheckEmailAddress(2), c.result);
+        EXPECT_STREQ(gEmailAddresses[2], c.storedAfter);
+        EXPECT_EQ(std::string(gYesNoText) == GetText(kTextGui, 420), c.messageShown);
+        // The panels are gone afterwards; the other players' addresses are untouched.
+        ExpectRows(kEmailPanelRow, kAddressCancelRow, false, false);
+        EXPECT_STREQ(gEmailAddresses[0], "");
+    }
+    EXPECT_FALSE(CheckEmailAddress(4));
+    EXPECT_FALSE(CheckEmailAddress(-1));
+}
+
+TEST_F(StartScreenTest, TheInformationScreenShowsEveryKeyButOne) {
+    SetGameMode(kModeMap, true);
+    SetGameMode(kModeInfo, true);
+    EXPECT_EQ(gHotspotList, gInfoRows);
+    ShapeFrameImage page;
+    const ShapeTable& hotkey = gInterfaceShapes[kShapeHotkey];
+    ASSERT_TRUE(DecodeShapeFrame(hotkey.image, 1u << 24, 0, &page));
+    // A box shows its text when some pixel in it differs from the page under it.
+    auto printed = [&page](int box) {
+        const TextBox& b = gTextBoxes[box];
+        for (int y = b.top; y <= b.bottom; ++y)
+            for (int x = b.left; x <= b.right; ++x)
+                if (FrontPixel(x, y) != page.pixels[y * page.width + x]) return true;
+        return false;
+    };
+    for (int box : {252, 270, 284, 286, 293, 294})
+        EXPECT_TRUE(printed(box)) << box;
+    EXPECT_FALSE(printed(285));
+    // Its one button goes back to where it was opened from.
+    Run(ClickOn(gInfoRows[0]));
+    EXPECT_EQ(gGameMode, kModeMap);
+    EXPECT_EQ(gPreviousMode, kModeInfo);
+}
+
+// ---- Text pages ----
+
+class TextPageTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        StartHeadlessPlatform();
+        folder = MakeTempFolder("textpage");
+        PlatSetProgramFolder(folder);
+        ASSERT_TRUE(SetupDataFolders());
+        std::filesystem::create_directories(gScenarioFolder);
+        ResetStart();
+        ResetText();
+        scenario = gScenarioFolder;
+        WriteFileBytes(scenario + "brief.txt", {'O', 'n', 'e'});
+        WriteFileBytes(scenario + "brief.deu", {'E', 'i', 'n', 's'});
+        WriteFileBytes(folder + "secret.txt", {'S'});
+    }
+    void TearDown() override {
+        ResetStart();
+        ResetText();
+        RemoveTree(folder);
+    }
+    std::string folder, scenario;
+};
+
+TEST_F(TextPageTest, LoadsThePageOfTheLanguageFromTheScenarioFolder) {
+    struct Case {
+        const char* name;
+        int language;
+        const char* page; // null: not loaded
+    };
+    const Case cases[] = {
+        {"brief.txt", 9, "One"},
+        {"brief", 9, "One"},
+        {"brief.doc", 9, "One"},
+        {"brief.txt", 7, "Eins"},
+        {"brief.txt", 12, nullptr},
+        {"missing.txt", 9, nullptr},
+        // Only plain names: nothing outside the scenario folder is read.
+        {"../secret.txt", 9, nullptr},
+        {"sub/brief.txt", 9, nullptr},
+        {"/etc/hostname", 9, nullptr},
+        {"..\\secret.txt", 9, nullptr},
+        {"", 9, nullptr},
+    };
+    for (const Case& c : cases) {
+        gLanguage = c.language;
+        ASSERT_TRUE(LoadTextFile("brief.txt") || c.language == 12); // a page is up before each case
+        EXPECT_EQ(LoadTextFile(c.name), c.page != nullptr) << c.name << " " << c.language;
+        if (c.page) {
+            EXPECT_STREQ(gTextPage, c.page) << c.name;
+        } else {
+            EXPECT_EQ(gTextPage, nullptr) << c.name;
+        }
+    }
+}
+
+TEST_F(TextPageTest, NoNameLoadsTheLastPageAgainAndAShorterPageEndsInTime) {
+    ASSERT_TRUE(LoadTextFile("brief.txt"));
+    WriteFileBytes(scenario + "brief.txt", {'2'});
+    ASSERT_TRUE(LoadTextFile(nullptr));
+    EXPECT_STREQ(gTextPage, "2");
+    // After a refused name there is no page to load again.
+    EXPECT_FALSE(LoadTextFile("../brief.txt"));
+    EXPECT_FALSE(LoadTextFile(nullptr));
+    EXPECT_EQ(gTextPage, nullptr);
+}
+
+} // namespace

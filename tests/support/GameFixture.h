@@ -1,0 +1,92 @@
+// The whole game started in-process on a copy of the demo data, as start-up leaves it: the start screen is up.
+// Tests drive it through the real main loop with input scripts and read the game's state directly.
+#pragma once
+
+#include "engine/Draw.h"
+#include "engine/Gamefile.h"
+#include "engine/Gui.h"
+#include "engine/Hotspot.h"
+#include "engine/Init.h"
+#include "engine/Main.h"
+#include "engine/Modal.h"
+#include "engine/Modes.h"
+#include "engine/Object.h"
+#include "engine/Pointer.h"
+#include "engine/Text.h"
+#include "platform/Platform.h"
+#include "rules/Phase.h"
+#include "rules/Scenario.h"
+#include "rules/ScenarioList.h"
+#include "rules/Unit.h"
+#include "screens/Scenscrn.h"
+#include "screens/Start.h"
+#include "stubs/StubCalls.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+class GameFixture : public ::testing::Test {
+  protected:
+    std::string data;
+
+    void SetUp() override {
+        StartHeadlessPlatform();
+        data = CopyDemoData("game");
+        PrepareData();
+        PlatSetProgramFolder(data);
+        ResetMain();
+        ResetModes();
+        ResetDraw();
+        ResetHotspots();
+        ResetGui();
+        ResetPointer();
+        ResetModal();
+        ResetText();
+        ResetPhase();
+        ResetScenario();
+        ResetUnits();
+        ResetStart();
+        ResetScenarioScreen();
+        ClearStubCalls();
+        PlatLoadScriptText("wait 3600000\n"); // no input: the window stays open
+        ASSERT_TRUE(DoInit());
+        PlatSetIdleProbe(IsGameIdle);
+    }
+    void TearDown() override {
+        FreeScenarioList();
+        FreeTextPage();
+        FreeGameResources();
+        RemoveTree(data);
+    }
+    // Changes to the data copy before the game starts on it.
+    virtual void PrepareData() {}
+
+    // Runs the main loop on an input script for ms of game time; the script's lines must be done by then.
+    static void Run(const std::string& script, uint32_t ms = 2000) {
+        PlatLoadScriptText(script + "\nwait 3600000\n");
+        uint32_t end = PlatTimeMs() + ms;
+        for (int guard = 0; guard < 1000000 && static_cast<int32_t>(PlatTimeMs() - end) < 0; ++guard)
+            MainLoopPass(nullptr);
+    }
+    // Loads a script for code that the test calls itself (modal pieces take their input from it).
+    static void Input(const std::string& script) { PlatLoadScriptText(script + "\nwait 3600000\n"); }
+
+    static std::string ClickOn(const Hotspot& h) {
+        return "click " + std::to_string((h.left + h.right) / 2) + " " + std::to_string((h.top + h.bottom) / 2) +
+               "\nwait 50\n";
+    }
+    static bool Called(const std::string& call) {
+        const auto& calls = StubCalls();
+        return std::find(calls.begin(), calls.end(), call) != calls.end();
+    }
+    static bool Enabled(const Hotspot& h) { return (h.flags & kHotEnabled) && !(h.flags & kHotDisabled); }
+    static bool Visible(const Hotspot& h) { return (h.flags & kHotPicture) != 0; }
+    static uint8_t FrontPixel(int x, int y) {
+        int32_t pitch = 0;
+        const uint8_t* px = PlatGetFrontPixels(&pitch);
+        return px ? px[y * pitch + x] : 0;
+    }
+};
