@@ -9,5 +9,6 @@ bool LoadBank(int32_t bank);
 void PlayMusic(int32_t track);
 void UpdateMusic();
 void PlaySoundEffect(int32_t effect);
+void StopSoundEffect(int32_t effect);
 void SetMusicVolume(int32_t percent);
 void SetEffectsVolume(int32_t percent);

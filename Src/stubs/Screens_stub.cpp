@@ -1,15 +1,9 @@
 #include "engine/Draw.h"
-#include "engine/Gamefile.h"
-#include "engine/Log.h"
 #include "engine/Modes.h"
-#include "platform/Platform.h"
-#include "rules/Scenario.h"
-#include "screens/MapDraw.h"
 #include "screens/Screens.h"
 #include "screens/Start.h"
 #include "screens/mainmenu.h"
 
-#include <cstdio>
 uint8_t gGotChatMessage = 0;
 
 namespace {
@@ -57,20 +51,4 @@ void DrawUnitPanel() { DrawPlainScreen(27); }
 void EnterNewEquipmentScreen() {}
 void DrawNewEquipmentScreen() { DrawPlainScreen(28); }
 void SetInitialDeployment() {}
-// Only notes which picture is up: the pieces are not drawn yet.
-bool LoadMapPicture(int32_t mapNumber) {
-    Logf("the map number is %d \n", mapNumber);
-    gCurrentMap = -1;
-    if (mapNumber >= 0) {
-        char name[16], path[kPathSize];
-        std::snprintf(name, sizeof name, mapNumber < 10 ? "map0%i00.shp" : "map%i00.shp", mapNumber);
-        MakeMapPath(name, path);
-        if (!PlatFileExists(path)) return false;
-    }
-    gCurrentMap = static_cast<int16_t>(mapNumber);
-    return true;
-}
 uint8_t gAirLayer = 0;
-void DrawHexGridIfOn() {}
-void ClearAllShade() {}
-void DrawAllObjectsOnMap(int32_t, int32_t) {}

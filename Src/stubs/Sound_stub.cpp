@@ -8,6 +8,7 @@ bool LoadBank(int32_t) { return false; }
 void PlayMusic(int32_t track) { NoteStubCall("PlayMusic %d", track); }
 void UpdateMusic() {}
 void PlaySoundEffect(int32_t) {}
+void StopSoundEffect(int32_t) {}
 void SetMusicVolume(int32_t) {}
 void SetEffectsVolume(int32_t) {}
 LRESULT MovieWndProc(uint32_t m, WPARAM w, LPARAM l) { return PlatDefWindowProc(m, w, l); }

@@ -4,6 +4,9 @@
 #include "rules/Unit.h"
 #include "stubs/StubCalls.h"
 
+LandingHex gLandingHexes[kMaxLandingHexes];
+uint8_t gNumLandingHexes = 0;
+
 // Switches the equipment in use and the movement points; messages and shapes come later.
 void SetUnitEquipmentSlot(UnitSlot* unit, int32_t slot, int32_t) {
     if (!unit || slot < 0 || slot > 2) return;

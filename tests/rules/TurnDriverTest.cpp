@@ -15,10 +15,9 @@ using namespace unit_fixture;
 namespace {
 using Calls = std::vector<std::string>;
 
-Calls Select(int player, int slot, int object) {
+Calls Select(int player, int slot) {
     std::string u = std::to_string(player) + " " + std::to_string(slot);
-    return {"SendSetUnitActive " + u, "SaveUndoState " + u, "ComputeMoveRange " + u,
-            "KeepObjectInView " + std::to_string(object)};
+    return {"SendSetUnitActive " + u, "SaveUndoState " + u, "ComputeMoveRange " + u};
 }
 
 Calls Join(std::initializer_list<Calls> parts) {
@@ -28,13 +27,13 @@ Calls Join(std::initializer_list<Calls> parts) {
 }
 
 // What a new turn calls, with player 0 the first in the game and player 1 the second.
-Calls NewTurnCalls(bool firstTurn, int object) {
+Calls NewTurnCalls(bool firstTurn) {
     return Join({firstTurn ? Calls{} : Calls{"AdvanceDate"},
                  {"PlaceArrivingUnits 0", "InitSpotting 0", "InitSpotting 0", "MarkVisibleEnemies 0",
                   "UpdateMainScreenButtons"},
                  firstTurn ? Calls{} : Calls{"SendEndTurn"},
                  {"PlaceArrivingUnits 1"},
-                 Select(0, 0, object),
+                 Select(0, 0),
                  {"TurnLimitReached", "UpdateWeather", "ShowTurnBriefing"}});
 }
 }  // namespace
@@ -81,7 +80,7 @@ TEST_F(TurnDriver, TenTurnsPayPrestigeResetUnitsDigInAndPassTheView) {
     StartGame(1);
     Calls expected = Join({{"RefillAllUnits 0", "InitSpotting 0", "MarkVisibleEnemies 0", "RefillAllUnits 1",
                             "InitSpotting 1", "MarkVisibleEnemies 1", "InitWeather"},
-                           NewTurnCalls(true, infantry->displayObject)});
+                           NewTurnCalls(true)});
     EXPECT_EQ(StubCalls(), expected);
 
     // Level of the infantry in the open after each of its ends of turn: 3 progress a turn, thresholds 4, 13.
@@ -104,7 +103,7 @@ TEST_F(TurnDriver, TenTurnsPayPrestigeResetUnitsDigInAndPassTheView) {
         ClearStubCalls();
         ASSERT_EQ(NextPlayer(0), 1);
         EXPECT_EQ(StubCalls(), Join({{"AutoResupplyPlayerUnits 0", "InitSpotting 1", "MarkVisibleEnemies 1"},
-                                     Select(1, fortGuard->slot, fortGuard->displayObject),
+                                     Select(1, fortGuard->slot),
                                      {"ShowTurnBriefing", "SendEndTurn",
                                       "UpdateMainScreenButtons"}}));
         EXPECT_EQ(gTurnClock.armed, 5);  // the network turn clock is armed for the next player
@@ -134,7 +133,7 @@ TEST_F(TurnDriver, TenTurnsPayPrestigeResetUnitsDigInAndPassTheView) {
 
         ClearStubCalls();
         ASSERT_TRUE(NewTurn(1, 0));
-        EXPECT_EQ(StubCalls(), NewTurnCalls(false, infantry->displayObject));
+        EXPECT_EQ(StubCalls(), NewTurnCalls(false));
         EXPECT_FALSE(gPlayerState[0].finished || gPlayerState[1].finished);
     }
     EXPECT_EQ(gTurn, 11);
@@ -200,7 +199,6 @@ TEST_F(DemoTurnDriver, TenTurnsOfTheSmallScenario) {
     ASSERT_TRUE(rifles && veterans && fighter && destroyer && panzers && bunker);
     veterans->level = 1;  // experience levels come with combat; 120 points are level 1
     int first0 = FirstOnMap(0), first1 = FirstOnMap(1);
-    int object0 = gUnits[0][first0].displayObject, object1 = gUnits[1][first1].displayObject;
 
     StartGame(1);
     Calls startCalls(StubCalls().begin(), StubCalls().begin() + 7);
@@ -224,7 +222,7 @@ TEST_F(DemoTurnDriver, TenTurnsOfTheSmallScenario) {
         ClearStubCalls();
         ASSERT_EQ(NextPlayer(0), 1);
         EXPECT_EQ(StubCalls(), Join({{"AutoResupplyPlayerUnits 0", "InitSpotting 1", "MarkVisibleEnemies 0"},
-                                     Select(1, first1, object1),
+                                     Select(1, first1),
                                      {"ShowTurnBriefing", "SendEndTurn",
                                       "UpdateMainScreenButtons"}}));
         EXPECT_EQ(gViewSide, 0);
@@ -239,7 +237,7 @@ TEST_F(DemoTurnDriver, TenTurnsOfTheSmallScenario) {
                   Join({{"AdvanceDate", "PlaceArrivingUnits 0", "InitSpotting 0", "InitSpotting 0",
                          "MarkVisibleEnemies 1", "UpdateMainScreenButtons", "SendEndTurn",
                          "PlaceArrivingUnits 1"},
-                        Select(0, first0, object0),
+                        Select(0, first0),
                         {"TurnLimitReached", "UpdateWeather", "ShowTurnBriefing"}}));
     }
     EXPECT_EQ(gTurn, 11);
