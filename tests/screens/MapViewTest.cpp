@@ -87,8 +87,8 @@ TEST_F(MapPictureTest, PiecesAreDrawnInTheirPlacesAndGiveThePictureItsSize) {
     for (const Probe& p : probes) EXPECT_EQ(MapPixel(p.x, p.y), p.colour) << p.x << "," << p.y;
     // The surface is not cleared: outside the picture the old pixels stay; the view was pulled inside.
     EXPECT_EQ(MapPixel(940, 100), PicturePixel(940, 100));
-    EXPECT_EQ(gViewX, 940 - 640 - 1);
-    EXPECT_EQ(gViewY, 680 - 480 - 1);
+    EXPECT_EQ(gViewX, 940 - 560 - 1);  // the map screen's 560 x 404 view
+    EXPECT_EQ(gViewY, 680 - 404 - 1);
 }
 
 TEST_F(MapPictureTest, MissingPiecesShortenRowsOrRefuseThePicture) {
