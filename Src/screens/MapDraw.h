@@ -10,6 +10,7 @@
 #include "engine/Prim.h"
 #include "rules/Hex.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -93,6 +94,8 @@ void RestoreObjectBackground(int32_t object);
 void RestoreAllObjectBackgrounds();
 // Shows the occupants of the air (or ground) layer and hides those of the other, then redraws.
 void ShowUnitLayer(bool airOnTop);
+// The animations of a unit firing and of a unit destroyed; false (and nothing shown) without a display or a
+// free display object.
 bool PlayFiringAnimation(int32_t object);
 bool PlayHitAnimation(int32_t object);
 // The explosion of a destroyed unit on a terrain, or with no unit animation 10 + kind; rolls the shared dice.
@@ -123,7 +126,7 @@ constexpr uint8_t kShadeRecoloured = 0, kShadePicture = 1;
 extern uint8_t gHexShade[kMaxMapHeight][kMaxMapWidth];
 // Table 0 moves each colour two shades darker along its ramp; table 1 is its inverse.
 extern uint8_t gShadeRemap[2][256];
-extern const uint8_t kShadeRemapTable[256];
+extern const std::array<uint8_t, 256> kShadeRemapTable;
 extern uint8_t gRemapPending;
 
 struct OutlineHex {
@@ -140,7 +143,8 @@ extern int32_t gNumOutlineHexes;
 extern int32_t gNumOutlineDots, gOutlineRestoreIx;
 extern int32_t gNumGridDots, gGridRestoreIx;
 extern uint8_t gGridOverflowLogged;
-extern uint8_t gHexGrid;  // the hex grid is shown
+extern uint8_t gHexGrid;                 // the hex grid is shown
+extern uint8_t gGridBeforeStrategicMap;  // the grid was shown when the strategic map opened
 
 // The shading rule the current screen installs; DrawAllObjectsOnMap runs it.
 using MapShadeCallback = void (*)();

@@ -552,14 +552,13 @@ void DrawStrategicMap() {
 }
 
 void ToggleStrategicMap() {
-    static uint8_t gridBefore = 0;
     if (gStrategicMap) {
         gDrawnOrigin[0] = -1;
         gDrawnOrigin[1] = -1;
     }
     gStrategicMap = gStrategicMap ? 0 : 1;
     if (gStrategicMap) {
-        gridBefore = gHexGrid;
+        gGridBeforeStrategicMap = gHexGrid;
         if (gHexGrid) {
             RestoreAllObjectBackgrounds();
             EraseOutlines();
@@ -569,7 +568,7 @@ void ToggleStrategicMap() {
             DrawAllObjectsOnMap(1, 1);
         }
     } else {
-        if (gridBefore && !gHexGrid) {
+        if (gGridBeforeStrategicMap && !gHexGrid) {
             gHexGrid = 1;
             DrawHexGrid(true);
         }

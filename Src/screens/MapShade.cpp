@@ -47,7 +47,6 @@ constexpr std::array<uint8_t, 256> BuildShadeRemap() {
     }
     return t;
 }
-constexpr std::array<uint8_t, 256> kRemap = BuildShadeRemap();
 
 // The saved pixel under each dot, or kNoSavedDot when the dot has nothing to put back.
 int16_t gOutlineDots[kMaxOutlineDots];
@@ -127,15 +126,7 @@ bool IsLandingHex(int32_t column, int32_t row) {
 
 }  // namespace
 
-const uint8_t kShadeRemapTable[256] = {
-#define R(i) kRemap[i]
-#define R16(i) R(i), R(i + 1), R(i + 2), R(i + 3), R(i + 4), R(i + 5), R(i + 6), R(i + 7), R(i + 8), R(i + 9), \
-               R(i + 10), R(i + 11), R(i + 12), R(i + 13), R(i + 14), R(i + 15)
-    R16(0),   R16(16),  R16(32),  R16(48),  R16(64),  R16(80),  R16(96),  R16(112),
-    R16(128), R16(144), R16(160), R16(176), R16(192), R16(208), R16(224), R16(240),
-#undef R16
-#undef R
-};
+const std::array<uint8_t, 256> kShadeRemapTable = BuildShadeRemap();
 
 uint8_t gHexShade[kMaxMapHeight][kMaxMapWidth];
 uint8_t gShadeRemap[2][256];
@@ -146,11 +137,12 @@ int32_t gNumOutlineDots = 0, gOutlineRestoreIx = 0;
 int32_t gNumGridDots = 0, gGridRestoreIx = 0;
 uint8_t gGridOverflowLogged = 0;
 uint8_t gHexGrid = 0;
+uint8_t gGridBeforeStrategicMap = 0;
 MapShadeCallback gShadeCallback = nullptr;
 
 void ResetMapDraw() {
     std::memset(gHexShade, kShadePicture, sizeof gHexShade);
-    std::memcpy(gShadeRemap[0], kShadeRemapTable, 256);
+    std::memcpy(gShadeRemap[0], kShadeRemapTable.data(), 256);
     std::memset(gShadeRemap[1], 0, 256);
     gRemapPending = 1;
     gNumOutlineHexes = 0;
@@ -158,6 +150,7 @@ void ResetMapDraw() {
     gNumGridDots = gGridRestoreIx = 0;
     gGridOverflowLogged = 0;
     gHexGrid = 0;
+    gGridBeforeStrategicMap = 0;
     gShadeCallback = nullptr;
     gShowUnitPlates = 1;
     std::memset(gStrategicRect, 0, sizeof gStrategicRect);

@@ -287,6 +287,20 @@ TEST_F(MapViewTest, CentringKeepsTheViewInsideThePicture) {
     CenterViewOnHex(21, 15);
     EXPECT_EQ(gViewX, maxX);
     EXPECT_EQ(gViewY, maxY);
+    // The deployment panel opens on the first hex, rows first, where the unit may be placed.
+    UnitSlot* waiting = Stand(0, kTank, 1, 1);
+    waiting->state = kUnitStateReserve;
+    gViewX = gViewY = 7;
+    CenterViewOnMatchingHex(waiting);  // nowhere: the view stays
+    EXPECT_EQ(gViewX, 7);
+    GetScenarioHex(9, 7)->bits |= 1u << kHexDeployBit;
+    GetScenarioHex(12, 6)->bits |= 1u << kHexDeployBit;
+    CenterViewOnMatchingHex(waiting);
+    int32_t mx = 0, my = 0;
+    HexCentre(12, 6, &mx, &my);
+    EXPECT_EQ(gViewX, std::clamp(mx - 280, 0, maxX));
+    EXPECT_EQ(gViewY, std::clamp(my - 202, 0, maxY));
+
     // The viewport only lowers an origin past the new bound, never below 0.
     gViewX = 500;
     gViewY = 450;
