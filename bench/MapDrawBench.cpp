@@ -41,7 +41,8 @@ bool SetUpBattle() {
     if (!OpenPack(pack, 10) || CreateDisplaySurfaces() != DD_OK) return false;
     ClearDisplayObjects();
     ClearOccupancyMap();
-    for (auto& m : gMovingObjects) m = -1;
+    for (auto& m : gMovingObjects)
+        m = -1;
     if (!LoadEquipmentFile((data + "equip97.eqp").c_str()) || !InitVFX() || !InitPalette() || !LoadInterfaceShapes() ||
         !InitMemoryPool(kMemoryPoolSize))
         return false;
@@ -118,9 +119,10 @@ void BM_StrategicMap(benchmark::State& state) {
         state.SkipWithError("the large scenario does not load");
         return;
     }
-    for (auto _ : state) DrawStrategicMap();
+    for (auto _ : state)
+        DrawStrategicMap();
     DrawAllObjectsOnMap(0, 1);
 }
 BENCHMARK(BM_StrategicMap)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

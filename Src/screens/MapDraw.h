@@ -22,7 +22,7 @@ struct UnitSlot;
 // The picture is assembled from up to 3 x 4 pieces of 640 x 480, "mapNNCR.shp" in the map folder.
 constexpr int32_t kMapPieceWidth = 640, kMapPieceHeight = 480;
 constexpr int32_t kMapPieceColumns = 3, kMapPieceRows = 4;
-constexpr int32_t kMaxMapPictureNumber = 99;  // a map number outside 0..99 has no picture
+constexpr int32_t kMaxMapPictureNumber = 99; // a map number outside 0..99 has no picture
 constexpr size_t kMaxMapPieceSize = 8u << 20;
 
 // The piece's file name ("map0512.shp" for map 5, column 1, row 2); false for a number without a picture.
@@ -60,9 +60,9 @@ bool CopyMapViewToScreen();
 // Map objects: units and effects
 
 struct ExplosionAnim {
-    int16_t firstFrame;  // of "explode.shp"
+    int16_t firstFrame; // of "explode.shp"
     int16_t frameCount;
-    uint8_t leavesLastFrame;  // the last frame stays on the terrain
+    uint8_t leavesLastFrame; // the last frame stays on the terrain
 };
 constexpr int kNumExplosionAnims = 19;
 extern const ExplosionAnim kExplosionAnims[kNumExplosionAnims];
@@ -76,8 +76,8 @@ constexpr int32_t kMaxPlateStrength = 20;
 // An effect frame past every file: the redraws that follow draw nothing.
 constexpr int16_t kNoEffectFrame = 5000;
 
-extern uint8_t gShowUnitPlates;     // strength plates and marks are drawn on sprites
-extern int32_t gStrategicRect[4];   // screen rectangle of the strategic picture; right and bottom exclusive
+extern uint8_t gShowUnitPlates;   // strength plates and marks are drawn on sprites
+extern int32_t gStrategicRect[4]; // screen rectangle of the strategic picture; right and bottom exclusive
 
 // Repaints every standing object into the map surface: the sprites come off (unless told to skip), the
 // shading rule runs (when asked), the backgrounds are saved again and the objects the viewer may see drawn.
@@ -117,8 +117,8 @@ void DrawUnitCard(const UnitSlot* unit, int32_t row);
 // A hex's shape relative to its box, whose corner is the hex centre less (29, 24).
 constexpr int32_t kHexBoxOffsetX = 29, kHexBoxOffsetY = 24;
 constexpr int kHexSpanRows = 50;
-extern const uint8_t gHexRowSpans[kHexSpanRows][2];  // row r covers columns first .. end - 1
-extern const uint8_t gHexEdges[6][4];                // x1, y1, x2, y2 of the edges toward directions 0 1 3 4 5 7
+extern const uint8_t gHexRowSpans[kHexSpanRows][2]; // row r covers columns first .. end - 1
+extern const uint8_t gHexEdges[6][4];               // x1, y1, x2, y2 of the edges toward directions 0 1 3 4 5 7
 extern const uint8_t kEdgeDirections[6];
 
 // gHexShade: 1 the pixels are the picture's, 0 recoloured through the remap table.
@@ -131,20 +131,20 @@ extern uint8_t gRemapPending;
 
 struct OutlineHex {
     int16_t column, row;
-    uint8_t edges;  // bit k: edge k
+    uint8_t edges; // bit k: edge k
 };
 constexpr int kMaxOutlineHexes = 500;
 constexpr int32_t kMaxOutlineDots = 20000;
 constexpr int32_t kMaxGridDots = 150000;
 constexpr uint8_t kOutlineColour = 13, kGridColour = 64;
-constexpr int16_t kNoSavedDot = -1;  // a dot that covered its own colour or lay off the surface
+constexpr int16_t kNoSavedDot = -1; // a dot that covered its own colour or lay off the surface
 extern OutlineHex gOutlineHexes[kMaxOutlineHexes];
 extern int32_t gNumOutlineHexes;
 extern int32_t gNumOutlineDots, gOutlineRestoreIx;
 extern int32_t gNumGridDots, gGridRestoreIx;
 extern uint8_t gGridOverflowLogged;
-extern uint8_t gHexGrid;                 // the hex grid is shown
-extern uint8_t gGridBeforeStrategicMap;  // the grid was shown when the strategic map opened
+extern uint8_t gHexGrid;                // the hex grid is shown
+extern uint8_t gGridBeforeStrategicMap; // the grid was shown when the strategic map opened
 
 // The shading rule the current screen installs; DrawAllObjectsOnMap runs it.
 using MapShadeCallback = void (*)();

@@ -53,21 +53,28 @@ constexpr int32_t kStrategicFlagMarks = 51, kStrategicMovedMarks = 76;
 constexpr uint8_t kInfoShadow = 15, kInfoColour = 227;
 constexpr int32_t kInfoLineHeight = 10, kInfoAboveHex = 40;
 
-bool IsAircraftClass(int32_t c) { return c >= kClassFighter && c <= kClassAirTransport; }
-bool IsValidObject(int32_t i) { return i >= 0 && i < kNumDisplayObjects; }
+bool IsAircraftClass(int32_t c) {
+    return c >= kClassFighter && c <= kClassAirTransport;
+}
+bool IsValidObject(int32_t i) {
+    return i >= 0 && i < kNumDisplayObjects;
+}
 
 UnitSlot* ObjectUnit(const DisplayObject& o) {
     UnitSlot* u = GetUnit(o.player, o.unitSlot);
     return u && u->state != kUnitStateFree ? u : nullptr;
 }
 
-int32_t ViewWidth() { return gViewRect[2] - gViewRect[0] + 1; }
-int32_t ViewHeight() { return gViewRect[3] - gViewRect[1] + 1; }
+int32_t ViewWidth() {
+    return gViewRect[2] - gViewRect[0] + 1;
+}
+int32_t ViewHeight() {
+    return gViewRect[3] - gViewRect[1] + 1;
+}
 
 // Draws a frame flipped left to right inside the box it would cover unflipped.
 bool DrawShapeMirrored(ShapeView* view, const ShapeTable* table, int32_t frame, int32_t x, int32_t y) {
-    if (!view || !table || !table->image || frame < 0 || frame >= table->frameCount || !gDirectDrawReady)
-        return false;
+    if (!view || !table || !table->image || frame < 0 || frame >= table->frameCount || !gDirectDrawReady) return false;
     int32_t l = 0, t = 0, r = 0, b = 0;
     if (!GetShapeFrameRect(table->image, frame, &l, &t, &r, &b) || r < l || b < t) return false;
     int32_t w = r - l + 1, h = b - t + 1;
@@ -140,7 +147,9 @@ bool OtherLayerIsEmpty(const UnitSlot& u) {
     return player > 3 || slot >= kUnitsPerPlayer;
 }
 
-bool IsActiveUnit(const DisplayObject& o) { return o.player == gActivePlayer && o.unitSlot == gActiveUnit; }
+bool IsActiveUnit(const DisplayObject& o) {
+    return o.player == gActivePlayer && o.unitSlot == gActiveUnit;
+}
 
 // Whether the viewing side may see a unit object standing on the map.
 bool IsUnitObjectShown(const DisplayObject& o) {
@@ -175,7 +184,7 @@ const ExplosionAnim* AnimationOf(int32_t anim) {
     return &kExplosionAnims[anim];
 }
 
-}  // namespace
+} // namespace
 
 int32_t GetUnitPlateFrame(const UnitSlot* u) {
     if (!u) return kPlateSide;
@@ -202,7 +211,8 @@ void RestoreObjectBackground(int32_t object) {
 
 void RestoreAllObjectBackgrounds() {
     // In the reverse of the drawing order, so that overlapping sprites come off cleanly.
-    for (int32_t i = kNumDisplayObjects - 1; i >= 0; --i) RestoreObjectBackground(i);
+    for (int32_t i = kNumDisplayObjects - 1; i >= 0; --i)
+        RestoreObjectBackground(i);
 }
 
 void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
@@ -211,9 +221,12 @@ void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
     SaveObjectBackgrounds();
     for (DisplayObject& o : gObjects) {
         o.flags |= kObjectDrawNow;
-        if (o.flags & kObjectMoving) o.flags &= ~kObjectDrawNow;
-        else if (o.kind == kObjectKindUnit && !IsUnitObjectShown(o)) o.flags &= ~kObjectDrawNow;
-        else if (o.kind != kObjectKindUnit && !(o.flags & kObjectInUse)) o.flags &= ~kObjectDrawNow;
+        if (o.flags & kObjectMoving)
+            o.flags &= ~kObjectDrawNow;
+        else if (o.kind == kObjectKindUnit && !IsUnitObjectShown(o))
+            o.flags &= ~kObjectDrawNow;
+        else if (o.kind != kObjectKindUnit && !(o.flags & kObjectInUse))
+            o.flags &= ~kObjectDrawNow;
     }
     // Ground first, then air: aircraft always lie above ground units.
     for (int32_t medium = 0; medium < 2; ++medium)
@@ -365,9 +378,12 @@ int32_t PickExplosionAnimation(const UnitSlot* unit, int32_t kind, int32_t terra
     switch (terrain) {
     case kTerrainClear:
     case kTerrainBocage:
-    case kTerrainHill: return 15 + RollDice(1, 2, __LINE__, __FILE__);
-    case kTerrainCity: return 8 + RollDice(1, 2, __LINE__, __FILE__);
-    case kTerrainForest: return 18;
+    case kTerrainHill:
+        return 15 + RollDice(1, 2, __LINE__, __FILE__);
+    case kTerrainCity:
+        return 8 + RollDice(1, 2, __LINE__, __FILE__);
+    case kTerrainForest:
+        return 18;
     default:
         if (RollDice(1, 2, __LINE__, __FILE__) == 1) return RollDice(1, 3, __LINE__, __FILE__) - 1;
         return 6 + RollDice(1, 2, __LINE__, __FILE__);
@@ -533,7 +549,8 @@ void DrawStrategicMap() {
             DrawShape(&gMainView, flags, nation - 1, px - 10, py - 6);
             bool victory = (bits >> kHexVictoryAxisShift & 0x3Fu) != 0;
             bool supply = (bits >> kHexSupplyBit & 0xFu) != 0;
-            if (victory || supply) DrawShape(&gMainView, buttons, victory && supply ? 12 : victory ? 11 : 10, px - 13, py - 9);
+            if (victory || supply)
+                DrawShape(&gMainView, buttons, victory && supply ? 12 : victory ? 11 : 10, px - 13, py - 9);
         }
     for (const DisplayObject& o : gObjects) {
         if (o.kind != kObjectKindUnit || !(o.flags & kObjectInUse)) continue;
@@ -593,8 +610,10 @@ void ShowUnitInfo(const UnitSlot* unit, int32_t mode, bool shortInfo) {
         text += std::string(dug) + std::to_string(unit->entrenchLevel) + "\n";
         int16_t hx = 0, hy = 0;
         int32_t cx = 0, cy = 0;
-        if (ScreenToHex(gMouseX, gMouseY, hx, hy)) HexToPixel(hx, hy, cx, cy);
-        else HexToPixel(unit->x, unit->y, cx, cy);
+        if (ScreenToHex(gMouseX, gMouseY, hx, hy))
+            HexToPixel(hx, hy, cx, cy);
+        else
+            HexToPixel(unit->x, unit->y, cx, cy);
         cx += gViewRect[0] - gViewX;
         cy += gViewRect[1] - gViewY;
         int32_t width = std::max(GetTextWidth(name), GetTextWidth(equip));
@@ -605,7 +624,8 @@ void ShowUnitInfo(const UnitSlot* unit, int32_t mode, bool shortInfo) {
         ShowFloatingText(x, y, 0, "%s", text.c_str());
         return;
     }
-    for (int32_t box = 4; box <= 6; ++box) RedrawBoxBackground(box);
+    for (int32_t box = 4; box <= 6; ++box)
+        RedrawBoxBackground(box);
     if (!(unit->side == gViewSide || (unit->flags & kUnitSpotted) || mode == 0 || !gFogOfWar)) return;
     PrintInBox(4, kInfoShadow, kInfoColour, "%s", name);
     PrintInBox(5, kInfoShadow, kInfoColour, "%s", equip);
@@ -641,8 +661,10 @@ void DrawUnitCard(const UnitSlot* unit, int32_t row) {
     int32_t l = h.left + shift, t = h.top + shift, r = h.right + shift, b = h.bottom + shift;
     if (!LockMainBuffer()) return;
     const ShapeTable* view = &gInterfaceShapes[kShapeViewUnit];
-    if (unit->level == 0) DrawShape(&gMainView, &gInterfaceShapes[kShapeForces], 15, l + 3, t + 5);
-    else DrawShape(&gMainView, view, std::max(6 - unit->level, 1), l + 3, t + 5);
+    if (unit->level == 0)
+        DrawShape(&gMainView, &gInterfaceShapes[kShapeForces], 15, l + 3, t + 5);
+    else
+        DrawShape(&gMainView, view, std::max(6 - unit->level, 1), l + 3, t + 5);
     if (unit->leader) DrawShape(&gMainView, view, 6, l + 3, b - 23);
     if (unit->flags & kUnitMoveOver) DrawShape(&gMainView, view, 7, r - 18, t + 4);
     if (unit->organicTransport) DrawShape(&gMainView, view, 8, r - 18, b - 23);
@@ -652,9 +674,12 @@ void DrawUnitCard(const UnitSlot* unit, int32_t row) {
         GetShapeFrameSize(kFacingFrameForCard, shape, &w, &hh);
         int32_t x = (l + r + 1) / 2 - w / 2, y = (t + b + 1) / 2 - hh / 2;
         int32_t c = own->equipClass;
-        if (c == kClassFighter || c == kClassTacBomber) y += 10;
-        else if (c >= kClassSubmarine && c <= kClassLightCruiser) y -= 25;
-        else if (c != kClassLevelBomber && c != kClassAirTransport) y -= 7;
+        if (c == kClassFighter || c == kClassTacBomber)
+            y += 10;
+        else if (c >= kClassSubmarine && c <= kClassLightCruiser)
+            y -= 25;
+        else if (c != kClassLevelBomber && c != kClassAirTransport)
+            y -= 7;
         DrawShape(&gMainView, shape, kFacingFrameForCard, x, y);
     }
     UnlockMainBuffer();

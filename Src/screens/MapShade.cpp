@@ -24,8 +24,8 @@ const uint8_t gHexRowSpans[kHexSpanRows][2] = {
     {3, 57},  {4, 56},  {4, 55},  {5, 55},  {5, 54},  {6, 54},  {7, 53},  {7, 52},  {8, 52},  {8, 51},
     {9, 50},  {10, 50}, {10, 49}, {11, 49}, {11, 48}, {12, 47}, {13, 47}, {13, 46}, {14, 46}, {14, 45}};
 
-const uint8_t gHexEdges[6][4] = {{15, 0, 44, 0},   {44, 0, 59, 24},  {59, 25, 44, 49},
-                                 {44, 49, 15, 49}, {15, 49, 0, 25},  {0, 24, 15, 0}};
+const uint8_t gHexEdges[6][4] = {{15, 0, 44, 0},   {44, 0, 59, 24}, {59, 25, 44, 49},
+                                 {44, 49, 15, 49}, {15, 49, 0, 25}, {0, 24, 15, 0}};
 const uint8_t kEdgeDirections[6] = {kDirNorth, kDirNorthEast, kDirSouthEast, kDirSouth, kDirSouthWest, kDirNorthWest};
 
 namespace {
@@ -35,11 +35,12 @@ namespace {
 // is a permutation. The darkest shade (outlines, text, the grid) and the transparent key stay as they are.
 constexpr std::array<uint8_t, 256> BuildShadeRemap() {
     std::array<uint8_t, 256> t{};
-    for (int c = 0; c < 256; ++c) t[c] = static_cast<uint8_t>(c);
+    for (int c = 0; c < 256; ++c)
+        t[c] = static_cast<uint8_t>(c);
     for (int ramp = 0; ramp < 16; ++ramp) {
         int base = ramp * 16;
-        int last = ramp == 15 ? 14 : 15;  // 255 is the transparent key
-        int n = last;                     // shades 1..last cycle
+        int last = ramp == 15 ? 14 : 15; // 255 is the transparent key
+        int n = last;                    // shades 1..last cycle
         for (int s = 1; s <= last; ++s) {
             int to = (s - 1 - 2 + n) % n + 1;
             t[base + s] = static_cast<uint8_t>(base + to);
@@ -75,10 +76,18 @@ bool NeighbourAcross(int32_t column, int32_t row, int32_t edge, int16_t* nx, int
     return InMap(x, y);
 }
 
-void CaptureOutlineDot(int32_t x, int32_t y, void*) { DrawAndCaptureDot(x, y); }
-void RestoreOutlineDotAt(int32_t x, int32_t y, void*) { RestoreOutlineDot(x, y); }
-void CaptureGridDot(int32_t x, int32_t y, void*) { DrawAndCaptureGridDot(x, y); }
-void RestoreGridDotAt(int32_t x, int32_t y, void*) { RestoreGridDot(x, y); }
+void CaptureOutlineDot(int32_t x, int32_t y, void*) {
+    DrawAndCaptureDot(x, y);
+}
+void RestoreOutlineDotAt(int32_t x, int32_t y, void*) {
+    RestoreOutlineDot(x, y);
+}
+void CaptureGridDot(int32_t x, int32_t y, void*) {
+    DrawAndCaptureGridDot(x, y);
+}
+void RestoreGridDotAt(int32_t x, int32_t y, void*) {
+    RestoreGridDot(x, y);
+}
 
 void WalkEdge(int32_t column, int32_t row, int32_t edge, LinePixelCallback dot) {
     BoxCorner b = HexBox(column, row);
@@ -97,8 +106,7 @@ OutlineHex* OutlineRecord(int32_t column, int32_t row) {
 }
 
 // Outlines the hex on every edge whose neighbour passes the test; each edge is drawn once.
-template <typename Test>
-void OutlineEdgesToward(int32_t column, int32_t row, Test neighbourPasses) {
+template <typename Test> void OutlineEdgesToward(int32_t column, int32_t row, Test neighbourPasses) {
     OutlineHex* record = nullptr;
     for (int32_t edge = 0; edge < 6; ++edge) {
         int16_t nx = 0, ny = 0;
@@ -124,7 +132,7 @@ bool IsLandingHex(int32_t column, int32_t row) {
     return false;
 }
 
-}  // namespace
+} // namespace
 
 const std::array<uint8_t, 256> kShadeRemapTable = BuildShadeRemap();
 
@@ -161,7 +169,8 @@ namespace {
 }
 
 void FillRemap() {
-    for (int32_t c = 0; c < 256; ++c) gShadeRemap[1][gShadeRemap[0][c]] = static_cast<uint8_t>(c);
+    for (int32_t c = 0; c < 256; ++c)
+        gShadeRemap[1][gShadeRemap[0][c]] = static_cast<uint8_t>(c);
     for (int32_t c = 0; c < 256; ++c)
         if (gShadeRemap[1][gShadeRemap[0][c]] != c)
             Logf("FillRemap : problem with color %i pointing to %i \n", c, gShadeRemap[0][c]);
@@ -202,7 +211,9 @@ void ResetMapShade() {
     ForgetOutlines();
 }
 
-void SetMapShadeCallback(MapShadeCallback rule) { gShadeCallback = rule; }
+void SetMapShadeCallback(MapShadeCallback rule) {
+    gShadeCallback = rule;
+}
 
 bool IsHexReachable(int32_t column, int32_t row) {
     if (column < 0 || row < 0 || column >= kMoveGridSize || row >= kMoveGridSize) return false;
@@ -235,9 +246,11 @@ void ShadeAndOutlineMap() {
     EraseOutlines();
     gDirty = 1;
     for (int32_t column = 0; column < gGameMap.width; ++column)
-        for (int32_t row = 0; row < gGameMap.height; ++row) SetHexShade(column, row, kShadeRecoloured);
+        for (int32_t row = 0; row < gGameMap.height; ++row)
+            SetHexShade(column, row, kShadeRecoloured);
     int32_t n = gNumLandingHexes < kMaxLandingHexes ? gNumLandingHexes : kMaxLandingHexes;
-    for (int32_t i = 0; i < n; ++i) SetHexShade(gLandingHexes[i].x, gLandingHexes[i].y, kShadePicture);
+    for (int32_t i = 0; i < n; ++i)
+        SetHexShade(gLandingHexes[i].x, gLandingHexes[i].y, kShadePicture);
     ForgetOutlines();
     if (!ViewerIsActiveHuman()) return;
     for (int32_t i = 0; i < n; ++i) {
@@ -333,7 +346,7 @@ void WalkGrid(LinePixelCallback dot) {
                 if (NeighbourAcross(column, row, edge, &nx, &ny)) WalkEdge(column, row, edge, dot);
             }
 }
-}  // namespace
+} // namespace
 
 void DrawHexGrid(bool redraw) {
     if (redraw) {

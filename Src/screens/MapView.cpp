@@ -22,16 +22,22 @@
 
 namespace {
 
-constexpr int32_t kFlagBaseOffset = 25;    // a hex flag stands on the hex's lower edge
-constexpr int32_t kMarkerBaseOffset = 29;  // and its marker just below it
+constexpr int32_t kFlagBaseOffset = 25;   // a hex flag stands on the hex's lower edge
+constexpr int32_t kMarkerBaseOffset = 29; // and its marker just below it
 constexpr int32_t kMarkerSupply = 10, kMarkerVictory = 11, kMarkerBoth = 12;
 constexpr int32_t kKeepMarginX = 80, kKeepMarginY = 40;
 constexpr int32_t kBridgeStepMs = 100;
 
-int32_t ViewWidth() { return gViewRect[2] - gViewRect[0] + 1; }
-int32_t ViewHeight() { return gViewRect[3] - gViewRect[1] + 1; }
+int32_t ViewWidth() {
+    return gViewRect[2] - gViewRect[0] + 1;
+}
+int32_t ViewHeight() {
+    return gViewRect[3] - gViewRect[1] + 1;
+}
 
-bool IsPlayerPresent(int32_t p) { return gScenario.players[p].countries[0] != 0; }
+bool IsPlayerPresent(int32_t p) {
+    return gScenario.players[p].countries[0] != 0;
+}
 
 // The nation whose flag a hex shows: its own, or what the scenario editor's paint mode asks to see.
 int32_t FlagNation(int32_t column, int32_t row, uint32_t bits) {
@@ -50,7 +56,8 @@ int32_t FlagNation(int32_t column, int32_t row, uint32_t bits) {
         for (int32_t p = 3; p >= 0; --p)
             if (IsPlayerPresent(p) && (bits >> (kHexDeployBit + p) & 1u)) return gScenario.players[p].countries[0];
         return 0;
-    default: return HexNation(bits);
+    default:
+        return HexNation(bits);
     }
 }
 
@@ -98,7 +105,7 @@ void SetViewOrigin(int32_t x, int32_t y) {
     gDirty = 1;
 }
 
-}  // namespace
+} // namespace
 
 bool MakeMapPieceName(int32_t mapNumber, int32_t column, int32_t row, char* out, size_t size) {
     if (!out || size == 0) return false;
@@ -172,7 +179,8 @@ void DrawHexOverlay(int32_t column, int32_t row) {
 
 void DrawAllHexOverlays() {
     for (int32_t column = 0; column < gGameMap.width; ++column)
-        for (int32_t row = 0; row < gGameMap.height; ++row) DrawHexOverlay(column, row);
+        for (int32_t row = 0; row < gGameMap.height; ++row)
+            DrawHexOverlay(column, row);
 }
 
 void DrawDemolishedBridges() {
@@ -199,7 +207,7 @@ void EndPictureChange() {
 void DemolishBridge(int32_t s) {
     if (s < 0 || s >= kBridgeSitesPerMap || gMapRow < 0 || gMapRow >= kNumBridgeRows) return;
     const BridgeSite& site = gBridgeSites[gMapRow][s];
-    if (site.x < 0) return;  // the map has no bridge there
+    if (site.x < 0) return; // the map has no bridge there
     gBridgeDemolished[s] = 1;
     int32_t anim = PickExplosionAnimation(nullptr, site.kind, kTerrainOcean);
     const ShapeTable* shapes = &gInterfaceShapes[kShapeExplode];
@@ -254,7 +262,9 @@ void LowerViewOrigin() {
     if (gViewY > maxY) gViewY = static_cast<int16_t>(maxY);
 }
 
-void CenterViewOnPixel(int32_t x, int32_t y) { SetViewOrigin(x - ViewWidth() / 2, y - ViewHeight() / 2); }
+void CenterViewOnPixel(int32_t x, int32_t y) {
+    SetViewOrigin(x - ViewWidth() / 2, y - ViewHeight() / 2);
+}
 
 void CenterViewOnHex(int32_t column, int32_t row) {
     int32_t x = 0, y = 0;

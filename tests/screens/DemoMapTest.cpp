@@ -27,7 +27,7 @@
 namespace {
 
 class DemoMapTest : public EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         EngineFixture::SetUp();
         data = CopyDemoData("demomap");
@@ -146,4 +146,4 @@ TEST_F(DemoMapTest, TheSmallScenarioDrawsAsItsSideSeesIt) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -34,17 +34,18 @@ inline uint8_t PicturePixel(int x, int y) {
     uint32_t h = static_cast<uint32_t>(x) * 2654435761u ^ static_cast<uint32_t>(y) * 40503u;
     return static_cast<uint8_t>(16 + (h >> 7) % 48);
 }
-}  // namespace map_fixture
+} // namespace map_fixture
 
 class MapFixture : public EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         using namespace map_fixture;
         EngineFixture::SetUp();
         savedHooks = GetObjectUnitHooks();
         ResetObjects();
         ASSERT_TRUE(InitMemoryPool(kMemoryPoolSize));
-        for (auto& m : gMovingObjects) m = -1;
+        for (auto& m : gMovingObjects)
+            m = -1;
         ResetMapDraw();
         ResetUnits();
         ResetScenario();
@@ -124,8 +125,7 @@ protected:
     static uint8_t UnitColour(int shape, int frame, int x) {
         return static_cast<uint8_t>(100 + 50 * shape + 10 * (frame % 5) + (x - 10) / 4);
     }
-    template <int Shape>
-    static uint8_t UnitFrame(int frame, int x, int y) {
+    template <int Shape> static uint8_t UnitFrame(int frame, int x, int y) {
         if (x < 10 || x >= 50 || y < 10 || y >= 40) return kTransparentColour;
         return UnitColour(Shape, frame, x);
     }
@@ -137,7 +137,8 @@ protected:
             frames[k].height = h;
             frames[k].pixels.resize(static_cast<size_t>(w) * h);
             for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) frames[k].pixels[y * w + x] = pattern(k, x, y);
+                for (int x = 0; x < w; ++x)
+                    frames[k].pixels[y * w + x] = pattern(k, x, y);
         }
         std::vector<uint8_t> image = EncodeShapeFile(frames);
         auto* copy = static_cast<uint8_t*>(std::malloc(image.size()));
@@ -164,7 +165,8 @@ protected:
     // The map picture fills w x h of the map surface; the hex grid's size follows as a picture load makes it.
     static void PaintPicture(int w, int h) {
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) SetViewPixel(&gMapView, x, y, map_fixture::PicturePixel(x, y));
+            for (int x = 0; x < w; ++x)
+                SetViewPixel(&gMapView, x, y, map_fixture::PicturePixel(x, y));
         gMapPixelWidth = static_cast<int16_t>(w);
         gMapPixelHeight = static_cast<int16_t>(h);
         int16_t cols = 0, rows = 0;
@@ -223,12 +225,14 @@ protected:
     static std::vector<uint8_t> Picture(int w = 1000, int h = 800) {
         std::vector<uint8_t> out(static_cast<size_t>(w) * h);
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) out[static_cast<size_t>(y) * w + x] = MapPixel(x, y);
+            for (int x = 0; x < w; ++x)
+                out[static_cast<size_t>(y) * w + x] = MapPixel(x, y);
         return out;
     }
     static size_t CountDifferences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
         size_t n = 0;
-        for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            n += a[i] != b[i];
         return n;
     }
 
@@ -236,7 +240,7 @@ protected:
     static void LetTimePass() { PlatLoadScriptText("wait 3600000\n"); }
     static void StopTime() {
         PlatLoadScriptText("");
-        PlatPeekMessage(nullptr, false);  // the empty script closes once; that close is dropped
+        PlatPeekMessage(nullptr, false); // the empty script closes once; that close is dropped
         PlatClearMessages();
     }
 

@@ -16,7 +16,7 @@ using namespace map_fixture;
 namespace {
 
 class MapObjectsTest : public MapFixture {
-protected:
+  protected:
     void SetUp() override {
         MapFixture::SetUp();
         SetMapViewport(40, 35, 599, 438, false);
@@ -36,7 +36,7 @@ protected:
 TEST_F(MapObjectsTest, TheViewingSideSeesItsOwnUnitsAndWhatItSpotted) {
     struct Case {
         const char* what;
-        int player;  // 0 the viewing side, 1 the enemy
+        int player; // 0 the viewing side, 1 the enemy
         uint8_t fog;
         bool spotted, hidden;
         uint8_t state;
@@ -82,19 +82,20 @@ TEST_F(MapObjectsTest, AircraftLieAboveGroundUnitsAndOnlyTheTopLayerKeepsItsPlat
     tank->strength = 7;
     plane->strength = 3;
     lone->strength = 3;
-    for (UnitSlot* u : {tank, plane, lone}) u->flags |= kUnitMayMove;
+    for (UnitSlot* u : {tank, plane, lone})
+        u->flags |= kUnitMayMove;
     int32_t cx = 0, cy = 0;
     HexCentre(6, 5, &cx, &cy);
     auto plateAt = [](int hx, int hy) {
         int32_t x = 0, y = 0;
         HexToPixel(hx, hy, x, y);
-        return MapPixel(x, y + 16);  // inside the plate block, below the sprites' blocks
+        return MapPixel(x, y + 16); // inside the plate block, below the sprites' blocks
     };
     // Ground layer on top: the aircraft is drawn over the tank, and only the tank's hex keeps the tank's plate.
     DrawAllObjectsOnMap(0, 0);
     EXPECT_EQ(MapPixel(cx, cy), UnitColour(kFighterShape, 0, 30));
     EXPECT_EQ(plateAt(6, 5), Solid(kPlateSide + 7));
-    EXPECT_EQ(plateAt(10, 5), Solid(kPlateSide + 3));  // an aircraft alone on its hex shows its plate
+    EXPECT_EQ(plateAt(10, 5), Solid(kPlateSide + 3)); // an aircraft alone on its hex shows its plate
 
     // Air on top with fog of war on: the ground unit under an aircraft is hidden.
     gFogOfWar = 1;
@@ -116,7 +117,7 @@ TEST_F(MapObjectsTest, AircraftLieAboveGroundUnitsAndOnlyTheTopLayerKeepsItsPlat
 TEST_F(MapObjectsTest, FacingsNineToSixteenAreMirrorsOfEightToZero) {
     UnitSlot* plain = Stand(0, kTank, 4, 4, 4);
     UnitSlot* mirrored = Stand(0, kTank, 8, 4, 12);
-    UnitSlot* odd = Stand(0, kTank, 12, 4, 17);  // no such facing: nothing drawn
+    UnitSlot* odd = Stand(0, kTank, 12, 4, 17); // no such facing: nothing drawn
     DrawAllObjectsOnMap(0, 0);
     const DisplayObject& a = gObjects[plain->displayObject];
     const DisplayObject& b = gObjects[mirrored->displayObject];
@@ -131,7 +132,7 @@ TEST_F(MapObjectsTest, FacingsNineToSixteenAreMirrorsOfEightToZero) {
 TEST_F(MapObjectsTest, SpritesAndTheSelectionHexComeOffThePictureExactly) {
     std::vector<uint8_t> clean = Picture();
     UnitSlot* a = Stand(0, kTank, 4, 4, 3);
-    Stand(0, kInfantry, 5, 4, 14);  // overlapping its neighbour's box
+    Stand(0, kInfantry, 5, 4, 14); // overlapping its neighbour's box
     Stand(1, kTank, 5, 5);
     Stand(0, kFighter, 4, 4);
     gActiveUnit = a->slot;
@@ -140,10 +141,10 @@ TEST_F(MapObjectsTest, SpritesAndTheSelectionHexComeOffThePictureExactly) {
     GetUnit(0, a->slot)->flags |= kUnitMayAttack;
     DrawAllObjectsOnMap(0, 0);
     EXPECT_GT(CountDifferences(clean, Picture()), 2000u);
-    DrawAllObjectsOnMap(0, 0);  // again, over itself
+    DrawAllObjectsOnMap(0, 0); // again, over itself
     RestoreAllObjectBackgrounds();
     EXPECT_EQ(CountDifferences(clean, Picture()), 0u);
-    RestoreAllObjectBackgrounds();  // nothing saved now: nothing changes
+    RestoreAllObjectBackgrounds(); // nothing saved now: nothing changes
     EXPECT_EQ(CountDifferences(clean, Picture()), 0u);
 }
 
@@ -156,14 +157,14 @@ TEST_F(MapObjectsTest, MovingObjectsAreDrawnOnTheScreenOverFreshMapPixels) {
     gObjects[far->displayObject].flags |= kObjectMoving | kObjectVisible;
     gMovingObjects[1] = far->displayObject;
     DrawAllObjectsOnMap(0, 0);
-    EXPECT_EQ(SpriteAt(u), PictureAtCentre(u));  // not on the map surface
+    EXPECT_EQ(SpriteAt(u), PictureAtCentre(u)); // not on the map surface
     ASSERT_TRUE(LockMainBuffer());
     FillBox(&gMainView, 0, 0, 639, 479, 7);
     UnlockMainBuffer();
     gTankIsMoving = 1;
     EXPECT_TRUE(DrawActiveObjects());
     gTankIsMoving = 0;
-    int sx = o.centreX + 40, sy = o.centreY + 35;  // the view's corner is (40, 35), its origin 0, 0
+    int sx = o.centreX + 40, sy = o.centreY + 35; // the view's corner is (40, 35), its origin 0, 0
     EXPECT_EQ(PixelAt(gBackBuffer, sx, sy), UnitColour(kTankShape, 0, 30));
     // Around the box the map's pixels came back: 10 to the left, 20 above, 30 below.
     EXPECT_EQ(PixelAt(gBackBuffer, sx - 40, sy), PicturePixel(o.centreX - 40, o.centreY));
@@ -201,11 +202,11 @@ TEST_F(MapObjectsTest, PlatesFollowSidePlayerStrengthAndWhetherTheUnitMayStillMo
         int frame;
     } cases[] = {
         {0, 1, true, false, 10, kPlateSide + kPlateStep + 10},
-        {0, 1, false, false, 10, kPlateSide + kPlateStep + 10},  // not the active player's: moving does not matter
+        {0, 1, false, false, 10, kPlateSide + kPlateStep + 10}, // not the active player's: moving does not matter
         {0, 1, true, true, 4, kPlateAuxiliary + kPlateStep + 4},
         {0, 0, true, false, 0, kPlateSide},
         {0, 0, false, true, 9, kPlateMoved + 9},                 // the active player's unit that has moved
-        {0, 0, true, false, 25, kPlateSide + kMaxPlateStrength},  // strength held to 0..20
+        {0, 0, true, false, 25, kPlateSide + kMaxPlateStrength}, // strength held to 0..20
         {1, 1, true, false, 6, kPlateNetwork + kPlateStep + 6},
         {1, 0, false, false, 6, kPlateMoved + 6},
         {1, 0, true, false, 255, kPlateNetwork + kMaxPlateStrength},
@@ -224,7 +225,7 @@ TEST_F(MapObjectsTest, PlatesFollowSidePlayerStrengthAndWhetherTheUnitMayStillMo
 
 // The shared dice: an explosion's choice must roll exactly as every other machine does.
 class ExplosionChoiceTest : public MapObjectsTest {
-protected:
+  protected:
     static void Seed(int32_t seed) {
         ResetRandom();
         SetRandomSeed(seed, __LINE__, __FILE__);
@@ -245,14 +246,14 @@ TEST_F(ExplosionChoiceTest, TheRollsComeInTheirOrderForEachKindOfUnitAndTerrain)
         int32_t first = Roll(4);
         int32_t expected = 0;
         if (first == 1) {
-            expected = 15 + Roll(2);  // two rolls in all
+            expected = 15 + Roll(2); // two rolls in all
             sawShort = true;
         } else {
-            expected = Roll(2) == 1 ? Roll(3) - 1 : 6 + Roll(2);  // three
+            expected = Roll(2) == 1 ? Roll(3) - 1 : 6 + Roll(2); // three
             sawLong = true;
         }
         EXPECT_EQ(anim, expected) << seed;
-        EXPECT_EQ(Roll(1000), after) << seed;  // and no roll more or less
+        EXPECT_EQ(Roll(1000), after) << seed; // and no roll more or less
     }
     EXPECT_TRUE(sawShort);
     EXPECT_TRUE(sawLong);
@@ -261,7 +262,7 @@ TEST_F(ExplosionChoiceTest, TheRollsComeInTheirOrderForEachKindOfUnitAndTerrain)
         Seed(seed);
         int32_t anim = PickExplosionAnimation(plane, 0, kTerrainForest);
         Seed(seed);
-        EXPECT_EQ(anim, 2 + Roll(5)) << seed;  // aircraft: one roll, whatever the terrain
+        EXPECT_EQ(anim, 2 + Roll(5)) << seed; // aircraft: one roll, whatever the terrain
         Seed(seed);
         anim = PickExplosionAnimation(tank, 0, kTerrainCity);
         Seed(seed);
@@ -273,18 +274,18 @@ TEST_F(ExplosionChoiceTest, TheRollsComeInTheirOrderForEachKindOfUnitAndTerrain)
         int32_t first = Roll(4);
         if (first == 1) {
             EXPECT_EQ(anim, 18);
-            EXPECT_EQ(Roll(1000), after);  // the forest's fire takes no second roll
+            EXPECT_EQ(Roll(1000), after); // the forest's fire takes no second roll
         }
     }
     Seed(5);
     int32_t next = Roll(1000);
     Seed(5);
-    EXPECT_EQ(PickExplosionAnimation(nullptr, 3, kTerrainClear), 13);  // a bridge site: no dice at all
+    EXPECT_EQ(PickExplosionAnimation(nullptr, 3, kTerrainClear), 13); // a bridge site: no dice at all
     EXPECT_EQ(Roll(1000), next);
 }
 
 class MapAnimationTest : public MapObjectsTest {
-protected:
+  protected:
     void SetUp() override {
         MapObjectsTest::SetUp();
         // With the application inactive the redraws after an animation leave the back buffer alone, so its
@@ -305,9 +306,11 @@ protected:
         return -1;
     }
     static void ExpectNothingMoves() {
-        for (int16_t m : gMovingObjects) EXPECT_EQ(m, -1);
+        for (int16_t m : gMovingObjects)
+            EXPECT_EQ(m, -1);
         int inUse = 0;
-        for (const DisplayObject& o : gObjects) inUse += (o.flags & kObjectInUse) && o.kind == kObjectKindEffect;
+        for (const DisplayObject& o : gObjects)
+            inUse += (o.flags & kObjectInUse) && o.kind == kObjectKindEffect;
         EXPECT_EQ(inUse, 0);
     }
 };
@@ -320,7 +323,7 @@ TEST_F(MapAnimationTest, FiringRunsItsFramesSeventyFiveMillisecondsApart) {
     } cases[] = {
         {kInfantry, 2, 0 + 2 * 7, 7},
         {kTank, 5, 63 + 5 * 5, 5},
-        {kTank, 13, 63 + 3 * 5, 5},  // mirrored: the frames of facing 16 - 13
+        {kTank, 13, 63 + 3 * 5, 5}, // mirrored: the frames of facing 16 - 13
         {kFighter, 8, 109 + 8 * 6, 6},
     };
     for (const Case& c : cases) {
@@ -342,7 +345,7 @@ TEST_F(MapAnimationTest, FiringRunsItsFramesSeventyFiveMillisecondsApart) {
 }
 
 TEST_F(MapAnimationTest, ADestroyedUnitExplodesAndSomeExplosionsLeaveAMark) {
-    UnitSlot* tank = Stand(0, kTank, 7, 5);  // on Clear
+    UnitSlot* tank = Stand(0, kTank, 7, 5); // on Clear
     std::vector<uint8_t> clean = Picture();
     DrawAllObjectsOnMap(0, 0);
     ASSERT_GT(SeedFor(tank, 16), 0);
@@ -386,8 +389,8 @@ TEST_F(MapObjectsTest, TheStrategicMapFitsThePictureIntoTheView) {
             int mx = (sx - 40) * 1920 / 560, my = (sy - 97) * 960 / 280;
             EXPECT_EQ(PixelAt(gBackBuffer, sx, sy), PicturePixel(mx, my)) << sx << "," << sy;
         }
-    EXPECT_EQ(PixelAt(gBackBuffer, 300, 96), 0);  // the rest of the view is black
-    EXPECT_EQ(PixelAt(gBackBuffer, 20, 20), 7);   // outside the view nothing changes
+    EXPECT_EQ(PixelAt(gBackBuffer, 300, 96), 0); // the rest of the view is black
+    EXPECT_EQ(PixelAt(gBackBuffer, 20, 20), 7);  // outside the view nothing changes
 
     // A tall picture uses the full height and is centred across.
     PaintPicture(600, 1600);
@@ -415,7 +418,8 @@ TEST_F(MapObjectsTest, TogglingTheStrategicMapTakesTheGridAwayAndBringsItBack) {
     EXPECT_EQ(gStrategicMap, 1);
     EXPECT_EQ(gHexGrid, 0);
     for (int y = 0; y < 800; y += 7)
-        for (int x = 0; x < 1000; x += 3) ASSERT_EQ(MapPixel(x, y), PicturePixel(x, y)) << x << "," << y;
+        for (int x = 0; x < 1000; x += 3)
+            ASSERT_EQ(MapPixel(x, y), PicturePixel(x, y)) << x << "," << y;
     ToggleStrategicMap();
     EXPECT_EQ(gStrategicMap, 0);
     EXPECT_EQ(gHexGrid, 1);
@@ -439,11 +443,11 @@ TEST_F(MapObjectsTest, FloatingUnitInformationStaysInsideTheView) {
     EXPECT_STREQ(gFloatingTexts[0].text, "Lee\nMedium Tank\nEntrenched 2\n");
     EXPECT_GE(gFloatingTexts[0].x, 40);
     EXPECT_GE(gFloatingTexts[0].y, 35);
-    u->nameIndex = 8;  // the name is the equipment's: one line less
+    u->nameIndex = 8; // the name is the equipment's: one line less
     ShowUnitInfo(u, 0, false);
     EXPECT_STREQ(gFloatingTexts[0].text, "Medium Tank\nEntrenched 2\n");
     HideFloatingText();
-    u->state = kUnitStateReserve;  // only units on the map
+    u->state = kUnitStateReserve; // only units on the map
     ShowUnitInfo(u, 0, false);
     EXPECT_FALSE(gFloatingTexts[0].inUse);
     gFloatingUnitInfo = 0;
@@ -469,9 +473,9 @@ TEST_F(MapObjectsTest, UnitCardsShowExperienceLeaderMovementTransportAndTheShape
         DrawUnitCard(u, 0);
     };
     draw();
-    EXPECT_EQ(PixelAt(gBackBuffer, 103, 105), Solid(15));  // no experience: frame 15 of the forces file
-    EXPECT_EQ(PixelAt(gBackBuffer, 103, 154), 7);           // no leader
-    EXPECT_EQ(PixelAt(gBackBuffer, 235, 104), 7);           // may still move
+    EXPECT_EQ(PixelAt(gBackBuffer, 103, 105), Solid(15)); // no experience: frame 15 of the forces file
+    EXPECT_EQ(PixelAt(gBackBuffer, 103, 154), 7);         // no leader
+    EXPECT_EQ(PixelAt(gBackBuffer, 235, 104), 7);         // may still move
     // The shape's frame 4, centred and raised by 7 for a tank.
     EXPECT_EQ(PixelAt(gBackBuffer, 177, 139 - 7), UnitColour(kTankShape, 4, 30));
 
@@ -479,15 +483,15 @@ TEST_F(MapObjectsTest, UnitCardsShowExperienceLeaderMovementTransportAndTheShape
     u->leader = 1;
     u->flags |= kUnitMoveOver;
     u->organicTransport = 4;
-    rows[0].flags |= kHotSelected;  // pressed in by one pixel
+    rows[0].flags |= kHotSelected; // pressed in by one pixel
     draw();
     EXPECT_EQ(PixelAt(gBackBuffer, 104, 106), Solid(4));
     EXPECT_EQ(PixelAt(gBackBuffer, 104, 155), Solid(6));
     EXPECT_EQ(PixelAt(gBackBuffer, 236, 105), Solid(7));
     EXPECT_EQ(PixelAt(gBackBuffer, 236, 155), Solid(8));
-    u->level = 7;  // frames never go below 1
+    u->level = 7; // frames never go below 1
     draw();
     EXPECT_EQ(PixelAt(gBackBuffer, 104, 106), Solid(1));
 }
 
-}  // namespace
+} // namespace

@@ -15,7 +15,7 @@ using namespace map_fixture;
 namespace {
 
 class MapShadeTest : public MapFixture {
-protected:
+  protected:
     void SetUp() override {
         MapFixture::SetUp();
         SetMapShadeCallback(OutlineZoneHexes);
@@ -24,8 +24,10 @@ protected:
     // Every hex in one state, for the movement grid: reachable (points left) or not entered.
     static void SetReach(std::initializer_list<std::pair<int, int>> reachable) {
         for (auto& row : gMoveGrid)
-            for (MoveCell& c : row) c.layer[0].value = c.layer[1].value = 0xFFFF;
-        for (auto [x, y] : reachable) gMoveGrid[y][x].layer[0].value = 3;
+            for (MoveCell& c : row)
+                c.layer[0].value = c.layer[1].value = 0xFFFF;
+        for (auto [x, y] : reachable)
+            gMoveGrid[y][x].layer[0].value = 3;
     }
     static bool InHex(int column, int row, int x, int y) {
         int32_t cx = 0, cy = 0;
@@ -43,33 +45,35 @@ TEST_F(MapShadeTest, TheRemapTableDarkensEachRampOfTheGamePalette) {
     uint8_t* pal = LoadPackedFile("game.pal", &size, nullptr, 4096);
     ASSERT_TRUE(pal);
     ASSERT_EQ(size, 1024);
-    auto light = [pal](int c) {  // the file holds blue, green, red
+    auto light = [pal](int c) { // the file holds blue, green, red
         return 0.114 * pal[4 * c] + 0.587 * pal[4 * c + 1] + 0.299 * pal[4 * c + 2];
     };
     std::set<int> images;
     for (int c = 0; c < 256; ++c) {
         int t = kShadeRemapTable[c];
         images.insert(t);
-        EXPECT_EQ(t / 16, c / 16) << c;  // along its own ramp
+        EXPECT_EQ(t / 16, c / 16) << c; // along its own ramp
         if (c % 16 >= 3 && c != 255) {
             EXPECT_EQ(t, c - 2) << c;
-            EXPECT_LT(light(t), light(c) - 3.0) << c;  // visibly darker
+            EXPECT_LT(light(t), light(c) - 3.0) << c; // visibly darker
         }
     }
-    EXPECT_EQ(images.size(), 256u);  // a permutation
-    for (int ramp = 0; ramp < 16; ++ramp) EXPECT_EQ(kShadeRemapTable[ramp * 16], ramp * 16);  // the darkest stays
+    EXPECT_EQ(images.size(), 256u); // a permutation
+    for (int ramp = 0; ramp < 16; ++ramp)
+        EXPECT_EQ(kShadeRemapTable[ramp * 16], ramp * 16); // the darkest stays
     EXPECT_EQ(kShadeRemapTable[255], 255);
     std::free(pal);
 
     FillRemap();
-    for (int c = 0; c < 256; ++c) EXPECT_EQ(gShadeRemap[1][gShadeRemap[0][c]], c);
+    for (int c = 0; c < 256; ++c)
+        EXPECT_EQ(gShadeRemap[1][gShadeRemap[0][c]], c);
 }
 
 TEST_F(MapShadeTest, ShadingRecoloursOneHexAndUnshadingPutsItBack) {
-    GetScenarioHex(5, 4)->bits = 10;  // a flag, painted again over the recoloured pixels
+    GetScenarioHex(5, 4)->bits = 10; // a flag, painted again over the recoloured pixels
     DrawHexOverlay(5, 4);
     std::vector<uint8_t> before = Picture();
-    SetHexShade(5, 4, kShadePicture);  // already so: nothing changes
+    SetHexShade(5, 4, kShadePicture); // already so: nothing changes
     EXPECT_EQ(Picture(), before);
     SetHexShade(5, 4, kShadeRecoloured);
     std::vector<uint8_t> shaded = Picture();
@@ -79,16 +83,20 @@ TEST_F(MapShadeTest, ShadingRecoloursOneHexAndUnshadingPutsItBack) {
         for (int x = cx - 35; x < cx + 35; ++x) {
             uint8_t was = before[y * 1000 + x], now = shaded[y * 1000 + x];
             bool flag = x >= cx - 10 && x < cx + 10 && y >= cy + 12 && y <= cy + 24;
-            if (flag) ASSERT_EQ(now, Solid(9)) << x << "," << y;
-            else if (InHex(5, 4, x, y)) ASSERT_EQ(now, kShadeRemapTable[was]) << x << "," << y;
-            else ASSERT_EQ(now, was) << x << "," << y;
+            if (flag)
+                ASSERT_EQ(now, Solid(9)) << x << "," << y;
+            else if (InHex(5, 4, x, y))
+                ASSERT_EQ(now, kShadeRemapTable[was]) << x << "," << y;
+            else
+                ASSERT_EQ(now, was) << x << "," << y;
         }
     SetHexShade(5, 4, kShadeRecoloured);
     EXPECT_EQ(Picture(), shaded);
     SetHexShade(5, 4, kShadePicture);
     EXPECT_EQ(Picture(), before);
     // Outside the grid nothing happens.
-    for (auto [x, y] : {std::pair{-1, 2}, {static_cast<int>(gGameMap.width), 2}, {2, static_cast<int>(gGameMap.height)}})
+    for (auto [x, y] :
+         {std::pair{-1, 2}, {static_cast<int>(gGameMap.width), 2}, {2, static_cast<int>(gGameMap.height)}})
         SetHexShade(x, y, kShadeRecoloured);
     EXPECT_EQ(Picture(), before);
 }
@@ -97,8 +105,8 @@ TEST_F(MapShadeTest, TheMovementRangeIsShadedAndOutlinedOnItsUnreachableSide) {
     UnitSlot* u = Stand(0, kTank, 6, 6);
     gActiveUnit = u->slot;
     SetReach({{6, 6}, {6, 5}, {7, 5}, {7, 6}, {6, 7}, {5, 6}});
-    gMoveGrid[6][5].layer[0].value = 0x2000 | 2;  // a friendly unit: crossed, not stopped on
-    gMoveGrid[5][7].layer[1].value = 1;           // reachable mounted only
+    gMoveGrid[6][5].layer[0].value = 0x2000 | 2; // a friendly unit: crossed, not stopped on
+    gMoveGrid[5][7].layer[1].value = 1;          // reachable mounted only
     gMoveGrid[5][7].layer[0].value = 0xFFFF;
     DrawAllObjectsOnMap(0, 1);
     for (int y = 0; y < gGameMap.height; ++y)
@@ -150,7 +158,8 @@ TEST_F(MapShadeTest, OnlyAHumanOfTheViewingSideSeesItsRange) {
         bool viewer = !c.computer && c.side == 0;
         int zero = 0;
         for (int y = 0; y < gGameMap.height; ++y)
-            for (int x = 0; x < gGameMap.width; ++x) zero += gHexShade[y][x] == kShadeRecoloured;
+            for (int x = 0; x < gGameMap.width; ++x)
+                zero += gHexShade[y][x] == kShadeRecoloured;
         int all = gGameMap.width * gGameMap.height;
         EXPECT_EQ(zero, viewer ? (c.anyReach ? 2 : 0) : all);
         EXPECT_EQ(gNumOutlineHexes > 0, viewer && c.anyReach);
@@ -165,7 +174,8 @@ TEST_F(MapShadeTest, OnlyAHumanOfTheViewingSideSeesItsRange) {
 TEST_F(MapShadeTest, HexesOnTheBorderHaveNoOutlineTowardTheOutside) {
     // Everything reachable but two border hexes: the corner and one on the left edge.
     for (auto& row : gMoveGrid)
-        for (MoveCell& c : row) c.layer[0].value = 2;
+        for (MoveCell& c : row)
+            c.layer[0].value = 2;
     gMoveGrid[0][0].layer[0].value = 0xFFFF;
     gMoveGrid[3][0].layer[0].value = 0xFFFF;
     OutlineZoneHexes();
@@ -191,8 +201,8 @@ TEST_F(MapShadeTest, LandingHexesAreLeftBrightAndOutlinedTowardTheRest) {
     EXPECT_EQ(gHexShade[5][4], kShadePicture);
     EXPECT_EQ(gHexShade[4][5], kShadeRecoloured);
     ASSERT_EQ(gNumOutlineHexes, 2);
-    EXPECT_EQ(gOutlineHexes[0].edges, 0b110111);  // all but south, toward the other landing hex
-    EXPECT_EQ(gOutlineHexes[1].edges, 0b111110);  // all but north
+    EXPECT_EQ(gOutlineHexes[0].edges, 0b110111); // all but south, toward the other landing hex
+    EXPECT_EQ(gOutlineHexes[1].edges, 0b111110); // all but north
     gNumLandingHexes = 0;
     RestoreAllObjectBackgrounds();
     EraseOutlines();
@@ -204,7 +214,8 @@ TEST_F(MapShadeTest, PlacementShadesTheHexesTheSelectedUnitMayTake) {
     SetMapShadeCallback(OutlinePlacementHexes);
     UnitSlot* u = Stand(0, kTank, 2, 2);
     u->state = kUnitStateReserve;
-    for (auto [x, y] : {std::pair{3, 3}, {3, 4}, {4, 3}}) GetScenarioHex(x, y)->bits |= 1u << kHexDeployBit;
+    for (auto [x, y] : {std::pair{3, 3}, {3, 4}, {4, 3}})
+        GetScenarioHex(x, y)->bits |= 1u << kHexDeployBit;
     gPlaceSelected = u->slot;
     DrawAllObjectsOnMap(0, 1);
     EXPECT_EQ(gHexShade[3][3], kShadeRecoloured);
@@ -247,7 +258,7 @@ TEST_F(MapShadeTest, TheGridGoesOnAndOffOverShadedHexesAndSprites) {
     HexCentre(3, 3, &cx, &cy);
     EXPECT_EQ(MapPixel(cx, cy - kHexBoxOffsetY), kGridColour);
     EXPECT_GT(gNumGridDots, 3 * 60 * (gGameMap.width - 1) * (gGameMap.height - 1) / 4);
-    EXPECT_GT(gNumOutlineHexes, 0);  // the rule ran again over the grid
+    EXPECT_GT(gNumOutlineHexes, 0); // the rule ran again over the grid
     ToggleHexGrid();
     EXPECT_EQ(gHexGrid, 0);
     EXPECT_FALSE(rows[0].flags & kHotSelected);
@@ -262,18 +273,21 @@ TEST_F(MapShadeTest, TheGridGoesOnAndOffOverShadedHexesAndSprites) {
 
 TEST_F(MapShadeTest, FullDotStoresPlotNothingMoreAndTheGridSaysSoOnce) {
     // Outlines: 20,000 dots are kept; the rest are refused and so need no restoring.
-    for (int i = 0; i < kMaxOutlineDots + 5; ++i) DrawAndCaptureDot(i % 900, i / 900);
+    for (int i = 0; i < kMaxOutlineDots + 5; ++i)
+        DrawAndCaptureDot(i % 900, i / 900);
     EXPECT_EQ(gNumOutlineDots, kMaxOutlineDots);
     EXPECT_EQ(MapPixel((kMaxOutlineDots + 1) % 900, (kMaxOutlineDots + 1) / 900),
               PicturePixel((kMaxOutlineDots + 1) % 900, (kMaxOutlineDots + 1) / 900));
     EXPECT_EQ(LastLogLine().rfind("ran out of space in DrawAndCaptureDot", 0), 0u);
     gOutlineRestoreIx = 0;
-    for (int i = 0; i < kMaxOutlineDots + 5; ++i) RestoreOutlineDot(i % 900, i / 900);
+    for (int i = 0; i < kMaxOutlineDots + 5; ++i)
+        RestoreOutlineDot(i % 900, i / 900);
     ForgetOutlines();
     EXPECT_EQ(Picture(), clean);
 
     // The grid's store is 150,000 dots; its overflow is logged once.
-    for (int i = 0; i < kMaxGridDots; ++i) DrawAndCaptureGridDot(i % 1000, i / 1000);
+    for (int i = 0; i < kMaxGridDots; ++i)
+        DrawAndCaptureGridDot(i % 1000, i / 1000);
     EXPECT_EQ(gNumGridDots, kMaxGridDots);
     Logf("nothing yet \n");
     DrawAndCaptureGridDot(5, 700);
@@ -283,8 +297,9 @@ TEST_F(MapShadeTest, FullDotStoresPlotNothingMoreAndTheGridSaysSoOnce) {
     EXPECT_EQ(LastLogLine(), "after the first \n");
     EXPECT_EQ(MapPixel(5, 700), PicturePixel(5, 700));
     gGridRestoreIx = 0;
-    for (int i = 0; i < kMaxGridDots; ++i) RestoreGridDot(i % 1000, i / 1000);
+    for (int i = 0; i < kMaxGridDots; ++i)
+        RestoreGridDot(i % 1000, i / 1000);
     EXPECT_EQ(Picture(), clean);
 }
 
-}  // namespace
+} // namespace

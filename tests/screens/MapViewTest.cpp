@@ -15,10 +15,12 @@ using namespace map_fixture;
 
 namespace {
 
-uint8_t PieceColour(int column, int row) { return static_cast<uint8_t>(40 + 10 * row + column); }
+uint8_t PieceColour(int column, int row) {
+    return static_cast<uint8_t>(40 + 10 * row + column);
+}
 
 class MapPictureTest : public MapFixture {
-protected:
+  protected:
     void SetUp() override {
         MapFixture::SetUp();
         folder = MakeTempFolder("mapview");
@@ -46,10 +48,10 @@ protected:
 TEST_F(MapPictureTest, PieceNamesCarryTheMapNumberColumnAndRow) {
     struct Case {
         int map, column, row;
-        const char* name;  // null: no picture
-    } cases[] = {{5, 1, 2, "map0512.shp"}, {7, 0, 0, "map0700.shp"}, {7, 2, 3, "map0723.shp"},
+        const char* name; // null: no picture
+    } cases[] = {{5, 1, 2, "map0512.shp"},  {7, 0, 0, "map0700.shp"},  {7, 2, 3, "map0723.shp"},
                  {12, 0, 0, "map1200.shp"}, {12, 2, 3, "map1223.shp"}, {99, 1, 1, "map9911.shp"},
-                 {100, 0, 0, nullptr},      {-1, 0, 0, nullptr},      {-7, 0, 0, nullptr},
+                 {100, 0, 0, nullptr},      {-1, 0, 0, nullptr},       {-7, 0, 0, nullptr},
                  {5, 3, 0, nullptr},        {5, 0, 4, nullptr}};
     for (const Case& c : cases) {
         char name[16] = "x";
@@ -57,7 +59,7 @@ TEST_F(MapPictureTest, PieceNamesCarryTheMapNumberColumnAndRow) {
         EXPECT_STREQ(name, c.name ? c.name : "") << c.map;
     }
     char tiny[8];
-    EXPECT_FALSE(MakeMapPieceName(5, 1, 2, tiny, sizeof tiny));  // would not fit
+    EXPECT_FALSE(MakeMapPieceName(5, 1, 2, tiny, sizeof tiny)); // would not fit
     EXPECT_FALSE(LoadMapPicture(100));
     EXPECT_EQ(gCurrentMap, -1);
 }
@@ -81,13 +83,14 @@ TEST_F(MapPictureTest, PiecesAreDrawnInTheirPlacesAndGiveThePictureItsSize) {
     struct Probe {
         int x, y;
         uint8_t colour;
-    } probes[] = {{0, 0, PieceColour(0, 0)},   {639, 479, PieceColour(0, 0)}, {640, 0, PieceColour(1, 0)},
-                  {939, 479, PieceColour(1, 0)}, {0, 480, PieceColour(0, 1)}, {639, 679, PieceColour(0, 1)},
+    } probes[] = {{0, 0, PieceColour(0, 0)},     {639, 479, PieceColour(0, 0)}, {640, 0, PieceColour(1, 0)},
+                  {939, 479, PieceColour(1, 0)}, {0, 480, PieceColour(0, 1)},   {639, 679, PieceColour(0, 1)},
                   {640, 480, PieceColour(1, 1)}, {939, 679, PieceColour(1, 1)}};
-    for (const Probe& p : probes) EXPECT_EQ(MapPixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+    for (const Probe& p : probes)
+        EXPECT_EQ(MapPixel(p.x, p.y), p.colour) << p.x << "," << p.y;
     // The surface is not cleared: outside the picture the old pixels stay; the view was pulled inside.
     EXPECT_EQ(MapPixel(940, 100), PicturePixel(940, 100));
-    EXPECT_EQ(gViewX, 940 - 560 - 1);  // the map screen's 560 x 404 view
+    EXPECT_EQ(gViewX, 940 - 560 - 1); // the map screen's 560 x 404 view
     EXPECT_EQ(gViewY, 680 - 404 - 1);
 }
 
@@ -109,9 +112,9 @@ TEST_F(MapPictureTest, MissingPiecesShortenRowsOrRefuseThePicture) {
     ASSERT_TRUE(LoadMapPicture(3));
     EXPECT_EQ(gMapPixelWidth, 640);
     EXPECT_EQ(gMapPixelHeight, 580);
-    EXPECT_EQ(MapPixel(960, 10), PicturePixel(960, 10));  // nothing of row 0 past the gap was drawn
+    EXPECT_EQ(MapPixel(960, 10), PicturePixel(960, 10)); // nothing of row 0 past the gap was drawn
     EXPECT_EQ(MapPixel(1300, 10), farRight);
-    EXPECT_EQ(MapPixel(700, 500), PicturePixel(700, 500));   // nor column 1 of row 1
+    EXPECT_EQ(MapPixel(700, 500), PicturePixel(700, 500)); // nor column 1 of row 1
     EXPECT_EQ(MapPixel(10, 970), PieceColour(0, 2));
 
     // -1 keeps the picture and re-derives the grid.
@@ -123,8 +126,10 @@ TEST_F(MapPictureTest, MissingPiecesShortenRowsOrRefuseThePicture) {
 }
 
 TEST_F(MapPictureTest, AnOversizedPictureIsCappedAtFortyFiveByFortyHexes) {
-    for (int row = 0; row < 4; ++row) WritePiece(8, 0, row, 900, 700);
-    for (int column = 1; column < 3; ++column) WritePiece(8, column, 0, 900, 700);
+    for (int row = 0; row < 4; ++row)
+        WritePiece(8, 0, row, 900, 700);
+    for (int column = 1; column < 3; ++column)
+        WritePiece(8, column, 0, 900, 700);
     ASSERT_TRUE(LoadMapPicture(8));
     EXPECT_EQ(gMapPixelWidth, 2700);
     EXPECT_EQ(gMapPixelHeight, 2800);
@@ -151,11 +156,11 @@ TEST_F(MapOverlayTest, FlagsAndMarkersFollowTheHexBits) {
     // The flag (20 x 13) stands on the hex's lower edge, the marker (26 x 10) ends 28 below the centre.
     struct Case {
         uint32_t bits;
-        int flagFrame;    // -1 none
-        int markerFrame;  // -1 none
+        int flagFrame;   // -1 none
+        int markerFrame; // -1 none
     } cases[] = {
         {0, -1, -1},
-        {7u << kHexVictoryAxisShift | 1u << kHexSupplyBit, -1, -1},  // no nation: nothing, even a victory hex
+        {7u << kHexVictoryAxisShift | 1u << kHexSupplyBit, -1, -1}, // no nation: nothing, even a victory hex
         {10, 9, -1},
         {10 | 1u << kHexVictoryAlliedShift, 9, 11},
         {8 | 1u << (kHexSupplyBit + 1), 7, 10},
@@ -170,7 +175,8 @@ TEST_F(MapOverlayTest, FlagsAndMarkersFollowTheHexBits) {
         EXPECT_EQ(MapPixel(cx - 10, cy + 12), c.flagFrame >= 0 ? Solid(c.flagFrame) : PicturePixel(cx - 10, cy + 12))
             << c.bits;
         EXPECT_EQ(MapPixel(cx + 9, cy + 18), c.flagFrame >= 0 ? Solid(c.flagFrame) : PicturePixel(cx + 9, cy + 18));
-        EXPECT_EQ(MapPixel(cx - 13, cy + 28), c.markerFrame >= 0 ? Solid(c.markerFrame) : PicturePixel(cx - 13, cy + 28))
+        EXPECT_EQ(MapPixel(cx - 13, cy + 28),
+                  c.markerFrame >= 0 ? Solid(c.markerFrame) : PicturePixel(cx - 13, cy + 28))
             << c.bits;
         EXPECT_EQ(MapPixel(cx, cy + 29), PicturePixel(cx, cy + 29));
     }
@@ -186,12 +192,12 @@ TEST_F(MapOverlayTest, TheScenarioEditorShowsTheFlagOfWhatItPaints) {
     struct Case {
         uint8_t paintMode;
         uint32_t bits;
-        uint8_t flag;  // 0 none
+        uint8_t flag; // 0 none
         bool marker;
     } cases[] = {
-        {1, 8 | 1u << (kHexSupplyBit + 2) | 1u << (kHexSupplyBit + 1), 8, true},  // first player with the source
+        {1, 8 | 1u << (kHexSupplyBit + 2) | 1u << (kHexSupplyBit + 1), 8, true}, // first player with the source
         {1, 8, 0, false},
-        {2, 13 | 1u << kHexVictoryAlliedShift, 8, true},                           // first player of that side
+        {2, 13 | 1u << kHexVictoryAlliedShift, 8, true}, // first player of that side
         {4, 8 | 1u << kHexDeployBit | 1u << (kHexDeployBit + 2) | 1u << kHexVictoryAxisShift, 23, false},
         {0, 13, 13, false},
     };
@@ -208,7 +214,7 @@ TEST_F(MapOverlayTest, TheScenarioEditorShowsTheFlagOfWhatItPaints) {
 }
 
 class MapBridgeTest : public MapFixture {
-protected:
+  protected:
     void SetUp() override {
         MapFixture::SetUp();
         gGameMap.number = 1;
@@ -233,9 +239,10 @@ TEST_F(MapBridgeTest, ADemolishedBridgeExplodesAndStaysBroken) {
 
     DemolishBridge(-1);
     DemolishBridge(kBridgeSitesPerMap);
-    DemolishBridge(3);  // our map 1 has three sites: the fourth does not exist
+    DemolishBridge(3); // our map 1 has three sites: the fourth does not exist
     EXPECT_EQ(Picture(), before);
-    for (uint8_t d : gBridgeDemolished) EXPECT_EQ(d, 0);
+    for (uint8_t d : gBridgeDemolished)
+        EXPECT_EQ(d, 0);
 
     uint32_t start = PlatTimeMs();
     DemolishBridge(0);
@@ -244,7 +251,8 @@ TEST_F(MapBridgeTest, ADemolishedBridgeExplodesAndStaysBroken) {
     EXPECT_EQ(gBridgeDemolished[0], 1);
     EXPECT_EQ(MapPixel(site.x + 20, site.y + 15), Solid(0));
     EXPECT_EQ(MapPixel(site.x - 1, site.y), PicturePixel(site.x - 1, site.y));
-    for (int16_t m : gMovingObjects) EXPECT_EQ(m, -1);
+    for (int16_t m : gMovingObjects)
+        EXPECT_EQ(m, -1);
     // The sprites are back where they were.
     EXPECT_EQ(MapPixel(gObjects[u->displayObject].centreX, gObjects[u->displayObject].centreY),
               before[gObjects[u->displayObject].centreY * 1000 + gObjects[u->displayObject].centreX]);
@@ -258,10 +266,10 @@ TEST_F(MapBridgeTest, ADemolishedBridgeExplodesAndStaysBroken) {
 }
 
 class MapViewTest : public MapFixture {
-protected:
+  protected:
     void SetUp() override {
         MapFixture::SetUp();
-        SetMapViewport(40, 35, 599, 438, false);  // 560 x 404
+        SetMapViewport(40, 35, 599, 438, false); // 560 x 404
     }
 };
 
@@ -291,7 +299,7 @@ TEST_F(MapViewTest, CentringKeepsTheViewInsideThePicture) {
     UnitSlot* waiting = Stand(0, kTank, 1, 1);
     waiting->state = kUnitStateReserve;
     gViewX = gViewY = 7;
-    CenterViewOnMatchingHex(waiting);  // nowhere: the view stays
+    CenterViewOnMatchingHex(waiting); // nowhere: the view stays
     EXPECT_EQ(gViewX, 7);
     GetScenarioHex(9, 7)->bits |= 1u << kHexDeployBit;
     GetScenarioHex(12, 6)->bits |= 1u << kHexDeployBit;
@@ -320,15 +328,16 @@ TEST_F(MapViewTest, ObjectsNearTheEdgeBringTheViewAlong) {
     gViewX = 0;
     gViewY = 0;
     gDirty = 0;
-    EXPECT_FALSE(KeepObjectInView(oa));  // well inside
+    EXPECT_FALSE(KeepObjectInView(oa)); // well inside
     EXPECT_EQ(gDirty, 0);
-    EXPECT_TRUE(KeepObjectInView(ob));   // its box is past the 80-pixel margin on the right
+    EXPECT_TRUE(KeepObjectInView(ob)); // its box is past the 80-pixel margin on the right
     EXPECT_EQ(gDirty, 1);
     const DisplayObject& o = gObjects[ob];
     EXPECT_EQ(gViewX, o.centreX - 30 + 30 - 280);
     EXPECT_EQ(gViewY, std::min(o.centreY - 25 + 30 - 202, 800 - 404 - 1));
     EXPECT_FALSE(KeepObjectInView(ob));
-    for (int bad : {-1, kNumDisplayObjects, 1000}) EXPECT_FALSE(KeepObjectInView(bad));
+    for (int bad : {-1, kNumDisplayObjects, 1000})
+        EXPECT_FALSE(KeepObjectInView(bad));
 
     // A pair: the view goes to the middle of their centres unless both spans reach into the shrunk view.
     int oc = Stand(0, kInfantry, 8, 6)->displayObject, od = Stand(1, kInfantry, 10, 6)->displayObject;
@@ -374,9 +383,9 @@ TEST_F(MapViewTest, EachFlipBufferGetsTheViewOncePerChange) {
     EXPECT_TRUE(CopyMapViewToScreen());
     EXPECT_EQ(PixelAt(gBackBuffer, 41, 36), PicturePixel(17, 9));
     gDirty = 0;
-    gDrawnOrigin[gBackBufferIndex] = -1;  // or the buffer's drawn origin is forgotten
+    gDrawnOrigin[gBackBufferIndex] = -1; // or the buffer's drawn origin is forgotten
     EXPECT_TRUE(CopyMapViewToScreen());
     EXPECT_FALSE(CopyMapViewToScreen());
 }
 
-}  // namespace
+} // namespace

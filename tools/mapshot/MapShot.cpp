@@ -61,10 +61,12 @@ bool StartEngine(const std::string& data) {
     if (CreateDisplaySurfaces() != DD_OK) return Fail("no display surfaces");
     ClearDisplayObjects();
     ClearOccupancyMap();
-    for (auto& m : gMovingObjects) m = -1;
+    for (auto& m : gMovingObjects)
+        m = -1;
     MakeProgramPath("equip97.eqp", path);
     if (!LoadEquipmentFile(path)) return Fail("no equipment file");
-    if (!InitVFX() || !InitPalette() || !LoadFont() || !LoadInterfaceShapes()) return Fail("no palette, font or shapes");
+    if (!InitVFX() || !InitPalette() || !LoadFont() || !LoadInterfaceShapes())
+        return Fail("no palette, font or shapes");
     if (!InitMemoryPool(kMemoryPoolSize)) return Fail("no memory pool");
     InitGlobalText();
     ClearPlayerTable();
@@ -120,13 +122,16 @@ void SpotForSide(int32_t side) {
         }
     for (auto& row : gUnits)
         for (UnitSlot& u : row)
-            if (u.state == kUnitStateOnMap && u.side == side && u.equip) mark(u.x, u.y, std::max<int>(1, u.equip->spotRange));
+            if (u.state == kUnitStateOnMap && u.side == side && u.equip)
+                mark(u.x, u.y, std::max<int>(1, u.equip->spotRange));
     for (auto& row : gUnits)
         for (UnitSlot& u : row) {
             if (u.state != kUnitStateOnMap) continue;
             bool seen = u.side == side || (GetScenarioHex(u.x, u.y)->bits >> (kHexSpottedBit + side) & 1u);
-            if (seen) u.flags |= kUnitSpotted;
-            else u.flags &= ~kUnitSpotted;
+            if (seen)
+                u.flags |= kUnitSpotted;
+            else
+                u.flags &= ~kUnitSpotted;
         }
 }
 
@@ -134,14 +139,15 @@ void SpotForSide(int32_t side) {
 void SimpleRange(const UnitSlot& u) {
     for (auto& row : gMoveGrid)
         for (MoveCell& c : row)
-            for (MoveLayer& l : c.layer) l.value = 0xFFFF;
+            for (MoveLayer& l : c.layer)
+                l.value = 0xFFFF;
     auto cost = [&u](int32_t x, int32_t y) -> int32_t {
         uint16_t t = GetHexTerrain(x, y);
         bool air = u.equip->medium == kMediumAir;
         if (air) return 1;
         if (t == kTerrainOcean || t == kTerrainRiver || t == kTerrainMountain || t == kTerrainEscarpment) return 99;
-        if (t == kTerrainForest || t == kTerrainHill || t == kTerrainSwamp || t == kTerrainBocage || t == kTerrainRough ||
-            t == kTerrainStream || t == kTerrainRiverFord)
+        if (t == kTerrainForest || t == kTerrainHill || t == kTerrainSwamp || t == kTerrainBocage ||
+            t == kTerrainRough || t == kTerrainStream || t == kTerrainRiverFord)
             return 2;
         return 1;
     };
@@ -175,7 +181,7 @@ void SimpleRange(const UnitSlot& u) {
         }
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 4) {
@@ -189,15 +195,24 @@ int main(int argc, char** argv) {
     bool grid = false, strategic = false, full = false, air = false;
     for (int i = 4; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--player" && i + 1 < argc) player = std::atoi(argv[++i]);
-        else if (a == "--select" && i + 1 < argc) select = std::atoi(argv[++i]);
-        else if (a == "--fog" && i + 1 < argc) fog = std::atoi(argv[++i]);
-        else if (a == "--grid") grid = true;
-        else if (a == "--strategic") strategic = true;
-        else if (a == "--full") full = true;
-        else if (a == "--air") air = true;
-        else if (a == "--hex" && i + 1 < argc) std::sscanf(argv[++i], "%d,%d", &hexX, &hexY);
-        else if (a == "--zoom" && i + 1 < argc) std::sscanf(argv[++i], "%d,%d", &zoomX, &zoomY);
+        if (a == "--player" && i + 1 < argc)
+            player = std::atoi(argv[++i]);
+        else if (a == "--select" && i + 1 < argc)
+            select = std::atoi(argv[++i]);
+        else if (a == "--fog" && i + 1 < argc)
+            fog = std::atoi(argv[++i]);
+        else if (a == "--grid")
+            grid = true;
+        else if (a == "--strategic")
+            strategic = true;
+        else if (a == "--full")
+            full = true;
+        else if (a == "--air")
+            air = true;
+        else if (a == "--hex" && i + 1 < argc)
+            std::sscanf(argv[++i], "%d,%d", &hexX, &hexY);
+        else if (a == "--zoom" && i + 1 < argc)
+            std::sscanf(argv[++i], "%d,%d", &zoomX, &zoomY);
         else {
             std::fprintf(stderr, "mapshot: unknown option %s\n", a.c_str());
             return 2;
@@ -223,13 +238,19 @@ int main(int argc, char** argv) {
     }
     gActiveUnit = static_cast<int16_t>(select);
     UnitSlot* active = GetUnit(player, select);
-    if (active && active->state == kUnitStateOnMap && active->equip) SimpleRange(*active);
-    else gActiveUnit = -1;
+    if (active && active->state == kUnitStateOnMap && active->equip)
+        SimpleRange(*active);
+    else
+        gActiveUnit = -1;
 
-    if (full) SetMapViewport(0, 0, 639, 479, false);
-    else SetMapViewport(40, 35, 599, 438, false);
-    if (hexX >= 0) CenterViewOnHex(hexX, hexY);
-    else if (gActiveUnit >= 0) CenterViewOnHex(active->x, active->y);
+    if (full)
+        SetMapViewport(0, 0, 639, 479, false);
+    else
+        SetMapViewport(40, 35, 599, 438, false);
+    if (hexX >= 0)
+        CenterViewOnHex(hexX, hexY);
+    else if (gActiveUnit >= 0)
+        CenterViewOnHex(active->x, active->y);
     gAirLayer = air ? 1 : 0;
     if (air) ShowUnitLayer(true);
     SetMapShadeCallback(OutlineZoneHexes);
@@ -269,7 +290,8 @@ int main(int argc, char** argv) {
         zoomY = std::min(zoomY, 240);
         zoomed.resize(640 * 480);
         for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x) zoomed[y * 640 + x] = front[(zoomY + y / 2) * pitch + zoomX + x / 2];
+            for (int x = 0; x < 640; ++x)
+                zoomed[y * 640 + x] = front[(zoomY + y / 2) * pitch + zoomX + x / 2];
         front = zoomed.data();
         pitch = 640;
     }
