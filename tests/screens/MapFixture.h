@@ -9,6 +9,7 @@
 #include "engine/Modal.h"
 #include "engine/Modes.h"
 #include "engine/Object.h"
+#include "engine/Pointer.h"
 #include "engine/Random.h"
 #include "engine/Shapes.h"
 #include "net/comm.h"
@@ -47,6 +48,7 @@ class MapFixture : public EngineFixture {
         for (auto& m : gMovingObjects)
             m = -1;
         ResetMapDraw();
+        ResetPointer();
         ResetUnits();
         ResetScenario();
         ResetHex();

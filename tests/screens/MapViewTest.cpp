@@ -358,7 +358,8 @@ TEST_F(MapViewTest, EachFlipBufferGetsTheViewOncePerChange) {
         FillBox(&gMainView, 40, 35, 599, 438, 7);
         UnlockMainBuffer();
     };
-    auto copied = [] { return PixelAt(gBackBuffer, 40, 35) != 7; };
+    // Probed in the middle of the view, away from the pointer.
+    auto copied = [] { return PixelAt(gBackBuffer, 320, 240) != 7; };
     for (int i = 0; i < 2; ++i) {
         poison();
         FlipSurface();
@@ -375,13 +376,13 @@ TEST_F(MapViewTest, EachFlipBufferGetsTheViewOncePerChange) {
         FlipSurface();
     }
     EXPECT_EQ(copies, (std::vector<bool>{true, true, false}));
-    EXPECT_EQ(PixelAt(gPrimarySurface, 40, 35), 7);
-    EXPECT_EQ(PixelAt(gBackBuffer, 40, 35), PicturePixel(16, 8));
+    EXPECT_EQ(PixelAt(gPrimarySurface, 320, 240), 7);
+    EXPECT_EQ(PixelAt(gBackBuffer, 320, 240), PicturePixel(16 + 280, 8 + 205));
     // A changed surface under the same origin is copied when gDirty says so.
     gDirty = 1;
     poison();
     EXPECT_TRUE(CopyMapViewToScreen());
-    EXPECT_EQ(PixelAt(gBackBuffer, 41, 36), PicturePixel(17, 9));
+    EXPECT_EQ(PixelAt(gBackBuffer, 321, 241), PicturePixel(17 + 280, 9 + 205));
     gDirty = 0;
     gDrawnOrigin[gBackBufferIndex] = -1; // or the buffer's drawn origin is forgotten
     EXPECT_TRUE(CopyMapViewToScreen());
