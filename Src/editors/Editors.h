@@ -5,6 +5,8 @@
 
 // Set while the scenario editor runs.
 extern uint8_t gEditorMode;
+// What a click on the scenario editor's map paints: 1 supply sources, 2 victory hexes, 4 deployment zones.
+extern uint8_t gEditorPaintMode;
 
 void EnterScenarioSettings();
 void DrawScenarioSettings();

@@ -28,7 +28,7 @@ ViewBitmap gPointerBitmap;
 ViewBitmap gBubbleBitmap;
 ShapeView gMainView;
 ShapeView gMapViewView;
-ShapeView gMapSurfaceView;
+ShapeView gMapView;
 ShapeView gPointerView;
 ShapeView gBubbleView;
 
@@ -77,7 +77,7 @@ bool InitVFX() {
         Logf("InitVFX : could not lock map surface \n");
         return false;
     }
-    gMapSurfaceView = ShapeView{&gMapBitmap, 0, 0, gMapBitmap.lastColumn, gMapBitmap.lastRow};
+    gMapView = ShapeView{&gMapBitmap, 0, 0, gMapBitmap.lastColumn, gMapBitmap.lastRow};
     if (!RecordSurface(gPointerSurface, &gPointerBitmap)) {
         Logf("InitVfx : could not lock mouse surface \n");
         return false;

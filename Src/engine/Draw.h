@@ -27,7 +27,7 @@ extern ViewBitmap gPointerBitmap;
 extern ViewBitmap gBubbleBitmap;
 extern ShapeView gMainView;
 extern ShapeView gMapViewView;
-extern ShapeView gMapSurfaceView;
+extern ShapeView gMapView;  // the whole map surface, origin 0,0: every map drawing goes through it
 extern ShapeView gPointerView;
 extern ShapeView gBubbleView;
 

@@ -9,6 +9,7 @@
 #include "engine/Pointer.h"
 #include "engine/Shapes.h"
 #include "engine/Text.h"
+#include "screens/MapDraw.h"
 #include "screens/Start.h"
 #include "screens/mainmenu.h"
 
@@ -222,10 +223,7 @@ void SetMapViewport(int32_t left, int32_t top, int32_t right, int32_t bottom, bo
     gViewRect[2] = static_cast<int16_t>(right);
     gViewRect[3] = static_cast<int16_t>(bottom);
     InitScreenView(&gMapViewView, left, top, right, bottom);
-    int32_t maxX = gMapPixelWidth - (right - left + 1) - 1;
-    int32_t maxY = gMapPixelHeight - (bottom - top + 1) - 1;
-    if (gViewX > maxX) gViewX = static_cast<int16_t>(maxX);
-    if (gViewY > maxY) gViewY = static_cast<int16_t>(maxY);
+    LowerViewOrigin();
     if (redraw) {
         gFullScreenPresent = 1;
         RedrawAll(true);

@@ -140,7 +140,7 @@ void CopyObjectBackground(int32_t x, int32_t y, DisplayObject& o) {
     if (w > 0 && h > 0) {
         ViewBitmap buffer{o.pixels, o.width - 1, o.height - 1};
         ShapeView to{&buffer, 0, 0, w - 1, h - 1};
-        CopyView(&gMapSurfaceView, x, y, &to, 0, 0, -1);
+        CopyView(&gMapView, x, y, &to, 0, 0, -1);
     }
     o.savedX = static_cast<int16_t>(x);
     o.savedY = static_cast<int16_t>(y);
@@ -168,12 +168,12 @@ bool LockMapSurface() {
 }  // namespace
 
 void SetObjectUnitHooks(const ObjectUnitHooks* hooks) { gUnitHooks = hooks; }
+const ObjectUnitHooks* GetObjectUnitHooks() { return gUnitHooks; }
 
 void ResetObjects() {
     DestroyMemoryPool();
     ClearDisplayObjects();
     for (auto& m : gMovingObjects) m = -1;
-    gUnitHooks = nullptr;
 }
 
 void ClearDisplayObjects() { std::memset(gObjects, 0, sizeof gObjects); }

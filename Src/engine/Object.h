@@ -61,6 +61,7 @@ struct ObjectUnitHooks {
     void (*keepObjectInView)(int32_t object);
 };
 void SetObjectUnitHooks(const ObjectUnitHooks* hooks);
+const ObjectUnitHooks* GetObjectUnitHooks();
 
 // Zeroes all 400 records (start-up) and frees nothing.
 void ClearDisplayObjects();
@@ -101,4 +102,5 @@ struct PoolBlockInfo {
 // written).
 int32_t GetPoolBlocks(bool freeList, PoolBlockInfo* out, int32_t capacity);
 
+// Frees the pool and clears the records; the registered unit hooks stay.
 void ResetObjects();

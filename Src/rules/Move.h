@@ -27,6 +27,10 @@ void ClearOccupancyMap();
 uint8_t StepMovementTracks();
 void FinishActiveUnitMove();
 
+// Puts a display object on the moving list (entry 0 when it is the active one) or takes it off.
+void MarkObjectMoving(int32_t object, bool active);
+void UnmarkObjectMoving(int32_t object);
+
 struct UnitSlot;
 void RebuildOccupancyMap();
 void ComputeMoveRange(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot);

@@ -39,8 +39,9 @@ uint8_t gScenarioLoadedFlag = 0;
 namespace {
 
 // The bridge sites of our map pictures: the hex each site's frame is centred on. The frames are
-// kBridgeFrameWidth x kBridgeFrameHeight, so a site's top-left pixel follows from its hex.
-constexpr int16_t kBridgeFrameWidth = 40, kBridgeFrameHeight = 30;
+// kBridgeFrameWidth x kBridgeFrameHeight, so a site's top-left pixel follows from its hex; the explosion's
+// frame (60 x 60, the blast's foot 52 pixels down) stands with its top-left at the animation point.
+constexpr int16_t kSiteBlastHalfWidth = 30, kSiteBlastFoot = 48;
 struct SiteHex {
     int16_t map, x, y;
 };
@@ -51,8 +52,8 @@ BridgeSite MakeSite(int32_t hx, int32_t hy) {
     int32_t cx = HexToPixelX(hx), cy = HexToPixelY(hx, hy);
     s.x = static_cast<int16_t>(cx - kBridgeFrameWidth / 2);
     s.y = static_cast<int16_t>(cy - kBridgeFrameHeight / 2);
-    s.animX = static_cast<int16_t>(cx);
-    s.animY = static_cast<int16_t>(cy);
+    s.animX = static_cast<int16_t>(cx - kSiteBlastHalfWidth);
+    s.animY = static_cast<int16_t>(cy - kSiteBlastFoot);
     s.hexX = s.hexY = -1;
     return s;
 }

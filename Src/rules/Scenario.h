@@ -50,6 +50,8 @@ struct BridgeSite {
     int16_t hexX, hexY;      // filled when the map is loaded
 };
 constexpr int kNumBridgeRows = 32;
+// The size of the demolished-bridge frames of our own map pictures.
+constexpr int16_t kBridgeFrameWidth = 40, kBridgeFrameHeight = 30;
 constexpr int kBridgeSitesPerMap = 44;
 constexpr int16_t kMapRowWithoutSites = 6;
 

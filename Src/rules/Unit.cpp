@@ -104,6 +104,33 @@ void HandOverVictoryHexes(int32_t lostSide) {
     }
     EndScenario();
 }
+
+// What the display objects ask of the unit table and of spotting.
+int32_t UnitObjectOf(int32_t player, int32_t slot) {
+    const UnitSlot* u = GetUnit(player, slot);
+    return u && IsUsed(*u) ? u->displayObject : -1;
+}
+
+bool UnitHiddenAt(int32_t player, int32_t slot, int32_t x, int32_t y) {
+    const UnitSlot* u = GetUnit(player, slot);
+    if (!u || !gFogOfWar || u->side == gViewSide) return false;
+    int16_t hx = 0, hy = 0;
+    if (!PixelToHex(x, y, hx, hy)) return true;
+    int32_t seeing = u->side ? 0 : 1;
+    return (GetScenarioHex(hx, hy)->bits >> (kHexSpottedBit + seeing) & 1u) == 0;
+}
+
+void SetUnitSpottedFlag(int32_t player, int32_t slot, bool spotted) {
+    UnitSlot* u = GetUnit(player, slot);
+    if (!u) return;
+    if (spotted) u->flags |= kUnitSpotted;
+    else u->flags &= ~kUnitSpotted;
+}
+
+void KeepUnitObjectInView(int32_t object) { KeepObjectInView(object); }
+
+const ObjectUnitHooks kUnitObjectHooks{UnitObjectOf, UnitHiddenAt, SetUnitSpottedFlag, KeepUnitObjectInView};
+[[maybe_unused]] const bool kUnitObjectHooksReady = (SetObjectUnitHooks(&kUnitObjectHooks), true);
 }  // namespace
 
 void ReadUnitSlot(const uint8_t* b, UnitSlot& u) {

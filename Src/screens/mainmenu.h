@@ -5,9 +5,12 @@
 
 extern uint8_t gAirLayer;  // the air layer is shown and preferred
 extern uint8_t gGotChatMessage;  // a chat message waits: the chat button blinks
+extern uint8_t gStrategicMap;     // the whole map is shown scaled
+extern uint8_t gFloatingUnitInfo; // unit information goes into a floating box near the pointer
 
 void EnterMainScreen();
 void DrawMainScreen();
 void MainScreenButtonClick();
 void SetVolumeSliders();
 void UpdateMainScreenButtons();
+void RefreshSidePanels();

@@ -11,5 +11,6 @@ void PlayMusic(int32_t track);
 void StopMusicTrack();
 void UpdateMusic();
 void PlaySoundEffect(int32_t effect);
+void StopSoundEffect(int32_t effect);
 void SetMusicVolume(int32_t percent);
 void SetEffectsVolume(int32_t percent);

@@ -1,6 +1,7 @@
 #include "editors/Editors.h"
 
 uint8_t gEditorMode = 0;
+uint8_t gEditorPaintMode = 0;
 
 void EnterScenarioSettings() {}
 void DrawScenarioSettings() {}

@@ -2,7 +2,9 @@
 
 #include "rules/Equip.h"
 #include "rules/Phase.h"
+#include "engine/Object.h"
 #include "rules/Unit.h"
+#include "screens/MapDraw.h"
 #include "stubs/StubCalls.h"
 
 #include <cmath>
@@ -69,4 +71,37 @@ uint8_t GetLineFacing(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     double turns = std::atan2(static_cast<double>(y1 - y2), static_cast<double>(x2 - x1)) / (2.0 * M_PI);
     int32_t facing = static_cast<int32_t>(std::lround(turns * 16.0));
     return static_cast<uint8_t>(((facing % 16) + 16) % 16);
+}
+
+// The moving list as move execution keeps it; the view and the map objects follow the change.
+void MarkObjectMoving(int32_t object, bool active) {
+    if (object < 0 || object >= kNumDisplayObjects) return;
+    DisplayObject& o = gObjects[object];
+    bool listed = false;
+    for (int16_t m : gMovingObjects) listed = listed || m == object;
+    if (active) {
+        if (gMovingObjects[0] >= 0 && gMovingObjects[0] != object) gObjects[gMovingObjects[0]].flags &= ~kObjectMoving;
+        for (int16_t& m : gMovingObjects)
+            if (m == object) m = -1;
+        gMovingObjects[0] = static_cast<int16_t>(object);
+        o.flags |= kObjectMoving;
+    } else if (!listed) {
+        for (int i = 1; i < kNumMovingObjects; ++i) {
+            if (gMovingObjects[i] >= 0) continue;
+            gMovingObjects[i] = static_cast<int16_t>(object);
+            o.flags = (o.flags | kObjectMoving) & ~kObjectHidden;
+            break;
+        }
+    }
+    UpdateUnitObjectVisibility(object);
+    if (o.kind != kObjectKindUnit || (o.flags & kObjectVisible)) KeepObjectInView(object);
+    DrawAllObjectsOnMap(0, 0);
+}
+
+void UnmarkObjectMoving(int32_t object) {
+    if (object < 0 || object >= kNumDisplayObjects) return;
+    for (int16_t& m : gMovingObjects)
+        if (m == object) m = -1;
+    gObjects[object].flags &= ~(kObjectMoving | kObjectBackgroundSaved);
+    DrawAllObjectsOnMap(0, 0);
 }

@@ -3,13 +3,9 @@
 #include "engine/Hotspot.h"
 #include "engine/Log.h"
 #include "engine/Modes.h"
-#include "platform/Platform.h"
-#include "rules/Scenario.h"
-#include "screens/MapDraw.h"
 #include "screens/Screens.h"
 #include "screens/mainmenu.h"
 
-#include <cstdio>
 uint8_t gGotChatMessage = 0;
 
 namespace {
@@ -52,24 +48,7 @@ void DrawUnitPanel() { DrawPlainScreen(27); }
 void EnterNewEquipmentScreen() {}
 void DrawNewEquipmentScreen() { DrawPlainScreen(28); }
 void SetInitialDeployment() {}
-// Only notes which picture is up: the pieces are not drawn yet.
-bool LoadMapPicture(int32_t mapNumber) {
-    Logf("the map number is %d \n", mapNumber);
-    gCurrentMap = -1;
-    if (mapNumber >= 0) {
-        char name[16], path[kPathSize];
-        std::snprintf(name, sizeof name, mapNumber < 10 ? "map0%i00.shp" : "map%i00.shp", mapNumber);
-        MakeMapPath(name, path);
-        if (!PlatFileExists(path)) return false;
-    }
-    gCurrentMap = static_cast<int16_t>(mapNumber);
-    return true;
-}
 uint8_t gAirLayer = 0;
-void DrawHexGridIfOn() {}
-void ClearAllShade() {}
-void DrawAllObjectsOnMap(int32_t, int32_t) {}
-
 void UpdateDeployListRows() {}
 // Leaves the list in slot order.
 void SortUnitList(UnitListEntry*, int32_t) {}

@@ -11,6 +11,7 @@ void PlayMusic(int32_t track) { NoteStubCall("PlayMusic %d", track); }
 void StopMusicTrack() { NoteStubCall("StopMusicTrack"); }
 void UpdateMusic() {}
 void PlaySoundEffect(int32_t) {}
+void StopSoundEffect(int32_t) {}
 void SetMusicVolume(int32_t) {}
 void SetEffectsVolume(int32_t) {}
 // No movie can be decoded yet: every movie takes the way of one that cannot be opened.

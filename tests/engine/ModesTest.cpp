@@ -72,11 +72,11 @@ TEST_F(ScrollTest, CornerScrollsDiagonallyAndStopsAtZero) {
 TEST_F(ScrollTest, NarrowMapClampsToItsLimitAndBackToZero) {
     SetGameMode(kModeMap, false);
     gDirty = 0;
-    gMapPixelWidth = 300;  // narrower than the 640-pixel view
+    gMapPixelWidth = 300;  // narrower than the 560-pixel view
     gMouseX = 639;
     gMouseY = 200;
     UpdateScroll();
-    EXPECT_EQ(gViewX, 300 - 640 - 1);
+    EXPECT_EQ(gViewX, 300 - 560 - 1);
     gMouseX = 0;
     UpdateScroll();
     EXPECT_EQ(gViewX, 0);

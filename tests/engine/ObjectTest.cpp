@@ -209,15 +209,20 @@ TEST_F(PoolTest, DamagedTotalsFailTheAllocationAndEndTheProgramOnFree) {
 
 class ObjectTest : public EngineFixture {
   protected:
+    // The objects alone, without the unit table's answers; those are put back afterwards.
     void SetUp() override {
         EngineFixture::SetUp();
+        savedHooks = GetObjectUnitHooks();
+        SetObjectUnitHooks(nullptr);
         ResetObjects();
         ASSERT_TRUE(InitMemoryPool(kMemoryPoolSize));
     }
     void TearDown() override {
         ResetObjects();
+        SetObjectUnitHooks(savedHooks);
         EngineFixture::TearDown();
     }
+    const ObjectUnitHooks* savedHooks = nullptr;
 };
 
 TEST_F(ObjectTest, NewObjectTakesTheFirstFreeRecordWithATallerBuffer) {
@@ -262,7 +267,6 @@ TEST_F(ObjectTest, ObjectsHeldByUnitsAreNeverHandedOut) {
     EXPECT_EQ(NewObject(4, 4), 2);
     EXPECT_TRUE(gObjects[0].flags & kObjectInUse);
     EXPECT_TRUE(gObjects[1].flags & kObjectInUse);
-    SetObjectUnitHooks(nullptr);
 }
 
 TEST_F(ObjectTest, FreeingTakesTheObjectOffTheMovingListAndEffectsStopDrawing) {
@@ -364,7 +368,6 @@ TEST_F(ObjectTest, UnitObjectsShowAndHideBySpotting) {
     gVis.hidden = false;
     UpdateUnitObjectVisibility(i);
     EXPECT_FALSE(gObjects[i].flags & kObjectVisible);
-    SetObjectUnitHooks(nullptr);
 }
 
 }  // namespace

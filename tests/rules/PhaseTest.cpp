@@ -228,8 +228,7 @@ TEST_F(UnitFixture, SetUnitActiveRefusesWhatCannotBeSelected) {
     EXPECT_EQ(gNewEnemySeen, 0);
     std::string s = std::to_string(mine->slot);
     std::vector<std::string> expected = {"SendSetUnitActive 0 " + s, "SaveUndoState 0 " + s,
-                                         "ComputeMoveRange 0 " + s,
-                                         "KeepObjectInView " + std::to_string(mine->displayObject)};
+                                         "ComputeMoveRange 0 " + s};
     EXPECT_EQ(StubCalls(), expected);
 
     // Quiet, for a computer player: no message and the view stays.

@@ -15,10 +15,9 @@ using namespace unit_fixture;
 namespace {
 using Calls = std::vector<std::string>;
 
-Calls Select(int player, int slot, int object) {
+Calls Select(int player, int slot) {
     std::string u = std::to_string(player) + " " + std::to_string(slot);
-    return {"SendSetUnitActive " + u, "SaveUndoState " + u, "ComputeMoveRange " + u,
-            "KeepObjectInView " + std::to_string(object)};
+    return {"SendSetUnitActive " + u, "SaveUndoState " + u, "ComputeMoveRange " + u};
 }
 
 Calls Join(std::initializer_list<Calls> parts) {
@@ -28,9 +27,9 @@ Calls Join(std::initializer_list<Calls> parts) {
 }
 
 // What a new turn calls, with player 0 the first in the game and player 1 the second.
-Calls NewTurnCalls(bool firstTurn, int object) {
+Calls NewTurnCalls(bool firstTurn) {
     return Join({{"UpdateMainScreenButtons"}, firstTurn ? Calls{} : Calls{"SendEndTurn"},
-                 Select(0, 0, object), {"ShowTurnBriefing"}});
+                 Select(0, 0), {"ShowTurnBriefing"}});
 }
 }  // namespace
 
@@ -84,7 +83,7 @@ TEST_F(TurnDriver, TenTurnsPayPrestigeResetUnitsDigInAndPassTheView) {
     tank->fuel = 3;
     mover->ammo = 0;
     StartGame(1);
-    EXPECT_EQ(StubCalls(), NewTurnCalls(true, infantry->displayObject));
+    EXPECT_EQ(StubCalls(), NewTurnCalls(true));
     // The game starts with every unit filled up, the weather set and the scenario's first date.
     EXPECT_EQ(tank->fuel, 50);
     EXPECT_EQ(mover->ammo, 20);
@@ -114,7 +113,7 @@ TEST_F(TurnDriver, TenTurnsPayPrestigeResetUnitsDigInAndPassTheView) {
 
         ClearStubCalls();
         ASSERT_EQ(NextPlayer(0), 1);
-        EXPECT_EQ(StubCalls(), Join({Select(1, fortGuard->slot, fortGuard->displayObject),
+        EXPECT_EQ(StubCalls(), Join({Select(1, fortGuard->slot),
                                      {"ShowTurnBriefing", "SendEndTurn",
                                       "UpdateMainScreenButtons"}}));
         EXPECT_EQ(gTurnClock.armed, 5);  // the network turn clock is armed for the next player
@@ -144,7 +143,7 @@ TEST_F(TurnDriver, TenTurnsPayPrestigeResetUnitsDigInAndPassTheView) {
 
         ClearStubCalls();
         ASSERT_TRUE(NewTurn(1, 0));
-        EXPECT_EQ(StubCalls(), NewTurnCalls(false, infantry->displayObject));
+        EXPECT_EQ(StubCalls(), NewTurnCalls(false));
         EXPECT_FALSE(gPlayerState[0].finished || gPlayerState[1].finished);
     }
     EXPECT_EQ(gTurn, 11);
@@ -211,10 +210,9 @@ TEST_F(DemoTurnDriver, TenTurnsOfTheSmallScenario) {
     ASSERT_TRUE(rifles && veterans && fighter && destroyer && panzers && bunker);
     veterans->level = 1;  // experience levels come with combat; 120 points are level 1
     int first0 = FirstOnMap(0), first1 = FirstOnMap(1);
-    int object0 = gUnits[0][first0].displayObject, object1 = gUnits[1][first1].displayObject;
 
     StartGame(1);
-    EXPECT_EQ(StubCalls(), Join({{"UpdateMainScreenButtons"}, Select(0, first0, object0), {"ShowTurnBriefing"}}));
+    EXPECT_EQ(StubCalls(), Join({{"UpdateMainScreenButtons"}, Select(0, first0), {"ShowTurnBriefing"}}));
     for (int turn = 1; turn <= 10; ++turn) {
         SCOPED_TRACE("turn " + std::to_string(turn));
         EXPECT_EQ(gTurn, turn);
@@ -232,7 +230,7 @@ TEST_F(DemoTurnDriver, TenTurnsOfTheSmallScenario) {
 
         ClearStubCalls();
         ASSERT_EQ(NextPlayer(0), 1);
-        EXPECT_EQ(StubCalls(), Join({Select(1, first1, object1),
+        EXPECT_EQ(StubCalls(), Join({Select(1, first1),
                                      {"ShowTurnBriefing", "SendEndTurn", "UpdateMainScreenButtons"}}));
         EXPECT_EQ(gViewSide, 0);
         for (const UnitSlot& u : gUnits[1])
@@ -242,7 +240,7 @@ TEST_F(DemoTurnDriver, TenTurnsOfTheSmallScenario) {
         ASSERT_EQ(NextPlayer(0), -1);
         ClearStubCalls();
         ASSERT_TRUE(NewTurn(1, 0));
-        EXPECT_EQ(StubCalls(), Join({{"UpdateMainScreenButtons", "SendEndTurn"}, Select(0, first0, object0),
+        EXPECT_EQ(StubCalls(), Join({{"UpdateMainScreenButtons", "SendEndTurn"}, Select(0, first0),
                                      {"ShowTurnBriefing"}}));
     }
     EXPECT_EQ(gTurn, 11);

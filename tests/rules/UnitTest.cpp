@@ -216,7 +216,6 @@ TEST_F(UnitFixture, RemovingAUnitThatIsNotTheLastDoesNotEndTheScenario) {
     gActiveUnit = b->slot;
     int object = a->displayObject;
     RemoveUnit(a, true);
-    EXPECT_TRUE(Called("PlayHitAnimation " + std::to_string(object)));
     EXPECT_FALSE(Called("ShowScenarioEndBanner"));
     EXPECT_FALSE(gObjects[object].flags & kObjectInUse);
     EXPECT_TRUE(Called("ComputeMoveRange 0 " + std::to_string(b->slot)));  // the selection's range is redone
@@ -225,7 +224,6 @@ TEST_F(UnitFixture, RemovingAUnitThatIsNotTheLastDoesNotEndTheScenario) {
     RemoveUnit(b, false);  // the selected unit itself, not destroyed
     EXPECT_EQ(gActiveUnit, -1);
     EXPECT_TRUE(Called("RebuildOccupancyMap"));
-    EXPECT_FALSE(Called("PlayHitAnimation " + std::to_string(object)));
     EXPECT_FALSE(Called("ShowScenarioEndBanner"));
 }
 

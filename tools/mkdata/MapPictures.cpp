@@ -2,20 +2,23 @@
 // as the shape files "mapNCR.shp" of the map folder, and the demolished-bridge frames of the map's bridge sites.
 #include "Mkdata.h"
 
-#include "engine/ByteIO.h"
+#include "engine/Prim.h"
 #include "rules/Hex.h"
 #include "rules/Scenario.h"
+#include "screens/MapDraw.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
 // Palette ramps (tools/mkdata/Palette.cpp): 16 shades each, dark to light.
-constexpr int kGrey = 0, kGrass = 1, kForest = 2, kSand = 3, kEarth = 4, kRock = 5, kWater = 6, kSea = 7, kRed = 8;
-constexpr uint8_t kClearPixel = 255;
+constexpr int kGrey = 0, kGrass = 1, kForest = 2, kSand = 3, kEarth = 4, kRock = 5, kWater = 6, kRed = 8;
+constexpr uint8_t kClearPixel = kTransparentColour;
 
 uint8_t Colour(int ramp, int shade) {
     shade = std::clamp(shade, 0, 15);
@@ -99,7 +102,7 @@ uint8_t Ground(uint16_t t, int x, int y) {
     case kTerrainMountain: return Colour(kRock, 8 + s);
     case kTerrainSand: return Colour(kSand, 11 + s);
     case kTerrainSwamp: return Colour(kGrass, 6 + s);
-    case kTerrainOcean: return Colour(kSea, 7 + static_cast<int>(std::lround(Noise(x, y, 14, 3))));
+    case kTerrainOcean: return Colour(kWater, 6 + static_cast<int>(std::lround(Noise(x, y, 14, 3))));
     case kTerrainRough: return Colour(kEarth, 10 + s);
     case kTerrainEscarpment: return Colour(kEarth, 8 + s);
     case kTerrainCity:
@@ -206,7 +209,7 @@ void PaintDetails(Picture& p, const GameMap& m, int x, int y) {
             int bx = cx + rnd(-18, 8), by = cy + rnd(-16, 6);
             FillRect(p, bx + 2, by + 2, bx + 13, by + 10, Colour(kGrey, 4));
             FillRect(p, bx, by, bx + 11, by + 8, Colour(kGrey, 9));
-            FillRect(p, bx + 2, by + 3, bx + 9, by + 4, Colour(kGrey, 2));
+            FillRect(p, bx + 2, by + 3, bx + 9, by + 4, Colour(kGrey, 3));
         }
         for (int i = -20; i < 20; i += 8) Stroke(p, cx + i, cy + 14, cx + i + 4, cy + 19, 1.2, Colour(kEarth, 4));
         break;
@@ -347,73 +350,8 @@ Picture PaintMap(const GameMap& m) {
     return p;
 }
 
-// One shape frame of the run-length format: runs of a colour, copied pixels and, for kClearPixel, skips.
-void EncodeRow(const uint8_t* row, int w, ByteWriter& out) {
-    int x = 0;
-    while (x < w) {
-        if (row[x] == kClearPixel) {
-            int n = 1;
-            while (x + n < w && row[x + n] == kClearPixel && n < 255) ++n;
-            if (x + n >= w) break;  // the rest of the row stays untouched
-            out.U8(1);
-            out.U8(static_cast<uint8_t>(n));
-            x += n;
-            continue;
-        }
-        int run = 1;
-        while (x + run < w && row[x + run] == row[x] && run < 127) ++run;
-        if (run >= 3) {
-            out.U8(static_cast<uint8_t>(2 * run));
-            out.U8(row[x]);
-            x += run;
-            continue;
-        }
-        int n = 0;
-        while (x + n < w && n < 127 && row[x + n] != kClearPixel) {
-            if (x + n + 2 < w && row[x + n] == row[x + n + 1] && row[x + n] == row[x + n + 2]) break;
-            ++n;
-        }
-        if (n == 0) n = 1;
-        out.U8(static_cast<uint8_t>(2 * n + 1));
-        out.Bytes(row + x, static_cast<size_t>(n));
-        x += n;
-    }
-    out.U8(0);
-}
-
-struct Frame {
-    int w, h;
-    std::vector<uint8_t> px;
-};
-
-// A shape file; every frame's hot spot is its top-left pixel.
-std::vector<uint8_t> EncodeShapeFile(const std::vector<Frame>& frames) {
-    ByteWriter body;
-    std::vector<uint32_t> offsets;
-    uint32_t base = 8 + 8 * static_cast<uint32_t>(frames.size());
-    for (const Frame& f : frames) {
-        offsets.push_back(base + static_cast<uint32_t>(body.Size()));
-        body.U32((static_cast<uint32_t>(f.w - 1) << 16) | static_cast<uint32_t>(f.h - 1));
-        body.U32(0);
-        body.I32(0);
-        body.I32(0);
-        body.I32(f.w - 1);
-        body.I32(f.h - 1);
-        for (int y = 0; y < f.h; ++y) EncodeRow(f.px.data() + static_cast<size_t>(y) * f.w, f.w, body);
-    }
-    ByteWriter out;
-    out.U32(0);
-    out.I32(static_cast<int32_t>(frames.size()));
-    for (uint32_t o : offsets) {
-        out.U32(o);
-        out.U32(0);
-    }
-    out.Bytes(body.Data().data(), body.Size());
-    return out.Data();
-}
-
 // The picture of a demolished bridge: the deck broken in the middle, over the water.
-Frame BridgeFrame(const GameMap& m, int hx, int hy, int w, int h) {
+ShapeFrameImage BridgeFrame(const GameMap& m, int hx, int hy, int w, int h) {
     Picture p;
     p.w = w;
     p.h = h;
@@ -436,34 +374,45 @@ Frame BridgeFrame(const GameMap& m, int hx, int hy, int w, int h) {
         FillCircle(p, ox + (i - 2) * 2.5 + uy * ((i % 2) ? 3 : -3), oy + (i % 3) - 1 - ux * ((i % 2) ? 3 : -3), 1.2,
                    Colour(kEarth, 3));
     FillCircle(p, ox + 1, oy - 1, 1.5, Colour(kWater, 14));
-    return {w, h, p.px};
+    ShapeFrameImage f;
+    f.width = w;
+    f.height = h;
+    f.pixels = p.px;
+    return f;
 }
 
 }  // namespace
 
 bool MakeMapPicture(MkdataContext& ctx, const GameMap& m) {
     Picture pic = PaintMap(m);
-    // Pieces of 640 x 480, three columns by four rows at most.
-    for (int row = 0; row * 480 < pic.h && row < 4; ++row) {
-        for (int col = 0; col * 640 < pic.w && col < 3; ++col) {
-            int w = std::min(640, pic.w - col * 640), h = std::min(480, pic.h - row * 480);
-            Frame f{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h)};
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) f.px[static_cast<size_t>(y) * w + x] = pic.Get(col * 640 + x, row * 480 + y);
-            char name[32];
-            std::snprintf(name, sizeof name, m.number < 10 ? "map/map0%i%i%i.shp" : "map/map%i%i%i.shp", m.number, col, row);
-            if (!WriteOutFile(ctx, name, EncodeShapeFile({f}))) return false;
+    // Pieces of 640 x 480, three columns by four rows at most, named as the game's picture loader reads them.
+    for (int row = 0; row * kMapPieceHeight < pic.h && row < kMapPieceRows; ++row) {
+        for (int col = 0; col * kMapPieceWidth < pic.w && col < kMapPieceColumns; ++col) {
+            ShapeFrameImage f;
+            f.width = std::min(kMapPieceWidth, pic.w - col * kMapPieceWidth);
+            f.height = std::min(kMapPieceHeight, pic.h - row * kMapPieceHeight);
+            f.pixels.resize(static_cast<size_t>(f.width) * f.height);
+            for (int y = 0; y < f.height; ++y)
+                for (int x = 0; x < f.width; ++x)
+                    f.pixels[static_cast<size_t>(y) * f.width + x] =
+                        pic.Get(col * kMapPieceWidth + x, row * kMapPieceHeight + y);
+            char name[16];
+            if (!MakeMapPieceName(m.number, col, row, name, sizeof name)) {
+                std::fprintf(stderr, "mkdata: map %d has no picture number\n", m.number);
+                return false;
+            }
+            if (!WriteOutFile(ctx, std::string("map/") + name, EncodeShapeFile({f}))) return false;
         }
     }
     // The demolished-bridge frames of the map's sites go into the pack.
     if (m.number < 0 || m.number >= kNumBridgeRows || m.number == kMapRowWithoutSites) return true;
     const BridgeSite* sites = gBridgeSites[m.number];
     if (sites[0].x < 0) return true;
-    std::vector<Frame> frames;
+    std::vector<ShapeFrameImage> frames;
     for (int i = 0; i < kBridgeSitesPerMap && sites[i].x >= 0; ++i) {
-        int w = 2 * (sites[i].animX - sites[i].x), h = 2 * (sites[i].animY - sites[i].y);
+        int w = kBridgeFrameWidth, h = kBridgeFrameHeight;
         int16_t hx, hy;
-        PixelToHex(sites[i].animX, sites[i].animY, hx, hy);
+        PixelToHex(sites[i].x + w / 2, sites[i].y + h / 2, hx, hy);
         uint16_t t = m.hexes[hy][hx].terrain;
         if (hx >= m.width || hy >= m.height || !m.hexes[hy][hx].roads || !IsWaterCourse(t) || t == kTerrainRiverFord) {
             std::fprintf(stderr, "mkdata: bridge site %d of map %d is not a road over a river (%d,%d)\n", i, m.number,

@@ -251,6 +251,11 @@ const Stem kStems[] = {
     {"bc", UnitKind::BattleCruiser},   {"ca", UnitKind::Cruiser},         {"cl", UnitKind::LightCruiser},
     {"TBD", UnitKind::Unknown},        {"GP20", UnitKind::Fighter},       {"I30", UnitKind::Infantry},
     {"GEN20", UnitKind::Cruiser},      {"bridg", UnitKind::Bridge},
+    // The stems the demo equipment's icon column names.
+    {"eng", UnitKind::Infantry},       {"para", UnitKind::Infantry},      {"mtn", UnitKind::Infantry},
+    {"brdg", UnitKind::Bridge},        {"rcn", UnitKind::Recon},          {"jeep", UnitKind::Recon},
+    {"amtk", UnitKind::Tank},          {"arty", UnitKind::Artillery},     {"atpt", UnitKind::AirTransport},
+    {"sub", UnitKind::Submarine},      {"stpt", UnitKind::SeaTransport},
 };
 
 bool IsAircraft(UnitKind k) {
@@ -274,10 +279,21 @@ Canvas UnitFrame(UnitKind kind, int frame) {
     return LandUnitFrame(kind, frame);
 }
 
+// A sprite frame covers the whole 60 x 50 hex, so that the map pixels a unit object saves under it also hold
+// its plates and the selection hex. Aircraft fly in the hex's upper part, above the ground unit they share it with.
+Canvas UnitSpriteFrame(UnitKind kind, int frame) {
+    Canvas sprite(60, 50);
+    Canvas symbol = UnitFrame(kind, frame);
+    int x = 30 - symbol.w / 2, y = 25 - symbol.h / 2;
+    if (IsAircraft(kind)) y = 18 - symbol.h / 2;
+    Blit(sprite, symbol, x, y);
+    return sprite;
+}
+
 void MakeUnitShapes(MkdataContext& ctx) {
     for (const Stem& s : kStems) {
         std::vector<ShapeFrameImage> frames;
-        for (int f = 0; f <= 8; ++f) frames.push_back(ToFrame(UnitFrame(s.kind, f)));
+        for (int f = 0; f <= 8; ++f) frames.push_back(ToFrame(UnitSpriteFrame(s.kind, f)));
         ctx.pack.push_back({std::string(s.name) + ".shp", EncodeShapeFile(frames)});
     }
 }
@@ -584,8 +600,9 @@ const int kHexRowSpans[50][2] = {
 std::vector<ShapeFrameImage> MakeHexFrames() {
     // The frame's column 0 is the box's column 1.
     Canvas inside(60, 50);
+    // The box's last column lies outside the 60 pixels a unit object saves, so the hex leaves it out.
     for (int r = 0; r < 50; ++r)
-        for (int x = kHexRowSpans[r][0]; x < kHexRowSpans[r][1]; ++x) inside.Set(x - 1, r, 1);
+        for (int x = kHexRowSpans[r][0]; x < std::min(kHexRowSpans[r][1], 59); ++x) inside.Set(x - 1, r, 1);
     Canvas c(60, 50);
     for (int y = 0; y < 50; ++y)
         for (int x = 0; x < 60; ++x) {

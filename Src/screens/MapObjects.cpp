@@ -1,0 +1,686 @@
+// The objects on the map: which units the viewing side may see, standing sprites with their plates painted
+// into the map surface, moving sprites and effects drawn onto the screen, the firing and destruction
+// animations, the strategic map, unit information and unit cards.
+#include "screens/MapDraw.h"
+
+#include "engine/Draw.h"
+#include "engine/Font.h"
+#include "engine/Hotspot.h"
+#include "engine/Log.h"
+#include "engine/Main.h"
+#include "engine/Modal.h"
+#include "engine/Modes.h"
+#include "engine/Object.h"
+#include "engine/Random.h"
+#include "engine/Shapes.h"
+#include "engine/Text.h"
+#include "net/comm.h"
+#include "rules/Equip.h"
+#include "rules/Hex.h"
+#include "rules/Move.h"
+#include "rules/Phase.h"
+#include "rules/Scenario.h"
+#include "rules/Unit.h"
+#include "screens/mainmenu.h"
+#include "sound/Sound.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+const ExplosionAnim kExplosionAnims[kNumExplosionAnims] = {
+    {0, 14, 0},   {14, 14, 0},  {28, 14, 0},  {42, 14, 0},  {56, 14, 0},  {69, 20, 0},  {89, 19, 0},
+    {108, 13, 0}, {121, 14, 0}, {134, 15, 0}, {149, 14, 0}, {163, 14, 0}, {177, 14, 0}, {191, 14, 0},
+    {205, 14, 0}, {219, 15, 0}, {234, 15, 1}, {249, 15, 0}, {249, 14, 0}};
+
+uint8_t gShowUnitPlates = 1;
+int32_t gStrategicRect[4] = {0, 0, 0, 0};
+
+namespace {
+
+constexpr int32_t kFacingFrameForCard = 4;
+constexpr int32_t kLastPlainFacing = 8, kLastMirroredFacing = 16;
+constexpr int32_t kSelectionHexX = 28, kSelectionHexY = 24;
+constexpr int32_t kPlateX = 30, kPlateY = 25;
+constexpr int32_t kHitBaseBelowCentre = 25;
+constexpr int32_t kExplosionBlinkCycle = 14, kExplosionBlinkOff = 5;
+constexpr int32_t kFiringStepMs = 75, kHitStepMs = 100;
+constexpr int32_t kFireSoundBase = 2000, kHitSoundBase = 3000;
+constexpr int32_t kRestoreLeft = 10, kRestoreAbove = 20, kRestoreRight = 10, kRestoreBelow = 30;
+constexpr int32_t kStrategicFlagMarks = 51, kStrategicMovedMarks = 76;
+constexpr uint8_t kInfoShadow = 15, kInfoColour = 227;
+constexpr int32_t kInfoLineHeight = 10, kInfoAboveHex = 40;
+
+bool IsAircraftClass(int32_t c) {
+    return c >= kClassFighter && c <= kClassAirTransport;
+}
+bool IsValidObject(int32_t i) {
+    return i >= 0 && i < kNumDisplayObjects;
+}
+
+UnitSlot* ObjectUnit(const DisplayObject& o) {
+    UnitSlot* u = GetUnit(o.player, o.unitSlot);
+    return u && u->state != kUnitStateFree ? u : nullptr;
+}
+
+int32_t ViewWidth() {
+    return gViewRect[2] - gViewRect[0] + 1;
+}
+int32_t ViewHeight() {
+    return gViewRect[3] - gViewRect[1] + 1;
+}
+
+// Draws a frame flipped left to right inside the box it would cover unflipped.
+bool DrawShapeMirrored(ShapeView* view, const ShapeTable* table, int32_t frame, int32_t x, int32_t y) {
+    if (!view || !table || !table->image || frame < 0 || frame >= table->frameCount || !gDirectDrawReady) return false;
+    int32_t l = 0, t = 0, r = 0, b = 0;
+    if (!GetShapeFrameRect(table->image, frame, &l, &t, &r, &b) || r < l || b < t) return false;
+    int32_t w = r - l + 1, h = b - t + 1;
+    static std::vector<uint8_t> work;
+    work.assign(static_cast<size_t>(w) * static_cast<size_t>(h), kTransparentColour);
+    ViewBitmap wb{work.data(), w - 1, h - 1};
+    ShapeView wv{&wb, 0, 0, w - 1, h - 1};
+    DrawShapeFrame(&wv, table->image, frame, -l, -t);
+    bool onMain = view->bitmap == &MainBuffer;
+    bool locked = false;
+    if (onMain && !gMainBufferLocked) {
+        if (!LockMainBuffer()) return false;
+        locked = true;
+    }
+    for (int32_t row = 0; row < h; ++row)
+        for (int32_t c = 0; c < w; ++c) {
+            uint8_t v = work[static_cast<size_t>(row) * w + c];
+            if (v != kTransparentColour) SetViewPixel(view, x + l + (w - 1 - c), y + t + row, v);
+        }
+    if (onMain) AddDirtyRect(view->left + x + l, view->top + y + t, view->left + x + r + 1, view->top + y + b + 1);
+    if (locked) UnlockMainBuffer();
+    return true;
+}
+
+// A unit sprite's facing: frames 0..8 as they are, 9..16 as frame 16 - f mirrored.
+bool DrawFacing(ShapeView* view, const ShapeTable* shape, int32_t facing, int32_t x, int32_t y) {
+    if (facing >= 0 && facing <= kLastPlainFacing) return DrawShape(view, shape, facing, x, y);
+    if (facing > kLastPlainFacing && facing <= kLastMirroredFacing)
+        return DrawShapeMirrored(view, shape, kLastMirroredFacing - facing, x, y);
+    return false;
+}
+
+// The shape a unit object shows now; the hot spot follows a change of shape.
+const ShapeTable* UnitObjectShape(DisplayObject& o, const UnitSlot& u) {
+    int32_t slot = u.equip ? u.equip->shape : o.shapeSlot;
+    if (slot < 0 || slot >= kMaxShapeNames) {
+        Logf("bad objectIx \n");
+        return nullptr;
+    }
+    o.shapeSlot = static_cast<int16_t>(slot);
+    const ShapeTable* shape = GetUnitShape(slot);
+    if (!shape) {
+        Logf("shapetable is null \n");
+        return nullptr;
+    }
+    int32_t w = 0, h = 0;
+    GetShapeFrameSize(kFacingFrameForCard, shape, &w, &h);
+    o.hotX = static_cast<int16_t>(w / 2);
+    o.hotY = static_cast<int16_t>(h / 2);
+    return shape;
+}
+
+// Strength plate, leader mark and may-attack mark at (centre x - 30, centre y - 25) of the view.
+void DrawPlates(ShapeView* view, const UnitSlot& u, int32_t cx, int32_t cy) {
+    const ShapeTable* info = &gInterfaceShapes[kShapeUnitInfo];
+    int32_t x = cx - kPlateX, y = cy - kPlateY;
+    DrawShape(view, info, GetUnitPlateFrame(&u), x, y);
+    int32_t side = u.side ? 1 : 0;
+    if (u.leader) DrawShape(view, info, kPlateLeader + kPlateStep * side, x, y);
+    if (u.flags & kUnitMayAttack) DrawShape(view, info, kPlateMayAttack, x, y);
+}
+
+// Whether a lower-layer unit's hex is free of a unit of the other medium.
+bool OtherLayerIsEmpty(const UnitSlot& u) {
+    if (u.x < 0 || u.x >= kMoveGridSize || u.y < 0 || u.y >= kMoveGridSize) return true;
+    const MoveLayer& cell = gMoveGrid[u.y][u.x].layer[0];
+    bool air = u.equip && u.equip->medium != kMediumSurface;
+    uint8_t player = air ? cell.surfacePlayer : cell.airPlayer;
+    uint8_t slot = air ? cell.surfaceSlot : cell.airSlot;
+    return player > 3 || slot >= kUnitsPerPlayer;
+}
+
+bool IsActiveUnit(const DisplayObject& o) {
+    return o.player == gActivePlayer && o.unitSlot == gActiveUnit;
+}
+
+// Whether the viewing side may see a unit object standing on the map.
+bool IsUnitObjectShown(const DisplayObject& o) {
+    const UnitSlot* u = ObjectUnit(o);
+    if (!u || u->state < kUnitStateOnMap || !(o.flags & kObjectInUse)) return false;
+    if ((o.flags & kObjectHidden) && gFogOfWar == 1) return false;
+    bool viewerSide = gActivePlayer >= 0 && gActivePlayer <= 3 && o.player >= 0 && o.player <= 3 &&
+                      gPlayerState[o.player].side == gViewSide;
+    if (viewerSide) return true;
+    return (u->flags & kUnitSpotted) || gFogOfWar == 0;
+}
+
+int32_t ObjectMedium(const DisplayObject& o) {
+    const UnitSlot* u = ObjectUnit(o);
+    return u && u->equip && u->equip->medium != kMediumSurface ? 1 : 0;
+}
+
+// Screen position of an object's box and whether any of it lies in the view.
+bool ObjectOnScreen(const DisplayObject& o, int32_t* sx, int32_t* sy) {
+    int32_t left = o.centreX - o.hotX, top = o.centreY - o.hotY;
+    *sx = left - gViewX + gViewRect[0];
+    *sy = top - gViewY + gViewRect[1];
+    return left < gViewX + ViewWidth() && left + o.width > gViewX && top < gViewY + ViewHeight() &&
+           top + o.height > gViewY;
+}
+
+const ExplosionAnim* AnimationOf(int32_t anim) {
+    if (anim < 0 || anim >= kNumExplosionAnims) {
+        Logf("no explosion animation %d \n", anim);
+        return nullptr;
+    }
+    return &kExplosionAnims[anim];
+}
+
+} // namespace
+
+int32_t GetUnitPlateFrame(const UnitSlot* u) {
+    if (!u) return kPlateSide;
+    int32_t strength = std::clamp<int32_t>(u->strength, 0, kMaxPlateStrength);
+    int32_t side = u->side ? 1 : 0;
+    int32_t player = std::clamp<int32_t>(u->player, 0, 3);
+    bool movedOfActive = u->player == gActivePlayer && !(u->flags & kUnitMayMove);
+    if (gNetworkGame) return (movedOfActive ? kPlateMoved : kPlateNetwork) + kPlateStep * player + strength;
+    // The active player's units that cannot move any more show their side's darker plate.
+    if (movedOfActive) return kPlateMoved + kPlateStep * side + strength;
+    return ((u->flags & kUnitAuxiliary) ? kPlateAuxiliary : kPlateSide) + kPlateStep * side + strength;
+}
+
+void RestoreObjectBackground(int32_t object) {
+    if (!IsValidObject(object)) return;
+    DisplayObject& o = gObjects[object];
+    if (!(o.flags & kObjectBackgroundSaved) || !o.pixels || o.savedWidth <= 0 || o.savedHeight <= 0) return;
+    ViewBitmap buffer{o.pixels, o.width - 1, o.height - 1};
+    ShapeView from{&buffer, 0, 0, o.savedWidth - 1, o.savedHeight - 1};
+    CopyView(&from, 0, 0, &gMapView, o.savedX, o.savedY, -1);
+    // The saved pixels are on the map again; they are stale until the next save.
+    o.flags &= ~kObjectBackgroundSaved;
+}
+
+void RestoreAllObjectBackgrounds() {
+    // In the reverse of the drawing order, so that overlapping sprites come off cleanly.
+    for (int32_t i = kNumDisplayObjects - 1; i >= 0; --i)
+        RestoreObjectBackground(i);
+}
+
+void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
+    if (!skipRestore) RestoreAllObjectBackgrounds();
+    if (runShading && gShadeCallback) gShadeCallback();
+    SaveObjectBackgrounds();
+    for (DisplayObject& o : gObjects) {
+        o.flags |= kObjectDrawNow;
+        if (o.flags & kObjectMoving)
+            o.flags &= ~kObjectDrawNow;
+        else if (o.kind == kObjectKindUnit && !IsUnitObjectShown(o))
+            o.flags &= ~kObjectDrawNow;
+        else if (o.kind != kObjectKindUnit && !(o.flags & kObjectInUse))
+            o.flags &= ~kObjectDrawNow;
+    }
+    // Ground first, then air: aircraft always lie above ground units.
+    for (int32_t medium = 0; medium < 2; ++medium)
+        for (int32_t i = 0; i < kNumDisplayObjects; ++i) {
+            const DisplayObject& o = gObjects[i];
+            if (!(o.flags & kObjectDrawNow)) continue;
+            if (o.kind == kObjectKindUnit) {
+                if (ObjectMedium(o) == medium) DrawObject(i);
+            } else {
+                DrawEffectObject(i);
+            }
+        }
+}
+
+bool DrawObject(int32_t object) {
+    if (!IsValidObject(object)) return false;
+    DisplayObject& o = gObjects[object];
+    UnitSlot* u = ObjectUnit(o);
+    if (!u) return false;
+    const ShapeTable* shape = UnitObjectShape(o, *u);
+    if (!shape) return false;
+    int32_t left = o.centreX - o.hotX, top = o.centreY - o.hotY;
+    if (IsActiveUnit(o))
+        DrawShape(&gMapView, &gInterfaceShapes[kShapeHex], 0, o.centreX - kSelectionHexX, o.centreY - kSelectionHexY);
+    if (u->player == gActivePlayer && !IsActiveUnit(o) && (u->flags & kUnitInFord) && gBridgeShapeSlot != -1)
+        if (const ShapeTable* bridge = GetUnitShape(gBridgeShapeSlot)) shape = bridge;
+    bool drawn = DrawFacing(&gMapView, shape, o.frame, left, top);
+    if (gShowUnitPlates) {
+        int32_t top_layer = gAirLayer ? 1 : 0;
+        if (ObjectMedium(o) == top_layer || OtherLayerIsEmpty(*u)) DrawPlates(&gMapView, *u, o.centreX, o.centreY);
+    }
+    return drawn;
+}
+
+bool DrawEffectObject(int32_t object) {
+    if (!IsValidObject(object)) return false;
+    const DisplayObject& o = gObjects[object];
+    if (!o.effectShapes) return false;
+    int32_t left = o.centreX - o.hotX, top = o.centreY - o.hotY;
+    if (o.mirrored) return DrawShapeMirrored(&gMapView, o.effectShapes, o.shapeSlot, left, top);
+    return DrawShape(&gMapView, o.effectShapes, o.shapeSlot, left, top);
+}
+
+void RestoreMovingObjectBackground(int32_t object, int32_t sx, int32_t sy) {
+    if (!IsValidObject(object) || !gMapSurface) return;
+    const DisplayObject& o = gObjects[object];
+    int32_t l = std::max<int32_t>(sx - kRestoreLeft, gViewRect[0]);
+    int32_t t = std::max<int32_t>(sy - kRestoreAbove, gViewRect[1]);
+    int32_t r = std::min<int32_t>(sx + o.width + kRestoreRight, gViewRect[2] + 1);
+    int32_t b = std::min<int32_t>(sy + o.height + kRestoreBelow, gViewRect[3] + 1);
+    // The map pixels there, cut to the map surface.
+    int32_t mx = l - gViewRect[0] + gViewX, my = t - gViewRect[1] + gViewY;
+    if (mx < 0) {
+        l -= mx;
+        mx = 0;
+    }
+    if (my < 0) {
+        t -= my;
+        my = 0;
+    }
+    r = std::min(r, l + PlatSurfaceWidth(gMapSurface) - mx);
+    b = std::min(b, t + PlatSurfaceHeight(gMapSurface) - my);
+    if (l >= r || t >= b) return;
+    if (gMainBufferLocked) UnlockMainBuffer();
+    PlatRect src{mx, my, mx + (r - l), my + (b - t)};
+    BltClipped(l, t, gMapSurface, &src, false);
+    AddDirtyRect(l, t, r - 1, b - 1);
+}
+
+bool DrawActiveObjectAt(int32_t sx, int32_t sy, int32_t object) {
+    if (!IsValidObject(object)) {
+        Logf("bad objectIx \n");
+        return false;
+    }
+    DisplayObject& o = gObjects[object];
+    UnitSlot* u = ObjectUnit(o);
+    if (!u) return false;
+    if (o.shapeSlot < 0 || o.shapeSlot >= kMaxShapeNames) {
+        Logf("bad objectIx \n");
+        return false;
+    }
+    if (!LockMainBuffer()) {
+        Logf("could not lock \n");
+        return false;
+    }
+    ShapeView* view = &gMapViewView;
+    // View coordinates of the box and the centre.
+    int32_t x = sx - gViewRect[0], y = sy - gViewRect[1];
+    int32_t cx = x + o.hotX, cy = y + o.hotY;
+    if (!gTankIsMoving) DrawShape(view, &gInterfaceShapes[kShapeHex], 0, cx - kSelectionHexX, cy - kSelectionHexY);
+    bool hit = (o.flags & kObjectBeingHit) != 0;
+    bool blinkOff = hit && (o.explosionFrame % kExplosionBlinkCycle) >= kExplosionBlinkOff;
+    if (!blinkOff) {
+        const ShapeTable* shape = UnitObjectShape(o, *u);
+        if (shape) DrawFacing(view, shape, o.frame, cx - o.hotX, cy - o.hotY);
+    }
+    if (hit) {
+        const ShapeTable* ex = &gInterfaceShapes[kShapeExplode];
+        int32_t w = 0, h = 0;
+        GetShapeFrameSize(o.explosionFrame, ex, &w, &h);
+        DrawShape(view, ex, o.explosionFrame, cx - w / 2, cy + kHitBaseBelowCentre - h);
+    }
+    if (gShowUnitPlates) DrawPlates(view, *u, cx, cy);
+    UnlockMainBuffer();
+    return true;
+}
+
+bool DrawEffectObjectAt(int32_t sx, int32_t sy, int32_t object) {
+    if (!IsValidObject(object)) return false;
+    const DisplayObject& o = gObjects[object];
+    if (!o.effectShapes) return false;
+    int32_t x = sx - gViewRect[0], y = sy - gViewRect[1];
+    if (o.mirrored) return DrawShapeMirrored(&gMapViewView, o.effectShapes, o.shapeSlot, x, y);
+    return DrawShape(&gMapViewView, o.effectShapes, o.shapeSlot, x, y);
+}
+
+bool DrawActiveObjects() {
+    int32_t sx = 0, sy = 0;
+    for (int16_t m : gMovingObjects)
+        if (IsValidObject(m) && ObjectOnScreen(gObjects[m], &sx, &sy)) RestoreMovingObjectBackground(m, sx, sy);
+    for (int16_t m : gMovingObjects)
+        if (IsValidObject(m) && gObjects[m].kind == kObjectKindUnit && (gObjects[m].flags & kObjectVisible) &&
+            ObjectOnScreen(gObjects[m], &sx, &sy))
+            DrawActiveObjectAt(sx, sy, m);
+    for (int16_t m : gMovingObjects)
+        if (IsValidObject(m) && gObjects[m].kind != kObjectKindUnit && ObjectOnScreen(gObjects[m], &sx, &sy))
+            DrawEffectObjectAt(sx, sy, m);
+    FrameHook();
+    return true;
+}
+
+void ShowUnitLayer(bool airOnTop) {
+    int32_t raised = airOnTop ? 1 : 0;
+    for (const DisplayObject& o : gObjects) {
+        if (!(o.flags & kObjectInUse) || o.kind != kObjectKindUnit) continue;
+        const UnitSlot* u = ObjectUnit(o);
+        if (!u || u->state < kUnitStateOnMap || ObjectMedium(o) != raised) continue;
+        ShowHexOccupant(u->x, u->y, raised);
+        HideHexOccupant(u->x, u->y, 1 - raised);
+    }
+    DrawAllObjectsOnMap(0, 1);
+}
+
+int32_t PickExplosionAnimation(const UnitSlot* unit, int32_t kind, int32_t terrain) {
+    if (!unit) return 10 + kind;
+    const EquipRecord* e = unit->equip;
+    if (e && IsAircraftClass(e->equipClass)) return 2 + RollDice(1, 5, __LINE__, __FILE__);
+    if (RollDice(1, 4, __LINE__, __FILE__) != 1) terrain = kTerrainRiverFord;
+    switch (terrain) {
+    case kTerrainClear:
+    case kTerrainBocage:
+    case kTerrainHill:
+        return 15 + RollDice(1, 2, __LINE__, __FILE__);
+    case kTerrainCity:
+        return 8 + RollDice(1, 2, __LINE__, __FILE__);
+    case kTerrainForest:
+        return 18;
+    default:
+        if (RollDice(1, 2, __LINE__, __FILE__) == 1) return RollDice(1, 3, __LINE__, __FILE__) - 1;
+        return 6 + RollDice(1, 2, __LINE__, __FILE__);
+    }
+}
+
+bool PlayFiringAnimation(int32_t object) {
+    if (!IsValidObject(object) || !gDirectDrawReady) return false;
+    DisplayObject& unitObject = gObjects[object];
+    UnitSlot* u = ObjectUnit(unitObject);
+    if (!u || !u->equip) return false;
+    bool markedHere = !(unitObject.flags & kObjectMoving);
+    if (markedHere) MarkObjectMoving(object, false);
+    unitObject.flags |= kObjectVisible;
+
+    int32_t first = 63, count = 5;
+    if (IsAircraftClass(u->equip->equipClass)) {
+        first = 109;
+        count = 6;
+    } else if (u->equip->equipClass == kClassInfantry) {
+        first = 0;
+        count = 7;
+    }
+    int32_t facing = unitObject.frame;
+    bool mirrored = facing > kLastPlainFacing && facing <= kLastMirroredFacing;
+    if (mirrored) facing = kLastMirroredFacing - facing;
+    facing = std::clamp<int32_t>(facing, 0, kLastPlainFacing);
+    const ShapeTable* shapes = &gInterfaceShapes[kShapeUnitFire];
+    int32_t start = first + facing * count;
+    int32_t w = 0, h = 0;
+    GetShapeFrameSize(start, shapes, &w, &h);
+    int32_t ix = NewObject(w + 2, h + 2);
+    if (ix < 0) {
+        Logf("ran out of objects for firing, this is bad \n");
+        if (markedHere) UnmarkObjectMoving(object);
+        return false;
+    }
+    DisplayObject& fx = gObjects[ix];
+    fx.kind = kObjectKindEffect;
+    fx.centreX = unitObject.centreX;
+    fx.centreY = unitObject.centreY;
+    fx.hotX = static_cast<int16_t>(w / 2);
+    fx.hotY = static_cast<int16_t>(h / 2);
+    fx.mirrored = mirrored ? 1 : 0;
+    fx.effectShapes = shapes;
+    fx.shapeSlot = static_cast<int16_t>(start);
+    MarkObjectMoving(ix, false);
+    PlaySoundEffect(u->equip->fireSound + kFireSoundBase);
+    for (int32_t i = 0; i < count; ++i) {
+        DrawActiveObjects();
+        ++fx.shapeSlot;
+        WaitMilliseconds(kFiringStepMs, false);
+    }
+    fx.shapeSlot = kNoEffectFrame;
+    UnmarkObjectMoving(ix);
+    FreeObject(ix);
+    RedrawScreen();
+    if (markedHere) UnmarkObjectMoving(object);
+    RedrawAll(true);
+    return true;
+}
+
+bool PlayHitAnimation(int32_t object) {
+    if (!IsValidObject(object) || !gDirectDrawReady) return false;
+    DisplayObject& unitObject = gObjects[object];
+    UnitSlot* u = ObjectUnit(unitObject);
+    if (!u || !u->equip) return false;
+    bool markedHere = !(unitObject.flags & kObjectMoving);
+    if (markedHere) MarkObjectMoving(object, false);
+    unitObject.flags |= kObjectVisible;
+
+    const ShapeTable* shapes = &gInterfaceShapes[kShapeExplode];
+    int32_t w = 0, h = 0;
+    GetShapeFrameSize(0, shapes, &w, &h);
+    int32_t ix = NewObject(w, h);
+    if (ix < 0) {
+        if (markedHere) UnmarkObjectMoving(object);
+        return false;
+    }
+    DisplayObject& fx = gObjects[ix];
+    fx.kind = kObjectKindEffect;
+    fx.centreX = unitObject.centreX;
+    fx.centreY = static_cast<int16_t>(unitObject.centreY + kHitBaseBelowCentre);
+    fx.hotX = static_cast<int16_t>(w / 2);
+    fx.hotY = static_cast<int16_t>(h);
+    fx.effectShapes = shapes;
+    const ExplosionAnim* anim = AnimationOf(PickExplosionAnimation(u, 0, GetHexTerrain(u->x, u->y)));
+    int32_t hitSound = u->equip->hitSound + kHitSoundBase;
+    PlaySoundEffect(hitSound);
+    unitObject.flags = (unitObject.flags & ~(kObjectVisible | kObjectDrawNow)) | kObjectHidden;
+    int32_t frames = anim ? anim->frameCount : 0;
+    fx.shapeSlot = anim ? anim->firstFrame : kNoEffectFrame;
+    MarkObjectMoving(ix, false);
+    for (int32_t i = 0; i < frames; ++i) {
+        DrawActiveObjects();
+        if (i + 1 < frames) {
+            ++fx.shapeSlot;
+            WaitMilliseconds(kHitStepMs, false);
+        }
+    }
+    int32_t lastFrame = fx.shapeSlot;
+    int32_t left = fx.centreX - fx.hotX, top = fx.centreY - fx.hotY;
+    fx.shapeSlot = kNoEffectFrame;
+    UnmarkObjectMoving(ix);
+    FreeObject(ix);
+    if (anim && anim->leavesLastFrame) {
+        // A lasting mark on the terrain, painted with the sprites, shading and grid off the picture.
+        BeginPictureChange();
+        DrawShape(&gMapView, shapes, lastFrame, left, top);
+        EndPictureChange();
+    }
+    RedrawScreen();
+    if (markedHere) UnmarkObjectMoving(object);
+    RedrawAll(true);
+    StopSoundEffect(hitSound);
+    return true;
+}
+
+void DrawStrategicMap() {
+    if (gPreviousMode != kModeDeploy) RefreshSidePanels();
+    if (LockMainBuffer()) {
+        FillBox(&gMainView, gViewRect[0], gViewRect[1], gViewRect[2], gViewRect[3], 0);
+        AddDirtyRect(gViewRect[0], gViewRect[1], gViewRect[2], gViewRect[3]);
+        UnlockMainBuffer();
+    }
+    RestoreAllObjectBackgrounds();
+    int32_t vw = ViewWidth(), vh = ViewHeight();
+    int32_t pw = std::min<int32_t>(gMapPixelWidth, gMapSurface ? PlatSurfaceWidth(gMapSurface) : 0);
+    int32_t ph = std::min<int32_t>(gMapPixelHeight, gMapSurface ? PlatSurfaceHeight(gMapSurface) : 0);
+    if (pw <= 0 || ph <= 0 || vw <= 0 || vh <= 0) return;
+    int32_t left = gViewRect[0], top = gViewRect[1], w = vw, h = vh;
+    if (static_cast<int64_t>(vw) * ph / pw > vh) {
+        w = static_cast<int32_t>(static_cast<int64_t>(vh) * pw / ph);
+        left += (vw - w) / 2;
+    } else {
+        h = static_cast<int32_t>(static_cast<int64_t>(vw) * ph / pw);
+        top += (vh - h) / 2;
+    }
+    gStrategicRect[0] = left;
+    gStrategicRect[1] = top;
+    gStrategicRect[2] = left + w;
+    gStrategicRect[3] = top + h;
+    if (w <= 0 || h <= 0) return;
+    PlatRect dst{left, top, left + w, top + h}, src{0, 0, pw, ph};
+    BltSurface(gBackBuffer, &dst, gMapSurface, &src, false);
+    AddDirtyRect(left, top, left + w - 1, top + h - 1);
+
+    auto scaled = [&](int32_t mx, int32_t my, int32_t* px, int32_t* py) {
+        *px = left + static_cast<int32_t>(static_cast<int64_t>(w) * mx / pw);
+        *py = top + static_cast<int32_t>(static_cast<int64_t>(h) * my / ph);
+    };
+    const ShapeTable* flags = &gInterfaceShapes[kShapeFlags];
+    const ShapeTable* buttons = &gInterfaceShapes[kShapeMainButtons];
+    if (!LockMainBuffer()) return;
+    for (int32_t column = 0; column < gGameMap.width; ++column)
+        for (int32_t row = 0; row < gGameMap.height; ++row) {
+            uint32_t bits = GetScenarioHex(column, row)->bits;
+            int32_t nation = HexNation(bits);
+            if (nation <= 0) continue;
+            int32_t cx = 0, cy = 0, px = 0, py = 0;
+            HexToPixel(column, row, cx, cy);
+            scaled(cx, cy, &px, &py);
+            DrawShape(&gMainView, flags, nation - 1, px - 10, py - 6);
+            bool victory = (bits >> kHexVictoryAxisShift & 0x3Fu) != 0;
+            bool supply = (bits >> kHexSupplyBit & 0xFu) != 0;
+            if (victory || supply)
+                DrawShape(&gMainView, buttons, victory && supply ? 12 : victory ? 11 : 10, px - 13, py - 9);
+        }
+    for (const DisplayObject& o : gObjects) {
+        if (o.kind != kObjectKindUnit || !(o.flags & kObjectInUse)) continue;
+        const UnitSlot* u = ObjectUnit(o);
+        if (!u || u->state < kUnitStateOnMap || u->nation == 0) continue;
+        if ((o.flags & kObjectHidden) && gFogOfWar == 1) continue;
+        if (gAirLayer && !(u->equip && IsAircraftClass(u->equip->equipClass))) continue;
+        bool ownSide = gActivePlayer >= 0 && gActivePlayer <= 3 && u->side == gPlayerState[gActivePlayer].side;
+        if (!ownSide && !(u->flags & kUnitSpotted) && gFogOfWar != 0) continue;
+        int32_t px = 0, py = 0;
+        scaled(o.centreX, o.centreY, &px, &py);
+        bool moved = u->player == gActivePlayer && !(u->flags & kUnitMayMove);
+        DrawShape(&gMainView, flags, u->nation + (moved ? kStrategicMovedMarks : kStrategicFlagMarks), px, py - 5);
+    }
+    UnlockMainBuffer();
+}
+
+void ToggleStrategicMap() {
+    if (gStrategicMap) {
+        gDrawnOrigin[0] = -1;
+        gDrawnOrigin[1] = -1;
+    }
+    gStrategicMap = gStrategicMap ? 0 : 1;
+    if (gStrategicMap) {
+        gGridBeforeStrategicMap = gHexGrid;
+        if (gHexGrid) {
+            RestoreAllObjectBackgrounds();
+            EraseOutlines();
+            ShadeWholeMap();
+            EraseHexGrid();
+            gHexGrid = 0;
+            DrawAllObjectsOnMap(1, 1);
+        }
+    } else {
+        if (gGridBeforeStrategicMap && !gHexGrid) {
+            gHexGrid = 1;
+            DrawHexGrid(true);
+        }
+        DrawAllObjectsOnMap(0, 1);
+    }
+    gDirty = 1;
+    RedrawAll(true);
+}
+
+void ShowUnitInfo(const UnitSlot* unit, int32_t mode, bool shortInfo) {
+    if (!unit || unit->state < kUnitStateOnMap) return;
+    const char* name = GetUnitName(unit);
+    const char* equip = GetUnitEquipmentName(unit);
+    name = name ? name : "";
+    equip = equip ? equip : "";
+    const char* dug = GetText(kTextMisc, 25);
+    dug = dug ? dug : "";
+    if (mode == 0 && gFloatingUnitInfo) {
+        bool withEquip = std::strcmp(name, equip) != 0;
+        std::string text = std::string(name) + "\n";
+        if (withEquip) text += std::string(equip) + "\n";
+        text += std::string(dug) + std::to_string(unit->entrenchLevel) + "\n";
+        int16_t hx = 0, hy = 0;
+        int32_t cx = 0, cy = 0;
+        if (ScreenToHex(gMouseX, gMouseY, hx, hy))
+            HexToPixel(hx, hy, cx, cy);
+        else
+            HexToPixel(unit->x, unit->y, cx, cy);
+        cx += gViewRect[0] - gViewX;
+        cy += gViewRect[1] - gViewY;
+        int32_t width = std::max(GetTextWidth(name), GetTextWidth(equip));
+        int32_t height = kInfoLineHeight * (withEquip ? 4 : 3);
+        int32_t x = cx - width / 2, y = cy - kInfoAboveHex;
+        x = std::max<int32_t>(gViewRect[0], std::min<int32_t>(x, gViewRect[2] - width));
+        y = std::max<int32_t>(gViewRect[1], std::min<int32_t>(y, gViewRect[3] - height));
+        ShowFloatingText(x, y, 0, "%s", text.c_str());
+        return;
+    }
+    for (int32_t box = 4; box <= 6; ++box)
+        RedrawBoxBackground(box);
+    if (!(unit->side == gViewSide || (unit->flags & kUnitSpotted) || mode == 0 || !gFogOfWar)) return;
+    PrintInBox(4, kInfoShadow, kInfoColour, "%s", name);
+    PrintInBox(5, kInfoShadow, kInfoColour, "%s", equip);
+    if (mode == 0) {
+        PrintInBox(6, kInfoShadow, kInfoColour, "%s%d", dug, unit->entrenchLevel);
+        return;
+    }
+    if (shortInfo || !unit->equip) return;
+    std::string text;
+    char number[16];
+    if (unit->equip->maxFuel) {
+        const char* fuel = GetText(kTextMisc, 21);
+        std::snprintf(number, sizeof number, "%-3d ", unit->fuel);
+        text += std::string(fuel ? fuel : "") + number;
+    }
+    if (unit->equip->maxAmmo) {
+        const char* ammo = GetText(kTextMisc, 20);
+        std::snprintf(number, sizeof number, "%-3d", unit->ammo / 2);
+        text += std::string(ammo ? ammo : "") + number;
+    }
+    if (!text.empty()) PrintInBox(6, kInfoShadow, kInfoColour, "%s", text.c_str());
+}
+
+void ShowCombatUnitInfo(const UnitSlot* unit, int32_t, int32_t) {
+    // The attack and defence values have no place on the screen; the unit is shown as under the pointer.
+    ShowUnitInfo(unit, 0, false);
+}
+
+void DrawUnitCard(const UnitSlot* unit, int32_t row) {
+    if (!unit || !gHotspotList || row < 0 || row >= gNumHotspots) return;
+    const Hotspot& h = gHotspotList[row];
+    int32_t shift = (h.flags & (kHotSelected | kHotPressed)) ? 1 : 0;
+    int32_t l = h.left + shift, t = h.top + shift, r = h.right + shift, b = h.bottom + shift;
+    if (!LockMainBuffer()) return;
+    const ShapeTable* view = &gInterfaceShapes[kShapeViewUnit];
+    if (unit->level == 0)
+        DrawShape(&gMainView, &gInterfaceShapes[kShapeForces], 15, l + 3, t + 5);
+    else
+        DrawShape(&gMainView, view, std::max(6 - unit->level, 1), l + 3, t + 5);
+    if (unit->leader) DrawShape(&gMainView, view, 6, l + 3, b - 23);
+    if (unit->flags & kUnitMoveOver) DrawShape(&gMainView, view, 7, r - 18, t + 4);
+    if (unit->organicTransport) DrawShape(&gMainView, view, 8, r - 18, b - 23);
+    const EquipRecord* own = GetEquipRecord(unit->ownEquip);
+    if (const ShapeTable* shape = own ? GetUnitShape(own->shape) : nullptr) {
+        int32_t w = 0, hh = 0;
+        GetShapeFrameSize(kFacingFrameForCard, shape, &w, &hh);
+        int32_t x = (l + r + 1) / 2 - w / 2, y = (t + b + 1) / 2 - hh / 2;
+        int32_t c = own->equipClass;
+        if (c == kClassFighter || c == kClassTacBomber)
+            y += 10;
+        else if (c >= kClassSubmarine && c <= kClassLightCruiser)
+            y -= 25;
+        else if (c != kClassLevelBomber && c != kClassAirTransport)
+            y -= 7;
+        DrawShape(&gMainView, shape, kFacingFrameForCard, x, y);
+    }
+    UnlockMainBuffer();
+}

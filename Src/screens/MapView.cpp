@@ -1,0 +1,316 @@
+// The map picture on the map surface, the hex flags and markers painted into it, demolished bridges, and the
+// view origin: its clamps, the centring operations and the rule for copying the view to the screen.
+#include "screens/MapDraw.h"
+
+#include "editors/Editors.h"
+#include "engine/Draw.h"
+#include "engine/Gamefile.h"
+#include "engine/Log.h"
+#include "engine/Main.h"
+#include "engine/Modal.h"
+#include "engine/Modes.h"
+#include "engine/Object.h"
+#include "engine/Shapes.h"
+#include "rules/Hex.h"
+#include "rules/Move.h"
+#include "rules/Place.h"
+#include "rules/Scenario.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int32_t kFlagBaseOffset = 25;   // a hex flag stands on the hex's lower edge
+constexpr int32_t kMarkerBaseOffset = 29; // and its marker just below it
+constexpr int32_t kMarkerSupply = 10, kMarkerVictory = 11, kMarkerBoth = 12;
+constexpr int32_t kKeepMarginX = 80, kKeepMarginY = 40;
+constexpr int32_t kBridgeStepMs = 100;
+
+int32_t ViewWidth() {
+    return gViewRect[2] - gViewRect[0] + 1;
+}
+int32_t ViewHeight() {
+    return gViewRect[3] - gViewRect[1] + 1;
+}
+
+bool IsPlayerPresent(int32_t p) {
+    return gScenario.players[p].countries[0] != 0;
+}
+
+// The nation whose flag a hex shows: its own, or what the scenario editor's paint mode asks to see.
+int32_t FlagNation(int32_t column, int32_t row, uint32_t bits) {
+    if (gGameMode != kModeScenarioEditorMap) return HexNation(bits);
+    switch (gEditorPaintMode) {
+    case 1:
+        for (int32_t p = 0; p < 4; ++p)
+            if (IsPlayerPresent(p) && IsSupplySourceHex(column, row, p)) return gScenario.players[p].countries[0];
+        return 0;
+    case 2:
+        for (int32_t p = 0; p < 4; ++p)
+            if (IsPlayerPresent(p) && IsVictoryHex(column, row, gScenario.players[p].side))
+                return gScenario.players[p].countries[0];
+        return 0;
+    case 4:
+        for (int32_t p = 3; p >= 0; --p)
+            if (IsPlayerPresent(p) && (bits >> (kHexDeployBit + p) & 1u)) return gScenario.players[p].countries[0];
+        return 0;
+    default:
+        return HexNation(bits);
+    }
+}
+
+// A loaded map piece, checked before it is drawn.
+struct Piece {
+    uint8_t* image = nullptr;
+    int32_t width = 0, height = 0;
+    ~Piece() { std::free(image); }
+};
+
+bool LoadPiece(int32_t mapNumber, int32_t column, int32_t row, Piece* piece) {
+    char name[16];
+    if (!MakeMapPieceName(mapNumber, column, row, name, sizeof name)) return false;
+    int32_t size = 0;
+    piece->image = LoadWholeFile(name, kFolderMap, &size, nullptr, kMaxMapPieceSize);
+    if (!piece->image) return false;
+    if (!ValidateShapeFile(piece->image, static_cast<size_t>(size), name) || GetShapeFrameCount(piece->image) < 1) {
+        Logf("LoadMapPicture : %s is damaged \n", name);
+        std::free(piece->image);
+        piece->image = nullptr;
+        return false;
+    }
+    ShapeTable table{piece->image, GetShapeFrameCount(piece->image)};
+    GetShapeFrameSize(0, &table, &piece->width, &piece->height);
+    return true;
+}
+
+void DrawPiece(const Piece& piece, int32_t column, int32_t row) {
+    ShapeTable table{piece.image, GetShapeFrameCount(piece.image)};
+    DrawShape(&gMapView, &table, 0, kMapPieceWidth * column, kMapPieceHeight * row);
+}
+
+// The box of an object on the map surface: its centre less its hot spot, with its buffer's size.
+struct Box {
+    int32_t left, top, width, height;
+};
+Box ObjectBox(const DisplayObject& o) {
+    return Box{o.centreX - o.hotX, o.centreY - o.hotY, o.width, o.height};
+}
+
+void SetViewOrigin(int32_t x, int32_t y) {
+    gViewX = static_cast<int16_t>(std::clamp<int32_t>(x, INT16_MIN, INT16_MAX));
+    gViewY = static_cast<int16_t>(std::clamp<int32_t>(y, INT16_MIN, INT16_MAX));
+    ClampViewOrigin();
+    gDirty = 1;
+}
+
+} // namespace
+
+bool MakeMapPieceName(int32_t mapNumber, int32_t column, int32_t row, char* out, size_t size) {
+    if (!out || size == 0) return false;
+    out[0] = 0;
+    if (mapNumber < 0 || mapNumber > kMaxMapPictureNumber || column < 0 || column >= kMapPieceColumns || row < 0 ||
+        row >= kMapPieceRows)
+        return false;
+    int n = std::snprintf(out, size, "map%02d%d%d.shp", static_cast<int>(mapNumber), static_cast<int>(column),
+                          static_cast<int>(row));
+    return n > 0 && static_cast<size_t>(n) < size;
+}
+
+bool LoadMapPicture(int32_t mapNumber) {
+    Logf("the map number is %d \n", mapNumber);
+    gCurrentMap = -1;
+    if (mapNumber != -1) {
+        // The first piece decides: without it nothing of the picture changes.
+        Piece first;
+        if (!LoadPiece(mapNumber, 0, 0, &first)) return false;
+        ResetMapShade();
+        int32_t width = 0, height = 0;
+        for (int32_t row = 0; row < kMapPieceRows; ++row) {
+            for (int32_t column = 0; column < kMapPieceColumns; ++column) {
+                Piece other;
+                const Piece* piece = &first;
+                if (row != 0 || column != 0) {
+                    if (!LoadPiece(mapNumber, column, row, &other)) break;
+                    piece = &other;
+                }
+                DrawPiece(*piece, column, row);
+                if (row == 0) width += piece->width;
+                if (column == 0) height += piece->height;
+            }
+        }
+        gMapPixelWidth = static_cast<int16_t>(std::min<int32_t>(width, INT16_MAX));
+        gMapPixelHeight = static_cast<int16_t>(std::min<int32_t>(height, INT16_MAX));
+    }
+    gCurrentMap = static_cast<int16_t>(mapNumber);
+    int16_t columns = 0, rows = 0;
+    PixelToHex(gMapPixelWidth, gMapPixelHeight, columns, rows);
+    gGameMap.width = static_cast<uint16_t>(std::clamp<int32_t>(columns + 1, 0, kMaxMapWidth));
+    gGameMap.height = static_cast<uint16_t>(std::clamp<int32_t>(rows + 1, 0, kMaxMapHeight));
+    LowerViewOrigin();
+    DrawAllHexOverlays();
+    return true;
+}
+
+void DrawHexOverlay(int32_t column, int32_t row) {
+    if (column < 0 || column >= kMaxMapWidth || row < 0 || row >= kMaxMapHeight) return;
+    uint32_t bits = GetScenarioHex(column, row)->bits;
+    int32_t nation = FlagNation(column, row, bits);
+    if (nation <= 0) return;
+    int32_t cx = 0, cy = 0;
+    HexToPixel(column, row, cx, cy);
+    const ShapeTable* flags = &gInterfaceShapes[kShapeFlags];
+    int32_t w = 0, h = 0;
+    if (nation - 1 < flags->frameCount) {
+        GetShapeFrameSize(nation - 1, flags, &w, &h);
+        DrawShape(&gMapView, flags, nation - 1, cx - w / 2, cy - h + kFlagBaseOffset);
+    }
+    if (gEditorPaintMode == 4) return;
+    bool victory = (bits >> kHexVictoryAxisShift & 0x3Fu) != 0;
+    bool supply = (bits >> kHexSupplyBit & 0xFu) != 0;
+    if (!victory && !supply) return;
+    int32_t marker = victory && supply ? kMarkerBoth : victory ? kMarkerVictory : kMarkerSupply;
+    const ShapeTable* buttons = &gInterfaceShapes[kShapeMainButtons];
+    if (marker >= buttons->frameCount) return;
+    GetShapeFrameSize(marker, buttons, &w, &h);
+    DrawShape(&gMapView, buttons, marker, cx - w / 2, cy - h + kMarkerBaseOffset);
+}
+
+void DrawAllHexOverlays() {
+    for (int32_t column = 0; column < gGameMap.width; ++column)
+        for (int32_t row = 0; row < gGameMap.height; ++row)
+            DrawHexOverlay(column, row);
+}
+
+void DrawDemolishedBridges() {
+    if (gMapRow < 0 || gMapRow >= kNumBridgeRows) return;
+    for (int32_t s = 0; s < kBridgeSitesPerMap; ++s) {
+        const BridgeSite& site = gBridgeSites[gMapRow][s];
+        if (gBridgeDemolished[s] && site.x >= 0) DrawShape(&gMapView, &gBridgeShapes, s, site.x, site.y);
+    }
+}
+
+void BeginPictureChange() {
+    RestoreAllObjectBackgrounds();
+    EraseOutlines();
+    ShadeWholeMap();
+    if (gHexGrid) EraseHexGrid();
+}
+
+void EndPictureChange() {
+    DrawAllHexOverlays();
+    if (gHexGrid) DrawHexGrid(false);
+    DrawAllObjectsOnMap(1, 1);
+}
+
+void DemolishBridge(int32_t s) {
+    if (s < 0 || s >= kBridgeSitesPerMap || gMapRow < 0 || gMapRow >= kNumBridgeRows) return;
+    const BridgeSite& site = gBridgeSites[gMapRow][s];
+    if (site.x < 0) return; // the map has no bridge there
+    gBridgeDemolished[s] = 1;
+    int32_t anim = PickExplosionAnimation(nullptr, site.kind, kTerrainOcean);
+    const ShapeTable* shapes = &gInterfaceShapes[kShapeExplode];
+    if (anim >= 0 && anim < kNumExplosionAnims) {
+        const ExplosionAnim& a = kExplosionAnims[anim];
+        int32_t w = 0, h = 0;
+        GetShapeFrameSize(a.firstFrame, shapes, &w, &h);
+        int32_t ix = NewObject(w, h);
+        if (ix < 0) {
+            Logf("ran out of objects for firing, this is bad \n");
+            return;
+        }
+        DisplayObject& o = gObjects[ix];
+        o.kind = kObjectKindEffect;
+        o.centreX = site.animX;
+        o.centreY = site.animY;
+        o.hotX = o.hotY = 0;
+        o.effectShapes = shapes;
+        o.shapeSlot = a.firstFrame;
+        MarkObjectMoving(ix, false);
+        for (int32_t i = 0; i < a.frameCount; ++i) {
+            DrawActiveObjects();
+            if (i + 1 < a.frameCount) {
+                ++o.shapeSlot;
+                WaitMilliseconds(kBridgeStepMs, false);
+            }
+        }
+        o.shapeSlot = kNoEffectFrame;
+        UnmarkObjectMoving(ix);
+        FreeObject(ix);
+        RedrawAll(true);
+    } else {
+        Logf("DemolishBridge : no explosion %d for site %d \n", anim, s);
+    }
+    // The picture changes under the sprites and the shading: everything comes off first and goes back after.
+    BeginPictureChange();
+    DrawShape(&gMapView, &gBridgeShapes, s, site.x, site.y);
+    EndPictureChange();
+    RedrawAll(true);
+}
+
+void ClampViewOrigin() {
+    LowerViewOrigin();
+    if (gViewX < 0) gViewX = 0;
+    if (gViewY < 0) gViewY = 0;
+}
+
+void LowerViewOrigin() {
+    int32_t maxX = std::max(0, gMapPixelWidth - ViewWidth() - 1);
+    int32_t maxY = std::max(0, gMapPixelHeight - ViewHeight() - 1);
+    if (gViewX > maxX) gViewX = static_cast<int16_t>(maxX);
+    if (gViewY > maxY) gViewY = static_cast<int16_t>(maxY);
+}
+
+void CenterViewOnPixel(int32_t x, int32_t y) {
+    SetViewOrigin(x - ViewWidth() / 2, y - ViewHeight() / 2);
+}
+
+void CenterViewOnHex(int32_t column, int32_t row) {
+    int32_t x = 0, y = 0;
+    HexToPixel(column, row, x, y);
+    CenterViewOnPixel(x, y);
+}
+
+void CenterViewOnMatchingHex(const UnitSlot* unit) {
+    if (!unit) return;
+    for (int32_t row = 0; row < gGameMap.height; ++row)
+        for (int32_t column = 0; column < gGameMap.width; ++column)
+            if (CanPlaceUnitAt(column, row, unit)) {
+                CenterViewOnHex(column, row);
+                return;
+            }
+}
+
+bool KeepObjectInView(int32_t object) {
+    if (object < 0 || object >= kNumDisplayObjects) return false;
+    Box b = ObjectBox(gObjects[object]);
+    int32_t vw = ViewWidth(), vh = ViewHeight();
+    bool inX = b.left < gViewX + vw - kKeepMarginX && gViewX + kKeepMarginX < b.left + b.width;
+    bool inY = b.top < gViewY + vh - kKeepMarginY && gViewY + kKeepMarginY < b.top + b.height;
+    if (inX && inY) return false;
+    SetViewOrigin(b.left + b.width / 2 - vw / 2, b.top + b.height / 2 - vh / 2);
+    return true;
+}
+
+bool GetObjectsMidpoint(int32_t a, int32_t b) {
+    if (a < 0 || a >= kNumDisplayObjects || b < 0 || b >= kNumDisplayObjects) return false;
+    Box p = ObjectBox(gObjects[a]), q = ObjectBox(gObjects[b]);
+    int32_t ax = p.left + p.width / 2, ay = p.top + p.height / 2;
+    int32_t bx = q.left + q.width / 2, by = q.top + q.height / 2;
+    int32_t vw = ViewWidth(), vh = ViewHeight();
+    bool inX = std::min(ax, bx) < gViewX + vw - kKeepMarginX && gViewX + kKeepMarginX < std::max(ax, bx);
+    bool inY = std::min(ay, by) < gViewY + vh - kKeepMarginY && gViewY + kKeepMarginY < std::max(ay, by);
+    if (inX && inY) return false;
+    SetViewOrigin((ax + bx) / 2 - vw / 2, (ay + by) / 2 - vh / 2);
+    return true;
+}
+
+bool CopyMapViewToScreen() {
+    int32_t b = gBackBufferIndex == 1 ? 1 : 0;
+    if (!gDirty && gDrawnOrigin[b] == gViewX && gDrawnOrigin[2 + b] == gViewY) return false;
+    gDrawnOrigin[b] = gViewX;
+    gDrawnOrigin[2 + b] = gViewY;
+    BltMapView(gViewX, gViewY);
+    return true;
+}

@@ -1,0 +1,128 @@
+// A full map redraw on the large demo scenario: every sprite taken off and painted again with the movement-range
+// rule of a selected unit, then the view copied to the screen; and the two cheaper paths, a scroll and the
+// strategic map.
+#include "engine/Draw.h"
+#include "engine/Gamefile.h"
+#include "engine/Gui.h"
+#include "engine/Init.h"
+#include "engine/Main.h"
+#include "engine/Modes.h"
+#include "engine/Object.h"
+#include "engine/Shapes.h"
+#include "platform/Platform.h"
+#include "rules/Equip.h"
+#include "rules/Hex.h"
+#include "rules/Move.h"
+#include "rules/Phase.h"
+#include "rules/Scenario.h"
+#include "rules/Unit.h"
+#include "screens/MapDraw.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// The large scenario loaded once, its units stood on their hexes, a unit of player 0 selected with a range of
+// four hexes around it, and the viewing side's fog applied.
+bool SetUpBattle() {
+    static int ready = -1;
+    if (ready >= 0) return ready == 1;
+    ready = 0;
+    std::string data = std::string(TARVEK2_TEST_DATA) + "/";
+    if (!PlatInitBackend(PlatBackend::Null)) return false;
+    PlatSetVirtualClock(true);
+    PlatSetProgramFolder(data);
+    char pack[kPathSize];
+    if (!SetupDataFolders()) return false;
+    MakeProgramPath("tarvek2.dat", pack);
+    if (!OpenPack(pack, 10) || CreateDisplaySurfaces() != DD_OK) return false;
+    ClearDisplayObjects();
+    ClearOccupancyMap();
+    for (auto& m : gMovingObjects)
+        m = -1;
+    if (!LoadEquipmentFile((data + "equip97.eqp").c_str()) || !InitVFX() || !InitPalette() || !LoadInterfaceShapes() ||
+        !InitMemoryPool(kMemoryPoolSize))
+        return false;
+    gAppActive = 1;
+    gGameMode = kModeMap;
+    if (!LoadScenario((data + "scenario/bigbattle.scn").c_str(), false, true)) return false;
+    int units = 0;
+    for (auto& row : gUnits)
+        for (UnitSlot& u : row) {
+            if (u.state != kUnitStateOnMap || u.displayObject < 0 || !u.equip) continue;
+            DisplayObject& o = gObjects[u.displayObject];
+            int32_t cx = 0, cy = 0;
+            HexToPixel(u.x, u.y, cx, cy);
+            o.centreX = static_cast<int16_t>(cx);
+            o.centreY = static_cast<int16_t>(cy);
+            o.frame = static_cast<int16_t>(u.facing);
+            MoveLayer& cell = gMoveGrid[u.y][u.x].layer[0];
+            (u.equip->medium == kMediumAir ? cell.airPlayer : cell.surfacePlayer) = u.player;
+            (u.equip->medium == kMediumAir ? cell.airSlot : cell.surfaceSlot) = static_cast<uint8_t>(u.slot);
+            if ((u.x + u.y) % 3 == 0) u.flags |= kUnitSpotted;
+            ++units;
+        }
+    gActivePlayer = 0;
+    gViewSide = gPlayerState[0].side;
+    for (int s = 0; s < kUnitsPerPlayer; ++s)
+        if (gUnits[0][s].state == kUnitStateOnMap) {
+            gActiveUnit = static_cast<int16_t>(s);
+            break;
+        }
+    const UnitSlot* active = GetUnit(0, gActiveUnit);
+    for (int y = 0; y < kMoveGridSize; ++y)
+        for (int x = 0; x < kMoveGridSize; ++x)
+            for (MoveLayer& l : gMoveGrid[y][x].layer)
+                l.value = active && GetHexDistance(active->x, active->y, x, y) <= 4 ? 2 : 0xFFFF;
+    SetMapShadeCallback(OutlineZoneHexes);
+    SetMapViewport(40, 35, 599, 438, false);
+    if (active) CenterViewOnHex(active->x, active->y);
+    std::printf("bigbattle: %d units on a %d x %d map, picture %d x %d\n", units, gGameMap.width, gGameMap.height,
+                gMapPixelWidth, gMapPixelHeight);
+    ready = 1;
+    return true;
+}
+
+void BM_FullMapRedraw(benchmark::State& state) {
+    if (!SetUpBattle()) {
+        state.SkipWithError("the large scenario does not load");
+        return;
+    }
+    for (auto _ : state) {
+        DrawAllObjectsOnMap(0, 1);
+        gDirty = 1;
+        benchmark::DoNotOptimize(CopyMapViewToScreen());
+    }
+}
+BENCHMARK(BM_FullMapRedraw)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollOneStep(benchmark::State& state) {
+    if (!SetUpBattle()) {
+        state.SkipWithError("the large scenario does not load");
+        return;
+    }
+    gDirty = 0;
+    int step = 0;
+    for (auto _ : state) {
+        gViewX = static_cast<int16_t>(8 * (step++ % 100));
+        ClampViewOrigin();
+        benchmark::DoNotOptimize(CopyMapViewToScreen());
+    }
+}
+BENCHMARK(BM_ScrollOneStep)->Unit(benchmark::kMicrosecond);
+
+void BM_StrategicMap(benchmark::State& state) {
+    if (!SetUpBattle()) {
+        state.SkipWithError("the large scenario does not load");
+        return;
+    }
+    for (auto _ : state)
+        DrawStrategicMap();
+    DrawAllObjectsOnMap(0, 1);
+}
+BENCHMARK(BM_StrategicMap)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,497 @@
+// Units and effects on the map: what the viewing side sees, layers and plates, mirrored facings, sprites coming
+// off exactly, the moving objects on screen, explosion choice under the shared dice, the firing and hit
+// animations on the virtual clock, the strategic map, unit information and unit cards.
+#include "MapFixture.h"
+
+#include "engine/Font.h"
+#include "engine/Gui.h"
+#include "engine/Main.h"
+#include "engine/Text.h"
+#include "platform/Platform.h"
+
+#include <string>
+
+using namespace map_fixture;
+
+namespace {
+
+class MapObjectsTest : public MapFixture {
+  protected:
+    void SetUp() override {
+        MapFixture::SetUp();
+        SetMapViewport(40, 35, 599, 438, false);
+        gViewX = gViewY = 0;
+    }
+    // The sprite's colour at the middle of its block, as drawn on the map surface.
+    static uint8_t SpriteAt(const UnitSlot* u, int dx = 0) {
+        const DisplayObject& o = gObjects[u->displayObject];
+        return MapPixel(o.centreX + dx, o.centreY);
+    }
+    static uint8_t PictureAtCentre(const UnitSlot* u) {
+        const DisplayObject& o = gObjects[u->displayObject];
+        return PicturePixel(o.centreX, o.centreY);
+    }
+};
+
+TEST_F(MapObjectsTest, TheViewingSideSeesItsOwnUnitsAndWhatItSpotted) {
+    struct Case {
+        const char* what;
+        int player; // 0 the viewing side, 1 the enemy
+        uint8_t fog;
+        bool spotted, hidden;
+        uint8_t state;
+        bool activePlayer;
+        bool drawn;
+    } cases[] = {
+        {"own unit", 0, 1, false, false, kUnitStateOnMap, true, true},
+        {"own unit waiting off the map", 0, 1, false, false, kUnitStateReserve, true, false},
+        {"own unit hidden under fog", 0, 1, false, true, kUnitStateOnMap, true, false},
+        {"own unit hidden, no fog", 0, 0, false, true, kUnitStateOnMap, true, true},
+        {"enemy not spotted", 1, 1, false, false, kUnitStateOnMap, true, false},
+        {"enemy spotted", 1, 1, true, false, kUnitStateOnMap, true, true},
+        {"enemy spotted but hidden", 1, 1, true, true, kUnitStateOnMap, true, false},
+        {"enemy, no fog", 1, 0, false, false, kUnitStateOnMap, true, true},
+        {"enemy hidden, no fog", 1, 0, false, true, kUnitStateOnMap, true, true},
+        {"own unit, no active player", 0, 1, false, false, kUnitStateOnMap, false, false},
+        {"own unit spotted, no active player", 0, 1, true, false, kUnitStateOnMap, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetUnits();
+        ResetObjects();
+        ASSERT_TRUE(InitMemoryPool(kMemoryPoolSize));
+        ClearOccupancyMap();
+        PaintPicture(1000, 800);
+        UnitSlot* u = Stand(c.player, kTank, 6, 5);
+        u->state = c.state;
+        u->flags = c.spotted ? kUnitSpotted : 0;
+        if (c.hidden) gObjects[u->displayObject].flags |= kObjectHidden;
+        gFogOfWar = c.fog;
+        gActivePlayer = static_cast<int16_t>(c.activePlayer ? 0 : -1);
+        DrawAllObjectsOnMap(0, 0);
+        EXPECT_EQ((gObjects[u->displayObject].flags & kObjectDrawNow) != 0, c.drawn);
+        EXPECT_EQ(SpriteAt(u) != PictureAtCentre(u), c.drawn);
+    }
+}
+
+TEST_F(MapObjectsTest, AircraftLieAboveGroundUnitsAndOnlyTheTopLayerKeepsItsPlate) {
+    gFogOfWar = 0;
+    UnitSlot* tank = Stand(0, kTank, 6, 5);
+    UnitSlot* plane = Stand(0, kFighter, 6, 5);
+    UnitSlot* lone = Stand(0, kFighter, 10, 5);
+    tank->strength = 7;
+    plane->strength = 3;
+    lone->strength = 3;
+    for (UnitSlot* u : {tank, plane, lone})
+        u->flags |= kUnitMayMove;
+    int32_t cx = 0, cy = 0;
+    HexCentre(6, 5, &cx, &cy);
+    auto plateAt = [](int hx, int hy) {
+        int32_t x = 0, y = 0;
+        HexToPixel(hx, hy, x, y);
+        return MapPixel(x, y + 16); // inside the plate block, below the sprites' blocks
+    };
+    // Ground layer on top: the aircraft is drawn over the tank, and only the tank's hex keeps the tank's plate.
+    DrawAllObjectsOnMap(0, 0);
+    EXPECT_EQ(MapPixel(cx, cy), UnitColour(kFighterShape, 0, 30));
+    EXPECT_EQ(plateAt(6, 5), Solid(kPlateSide + 7));
+    EXPECT_EQ(plateAt(10, 5), Solid(kPlateSide + 3)); // an aircraft alone on its hex shows its plate
+
+    // Air on top with fog of war on: the ground unit under an aircraft is hidden.
+    gFogOfWar = 1;
+    gAirLayer = 1;
+    ShowUnitLayer(true);
+    EXPECT_FALSE(gObjects[tank->displayObject].flags & kObjectDrawNow);
+    EXPECT_EQ(plateAt(6, 5), Solid(kPlateSide + 3));
+    // Without fog both show, the aircraft above.
+    gFogOfWar = 0;
+    DrawAllObjectsOnMap(0, 0);
+    EXPECT_TRUE(gObjects[tank->displayObject].flags & kObjectDrawNow);
+    EXPECT_EQ(MapPixel(cx, cy), UnitColour(kFighterShape, 0, 30));
+
+    gShowUnitPlates = 0;
+    DrawAllObjectsOnMap(0, 0);
+    EXPECT_EQ(plateAt(10, 5), PicturePixel(HexToPixelX(10), HexToPixelY(10, 5) + 16));
+}
+
+TEST_F(MapObjectsTest, FacingsNineToSixteenAreMirrorsOfEightToZero) {
+    UnitSlot* plain = Stand(0, kTank, 4, 4, 4);
+    UnitSlot* mirrored = Stand(0, kTank, 8, 4, 12);
+    UnitSlot* odd = Stand(0, kTank, 12, 4, 17); // no such facing: nothing drawn
+    DrawAllObjectsOnMap(0, 0);
+    const DisplayObject& a = gObjects[plain->displayObject];
+    const DisplayObject& b = gObjects[mirrored->displayObject];
+    for (int y = -15; y < 15; y += 3)
+        for (int x = -20; x < 20; ++x)
+            ASSERT_EQ(MapPixel(b.centreX + x, b.centreY + y), MapPixel(a.centreX - 1 - x, a.centreY + y))
+                << x << "," << y;
+    EXPECT_EQ(MapPixel(b.centreX - 20, b.centreY), UnitColour(kTankShape, 4, 49));
+    EXPECT_EQ(SpriteAt(odd), PictureAtCentre(odd));
+}
+
+TEST_F(MapObjectsTest, SpritesAndTheSelectionHexComeOffThePictureExactly) {
+    std::vector<uint8_t> clean = Picture();
+    UnitSlot* a = Stand(0, kTank, 4, 4, 3);
+    Stand(0, kInfantry, 5, 4, 14); // overlapping its neighbour's box
+    Stand(1, kTank, 5, 5);
+    Stand(0, kFighter, 4, 4);
+    gActiveUnit = a->slot;
+    gFogOfWar = 0;
+    GetUnit(0, a->slot)->leader = 1;
+    GetUnit(0, a->slot)->flags |= kUnitMayAttack;
+    DrawAllObjectsOnMap(0, 0);
+    EXPECT_GT(CountDifferences(clean, Picture()), 2000u);
+    DrawAllObjectsOnMap(0, 0); // again, over itself
+    RestoreAllObjectBackgrounds();
+    EXPECT_EQ(CountDifferences(clean, Picture()), 0u);
+    RestoreAllObjectBackgrounds(); // nothing saved now: nothing changes
+    EXPECT_EQ(CountDifferences(clean, Picture()), 0u);
+}
+
+TEST_F(MapObjectsTest, MovingObjectsAreDrawnOnTheScreenOverFreshMapPixels) {
+    UnitSlot* u = Stand(0, kTank, 5, 4);
+    UnitSlot* far = Stand(0, kTank, 20, 14);
+    DisplayObject& o = gObjects[u->displayObject];
+    o.flags |= kObjectMoving | kObjectVisible;
+    gMovingObjects[0] = static_cast<int16_t>(u->displayObject);
+    gObjects[far->displayObject].flags |= kObjectMoving | kObjectVisible;
+    gMovingObjects[1] = far->displayObject;
+    DrawAllObjectsOnMap(0, 0);
+    EXPECT_EQ(SpriteAt(u), PictureAtCentre(u)); // not on the map surface
+    ASSERT_TRUE(LockMainBuffer());
+    FillBox(&gMainView, 0, 0, 639, 479, 7);
+    UnlockMainBuffer();
+    gTankIsMoving = 1;
+    EXPECT_TRUE(DrawActiveObjects());
+    gTankIsMoving = 0;
+    int sx = o.centreX + 40, sy = o.centreY + 35; // the view's corner is (40, 35), its origin 0, 0
+    EXPECT_EQ(PixelAt(gBackBuffer, sx, sy), UnitColour(kTankShape, 0, 30));
+    // Around the box the map's pixels came back: 10 to the left, 20 above, 30 below.
+    EXPECT_EQ(PixelAt(gBackBuffer, sx - 40, sy), PicturePixel(o.centreX - 40, o.centreY));
+    EXPECT_EQ(PixelAt(gBackBuffer, sx, sy - 45), PicturePixel(o.centreX, o.centreY - 45));
+    EXPECT_EQ(PixelAt(gBackBuffer, sx, sy + 64), PicturePixel(o.centreX, o.centreY + 64));
+    EXPECT_EQ(PixelAt(gBackBuffer, sx - 41, sy), 7);
+    EXPECT_EQ(PixelAt(gBackBuffer, sx, sy - 46), 7);
+    EXPECT_EQ(PixelAt(gBackBuffer, sx, sy + 65), 7);
+    // The one outside the view draws nothing: the screen past the view keeps its colour.
+    EXPECT_EQ(PixelAt(gBackBuffer, 620, 460), 7);
+    EXPECT_GT(gNumDirtyRects + gFullScreenPresent, 0);
+}
+
+TEST_F(MapObjectsTest, ObjectNumbersOutsideTheTableAreRefused) {
+    std::vector<uint8_t> clean = Picture();
+    for (int bad : {-1, kNumDisplayObjects, 5000}) {
+        EXPECT_FALSE(DrawObject(bad)) << bad;
+        EXPECT_FALSE(DrawEffectObject(bad)) << bad;
+        EXPECT_FALSE(DrawActiveObjectAt(100, 100, bad)) << bad;
+        EXPECT_FALSE(DrawEffectObjectAt(100, 100, bad)) << bad;
+        EXPECT_FALSE(PlayFiringAnimation(bad)) << bad;
+        EXPECT_FALSE(PlayHitAnimation(bad)) << bad;
+        RestoreObjectBackground(bad);
+        RestoreMovingObjectBackground(bad, 0, 0);
+    }
+    EXPECT_EQ(Picture(), clean);
+}
+
+TEST_F(MapObjectsTest, PlatesFollowSidePlayerStrengthAndWhetherTheUnitMayStillMove) {
+    struct Case {
+        uint8_t network;
+        int player;
+        bool mayMove, auxiliary;
+        uint8_t strength;
+        int frame;
+    } cases[] = {
+        {0, 1, true, false, 10, kPlateSide + kPlateStep + 10},
+        {0, 1, false, false, 10, kPlateSide + kPlateStep + 10}, // not the active player's: moving does not matter
+        {0, 1, true, true, 4, kPlateAuxiliary + kPlateStep + 4},
+        {0, 0, true, false, 0, kPlateSide},
+        {0, 0, false, true, 9, kPlateMoved + 9},                 // the active player's unit that has moved
+        {0, 0, true, false, 25, kPlateSide + kMaxPlateStrength}, // strength held to 0..20
+        {1, 1, true, false, 6, kPlateNetwork + kPlateStep + 6},
+        {1, 0, false, false, 6, kPlateMoved + 6},
+        {1, 0, true, false, 255, kPlateNetwork + kMaxPlateStrength},
+    };
+    for (const Case& c : cases) {
+        gNetworkGame = c.network;
+        UnitSlot u{};
+        u.player = static_cast<uint8_t>(c.player);
+        u.side = gPlayerState[c.player].side;
+        u.strength = c.strength;
+        u.flags = (c.mayMove ? kUnitMayMove : 0) | (c.auxiliary ? kUnitAuxiliary : 0);
+        EXPECT_EQ(GetUnitPlateFrame(&u), c.frame) << int(c.network) << " " << c.player << " " << int(c.strength);
+    }
+    gNetworkGame = 0;
+}
+
+// The shared dice: an explosion's choice must roll exactly as every other machine does.
+class ExplosionChoiceTest : public MapObjectsTest {
+  protected:
+    static void Seed(int32_t seed) {
+        ResetRandom();
+        SetRandomSeed(seed, __LINE__, __FILE__);
+    }
+    static int32_t Roll(int32_t sides) { return RollDice(1, sides, __LINE__, __FILE__); }
+};
+
+TEST_F(ExplosionChoiceTest, TheRollsComeInTheirOrderForEachKindOfUnitAndTerrain) {
+    UnitSlot* tank = Stand(0, kTank, 4, 4);
+    UnitSlot* plane = Stand(0, kFighter, 5, 4);
+    bool sawShort = false, sawLong = false;
+    for (int32_t seed = 1; seed <= 60; ++seed) {
+        Seed(seed);
+        int32_t anim = PickExplosionAnimation(tank, 0, kTerrainClear);
+        int32_t after = Roll(1000);
+        // First 1..4; on a 1 the terrain counts: Clear gives 15 + 1..2. Otherwise 1..2, then 1..3 or 1..2.
+        Seed(seed);
+        int32_t first = Roll(4);
+        int32_t expected = 0;
+        if (first == 1) {
+            expected = 15 + Roll(2); // two rolls in all
+            sawShort = true;
+        } else {
+            expected = Roll(2) == 1 ? Roll(3) - 1 : 6 + Roll(2); // three
+            sawLong = true;
+        }
+        EXPECT_EQ(anim, expected) << seed;
+        EXPECT_EQ(Roll(1000), after) << seed; // and no roll more or less
+    }
+    EXPECT_TRUE(sawShort);
+    EXPECT_TRUE(sawLong);
+
+    for (int32_t seed = 1; seed <= 20; ++seed) {
+        Seed(seed);
+        int32_t anim = PickExplosionAnimation(plane, 0, kTerrainForest);
+        Seed(seed);
+        EXPECT_EQ(anim, 2 + Roll(5)) << seed; // aircraft: one roll, whatever the terrain
+        Seed(seed);
+        anim = PickExplosionAnimation(tank, 0, kTerrainCity);
+        Seed(seed);
+        EXPECT_EQ(anim, Roll(4) == 1 ? 8 + Roll(2) : (Roll(2) == 1 ? Roll(3) - 1 : 6 + Roll(2))) << seed;
+        Seed(seed);
+        anim = PickExplosionAnimation(tank, 0, kTerrainForest);
+        int32_t after = Roll(1000);
+        Seed(seed);
+        int32_t first = Roll(4);
+        if (first == 1) {
+            EXPECT_EQ(anim, 18);
+            EXPECT_EQ(Roll(1000), after); // the forest's fire takes no second roll
+        }
+    }
+    Seed(5);
+    int32_t next = Roll(1000);
+    Seed(5);
+    EXPECT_EQ(PickExplosionAnimation(nullptr, 3, kTerrainClear), 13); // a bridge site: no dice at all
+    EXPECT_EQ(Roll(1000), next);
+}
+
+class MapAnimationTest : public MapObjectsTest {
+  protected:
+    void SetUp() override {
+        MapObjectsTest::SetUp();
+        // With the application inactive the redraws after an animation leave the back buffer alone, so its
+        // last frame can be read there.
+        gAppActive = 0;
+    }
+    // The seed whose explosion for the unit on its hex is the wanted animation.
+    static int32_t SeedFor(const UnitSlot* u, int32_t wanted) {
+        for (int32_t seed = 1; seed < 1000; ++seed) {
+            ResetRandom();
+            SetRandomSeed(seed, __LINE__, __FILE__);
+            if (PickExplosionAnimation(u, 0, GetHexTerrain(u->x, u->y)) == wanted) {
+                ResetRandom();
+                SetRandomSeed(seed, __LINE__, __FILE__);
+                return seed;
+            }
+        }
+        return -1;
+    }
+    static void ExpectNothingMoves() {
+        for (int16_t m : gMovingObjects)
+            EXPECT_EQ(m, -1);
+        int inUse = 0;
+        for (const DisplayObject& o : gObjects)
+            inUse += (o.flags & kObjectInUse) && o.kind == kObjectKindEffect;
+        EXPECT_EQ(inUse, 0);
+    }
+};
+
+TEST_F(MapAnimationTest, FiringRunsItsFramesSeventyFiveMillisecondsApart) {
+    struct Case {
+        uint16_t equip;
+        int facing;
+        int firstFrame, count;
+    } cases[] = {
+        {kInfantry, 2, 0 + 2 * 7, 7},
+        {kTank, 5, 63 + 5 * 5, 5},
+        {kTank, 13, 63 + 3 * 5, 5}, // mirrored: the frames of facing 16 - 13
+        {kFighter, 8, 109 + 8 * 6, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.facing);
+        UnitSlot* u = Stand(0, c.equip, 7, 5, c.facing);
+        DrawAllObjectsOnMap(0, 0);
+        uint32_t start = PlatTimeMs();
+        ASSERT_TRUE(PlayFiringAnimation(u->displayObject));
+        // Each wait ends on the first 10 ms step of the headless clock at or past its 75 ms.
+        EXPECT_EQ(PlatTimeMs() - start, static_cast<uint32_t>(c.count) * 80u);
+        const DisplayObject& o = gObjects[u->displayObject];
+        // The last frame drawn is the animation's last, centred on the unit (64 x 56).
+        EXPECT_EQ(PixelAt(gBackBuffer, o.centreX + 40 - 31, o.centreY + 35 - 27), Solid(c.firstFrame + c.count - 1));
+        EXPECT_FALSE(o.flags & kObjectMoving);
+        ExpectNothingMoves();
+        u->state = kUnitStateFree;
+        FreeObject(u->displayObject);
+    }
+}
+
+TEST_F(MapAnimationTest, ADestroyedUnitExplodesAndSomeExplosionsLeaveAMark) {
+    UnitSlot* tank = Stand(0, kTank, 7, 5); // on Clear
+    std::vector<uint8_t> clean = Picture();
+    DrawAllObjectsOnMap(0, 0);
+    ASSERT_GT(SeedFor(tank, 16), 0);
+    uint32_t start = PlatTimeMs();
+    ASSERT_TRUE(PlayHitAnimation(tank->displayObject));
+    // Animation 16: 15 frames, 100 ms before each but the last; its last frame stays on the terrain.
+    EXPECT_EQ(PlatTimeMs() - start, 14u * 100u);
+    const DisplayObject& o = gObjects[tank->displayObject];
+    EXPECT_TRUE(o.flags & kObjectHidden);
+    EXPECT_FALSE(o.flags & kObjectVisible);
+    int left = o.centreX - 30, top = o.centreY + 25 - 60;
+    EXPECT_EQ(MapPixel(left + 2, top + 2), Solid(234 + 14));
+    EXPECT_EQ(MapPixel(left + 57, top + 57), Solid(234 + 14));
+    EXPECT_EQ(MapPixel(left - 1, top), clean[top * 1000 + left - 1]);
+    ExpectNothingMoves();
+
+    UnitSlot* other = Stand(0, kTank, 12, 5);
+    std::vector<uint8_t> before = Picture();
+    ASSERT_GT(SeedFor(other, 17), 0);
+    start = PlatTimeMs();
+    ASSERT_TRUE(PlayHitAnimation(other->displayObject));
+    EXPECT_EQ(PlatTimeMs() - start, 14u * 100u);
+    const DisplayObject& p = gObjects[other->displayObject];
+    EXPECT_EQ(MapPixel(p.centreX - 28, p.centreY - 33), before[(p.centreY - 33) * 1000 + p.centreX - 28]);
+    ExpectNothingMoves();
+}
+
+TEST_F(MapObjectsTest, TheStrategicMapFitsThePictureIntoTheView) {
+    PaintPicture(1920, 960);
+    ASSERT_TRUE(LockMainBuffer());
+    FillBox(&gMainView, 0, 0, 639, 479, 7);
+    UnlockMainBuffer();
+    DrawStrategicMap();
+    // The view is 560 x 404 with its middle at y 237: the picture spans the width and 140 above and below.
+    EXPECT_EQ(gStrategicRect[0], 40);
+    EXPECT_EQ(gStrategicRect[1], 237 - 140);
+    EXPECT_EQ(gStrategicRect[2], 600);
+    EXPECT_EQ(gStrategicRect[3], 237 + 140);
+    for (int sx : {40, 100, 333, 599})
+        for (int sy : {97, 200, 376}) {
+            int mx = (sx - 40) * 1920 / 560, my = (sy - 97) * 960 / 280;
+            EXPECT_EQ(PixelAt(gBackBuffer, sx, sy), PicturePixel(mx, my)) << sx << "," << sy;
+        }
+    EXPECT_EQ(PixelAt(gBackBuffer, 300, 96), 0); // the rest of the view is black
+    EXPECT_EQ(PixelAt(gBackBuffer, 20, 20), 7);  // outside the view nothing changes
+
+    // A tall picture uses the full height and is centred across.
+    PaintPicture(600, 1600);
+    UnitSlot* u = Stand(0, kTank, 5, 20);
+    DrawStrategicMap();
+    int w = 404 * 600 / 1600;
+    EXPECT_EQ(gStrategicRect[0], 40 + (560 - w) / 2);
+    EXPECT_EQ(gStrategicRect[1], 35);
+    EXPECT_EQ(gStrategicRect[2], 40 + (560 - w) / 2 + w);
+    EXPECT_EQ(gStrategicRect[3], 439);
+    // The unit's mark stands on its scaled place: flags frame nation + 51 (+ 76 once it has moved).
+    const DisplayObject& o = gObjects[u->displayObject];
+    int px = gStrategicRect[0] + w * o.centreX / 600, py = 35 + 404 * o.centreY / 1600;
+    EXPECT_EQ(PixelAt(gBackBuffer, px + 1, py - 4), Solid(u->nation + 76));
+    u->flags |= kUnitMayMove;
+    DrawStrategicMap();
+    EXPECT_EQ(PixelAt(gBackBuffer, px + 1, py - 4), Solid(u->nation + 51));
+}
+
+TEST_F(MapObjectsTest, TogglingTheStrategicMapTakesTheGridAwayAndBringsItBack) {
+    gHexGrid = 1;
+    DrawHexGrid(false);
+    std::vector<uint8_t> withGrid = Picture();
+    ToggleStrategicMap();
+    EXPECT_EQ(gStrategicMap, 1);
+    EXPECT_EQ(gHexGrid, 0);
+    for (int y = 0; y < 800; y += 7)
+        for (int x = 0; x < 1000; x += 3)
+            ASSERT_EQ(MapPixel(x, y), PicturePixel(x, y)) << x << "," << y;
+    ToggleStrategicMap();
+    EXPECT_EQ(gStrategicMap, 0);
+    EXPECT_EQ(gHexGrid, 1);
+    EXPECT_EQ(gDrawnOrigin[0], -1);
+    EXPECT_EQ(gDrawnOrigin[1], -1);
+    EXPECT_EQ(Picture(), withGrid);
+}
+
+TEST_F(MapObjectsTest, FloatingUnitInformationStaysInsideTheView) {
+    gTextTables[kTextMisc].slots[25] = strdup("Entrenched ");
+    gEquipNames[7] = strdup("Lee");
+    gEquipNames[8] = strdup("Medium Tank");
+    gEquipTable[kTank].nameIndex = 8;
+    UnitSlot* u = Stand(0, kTank, 1, 1);
+    u->nameIndex = 7;
+    u->entrenchLevel = 2;
+    gFloatingUnitInfo = 1;
+    gMouseX = 50;
+    gMouseY = 40;
+    ShowUnitInfo(u, 0, false);
+    EXPECT_STREQ(gFloatingTexts[0].text, "Lee\nMedium Tank\nEntrenched 2\n");
+    EXPECT_GE(gFloatingTexts[0].x, 40);
+    EXPECT_GE(gFloatingTexts[0].y, 35);
+    u->nameIndex = 8; // the name is the equipment's: one line less
+    ShowUnitInfo(u, 0, false);
+    EXPECT_STREQ(gFloatingTexts[0].text, "Medium Tank\nEntrenched 2\n");
+    HideFloatingText();
+    u->state = kUnitStateReserve; // only units on the map
+    ShowUnitInfo(u, 0, false);
+    EXPECT_FALSE(gFloatingTexts[0].inUse);
+    gFloatingUnitInfo = 0;
+    std::free(gTextTables[kTextMisc].slots[25]);
+    gTextTables[kTextMisc].slots[25] = nullptr;
+    for (int i : {7, 8}) {
+        std::free(gEquipNames[i]);
+        gEquipNames[i] = nullptr;
+    }
+}
+
+TEST_F(MapObjectsTest, UnitCardsShowExperienceLeaderMovementTransportAndTheShape) {
+    Install(kShapeViewUnit, 10, 12, 12);
+    Install(kShapeForces, 16, 12, 12);
+    Hotspot rows[2] = {{kHotEnabled, 100, 100, 253, 177, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+                       {kHotEnd, 0, 0, 0, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    SetHotspotList(rows);
+    UnitSlot* u = Stand(0, kTank, 1, 1);
+    auto draw = [&] {
+        ASSERT_TRUE(LockMainBuffer());
+        FillBox(&gMainView, 0, 0, 639, 479, 7);
+        UnlockMainBuffer();
+        DrawUnitCard(u, 0);
+    };
+    draw();
+    EXPECT_EQ(PixelAt(gBackBuffer, 103, 105), Solid(15)); // no experience: frame 15 of the forces file
+    EXPECT_EQ(PixelAt(gBackBuffer, 103, 154), 7);         // no leader
+    EXPECT_EQ(PixelAt(gBackBuffer, 235, 104), 7);         // may still move
+    // The shape's frame 4, centred and raised by 7 for a tank.
+    EXPECT_EQ(PixelAt(gBackBuffer, 177, 139 - 7), UnitColour(kTankShape, 4, 30));
+
+    u->level = 2;
+    u->leader = 1;
+    u->flags |= kUnitMoveOver;
+    u->organicTransport = 4;
+    rows[0].flags |= kHotSelected; // pressed in by one pixel
+    draw();
+    EXPECT_EQ(PixelAt(gBackBuffer, 104, 106), Solid(4));
+    EXPECT_EQ(PixelAt(gBackBuffer, 104, 155), Solid(6));
+    EXPECT_EQ(PixelAt(gBackBuffer, 236, 105), Solid(7));
+    EXPECT_EQ(PixelAt(gBackBuffer, 236, 155), Solid(8));
+    u->level = 7; // frames never go below 1
+    draw();
+    EXPECT_EQ(PixelAt(gBackBuffer, 104, 106), Solid(1));
+}
+
+} // namespace
