@@ -2,6 +2,7 @@
 #include "net/Remote.h"
 #include "net/comm.h"
 #include "net/lobby.h"
+#include "stubs/MessageCapture.h"
 #include "stubs/StubCalls.h"
 
 uint8_t gNetworkGame = 0;
@@ -20,5 +21,8 @@ void QueueClubSocketEvent(WPARAM, LPARAM) {}
 void ShutdownClubFrontEnd() {}
 
 uint16_t gTimeLimit = 0;
-void SendEndTurn() { NoteStubCall("SendEndTurn"); }
-void SendSetUnitActive(int32_t player, int32_t slot) { NoteStubCall("SendSetUnitActive %d %d", player, slot); }
+uint8_t gMaxPlayers = 2;
+// Hands every message to the capture instead of a session; every peer acknowledges at once.
+void SendGameMessage(uint32_t destination, int32_t type, int32_t length, const uint8_t* payload) {
+    CaptureSentMessage(destination, type, length, payload);
+}
