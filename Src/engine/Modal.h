@@ -12,3 +12,7 @@ void DrawHelpBox();
 void EnterYesNoBox();
 // True while a timed wait or a sliding panel runs.
 bool IsModalWaitRunning();
+// Keeps the screen alive between the steps of a long action: takes and dispatches waiting messages, or draws
+// one frame. 0, or the wParam of a WM_QUIT it met.
+WPARAM PumpMessagesOnce();
+bool WaitMilliseconds(int32_t ms, bool presentFirst);

@@ -38,3 +38,5 @@ bool InitMemoryPool(int32_t size);
 void DestroyMemoryPool();
 int32_t NewObject(int32_t width, int32_t height);
 void FreeObject(int32_t objectIx);
+// Shows or hides a unit's object by the viewing side's spotting.
+void UpdateUnitObjectVisibility(int32_t objectIx);

@@ -19,3 +19,5 @@ void BuildAirfieldTable();
 void MarkPortSupplySources();
 bool TurnLimitReached();
 bool EndScenario();
+// The result for a side (255 undecided); also stored in gVictoryResult.
+uint8_t EvaluateVictory(int32_t side);

@@ -9,4 +9,9 @@ void DrawHexGridIfOn();
 void ClearAllShade();
 void DrawAllObjectsOnMap(int32_t all, int32_t quiet);
 bool KeepObjectInView(int32_t object);
+// Draws the moving objects at their new places.
+void DrawActiveObjects();
+void RestoreAllObjectBackgrounds();
+// Paints the flag and marker of one hex into the map surface.
+void DrawHexOverlay(int32_t x, int32_t y);
 bool PlayHitAnimation(int32_t object);

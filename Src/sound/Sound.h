@@ -10,3 +10,4 @@ void PlayMusic(int32_t track);
 void UpdateMusic();
 void SetMusicVolume(int32_t percent);
 void SetEffectsVolume(int32_t percent);
+void PlaySoundEffect(int32_t effect);

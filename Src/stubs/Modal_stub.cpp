@@ -8,3 +8,20 @@ void DrawYesNoBox() {}
 void DrawHelpBox() {}
 void EnterYesNoBox() {}
 bool IsModalWaitRunning() { return false; }
+// Dispatches what waits; otherwise one frame, which on the virtual clock lasts one step of a sprite.
+WPARAM PumpMessagesOnce() {
+    PlatMsg msg;
+    bool took = false;
+    while (PlatPeekMessage(&msg, true)) {
+        if (msg.message == WM_QUIT) return msg.wParam;
+        PlatDispatchMessage(msg);
+        took = true;
+    }
+    if (!took && PlatClockIsVirtual()) PlatAdvanceVirtualClock(10);
+    return 0;
+}
+bool WaitMilliseconds(int32_t ms, bool) {
+    if (ms <= 0) return false;
+    PlatSleepMs(static_cast<uint32_t>(ms));
+    return true;
+}

@@ -25,3 +25,4 @@ void FreeObject(int32_t i) {
     gObjects[i].flags &= ~kObjectInUse;
     if (gObjects[i].kind != 0) gObjects[i].flags &= ~kObjectDrawNow;
 }
+void UpdateUnitObjectVisibility(int32_t) {}

@@ -10,3 +10,4 @@ void SetMusicVolume(int32_t) {}
 void SetEffectsVolume(int32_t) {}
 LRESULT MovieWndProc(uint32_t m, WPARAM w, LPARAM l) { return PlatDefWindowProc(m, w, l); }
 void PaintMovieWindow() {}
+void PlaySoundEffect(int32_t) {}

@@ -17,3 +17,7 @@ bool EndScenario() {
     NoteStubCall("EndScenario");
     return true;
 }
+uint8_t EvaluateVictory(int32_t side) {
+    NoteStubCall("EvaluateVictory %d", side);
+    return gVictoryResult;
+}
