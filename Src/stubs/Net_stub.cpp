@@ -10,7 +10,7 @@ uint8_t gClubLibraryLoaded = 0;
 
 void ReceiveMessages() {}
 void SetApplicationGuid() {}
-void CloseNetwork() {}
+void CloseNetwork() { NoteStubCall("CloseNetwork"); }
 void PollMPlaySessions() {}
 void MPlayScreenInit() {}
 void DrawMPlayScreen() {}

@@ -5,7 +5,10 @@
 DisplayObject gObjects[kNumDisplayObjects];
 int16_t gMovingObjects[10];
 
-void ClearDisplayObjects() { std::memset(gObjects, 0, sizeof gObjects); }
+void ClearDisplayObjects() {
+    std::memset(gObjects, 0, sizeof gObjects);
+    for (int16_t& m : gMovingObjects) m = -1;
+}
 bool InitMemoryPool(int32_t size) { return size > 0; }
 void DestroyMemoryPool() {}
 // Records only, no background buffers yet.

@@ -3,6 +3,8 @@
 #include "UnitFixture.h"
 
 #include "net/comm.h"
+#include "records/Replay.h"
+#include "stubs/MessageCapture.h"
 
 #include <string>
 #include <vector>
@@ -12,10 +14,21 @@ using namespace unit_fixture;
 namespace {
 using Calls = std::vector<std::string>;
 
-Calls Select(int player, int slot, int object) {
-    std::string u = std::to_string(player) + " " + std::to_string(slot);
-    return {"SendSetUnitActive " + u, "SaveUndoState " + u, "ComputeMoveRange " + u,
-            "KeepObjectInView " + std::to_string(object)};
+// Selecting a unit records SET_ACTIVE_UNIT; the other calls of a selection are no stand-ins any more.
+Calls Select(int object) { return {"KeepObjectInView " + std::to_string(object)}; }
+
+// The replay records since the last check, as "type player slot" or "type" for an end of turn.
+Calls TakeRecords() {
+    Calls out;
+    for (const CapturedMessage& m : ReplayRecords()) {
+        std::string r = std::to_string(m.type);
+        if (m.type == kMsgSetActiveUnit)
+            r += " " + std::to_string(m.payload[0]) + " " + std::to_string(m.payload[1] | m.payload[2] << 8);
+        if (m.snapshot) r += " snapshot";
+        out.push_back(r);
+    }
+    ClearCapturedMessages();
+    return out;
 }
 
 Calls Join(std::initializer_list<Calls> parts) {
@@ -29,9 +42,8 @@ Calls NewTurnCalls(bool firstTurn, int object) {
     return Join({firstTurn ? Calls{} : Calls{"AdvanceDate"},
                  {"PlaceArrivingUnits 0", "InitSpotting 0", "InitSpotting 0", "MarkVisibleEnemies 0",
                   "UpdateMainScreenButtons"},
-                 firstTurn ? Calls{} : Calls{"SendEndTurn"},
                  {"SetTurnTimeLimit 5", "PlaceArrivingUnits 1"},
-                 Select(0, 0, object),
+                 Select(object),
                  {"TurnLimitReached", "UpdateWeather", "ShowTurnBriefing"}});
 }
 }  // namespace
@@ -58,8 +70,11 @@ protected:
         mover = Deploy(1, kInfantry, 5, 5);
         ASSERT_TRUE(infantry && tank && fighter && fortGuard && mover);
         ClearStubCalls();
+        ResetReplay();
+        gRecording = 1;
     }
     void TearDown() override {
+        ResetReplay();
         gTimeLimit = 0;
         UnitFixture::TearDown();
     }
@@ -80,6 +95,7 @@ TEST_F(TurnDriver, TenTurnsPayPrestigeResetUnitsDigInAndPassTheView) {
                             "InitSpotting 1", "MarkVisibleEnemies 1", "InitWeather"},
                            NewTurnCalls(true, infantry->displayObject)});
     EXPECT_EQ(StubCalls(), expected);
+    EXPECT_EQ(TakeRecords(), Calls{"14 0 " + std::to_string(infantry->slot)});  // no end of turn before turn 1
 
     // Level of the infantry in the open after each of its ends of turn: 3 progress a turn, thresholds 4, 13.
     const uint8_t infantryLevels[10] = {0, 1, 1, 1, 1, 2, 2, 2, 2, 2};
@@ -101,9 +117,10 @@ TEST_F(TurnDriver, TenTurnsPayPrestigeResetUnitsDigInAndPassTheView) {
         ClearStubCalls();
         ASSERT_EQ(NextPlayer(0), 1);
         EXPECT_EQ(StubCalls(), Join({{"AutoResupplyPlayerUnits 0", "InitSpotting 1", "MarkVisibleEnemies 1"},
-                                     Select(1, fortGuard->slot, fortGuard->displayObject),
-                                     {"ShowTurnBriefing", "SendEndTurn", "SetTurnTimeLimit 5",
+                                     Select(fortGuard->displayObject),
+                                     {"ShowTurnBriefing", "SetTurnTimeLimit 5",
                                       "UpdateMainScreenButtons"}}));
+        EXPECT_EQ(TakeRecords(), (Calls{"14 1 " + std::to_string(fortGuard->slot), "2 snapshot"}));
         EXPECT_EQ(gViewSide, 1);
         EXPECT_EQ(gActivePlayer, 1);
         EXPECT_TRUE(gPlayerState[0].finished);
@@ -131,6 +148,7 @@ TEST_F(TurnDriver, TenTurnsPayPrestigeResetUnitsDigInAndPassTheView) {
         ClearStubCalls();
         ASSERT_TRUE(NewTurn(1, 0));
         EXPECT_EQ(StubCalls(), NewTurnCalls(false, infantry->displayObject));
+        EXPECT_EQ(TakeRecords(), (Calls{"2 snapshot", "14 0 " + std::to_string(infantry->slot)}));
         EXPECT_FALSE(gPlayerState[0].finished || gPlayerState[1].finished);
     }
     EXPECT_EQ(gTurn, 11);
