@@ -12,6 +12,8 @@ void DrawHelpBox();
 void EnterYesNoBox();
 // True while a timed wait or a sliding panel runs.
 bool IsModalWaitRunning();
+// Waits, ending early at a mouse button release or a key; false after a WM_QUIT.
+bool WaitSeconds(int32_t seconds, bool presentFirst);
 // Keeps the screen alive between the steps of a long action: takes and dispatches waiting messages, or draws
 // one frame. 0, or the wParam of a WM_QUIT it met.
 WPARAM PumpMessagesOnce();

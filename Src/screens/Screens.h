@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+struct UnitSlot;
+
 void PurchaseScreenInit();
 void DrawPurchaseScreen();
 void SetBannerHotspots();
@@ -27,3 +29,6 @@ void DrawNewEquipmentScreen();
 void SetInitialDeployment();
 void ShowTurnBriefing(int32_t kind);
 void ShowScenarioEndBanner(int32_t kind);
+void CloseUnitPanel();
+// Counts a destroyed unit in the dossiers and in the attacking unit's kills.
+void UpdateDossier(UnitSlot* attacker, const UnitSlot* destroyed);

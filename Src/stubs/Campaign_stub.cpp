@@ -2,3 +2,4 @@
 
 uint8_t gInCampaign = 0;
 int16_t gCampaignIx = 0;
+CampaignState gCampaignState;

@@ -1,5 +1,7 @@
 #include "engine/Modal.h"
 
+#include "stubs/StubCalls.h"
+
 LRESULT PopupMenuWndProc(uint32_t m, WPARAM w, LPARAM l) { return PlatDefWindowProc(m, w, l); }
 LRESULT WaitWndProc(uint32_t m, WPARAM w, LPARAM l) { return PlatDefWindowProc(m, w, l); }
 LRESULT TextEditWndProc(uint32_t m, WPARAM w, LPARAM l) { return PlatDefWindowProc(m, w, l); }
@@ -8,6 +10,11 @@ void DrawYesNoBox() {}
 void DrawHelpBox() {}
 void EnterYesNoBox() {}
 bool IsModalWaitRunning() { return false; }
+// Costs no time: the wait is only noted.
+bool WaitSeconds(int32_t seconds, bool) {
+    NoteStubCall("WaitSeconds %d", seconds);
+    return true;
+}
 // Dispatches what waits; otherwise one frame, which on the virtual clock lasts one step of a sprite.
 WPARAM PumpMessagesOnce() {
     PlatMsg msg;
