@@ -148,14 +148,15 @@ void ReadScenarioHexBytes(const uint8_t* in, ScenarioHex& hex) {
     hex.name = GetI16LE(in + 4);
 }
 
-// An undo record from a peer is used only when it names this unit's own equipment and a hex on the map.
+// An undo record from a peer is used only when its equipment exists, the equipment in use is one of the unit's
+// own three, and its hexes lie on the map.
 bool IsUsableUndoRecord(const UnitSlot* unit, const MoveUndo& undo) {
     for (uint16_t id : undo.equip)
         if (id >= gNumEquip) return false;
     if (undo.equipInUse == 0 || undo.equipInUse >= gNumEquip) return false;
-    if (undo.equipInUse != undo.equip[0] && undo.equipInUse != undo.equip[1] && undo.equipInUse != undo.equip[2])
+    if (undo.equipInUse != unit->ownEquip && undo.equipInUse != unit->organicTransport &&
+        undo.equipInUse != unit->carrierTransport)
         return false;
-    if (undo.equip[0] != unit->ownEquip) return false;
     if (undo.x < 0 || undo.y < 0 || undo.x >= MapWidthLimit() || undo.y >= MapHeightLimit()) return false;
     if (undo.captured && (undo.capturedX < 0 || undo.capturedY < 0 || undo.capturedX >= MapWidthLimit() ||
                           undo.capturedY >= MapHeightLimit()))
@@ -350,7 +351,7 @@ void FloodFillMoveRange(UnitSlot* unit) {
     if (!unit || !unit->equip) return;
     uint8_t m = unit->equip->moveType;
     int32_t layer = GetUnitMoveLayer(unit);
-    bool bridging = HasLeaderAbility(unit, kAbilityFordAsRough);
+    bool fordAsRough = HasLeaderAbility(unit, kAbilityFordAsRough);
     while (gOpenCount > 0) {
         uint8_t x = 0, y = 0, p = 0;
         PopOpenEntry(x, y, p);
@@ -369,7 +370,7 @@ void FloodFillMoveRange(UnitSlot* unit) {
             int32_t terrain = GetHexTerrain(nx, ny);
             int32_t row = terrain;
             if (TerrainCountsAsClear(unit, row)) row = kTerrainClear;
-            if (row == kTerrainRiverFord && bridging) row = kTerrainRough;
+            if (row == kTerrainRiverFord && fordAsRough) row = kTerrainRough;
             uint8_t k = GetMoveCost(row, m);
             if (m != kMoveAir) {
                 bool road = (leaving->roads >> d) & 1u;

@@ -371,7 +371,7 @@ TEST_F(MoveFixture, AnUndoRecordFromAPeerIsCheckedBeforeUse) {
         {"equipment past the table", [](MoveUndo& u) { u.equip[1] = 999; }},
         {"equipment in use not the unit's", [](MoveUndo& u) { u.equipInUse = kTruck; }},
         {"no equipment in use", [](MoveUndo& u) { u.equipInUse = 0; }},
-        {"another unit's own equipment", [](MoveUndo& u) { u.equip[0] = u.equipInUse = kInfantry; }},
+        {"another unit's equipment in use", [](MoveUndo& u) { u.equip[0] = u.equipInUse = kInfantry; }},
         {"hex off the map", [](MoveUndo& u) { u.x = 10; }},
         {"captured hex off the map", [](MoveUndo& u) {
              u.captured = 1;
