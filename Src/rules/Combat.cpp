@@ -133,7 +133,7 @@ void ExchangeFire(int32_t order, bool predict, bool keepSuppression) {
         if (A.strength > 0) Fire(kCombatAttacker, kCombatDefender, predict, keepSuppression);
     } else {
         AttackerLeavesCover(predict);
-        if (D.attackValue != 0 && A.numOnline > 0) ConsumeAmmo(&D.unit);
+        if (D.attackValue != 0 && D.numOnline > 0) ConsumeAmmo(&D.unit);
         if (A.attackValue != 0 && A.numOnline > 0) ConsumeAmmo(&A.unit);
         RollCombatDice(kCombatDefender, kCombatAttacker, predict);
         RollCombatDice(kCombatAttacker, kCombatDefender, predict);
@@ -142,9 +142,12 @@ void ExchangeFire(int32_t order, bool predict, bool keepSuppression) {
     }
 }
 
-// The end of every attack that got as far as its slots.
-bool FinishAttack(const UnitSlot* attacker, const UnitSlot* defender, bool predict, bool show) {
+// The end of every attack that got as far as its slots. A unit that fired in reaction is marked here, so that
+// every machine that replays the attack marks it too.
+bool FinishAttack(const UnitSlot* attacker, const UnitSlot* defender, bool predict, bool show, bool reactionFire) {
     if (!predict) {
+        UnitSlot& reactor = gCombatants[kCombatDefender].unit;
+        if (reactionFire && reactor.state != kUnitStateFree) reactor.flags |= kUnitFiredSupport;
         WriteBackCombatant(kCombatAttacker);
         if (gCombatants[kCombatDefender].domain != kDomainSameUnit) WriteBackCombatant(kCombatDefender);
         UnitSlot* active = GetUnit(gActivePlayer, gActiveUnit);
@@ -185,7 +188,7 @@ bool TryOverrun(UnitSlot* attacker, UnitSlot* defender, int32_t range, bool from
     int32_t e1 = D.attackValue == 0 ? 0 : std::max(1, D.attackValue + 6 - A.defence) * on / 10;
     int32_t e2 = std::max(1, D.defence + 6 - A.attackValue);
     AddExperience(d * std::min(15, e1 + e2), &A.unit);
-    FinishAttack(attacker, defender, false, false);
+    FinishAttack(attacker, defender, false, false, false);
     return true;
 }
 
@@ -266,9 +269,10 @@ bool RunAttack(UnitSlot* attacker, UnitSlot* defender, int32_t range, bool react
         ClearLine(3);
         ClearLine(2);
     }
+    const bool reactionFire = reaction;
     auto endAttack = [&]() {
         ApplyAfterAttackFlags(predict);
-        return FinishAttack(attacker, def, predict, show);
+        return FinishAttack(attacker, def, predict, show, reactionFire);
     };
     // 11: support fire and the special cases.
     if (ResolveFighterIntercept(kCombatAttacker, kCombatDefender, predict) && CheckCombatSlotFlag(kCombatAttacker))
@@ -337,7 +341,7 @@ bool RunAttack(UnitSlot* attacker, UnitSlot* defender, int32_t range, bool react
         ResolveRetreat(kCombatAttacker, kCombatDefender, close);
     }
     // 17, 18
-    return FinishAttack(attacker, def, predict, show);
+    return FinishAttack(attacker, def, predict, show, reactionFire);
 }
 
 }  // namespace

@@ -56,10 +56,6 @@ void WriteBackCombatant(int32_t slot);
 // Marks a slot's copy as gone after its record was removed.
 void RemoveCombatant(int32_t slot, UnitSlot* real);
 
-// CanUnitEngage for a supporting unit too: a supporter may use attack values kept for defence and support.
-bool CanEngage(const UnitSlot* unit, const UnitSlot* target, int32_t range, bool asAttacker, bool reaction,
-               bool close, bool support);
-
 // General interface text N, "" when missing.
 const char* GuiText(int32_t n);
 void ShowLine(int32_t box, const char* text);

@@ -58,7 +58,8 @@ uint16_t GetUnitCostInTens(const UnitSlot* unit) {
 }
 
 bool ResolveFighterIntercept(int32_t a, int32_t d, bool predict) {
-    if (!SlotIsAir(a) || SlotClass(d) == kClassFighter) return false;
+    // Fighters are not intercepted, and a fighter under attack fights for itself.
+    if (!SlotIsAir(a) || SlotClass(a) == kClassFighter || SlotClass(d) == kClassFighter) return false;
     const UnitSlot& attacker = gCombatants[a].unit;
     const UnitSlot& defender = gCombatants[d].unit;
     UnitSlot* interceptor = nullptr;

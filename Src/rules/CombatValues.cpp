@@ -79,7 +79,8 @@ bool ComputeCombatValues(int32_t a, int32_t b, int32_t range, bool reaction, boo
 
     // 1, 2: attack values, each only when its side may fire.
     int32_t attA = 0, attB = 0;
-    if (CanEngage(&A.unit, &B.unit, range, true, reaction, close, a == kCombatSupporter)) {
+    // A supporter fires in defence of its side: it is tested as a unit firing back, not as an attacker.
+    if (CanUnitEngage(&A.unit, &B.unit, range, a != kCombatSupporter, reaction, close)) {
         attA = ea->attack[eb->targetType & 3];
         Raise(attA, A.unit.level);
         if (HasLeaderAbility(&A.unit, kAbilityAttackDefence)) Raise(attA, 2);

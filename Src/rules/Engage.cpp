@@ -42,8 +42,8 @@ bool IsCloseTerrain(int32_t terrain) {
     return terrain == kTerrainCity || terrain == kTerrainForest || terrain == kTerrainMountain;
 }
 
-bool combat_detail::CanEngage(const UnitSlot* u, const UnitSlot* t, int32_t range, bool asAttacker, bool reaction,
-                              bool close, bool support) {
+bool CanUnitEngage(const UnitSlot* u, const UnitSlot* t, int32_t range, bool asAttacker, bool reaction,
+                   bool close) {
     if (!u || !t || !u->equip || !t->equip) return false;
     const EquipRecord* eu = u->equip;
     const EquipRecord* et = t->equip;
@@ -71,7 +71,7 @@ bool combat_detail::CanEngage(const UnitSlot* u, const UnitSlot* t, int32_t rang
         !HasLeaderAbility(u, kAbilityAllWeather))
         return false;
     // 10: attack values kept for defence and support.
-    if (asAttacker && !reaction && !support) {
+    if (asAttacker && !reaction) {
         uint8_t type = et->targetType;
         if ((type == kTargetSoft && (eu->flags & kEquipSoftDefenceOnly)) ||
             (type == kTargetHard && (eu->flags & kEquipHardDefenceOnly)) ||
@@ -91,11 +91,6 @@ bool combat_detail::CanEngage(const UnitSlot* u, const UnitSlot* t, int32_t rang
         return false;
     if (ct == kClassSubmarine && !targetInPort && !(cu == kClassTacBomber || cu == kClassDestroyer)) return false;
     return true;
-}
-
-bool CanUnitEngage(const UnitSlot* unit, const UnitSlot* target, int32_t range, bool asAttacker, bool reaction,
-                   bool close) {
-    return CanEngage(unit, target, range, asAttacker, reaction, close, false);
 }
 
 bool BlocksLineOfFire(int32_t x, int32_t y, int32_t direction, int32_t side) {
