@@ -235,6 +235,30 @@ TEST_F(MoveFixture, RefusedMovesLocalAndFromAPeer) {
     EXPECT_EQ(tank->x, 2);
 }
 
+// A click while the unit slides ends the move's own loop: the unit already stands on its destination, the main
+// loop steps the rest of the sprite's track, and the move is completed once.
+TEST_F(MoveFixture, AStopClickEndsTheWaitAndTheMoveIsCompletedOnce) {
+    PlatSetWindowProc([](uint32_t message, WPARAM, LPARAM) -> LRESULT {
+        if (message == WM_LBUTTONUP) gStopMoveRequest = 1;
+        return 0;
+    });
+    UnitSlot* tank = Ready(0, kTank, 2, 6);
+    SetUnitActive(0, tank->slot, 1);
+    PlatPostMessage(WM_LBUTTONUP, 0, 0);
+    ASSERT_TRUE(MoveUnitComplete(tank, 7, 6, false));
+    PlatSetWindowProc(nullptr);
+    EXPECT_EQ(tank->x, 7);
+    EXPECT_EQ(tank->movePoints, 0);  // 6 - 5 hexes: 1 on the grid, a Tank keeps 0
+    EXPECT_EQ(gMoveFinishPending, 0);
+    ASSERT_LT(gTrackStep[0], gTracks[0].length);  // the sprite is still on its way
+    int px, py;
+    PixelOf(7, 6, px, py);
+    EXPECT_NE(gObjects[tank->displayObject].centreX, px);
+    RunTracks();
+    EXPECT_EQ(gObjects[tank->displayObject].centreX, px);
+    EXPECT_EQ(gObjects[tank->displayObject].centreY, py);
+}
+
 TEST_F(MoveFixture, ACompletedMoveIsNotCompletedAgainByTheMainLoop) {
     ResetMain();
     ResetModes();
