@@ -194,9 +194,11 @@ bool TryOverrun(UnitSlot* attacker, UnitSlot* defender, int32_t range, bool from
 
 bool RunAttack(UnitSlot* attacker, UnitSlot* defender, int32_t range, bool reaction, bool predict, bool show,
                bool fromMessage) {
-    // 1: the seed that every machine rolls this attack's dice from.
+    // 1: the seed that every machine rolls this attack's dice from. The clock's seconds are mixed with a draw of
+    // the game's generator, so that two attacks in the same second do not roll the same dice; the seed travels in
+    // the message, so the peers never need to know how it was made.
     if (!predict && !fromMessage) {
-        int32_t seed = GetTimeSeed();
+        int32_t seed = GetTimeSeed() ^ (RandomBelow(32768) << 15);
         ForceRandomSeed(seed);
         SendAttack(attacker, defender, range, reaction ? 1 : 0, seed, show ? 1 : 0);
     }
@@ -509,11 +511,10 @@ bool RollCombatDice(int32_t a, int32_t b, bool predict) {
     int32_t f = CompressFireFactor(A.attackValue - B.defence);
     if (HasLeaderAbility(&B.unit, kAbilityHardTarget)) f -= 2;
     if (HasLeaderAbility(&A.unit, kAbilitySharpShooter)) f += 2;
-    NetLogf("Rolling Dice for a %s (numOnline = %d) (attackValue = %d) vs \na %s (numOnline = %d)(attackValue = %d)\n",
-            NameOf(&A.unit), A.numOnline, A.attackValue, NameOf(&B.unit), B.numOnline, B.attackValue);
-
     int32_t kills = 0, points = 0;
     if (!predict) {
+        NetLogf("Rolling Dice for a %s (numOnline = %d) (attackValue = %d) vs \na %s (numOnline = %d)(attackValue = %d)\n",
+                NameOf(&A.unit), A.numOnline, A.attackValue, NameOf(&B.unit), B.numOnline, B.attackValue);
         UnitSlot* ra = RealUnit(a);
         UnitSlot* rb = RealUnit(b);
         if (ra && rb && ra->state != kUnitStateFree && rb->state != kUnitStateFree) {

@@ -102,6 +102,17 @@ TEST_F(Attack, OverrunRollsOverAWeakDefender) {
     EXPECT_NE(PeekDraw(), FirstDrawOf(RecordedAttacks().at(0).seed));
 }
 
+TEST_F(Attack, AttacksInTheSameSecondRollFromDifferentSeeds) {
+    UnitSlot* a = Put(0, kTank, 5, 5);
+    UnitSlot* b = Put(0, kTank, 7, 5);
+    UnitSlot* d = Put(1, kInf, 6, 5);
+    ASSERT_TRUE(AttackUnit(a, d, 1, false, false, false, false));
+    ASSERT_TRUE(AttackUnit(b, d, 1, false, false, false, false));
+    std::vector<AttackPayload> sent = RecordedAttacks();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_NE(sent[0].seed, sent[1].seed);
+}
+
 TEST_F(Attack, CloseCombatInACity) {
     UnitSlot* a = Put(0, kInf, 5, 5);
     UnitSlot* d = Put(1, kInf, 5, 6);
@@ -238,10 +249,23 @@ TEST_F(Attack, ReactionFireStopsOnceTheMoverIsGone) {
     EXPECT_EQ(sent[0].range, 0);
     EXPECT_TRUE(Printed(2, "T413"));
     EXPECT_TRUE(first->flags & kUnitFiredSupport);
-    // The reacting tank fired first; the mover counts as having attacked.
-    EXPECT_EQ(Summary(mover), "s3 q0 e14 l0 n0 @5,5 st2 f4040 a18 t0");
-    EXPECT_EQ(Summary(first), "s10 q0 e14 l0 n0 @5,6 st2 f6080 a14 t1");
+    EXPECT_TRUE(mover->flags & kUnitAttacked) << "the mover counts as having attacked";
     EXPECT_EQ(Summary(second), "s10 q0 e0 l0 n0 @8,5 st2 f6000 a16 t0");
+
+    // The same shot with a pinned seed, as every peer plays it: the reacting tank fires first.
+    ResetUnits();
+    mover = Put(0, kInf, 5, 5);
+    first = Put(1, kTank, 5, 6);
+    GiveAbility(first, 31);
+    ClearStubCalls();
+    ASSERT_TRUE(Replayed(mover, first, 0, true, 2468));
+    std::vector<std::string> shots;
+    for (const std::string& c : StubCalls())
+        if (c.rfind("PlayFiringAnimation", 0) == 0) shots.push_back(c);
+    ASSERT_FALSE(shots.empty());
+    EXPECT_EQ(shots[0], "PlayFiringAnimation " + std::to_string(first->displayObject));
+    EXPECT_EQ(Summary(mover), "s3 q0 e14 l0 n0 @5,5 st2 f4040 a18 t0");
+    EXPECT_EQ(Summary(first), "s10 q0 e14 l0 n0 @5,6 st2 f6080 a14 t1") << "marked as fired by the attack itself";
 
     // A weak mover destroyed by the first shot draws no second one.
     ResetUnits();
