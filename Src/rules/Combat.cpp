@@ -289,8 +289,8 @@ bool RunAttack(UnitSlot* attacker, UnitSlot* defender, int32_t range, bool react
     if (ResolveArtillerySupportFire(kCombatAttacker, kCombatDefender, predict, reaction) && !reaction &&
         CheckCombatSlotFlag(kCombatAttacker))
         return endAttack();
-    if (SlotIsGround(kCombatAttacker) && attackerClass < kClassFlak && A.numOnline > 0 && SlotIsNaval(kCombatDefender) &&
-        GetHexTerrain(def->x, def->y) == kTerrainPort) {
+    if (SlotIsGround(kCombatAttacker) && attackerClass < kClassFlak && A.numOnline > 0 &&
+        SlotIsNaval(kCombatDefender) && GetHexTerrain(def->x, def->y) == kTerrainPort) {
         int16_t rx = 0, ry = 0;
         if (FindRetreatHex(&D.unit, &A.unit, rx, ry)) {
             if (gShowLines) ShowLine(3, GuiText(kTextShipEscapes));
@@ -513,7 +513,8 @@ bool RollCombatDice(int32_t a, int32_t b, bool predict) {
     if (HasLeaderAbility(&A.unit, kAbilitySharpShooter)) f += 2;
     int32_t kills = 0, points = 0;
     if (!predict) {
-        NetLogf("Rolling Dice for a %s (numOnline = %d) (attackValue = %d) vs \na %s (numOnline = %d)(attackValue = %d)\n",
+        NetLogf("Rolling Dice for a %s (numOnline = %d) (attackValue = %d) vs \n"
+                "a %s (numOnline = %d)(attackValue = %d)\n",
                 NameOf(&A.unit), A.numOnline, A.attackValue, NameOf(&B.unit), B.numOnline, B.attackValue);
         UnitSlot* ra = RealUnit(a);
         UnitSlot* rb = RealUnit(b);
