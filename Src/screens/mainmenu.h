@@ -11,3 +11,5 @@ void DrawMainScreen();
 void MainScreenButtonClick();
 void SetVolumeSliders();
 void UpdateMainScreenButtons();
+// Forgets the hovered hex and runs the map hover again.
+void RefreshMapHover();

@@ -11,3 +11,4 @@ void UpdateMusic();
 void PlaySoundEffect(int32_t effect);
 void SetMusicVolume(int32_t percent);
 void SetEffectsVolume(int32_t percent);
+void PlaySoundEffect(int32_t effect);

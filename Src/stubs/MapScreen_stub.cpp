@@ -3,3 +3,4 @@
 #include "stubs/StubCalls.h"
 
 void UpdateMainScreenButtons() { NoteStubCall("UpdateMainScreenButtons"); }
+void RefreshMapHover() {}

@@ -1,9 +1,7 @@
 #include "records/HighScore.h"
 #include "records/Loadsave.h"
-#include "records/Replay.h"
 #include "stubs/StubCalls.h"
 
-void FlushReplayBuffer() {}
 bool LoadHighScores() { return false; }
 void EnterSaveLoadScreen() {}
 void DrawSaveLoadScreen() {}
@@ -11,4 +9,3 @@ void EnterGameMenu() {}
 void DrawGameMenu() {}
 void HighScoreScreenInit() {}
 void DrawHighScoreScreen() {}
-void NewReplay() { NoteStubCall("NewReplay"); }

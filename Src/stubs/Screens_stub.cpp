@@ -8,6 +8,7 @@
 #include "screens/Screens.h"
 #include "screens/Start.h"
 #include "screens/mainmenu.h"
+#include "stubs/StubCalls.h"
 
 #include <cstdio>
 uint8_t gGotChatMessage = 0;
@@ -53,6 +54,7 @@ void RosterScreenInit() {}
 void DrawRosterScreen() { DrawPlainScreen(26); }
 void OpenDeployPanel(int32_t) {}
 void EnterUnitPanel() {}
+void CloseUnitPanel() { NoteStubCall("CloseUnitPanel"); }
 void DrawUnitPanel() { DrawPlainScreen(27); }
 void EnterNewEquipmentScreen() {}
 void DrawNewEquipmentScreen() { DrawPlainScreen(28); }
