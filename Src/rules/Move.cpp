@@ -18,6 +18,7 @@
 #include "rules/Phase.h"
 #include "rules/Scenario.h"
 #include "rules/Spotting.h"
+#include "rules/Transport.h"
 #include "rules/Unit.h"
 #include "rules/Victory.h"
 #include "rules/Weather.h"
@@ -803,6 +804,7 @@ void SaveUndoState(UnitSlot* unit) {
 void UndoMove(UnitSlot* unit) {
     if (!unit) return;
     RestoreAllObjectBackgrounds();
+    uint16_t carrierBefore = unit->carrierTransport;
     unit->x = gMoveUndo.x;
     unit->y = gMoveUndo.y;
     unit->fuel = gMoveUndo.fuel;
@@ -815,6 +817,8 @@ void UndoMove(UnitSlot* unit) {
     unit->movePoints = gMoveUndo.movePoints;
     unit->equipInUse = gMoveUndo.equipInUse;
     RelinkUnitEquipment(*unit);
+    // Taking a landing back puts the unit on the transport it gave back to the pool: it takes one again.
+    RetakeTransportOnUndo(unit, carrierBefore);
     if (ValidObject(unit->displayObject)) {
         DisplayObject& obj = gObjects[unit->displayObject];
         obj.centreX = gMoveUndo.objectX;
