@@ -201,6 +201,28 @@ TEST_F(MoveFixture, RoadsAndFriendlyUnits) {
     EXPECT_EQ(gMoveGrid[3][2].layer[0].airPlayer, 0);
 }
 
+TEST_F(MoveFixture, ABridgeIsCrossedAlongItsRoad) {
+    // A river down column 5 and one bridge: the road from (4, 4) over (5, 4) to (6, 4) on the far bank.
+    for (int y = 0; y < 10; ++y) SetTerrain(5, y, kTerrainRiver);
+    AddRoad(4, 4, kDirSouthEast);
+    AddRoad(5, 4, kDirNorthEast);
+    UnitSlot* tank = Ready(0, kTank, 3, 4);
+    ComputeMoveRange(tank, 255, 255);
+    EXPECT_EQ(Left(5, 4), 4);  // a unit may stop on the bridge
+    EXPECT_EQ(gMoveGrid[4][5].layer[0].parent, kDirNorthWest);
+    EXPECT_EQ(Left(6, 4), 3);
+    EXPECT_EQ(Left(7, 4), 2);
+    for (auto [x, y] : {std::pair{5, 3}, {5, 5}, {5, 6}}) EXPECT_EQ(Left(x, y), 255) << Name(x, y);  // the river itself
+    ASSERT_TRUE(MoveUnitCompleteNoShow(tank, 7, 4, false));
+    EXPECT_EQ(tank->x, 7);
+
+    // No road takes a ship over land: for a destroyer the bridge stays blocked.
+    SetTerrain(7, 7, kTerrainOcean);
+    UnitSlot* destroyer = Ready(0, kDestroyer, 7, 7);
+    ComputeMoveRange(destroyer, 255, 255);
+    EXPECT_EQ(Value(5, 4), kMoveBlocked);
+}
+
 TEST_F(MoveFixture, ShipsAtTheCoast) {
     SetMap(10, 10, kTerrainOcean);
     SetTerrain(5, 5, kTerrainClear);
