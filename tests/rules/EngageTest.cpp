@@ -359,15 +359,35 @@ TEST_F(Experience, LevelsAndSaturation) {
         {299, 2, 1, 300, 3, 1}, {540, 5, 10, 550, 5, 0}, {0, 0, 250, 250, 2, 2},
         {32760, 5, 100, 32767, 5, 0}, {50, 0, 0, 50, 0, 0}, {50, 0, -20, 50, 0, 0},
     };
+    // Every level gained is one chance of a leader: on the same dice, AddExperience leaves the unit and the
+    // generator as that many promotion tries of its own do.
+    struct Outcome {
+        uint8_t leader, leaderChance;
+        uint32_t dice;
+        bool operator==(const Outcome&) const = default;
+    };
+    auto outcome = [](const UnitSlot* unit) { return Outcome{unit->leader, unit->leaderChance, SaveRandomState().state}; };
     UnitSlot* u = Put(0, kInf, 5, 5);
     for (const Case& c : cases) {
-        ClearStubCalls();
+        u->leader = 0;
+        u->leaderChance = 0;
         u->experience = c.experience;
         u->level = c.level;
+        ForceRandomSeed(4711);
         AddExperience(c.points, u);
         EXPECT_EQ(u->experience, c.experienceAfter);
         EXPECT_EQ(u->level, c.levelAfter);
-        EXPECT_EQ(CountCalls("TryPromoteLeader 0 0"), c.promotions);
+        Outcome gained = outcome(u);
+        ResetLeaders();
+        u->leader = 0;
+        u->leaderChance = 0;
+        ForceRandomSeed(4711);
+        for (int i = 0; i < c.promotions; ++i) TryPromoteLeader(u);
+        EXPECT_TRUE(gained == outcome(u)) << c.experience << " + " << c.points;
+        if (c.promotions > 0) {
+            EXPECT_TRUE(u->leader != 0 || u->leaderChance > 0) << "a try that left no trace";
+        }
+        ResetLeaders();
     }
 }
 
