@@ -40,8 +40,9 @@ Calls Join(std::initializer_list<Calls> parts) {
     return all;
 }
 
-// What a new turn calls, with player 0 the first in the game and player 1 the second.
-Calls NewTurnCalls(bool firstTurn, int object) {
+// What a new turn calls, with player 0 the first in the game and player 1 the second; the end of turn that
+// stands before every turn but the first is a replay record.
+Calls NewTurnCalls(int object) {
     return Join({{"UpdateMainScreenButtons"}, Select(object), {"ShowTurnBriefing"}});
 }
 }  // namespace
@@ -99,7 +100,7 @@ TEST_F(TurnDriver, TenTurnsPayPrestigeResetUnitsDigInAndPassTheView) {
     tank->fuel = 3;
     mover->ammo = 0;
     StartGame(1);
-    EXPECT_EQ(StubCalls(), NewTurnCalls(true, infantry->displayObject));
+    EXPECT_EQ(StubCalls(), NewTurnCalls(infantry->displayObject));
     EXPECT_EQ(TakeRecords(), Calls{"14 0 " + std::to_string(infantry->slot)});  // no end of turn before turn 1
     // The game starts with every unit filled up, the weather set and the scenario's first date.
     EXPECT_EQ(tank->fuel, 50);
@@ -159,7 +160,7 @@ TEST_F(TurnDriver, TenTurnsPayPrestigeResetUnitsDigInAndPassTheView) {
 
         ClearStubCalls();
         ASSERT_TRUE(NewTurn(1, 0));
-        EXPECT_EQ(StubCalls(), NewTurnCalls(false, infantry->displayObject));
+        EXPECT_EQ(StubCalls(), NewTurnCalls(infantry->displayObject));
         EXPECT_EQ(TakeRecords(), (Calls{"2 snapshot", "14 0 " + std::to_string(infantry->slot)}));
         EXPECT_FALSE(gPlayerState[0].finished || gPlayerState[1].finished);
     }
