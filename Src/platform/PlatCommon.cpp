@@ -82,6 +82,8 @@ bool PlatInitBackend(PlatBackend backend) {
     std::signal(SIGTERM, OnCloseSignal);
     if (backend == PlatBackend::Null) {
         gOps = PlatNullBackend();
+        // A script of an earlier start would keep the clock standing and every wait of the game waiting.
+        PlatNullForgetScript();
         gVirtualClock = true;
         return true;
     }

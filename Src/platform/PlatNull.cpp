@@ -280,6 +280,8 @@ const PlatBackendOps kNullOps = {NullOpen, NullClose, NullPump, NullPresent, Nul
 
 const PlatBackendOps* PlatNullBackend() { return &kNullOps; }
 
+void PlatNullForgetScript() { gScript = ScriptState{}; }
+
 bool PlatLoadScriptText(const std::string& text) {
     gScript = ScriptState{};
     std::istringstream in(text);
