@@ -416,7 +416,10 @@ Chronicle PlayScriptedGame() {
 // What two games must share: the chronicle and every byte of the state the rules keep.
 std::string Digest(const Chronicle& c) {
     std::string out = c.trace;
-    for (uint8_t b : GameStateBytes()) out += static_cast<char>('a' + (b & 15)), out += static_cast<char>('a' + (b >> 4));
+    for (uint8_t b : GameStateBytes()) {
+        out += static_cast<char>('a' + (b & 15));
+        out += static_cast<char>('a' + (b >> 4));
+    }
     return out;
 }
 
@@ -484,7 +487,8 @@ TEST_F(DemoTurns, ScriptedTurnsMoveFightSpotSupplyAndCaptureUntilTheRulesEndTheG
 
     // The same seed and the same clock give the same game.
     std::string own = Digest(c);
-    size_t at = static_cast<size_t>(std::mismatch(own.begin(), own.end(), twin.begin(), twin.end()).first - own.begin());
+    auto differs = std::mismatch(own.begin(), own.end(), twin.begin(), twin.end()).first;
+    size_t at = static_cast<size_t>(differs - own.begin());
     EXPECT_TRUE(own == twin) << "the twin differs from character " << at << ": "
                              << twin.substr(at > 60 ? at - 60 : 0, 120);
 }

@@ -366,7 +366,9 @@ TEST_F(Experience, LevelsAndSaturation) {
         uint32_t dice;
         bool operator==(const Outcome&) const = default;
     };
-    auto outcome = [](const UnitSlot* unit) { return Outcome{unit->leader, unit->leaderChance, SaveRandomState().state}; };
+    auto outcome = [](const UnitSlot* unit) {
+        return Outcome{unit->leader, unit->leaderChance, SaveRandomState().state};
+    };
     UnitSlot* u = Put(0, kInf, 5, 5);
     for (const Case& c : cases) {
         u->leader = 0;
