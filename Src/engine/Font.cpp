@@ -25,6 +25,10 @@ TextBox gTextBoxes[kNumTextBoxes];
 uint8_t gInterfaceHidden = 0;
 FloatingText gFloatingTexts[kNumFloatingTexts];
 
+PrintInBoxObserver gPrintObserver = nullptr;
+
+void SetPrintInBoxObserver(PrintInBoxObserver observer) { gPrintObserver = observer; }
+
 namespace {
 
 // The background thread prints the turn clock while the main thread may be printing: the shared buffer and
@@ -194,6 +198,7 @@ int32_t PrintBox(ShapeView* target, int32_t box, uint8_t shadowColour, uint8_t c
                  va_list args) {
     if (!format) return 0;
     FormatInto(format, args);
+    if (gPrintObserver) gPrintObserver(box, gTextBuffer);
     if (box < 0 || box >= kNumTextBoxes) return box;
     const TextBox& b = gTextBoxes[box];
     for (int16_t v : {b.left, b.top, b.right, b.bottom})

@@ -83,6 +83,9 @@ int32_t PrintInBox(int32_t box, uint8_t shadowColour, uint8_t colour, const char
 int32_t PrintInBoxOnView(ShapeView* view, int32_t box, uint8_t shadowColour, uint8_t colour, const char* format, ...)
     __attribute__((format(printf, 5, 6)));
 bool RedrawBoxBackground(int32_t box);
+// Told every text printed into a box, before it is drawn (tests and tools read the texts a screen shows).
+using PrintInBoxObserver = void (*)(int32_t box, const char* text);
+void SetPrintInBoxObserver(PrintInBoxObserver observer);
 // The shape table of the box's sheet (or null), the frame of its background and the position, in the box's
 // view coordinates, that puts the picture at its screen place.
 const ShapeTable* GetBoxBackground(int32_t box, int32_t* frame, int32_t* x, int32_t* y);

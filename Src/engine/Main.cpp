@@ -19,6 +19,7 @@
 #include "net/lobby.h"
 #include "rules/Move.h"
 #include "rules/Phase.h"
+#include "rules/Unit.h"
 #include "screens/mainmenu.h"
 #include "sound/Movie.h"
 #include "sound/Sound.h"
@@ -122,7 +123,9 @@ bool MainLoopPass(int* exitCode) {
     gTankIsMoving = StepMovementTracks();
     if (gTankIsMoving == 0 && wasMoving != 0) {
         gTankIsMoving = 0;
-        FinishActiveUnitMove();
+        // A move that its own loop already completed (every local move, a stop-click, a move not shown) is
+        // not completed again here.
+        if (gMoveFinishPending) FinishUnitMove(GetUnit(gActivePlayer, gActiveUnit), true, false);
     }
     // 6, 7. Buttons, and the multiplayer sessions.
     AnimateButtons();

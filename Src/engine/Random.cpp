@@ -8,6 +8,7 @@ int32_t gRandomSeed = 0;
 
 namespace {
 uint32_t gState = 1;
+uint32_t gCosmeticState = 1;
 
 int32_t Draw() {
     gState = gState * 214013u + 2531011u;
@@ -18,7 +19,28 @@ int32_t Draw() {
 void ResetRandom() {
     gState = 1;
     gRandomSeed = 0;
+    gCosmeticState = 1;
 }
+
+void ForceRandomSeed(int32_t seed) {
+    gRandomSeed = seed;
+    gState = static_cast<uint32_t>(seed);
+}
+
+RandomState SaveRandomState() { return RandomState{gState, gRandomSeed}; }
+
+void RestoreRandomState(const RandomState& saved) {
+    gState = saved.state;
+    gRandomSeed = saved.seed;
+}
+
+int32_t CosmeticRandomBelow(int32_t n) {
+    gCosmeticState = gCosmeticState * 214013u + 2531011u;
+    int32_t r = static_cast<int32_t>((gCosmeticState >> 16) & 0x7FFF);
+    return n > 0 ? r % n : 0;
+}
+
+void SetCosmeticSeed(uint32_t seed) { gCosmeticState = seed; }
 
 int32_t RandomBelow(int32_t n) {
     int32_t r = Draw();

@@ -1,21 +1,17 @@
 // The game message envelope.
 #pragma once
 
+// The builders of the game messages the envelope carries.
+#include "records/Message.h"
+
 #include <cstdint>
 
 extern uint8_t gNetworkGame;
+extern uint8_t gMaxPlayers;  // players of the network game, 2 to 4
 
 void ReceiveMessages();
 extern uint16_t gTimeLimit;  // turn time limit in minutes, 0 none
 
-struct UnitSlot;
-
-void SendEndTurn();
-void SendSetUnitActive(int32_t player, int32_t slot);
-void SendChangeMount(UnitSlot* unit, int32_t position, int32_t equipment);
-void SendDisembark(UnitSlot* unit, int32_t x, int32_t y);
-void SendEmbark(UnitSlot* unit);
-void SendSupply(UnitSlot* unit);
-void SendPlaceUnit(int32_t x, int32_t y, UnitSlot* unit, int32_t skipCheck);
-void SendPickUpUnit(UnitSlot* unit);
-void SendReplacements(UnitSlot* unit, int32_t strength, int32_t prestige);
+// Sends a game message to one network player, or to every other player with destination 0, and returns when
+// it has been acknowledged.
+void SendGameMessage(uint32_t destination, int32_t type, int32_t length, const uint8_t* payload);

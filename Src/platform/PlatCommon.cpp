@@ -82,6 +82,8 @@ bool PlatInitBackend(PlatBackend backend) {
     std::signal(SIGTERM, OnCloseSignal);
     if (backend == PlatBackend::Null) {
         gOps = PlatNullBackend();
+        // A script of an earlier start would keep the clock standing and every wait of the game waiting.
+        PlatNullForgetScript();
         gVirtualClock = true;
         return true;
     }
@@ -243,8 +245,8 @@ void PlatTranslateMessage(const PlatMsg& msg) {
 }
 
 LRESULT PlatDispatchMessage(const PlatMsg& msg) {
-    if (msg.message == WM_TIMER && msg.lParam != 0) {
-        auto proc = reinterpret_cast<PlatTimerProc>(msg.lParam);
+    if (msg.message == WM_TIMER) {
+        // The timer comes due again one interval after this message is handled.
         uint32_t id = static_cast<uint32_t>(msg.wParam);
         for (auto& t : gTimers) {
             if (t.id == id) {
@@ -252,8 +254,10 @@ LRESULT PlatDispatchMessage(const PlatMsg& msg) {
                 t.due = PlatTimeMs() + t.interval;
             }
         }
-        proc(id);
-        return 0;
+        if (msg.lParam != 0) {
+            reinterpret_cast<PlatTimerProc>(msg.lParam)(id);
+            return 0;
+        }
     }
     return PlatSendMessage(msg.message, msg.wParam, msg.lParam);
 }

@@ -13,6 +13,8 @@ struct PlatBackendOps {
 };
 
 const PlatBackendOps* PlatNullBackend();
+// Forgets the null back-end's input script: a fresh back-end has none and lets its virtual clock run.
+void PlatNullForgetScript();
 #ifdef TARVEK2_HAVE_SDL
 const PlatBackendOps* PlatSdlBackend();
 #endif

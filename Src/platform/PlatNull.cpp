@@ -248,8 +248,10 @@ void NullPump(bool wait) {
     for (int spins = 0;; ++spins) {
         size_t before = PlatQueuedCount();
         if (gScript.loaded) StepScript();
-        if (PlatQueuedCount() > before || !wait) return;
+        if (PlatQueuedCount() > before) return;
+        // Nothing to deliver: a frame of game time passes, so the game's own waits come to their end.
         if (!gScript.loaded) Advance();
+        if (!wait) return;
         if (spins > 10000000) {
             PlatPostQuitMessage(0);
             return;
@@ -277,6 +279,8 @@ const PlatBackendOps kNullOps = {NullOpen, NullClose, NullPump, NullPresent, Nul
 }  // namespace
 
 const PlatBackendOps* PlatNullBackend() { return &kNullOps; }
+
+void PlatNullForgetScript() { gScript = ScriptState{}; }
 
 bool PlatLoadScriptText(const std::string& text) {
     gScript = ScriptState{};

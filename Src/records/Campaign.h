@@ -29,3 +29,18 @@ static_assert(kDossierNameSize + 2 + 1 + 39 + 4 * kTargetCategories * 2 + 2 * kC
               "DossierRecord is 214 bytes on disk");
 
 extern DossierRecord gDossier[4];
+// The running campaign's record, kept across its scenarios.
+struct CampaignState {
+    char fileName[25];
+    uint8_t played[50];
+    uint8_t result[50];
+    uint8_t reserved125[20];
+    uint16_t newEquipmentChance;
+    // Byte 5 * slot + level - 1: the block index + 1 in which player 0's core unit in the slot reached the
+    // level (1..5), 0 none.
+    uint8_t promotionMarks[500];
+    char blockTitles[50][200];
+    uint8_t reserved10647[500];
+};
+constexpr size_t kCampaignStateSize = 11147;
+extern CampaignState gCampaignState;

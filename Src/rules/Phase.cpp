@@ -269,7 +269,7 @@ bool NewTurn(int32_t checkEnd, int32_t quiet) {
     }
     gActiveUnit = -1;
     if (gEmailGame) NewReplay();
-    if (ValidPlayer(gActivePlayer)) ActivateFirstMovableUnit(0);
+    if (ValidPlayer(gActivePlayer)) ActivateFirstMovableUnit(quiet);
     if (!checkEnd) return true;
     if (TurnLimitReached()) {
         ShowScenarioEndBanner(0);
@@ -303,7 +303,8 @@ int32_t NextPlayer(int32_t quiet) {
     // The old player's selection means nothing to the new one.
     gActiveUnit = -1;
     if (gEmailGame) NewReplay();
-    ActivateFirstMovableUnit(0);
+    // At a peer, running END_OF_TURN, the selection is made quietly too: nothing is sent for a message.
+    ActivateFirstMovableUnit(quiet);
     ShowTurnBriefing(0);
     if (!quiet) SendEndTurn();
     SetTurnTimeLimit(gTimeLimit);

@@ -54,7 +54,7 @@ bool IsOwnSupplySource(int32_t x, int32_t y, int32_t player) {
 }
 
 uint8_t Cost(uint16_t terrain, const EquipRecord& e) {
-    if (terrain >= kMoveCostRows || e.moveType >= kNumMoveTypes) return kMoveImpassable;
+    if (terrain >= kMoveCostRows || e.moveType >= kNumMoveTypes) return kCostImpassable;
     return gMoveCost[terrain][e.moveType][gGroundCondition ? 1 : 0];
 }
 
@@ -91,12 +91,12 @@ bool CanStandOnHex(int32_t x, int32_t y, const UnitSlot* unit) {
     if ((IsAirMedium(*unit) ? cell.airPlayer : cell.surfacePlayer) < kNumPlayers) return false;
     uint16_t terrain = GetHexTerrain(x, y);
     uint8_t cost = Cost(terrain, *unit->equip);
-    if (terrain == kTerrainOcean && cost == kMoveImpassable) {
+    if (terrain == kTerrainOcean && cost == kCostImpassable) {
         // At sea only a unit that can be carried by ship or aircraft may be set down: it boards there.
         const EquipRecord* own = GetEquipRecord(unit->ownEquip);
         return own && own->transportable >= kTransportNaval && own->transportable <= kTransportAirborne;
     }
-    return cost != kMoveImpassable;
+    return cost != kCostImpassable;
 }
 
 bool CanPlaceUnitAt(int32_t x, int32_t y, const UnitSlot* unit) {

@@ -38,7 +38,7 @@ bool IsEmbarked(const UnitSlot& u) { return u.carrierTransport != 0 && u.equipIn
 bool Impassable(int32_t x, int32_t y, const EquipRecord* e) {
     uint16_t terrain = GetHexTerrain(x, y);
     if (!e || terrain >= kMoveCostRows || e->moveType >= kNumMoveTypes) return true;
-    return gMoveCost[terrain][e->moveType][gGroundCondition ? 1 : 0] == kMoveImpassable;
+    return gMoveCost[terrain][e->moveType][gGroundCondition ? 1 : 0] == kCostImpassable;
 }
 
 MoveLayer& GridCell(int32_t x, int32_t y) { return gMoveGrid[y][x].layer[0]; }

@@ -37,3 +37,5 @@ void MarkPortSupplySources();
 uint8_t EvaluateVictory(int32_t side);
 bool TurnLimitReached();
 bool EndScenario();
+// The result for a side (255 undecided); also stored in gVictoryResult.
+uint8_t EvaluateVictory(int32_t side);

@@ -370,23 +370,28 @@ void ShowUnitLayer(bool airOnTop) {
     DrawAllObjectsOnMap(0, 1);
 }
 
+namespace {
+// Which explosion a loss shows is a display choice: it rolls the display generator, never the game's dice.
+int32_t CosmeticDie(int32_t sides) { return 1 + CosmeticRandomBelow(sides); }
+}  // namespace
+
 int32_t PickExplosionAnimation(const UnitSlot* unit, int32_t kind, int32_t terrain) {
     if (!unit) return 10 + kind;
     const EquipRecord* e = unit->equip;
-    if (e && IsAircraftClass(e->equipClass)) return 2 + RollDice(1, 5, __LINE__, __FILE__);
-    if (RollDice(1, 4, __LINE__, __FILE__) != 1) terrain = kTerrainRiverFord;
+    if (e && IsAircraftClass(e->equipClass)) return 2 + CosmeticDie(5);
+    if (CosmeticDie(4) != 1) terrain = kTerrainRiverFord;
     switch (terrain) {
     case kTerrainClear:
     case kTerrainBocage:
     case kTerrainHill:
-        return 15 + RollDice(1, 2, __LINE__, __FILE__);
+        return 15 + CosmeticDie(2);
     case kTerrainCity:
-        return 8 + RollDice(1, 2, __LINE__, __FILE__);
+        return 8 + CosmeticDie(2);
     case kTerrainForest:
         return 18;
     default:
-        if (RollDice(1, 2, __LINE__, __FILE__) == 1) return RollDice(1, 3, __LINE__, __FILE__) - 1;
-        return 6 + RollDice(1, 2, __LINE__, __FILE__);
+        if (CosmeticDie(2) == 1) return CosmeticDie(3) - 1;
+        return 6 + CosmeticDie(2);
     }
 }
 

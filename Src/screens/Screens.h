@@ -4,6 +4,7 @@
 #include <cstdint>
 
 struct UnitListEntry;
+struct UnitSlot;
 
 void PurchaseScreenInit();
 void DrawPurchaseScreen();
@@ -38,3 +39,6 @@ constexpr int kMaxEquipmentList = 1000;
 extern uint16_t gEquipmentList[kMaxEquipmentList];
 extern uint16_t gEquipmentListCount;
 void BuildEquipmentList(int32_t equipClass, int32_t nation, int32_t year, int32_t month, int32_t computer);
+void CloseUnitPanel();
+// Counts a destroyed unit in the dossiers and in the attacking unit's kills.
+void UpdateDossier(UnitSlot* attacker, const UnitSlot* destroyed);

@@ -14,3 +14,5 @@ void MainScreenButtonClick();
 void SetVolumeSliders();
 void UpdateMainScreenButtons();
 void RefreshSidePanels();
+// Forgets the hovered hex and runs the map hover again.
+void RefreshMapHover();

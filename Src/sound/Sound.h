@@ -14,3 +14,4 @@ void PlaySoundEffect(int32_t effect);
 void StopSoundEffect(int32_t effect);
 void SetMusicVolume(int32_t percent);
 void SetEffectsVolume(int32_t percent);
+void PlaySoundEffect(int32_t effect);

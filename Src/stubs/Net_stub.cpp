@@ -2,6 +2,7 @@
 #include "net/Remote.h"
 #include "net/comm.h"
 #include "net/lobby.h"
+#include "stubs/MessageCapture.h"
 #include "stubs/StubCalls.h"
 
 uint8_t gNetworkGame = 0;
@@ -9,7 +10,7 @@ uint8_t gClubLibraryLoaded = 0;
 
 void ReceiveMessages() {}
 void SetApplicationGuid() {}
-void CloseNetwork() {}
+void CloseNetwork() { NoteStubCall("CloseNetwork"); }
 void PollMPlaySessions() {}
 void MPlayScreenInit() {}
 void DrawMPlayScreen() {}
@@ -20,6 +21,9 @@ void QueueClubSocketEvent(WPARAM, LPARAM) {}
 void ShutdownClubFrontEnd() {}
 
 uint16_t gTimeLimit = 0;
-void SendEndTurn() { NoteStubCall("SendEndTurn"); }
-void SendSetUnitActive(int32_t player, int32_t slot) { NoteStubCall("SendSetUnitActive %d %d", player, slot); }
 void PumpClubSocketEvents() {}
+uint8_t gMaxPlayers = 2;
+// Hands every message to the capture instead of a session; every peer acknowledges at once.
+void SendGameMessage(uint32_t destination, int32_t type, int32_t length, const uint8_t* payload) {
+    CaptureSentMessage(destination, type, length, payload);
+}

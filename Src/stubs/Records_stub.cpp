@@ -1,11 +1,9 @@
 #include "records/HighScore.h"
 #include "records/Loadsave.h"
-#include "records/Replay.h"
 #include "stubs/StubCalls.h"
 
 int32_t gMenuReturnMode = 0;
 
-void FlushReplayBuffer() {}
 bool LoadHighScores() { return false; }
 void EnterSaveLoadScreen() {}
 void DrawSaveLoadScreen() {}
@@ -13,4 +11,3 @@ void EnterGameMenu() {}
 void DrawGameMenu() {}
 void HighScoreScreenInit() {}
 void DrawHighScoreScreen() {}
-void NewReplay() { NoteStubCall("NewReplay"); }

@@ -5,6 +5,7 @@
 #include "engine/Modes.h"
 #include "screens/Screens.h"
 #include "screens/mainmenu.h"
+#include "stubs/StubCalls.h"
 
 uint8_t gGotChatMessage = 0;
 
@@ -44,6 +45,7 @@ void RosterScreenInit() {}
 void DrawRosterScreen() { DrawPlainScreen(26); }
 void OpenDeployPanel(int32_t) {}
 void EnterUnitPanel() {}
+void CloseUnitPanel() { NoteStubCall("CloseUnitPanel"); }
 void DrawUnitPanel() { DrawPlainScreen(27); }
 void EnterNewEquipmentScreen() {}
 void DrawNewEquipmentScreen() { DrawPlainScreen(28); }

@@ -133,6 +133,17 @@ TEST_F(WaitTest, TimedWaitsIgnoreOrTakeClicks) {
     EXPECT_FALSE(WaitMilliseconds(-3, false));
 }
 
+// A new headless start keeps no input script of an earlier one: without a script an empty peek lets a frame
+// of game time pass, so the game's waits end.
+TEST(HeadlessStart, ForgetsTheInputScriptOfTheStartBefore) {
+    StartHeadlessPlatform();
+    PlatLoadScriptText("");  // an empty script holds the clock
+    StartHeadlessPlatform();
+    uint32_t before = PlatTimeMs();
+    EXPECT_FALSE(PlatPeekMessage(nullptr, false));
+    EXPECT_EQ(PlatTimeMs() - before, 10u);
+}
+
 TEST_F(WaitTest, PointerMovesDuringAWaitDoNotReachTheButtons) {
     SetHotspotList(gWholeScreen);
     gHovers = 0;

@@ -57,11 +57,14 @@ protected:
         std::free(gInterfaceShapes[kShapeMouse].image);
         gInterfaceShapes[kShapeMouse] = ShapeTable{copy, 30};
     }
-    // Main-loop passes with the clock moving 10 ms before each.
+    // Main-loop passes until ms of game time have gone by. A pass that finds no message lets a frame of the
+    // virtual clock pass itself; a pass that handled one moves the clock on by a frame here.
     static void RunFor(uint32_t ms) {
-        for (uint32_t t = 0; t < ms; t += 10) {
-            PlatAdvanceVirtualClock(10);
+        uint32_t end = PlatTimeMs() + ms;
+        for (int guard = 0; guard < 100000 && static_cast<int32_t>(PlatTimeMs() - end) < 0; ++guard) {
+            uint32_t before = PlatTimeMs();
             MainLoopPass(nullptr);
+            if (PlatTimeMs() == before) PlatAdvanceVirtualClock(10);
         }
     }
 };

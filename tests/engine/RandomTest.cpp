@@ -40,4 +40,25 @@ TEST(Random, SameSeedRestartsOnlyInNetworkGames) {
     gNetworkGame = 0;
 }
 
+TEST(Random, ForcedSeedRestoredStateAndCosmeticDraws) {
+    ResetRandom();
+    SetRandomSeed(1, __LINE__, __FILE__);
+    RandomBelow(32768);
+    ForceRandomSeed(1);  // restarts even at an unchanged seed outside network games
+    EXPECT_EQ(RandomBelow(32768), 41);
+
+    RandomState saved = SaveRandomState();
+    int32_t next = RandomBelow(32768);
+    RandomBelow(32768);
+    SetRandomSeed(99, __LINE__, __FILE__);
+    RestoreRandomState(saved);
+    EXPECT_EQ(gRandomSeed, 1);
+    EXPECT_EQ(RandomBelow(32768), next);
+
+    // Display choices leave the game's sequence where it was.
+    RestoreRandomState(saved);
+    for (int i = 0; i < 10; ++i) CosmeticRandomBelow(5);
+    EXPECT_EQ(RandomBelow(32768), next);
+}
+
 }  // namespace

@@ -1,13 +1,17 @@
 // Several turns of the small demo scenario driven the way the map screen and the computer's turn drive
-// them, with no screens: deployment, spotting, supply, arrivals, a capture and the end by victory or by
-// the turn limit. Moves and attacks come in through their own operations once those are part of the run.
+// them, with no screens: deployment, moves and attacks, spotting, supply, arrivals, captures and the end by
+// victory or by the turn limit.
 #include "editors/Editors.h"
 #include "engine/Gamefile.h"
+#include "engine/Main.h"
 #include "engine/Modes.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
 #include "engine/Text.h"
 #include "platform/Platform.h"
+#include "records/Message.h"
+#include "records/Replay.h"
+#include "rules/Combat.h"
 #include "rules/Equip.h"
 #include "rules/Hex.h"
 #include "rules/Leader.h"
@@ -21,16 +25,26 @@
 #include "rules/Unit.h"
 #include "rules/Victory.h"
 #include "rules/Weather.h"
+#include "stubs/MessageCapture.h"
 #include "stubs/StubCalls.h"
 #include "support/TestSupport.h"
+#include "support/TwoState.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 constexpr int kAllied = 0, kAxis = 1;  // players; the allied player is on side 1
+constexpr uint32_t kGameClockStart = 2000000000;  // ms of virtual time; the scripted game starts there
 
 class DemoTurns : public ::testing::Test {
 protected:
@@ -43,6 +57,8 @@ protected:
     }
     void TearDown() override {
         gGameMode = 0;
+        ResetReplay();
+        ResetObjects();
         for (char*& name : gEquipNames) {
             std::free(name);
             name = nullptr;
@@ -51,7 +67,8 @@ protected:
         RemoveTree(data);
     }
 
-    // The scenario as the scenario screen starts it: the allied player human, the axis the computer.
+    // The scenario as the scenario screen starts it: the allied player human, the axis the computer. The
+    // game keeps a replay, so every message the rules send is recorded.
     void Load() {
         ResetEquip();
         ResetScenario();
@@ -63,9 +80,14 @@ protected:
         ResetVictory();
         ResetTransport();
         ResetPlace();
+        ResetMove();
+        ResetCombat();
         ResetRandom();
-        ClearDisplayObjects();
+        ResetObjects();
+        ASSERT_TRUE(InitMemoryPool(kMemoryPoolSize));
         ClearStubCalls();
+        ResetReplay();
+        gRecording = 1;
         ASSERT_TRUE(LoadEquipmentFile((data + "equip97.eqp").c_str()));
         char path[kPathSize];
         MakeScenarioPath("crossing.scn", path);
@@ -73,46 +95,7 @@ protected:
         gPlayerState[kAxis].computer = 1;
         SetRandomSeed(1944, __LINE__, __FILE__);
         gGameMode = kModeMap;
-    }
-
-    static std::vector<UnitSlot*> OnMap(int player) {
-        std::vector<UnitSlot*> units;
-        for (UnitSlot& u : gUnits[player])
-            if (u.state == kUnitStateOnMap) units.push_back(&u);
-        return units;
-    }
-
-    // What the allied side should see of an axis unit: one of its units has it in range, or it stands on or
-    // next to a town, airfield or port the side holds.
-    static bool Spotted(int x, int y) { return (GetScenarioHex(x, y)->bits >> (kHexSpottedBit + 1) & 1u) != 0; }
-
-    static bool ShouldSee(const UnitSlot& enemy) {
-        for (const UnitSlot* u : OnMap(kAllied))
-            if (GetHexDistance(u->x, u->y, enemy.x, enemy.y) <= GetSpottingRange(u)) return true;
-        for (int y = 0; y < gGameMap.height; ++y)
-            for (int x = 0; x < gGameMap.width; ++x) {
-                uint16_t t = GetHexTerrain(x, y);
-                bool watches = t == kTerrainCity || t == kTerrainAirfield || t == kTerrainPort;
-                if (watches && HexOwner(GetScenarioHex(x, y)->bits) == kAllied + 1 &&
-                    GetHexDistance(x, y, enemy.x, enemy.y) <= 1)
-                    return true;
-            }
-        return false;
-    }
-
-    // Checks every axis unit's visible flag against what the allies should see; the number seen.
-    static int CountSeenAxisUnits() {
-        int seen = 0;
-        for (const UnitSlot* e : OnMap(kAxis)) {
-            EXPECT_EQ((e->flags & kUnitSpotted) != 0, ShouldSee(*e)) << "axis unit at " << e->x << "," << e->y;
-            if (e->flags & kUnitSpotted) ++seen;
-        }
-        return seen;
-    }
-
-    static void TakeHex(int x, int y, int player) {
-        ScenarioHex* h = GetScenarioHex(x, y);
-        h->bits = (h->bits & ~kHexOwnerMask) | (static_cast<uint32_t>(player + 1) << kHexOwnerShift);
+        gAppActive = 0;  // no window: nothing is drawn
     }
 
     // One whole turn: the human ends his, the computer plays and passes, then the new turn starts.
@@ -125,29 +108,256 @@ protected:
     std::string data;
 };
 
-TEST_F(DemoTurns, TurnsWithSpottingSupplyAndArrivalsEndInABrilliantCapture) {
-    StartGame(1);
-    ASSERT_EQ(gTurn, 1);
-    ASSERT_EQ(gActivePlayer, kAllied);
-    EXPECT_EQ(gViewSide, 1);
-    EXPECT_EQ(gWeather, kWeatherFair);
-    EXPECT_EQ(gVictoryResult, 255);
-    for (const UnitSlot* u : OnMap(kAllied)) EXPECT_EQ(u->ammo, std::min(255, 2 * gEquipTable[u->ownEquip].maxAmmo));
+// ---------------------------------------------------------------------------------------------------------------
+// A scripted game. The allied player plays each ground unit the way a player clicks on the map: refill when out
+// of ammunition, fire at a visible enemy in reach, else move toward the nearest allied victory hex it does not
+// hold and fire from there. The axis (the computer, whose planning is not part of this run) holds its ground and
+// fires at whatever comes into reach.
 
-    // The allied side sees what its units and towns see, and nothing else: at first the river keeps the
-    // armies out of each other's sight.
-    EXPECT_EQ(CountSeenAxisUnits(), 0);
+// What happened, one line per action, and the counts the checks read.
+struct Chronicle {
+    std::string trace;
+    int moves = 0, attacks = 0, destroyed = 0, resupplies = 0, captures = 0;
+    int lastCaptureTurn = 0;
+    int mostSeen = 0;  // axis units seen at the start of an allied turn
+};
+
+// The player who holds a hex, -1 no one.
+int Owner(int x, int y) { return HexOwner(GetScenarioHex(x, y)->bits) - 1; }
+
+std::string Name(const UnitSlot& u) {
+    return std::to_string(u.player) + "/" + std::to_string(u.slot) + "@" + std::to_string(u.x) + "," +
+           std::to_string(u.y);
+}
+
+bool IsGroundUnit(const UnitSlot& u) {
+    int k = GetUnitClass(&u);
+    return u.equip && u.equip->medium == kMediumSurface && k <= kClassAirDefense && k != kClassFort;
+}
+
+std::vector<UnitSlot*> UnitsOnMap(int player) {
+    std::vector<UnitSlot*> units;
+    for (UnitSlot& u : gUnits[player])
+        if (u.state == kUnitStateOnMap) units.push_back(&u);
+    return units;
+}
+
+// What the allied side should see of an axis unit: one of its units has it in range, or it stands on or
+// next to a town, airfield or port the side holds.
+bool ShouldSee(const UnitSlot& enemy) {
+    for (const UnitSlot* u : UnitsOnMap(kAllied))
+        if (GetHexDistance(u->x, u->y, enemy.x, enemy.y) <= GetSpottingRange(u)) return true;
+    for (int y = 0; y < gGameMap.height; ++y)
+        for (int x = 0; x < gGameMap.width; ++x) {
+            uint16_t t = GetHexTerrain(x, y);
+            bool watches = t == kTerrainCity || t == kTerrainAirfield || t == kTerrainPort;
+            if (watches && Owner(x, y) == kAllied && GetHexDistance(x, y, enemy.x, enemy.y) <= 1) return true;
+        }
+    return false;
+}
+
+// Checks every axis unit's visible flag against what the allies should see; the number seen.
+int CountSeenAxisUnits() {
+    int seen = 0;
+    for (const UnitSlot* e : UnitsOnMap(kAxis)) {
+        EXPECT_EQ((e->flags & kUnitSpotted) != 0, ShouldSee(*e)) << "turn " << gTurn << ": axis unit " << Name(*e);
+        if (e->flags & kUnitSpotted) ++seen;
+    }
+    return seen;
+}
+
+// The victory hexes of the allied side that it does not hold.
+std::vector<std::pair<int, int>> OpenObjectives() {
+    std::vector<std::pair<int, int>> out;
+    for (int i = 0; i < gNumVictoryHexes[1]; ++i)
+        if (Owner(gVictoryHexes[1][i].x, gVictoryHexes[1][i].y) != kAllied)
+            out.push_back({gVictoryHexes[1][i].x, gVictoryHexes[1][i].y});
+    return out;
+}
+
+// Steps from every hex to the nearest open objective for a movement type, over terrain and roads alone (units
+// do not count); 1000 where no way leads.
+struct StepMap {
+    int steps[kMaxMapHeight][kMaxMapWidth];
+};
+
+StepMap StepsToObjectives(int moveType) {
+    constexpr uint8_t kSides[6] = {kDirNorth, kDirNorthEast, kDirSouthEast, kDirSouth, kDirSouthWest, kDirNorthWest};
+    StepMap m;
+    for (auto& row : m.steps)
+        for (int& v : row) v = 1000;
+    std::vector<std::pair<int, int>> frontier = OpenObjectives();
+    for (auto [x, y] : frontier) m.steps[y][x] = 0;
+    for (size_t i = 0; i < frontier.size(); ++i) {
+        auto [x, y] = frontier[i];
+        for (uint8_t d : kSides) {
+            int16_t nx = static_cast<int16_t>(x), ny = static_cast<int16_t>(y);
+            if (!StepToNeighbourHex(d, nx, ny) || nx >= gGameMap.width || ny >= gGameMap.height) continue;
+            // Walked backwards: the step from the neighbour into this hex, along a road or over the terrain.
+            bool road = (gGameMap.hexes[ny][nx].roads >> ((d + 4) % 8) & 1u) != 0;
+            bool enters = GetMoveCost(GetHexTerrain(x, y), moveType) != kCostImpassable ||
+                          (road && GetMoveCost(kRoadCostRow, moveType) != kCostImpassable);
+            if (!enters || m.steps[ny][nx] <= m.steps[y][x] + 1) continue;
+            m.steps[ny][nx] = m.steps[y][x] + 1;
+            frontier.push_back({nx, ny});
+        }
+    }
+    return m;
+}
+
+// The weakest enemy this unit may fire at from where it stands (a human fires only at what he sees).
+UnitSlot* Target(const UnitSlot& u, int enemyPlayer, bool seenOnly) {
+    UnitSlot* best = nullptr;
+    for (UnitSlot* e : UnitsOnMap(enemyPlayer)) {
+        if (seenOnly && !(e->flags & kUnitSpotted)) continue;
+        if (!CanUnitEngage(&u, e, GetHexDistance(u.x, u.y, e->x, e->y), true, false, false)) continue;
+        if (!best || e->strength < best->strength) best = e;
+    }
+    return best;
+}
+
+// The attack as the map click makes it; its message names both units.
+void Attack(UnitSlot* u, UnitSlot* e, Chronicle& c) {
+    int range = GetHexDistance(u->x, u->y, e->x, e->y);
+    uint8_t before[2] = {u->strength, e->strength};
+    std::string line = "attack " + Name(*u) + " " + Name(*e) + " ";
+    ClearCapturedMessages();
+    ASSERT_TRUE(AttackUnit(u, e, range, false, false, true, false)) << line;
+    FinishUnitMove(u, false, false);
+    ++c.attacks;
+    ASSERT_FALSE(ReplayRecords().empty());
+    const CapturedMessage& sent = ReplayRecords()[0];
+    EXPECT_EQ(sent.type, kMsgAttackUnit) << line;
+    EXPECT_EQ(std::vector<uint8_t>(sent.payload.begin(), sent.payload.begin() + 6),
+              (std::vector<uint8_t>{static_cast<uint8_t>(u->player), static_cast<uint8_t>(u->slot), 0,
+                                    static_cast<uint8_t>(e->player), static_cast<uint8_t>(e->slot), 0}))
+        << line;
+    EXPECT_LE(u->strength, before[0]);
+    EXPECT_LE(e->strength, before[1]);
+    line += std::to_string(u->strength) + ":" + std::to_string(e->strength);
+    if (e->state != kUnitStateOnMap) {
+        ++c.destroyed;
+        line += " destroyed";
+    }
+    c.trace += line + "\n";
+}
+
+// A refill from the unit panel: more ammunition, the unit done for the turn, and SUPPLY for the unit.
+void Resupply(UnitSlot* u, Chronicle& c) {
+    uint8_t ammo = u->ammo;
+    ClearCapturedMessages();
+    ASSERT_TRUE(ResupplyUnit(u, 0));
+    EXPECT_GT(u->ammo, ammo);
+    EXPECT_TRUE(u->flags & kUnitFinished);
+    ASSERT_EQ(ReplayRecords().size(), 1u);
+    EXPECT_EQ(ReplayRecords()[0].type, kMsgSupply);
+    EXPECT_EQ(ReplayRecords()[0].payload, (std::vector<uint8_t>{kAllied, static_cast<uint8_t>(u->slot), 0}));
+    ++c.resupplies;
+    c.trace += "supply " + Name(*u) + "\n";
+}
+
+// The reachable hex nearest an open objective, on foot or mounted; false when none is nearer than the unit's.
+bool ChooseMove(const UnitSlot& u, int& bestX, int& bestY, int& bestLayer) {
+    int bestSteps = StepsToObjectives(u.equip->moveType).steps[u.y][u.x], bestLeft = -1;
+    bestX = -1;
+    for (int layer = 0; layer < (u.organicTransport ? 2 : 1); ++layer) {
+        const EquipRecord* e = GetEquipRecord(layer == 1 ? u.organicTransport : u.ownEquip);
+        StepMap m = StepsToObjectives(e->moveType);
+        for (int y = 0; y < gGameMap.height; ++y)
+            for (int x = 0; x < gGameMap.width; ++x) {
+                uint8_t left = GetMovePointsLeftAt(layer, x, y);
+                if (left == 255 || (x == u.x && y == u.y)) continue;
+                if (m.steps[y][x] < bestSteps || (m.steps[y][x] == bestSteps && bestX >= 0 && left > bestLeft)) {
+                    bestX = x;
+                    bestY = y;
+                    bestLayer = layer;
+                    bestSteps = m.steps[y][x];
+                    bestLeft = left;
+                }
+            }
+    }
+    return bestX >= 0;
+}
+
+void PlayAlliedUnit(UnitSlot* u, Chronicle& c) {
+    if (u->state != kUnitStateOnMap || !IsGroundUnit(*u)) return;
+    if (u->ammo <= 2 && CanResupply(u)) {
+        Resupply(u, c);
+        return;
+    }
+    ASSERT_TRUE(SetUnitActive(kAllied, u->slot, 0));
+    if (UnitSlot* e = Target(*u, kAxis, true)) {
+        Attack(u, e, c);
+        return;
+    }
+    int x, y, layer;
+    if (OpenObjectives().empty() || !ChooseMove(*u, x, y, layer)) return;
+    if (layer != GetUnitMoveLayer(u)) {
+        SetUnitEquipmentSlot(u, layer == 1 ? kSlotOrganic : kSlotOwn, 1);
+        ComputeMoveRange(u, 255, 255);
+    }
+    int owner = Owner(x, y);
+    uint16_t prestige = gPrestige[kAllied];
+    std::string line = "move " + Name(*u) + " ";
+    ClearCapturedMessages();
+    // False only for a unit that did not live through its move (fire it drew on the way).
+    bool survived = MoveUnitComplete(u, x, y, false);
+    EXPECT_EQ(survived, u->state == kUnitStateOnMap) << line << x << "," << y;
+    ++c.moves;
+    c.trace += line + Name(*u) + (survived ? "" : " destroyed") + "\n";
+    ASSERT_FALSE(ReplayRecords().empty());
+    EXPECT_EQ(ReplayRecords()[0].type, kMsgMoveUnit);
+    bool firedAt = false;
+    for (const CapturedMessage& m : ReplayRecords()) firedAt |= m.type == kMsgAttackUnit;
+    if (!survived) return;
+    if (!firedAt && gMoveResult == kPathReached) {
+        EXPECT_TRUE(u->x == x && u->y == y) << line;
+    }
+    // What the unit sees from where it stopped, it has spotted.
+    for (const UnitSlot* e : UnitsOnMap(kAxis)) {
+        if (GetHexDistance(u->x, u->y, e->x, e->y) <= GetSpottingRange(u)) {
+            EXPECT_TRUE(e->flags & kUnitSpotted) << Name(*e) << " in sight of " << Name(*u);
+        }
+    }
+    // An enemy hex it entered is taken: the owner, the prestige, and the undo record that could give it back.
+    if (owner >= 0 && owner != kAllied && Owner(u->x, u->y) == kAllied) {
+        EXPECT_GT(gPrestige[kAllied], prestige);
+        EXPECT_EQ(gMoveUndo.captured, 1);
+        EXPECT_EQ(gMoveUndo.capturedX, u->x);
+        ++c.captures;
+        c.lastCaptureTurn = gTurn;
+        c.trace += "capture " + std::to_string(u->x) + "," + std::to_string(u->y) + "\n";
+    }
+    if (gVictoryResult != kResultUndecided) return;
+    if ((u->flags & kUnitMayAttack) && !(u->flags & kUnitFinished))
+        if (UnitSlot* e = Target(*u, kAxis, true)) Attack(u, e, c);
+}
+
+void PlayAxisTurn(Chronicle& c) {
+    for (UnitSlot* e : UnitsOnMap(kAxis)) {
+        if (e->state != kUnitStateOnMap || !IsGroundUnit(*e)) continue;
+        UnitSlot* target = Target(*e, kAllied, false);
+        if (target && SetUnitActive(kAxis, e->slot, 1)) Attack(e, target, c);
+    }
+}
+
+// From the scenario's start to its end: the initial deployment, then whole turns until the rules end the game.
+Chronicle PlayScriptedGame() {
+    Chronicle c;
+    StartGame(1);
+    EXPECT_EQ(gTurn, 1);
+    EXPECT_EQ(gActivePlayer, kAllied);
 
     // Initial deployment: the two waiting units go into the deploy zone, not outside it.
     gGameMode = kModeDeploy;
     gInitialDeployment = 1;
     BuildPlaceTable(kAllied);
-    ASSERT_EQ(gNumPlace, 2);
+    EXPECT_EQ(gNumPlace, 2);
     UnitSlot* first = GetUnit(kAllied, gPlaceTable[0].slot);
     UnitSlot* second = GetUnit(kAllied, gPlaceTable[1].slot);
     EXPECT_FALSE(PlaceUnit(12, 4, first, 0, 1, 1));
-    ASSERT_TRUE(PlaceUnit(6, 3, first, 0, 1, 1));
-    ASSERT_TRUE(PlaceUnit(5, 5, second, 0, 1, 1));
+    EXPECT_TRUE(PlaceUnit(6, 3, first, 0, 1, 1));
+    EXPECT_TRUE(PlaceUnit(5, 5, second, 0, 1, 1));
     RemoveFromPlaceTable(first->slot);
     RemoveFromPlaceTable(second->slot);
     EXPECT_EQ(gNumPlace, 0);
@@ -156,62 +366,131 @@ TEST_F(DemoTurns, TurnsWithSpottingSupplyAndArrivalsEndInABrilliantCapture) {
 
     // A unit that fired refills where it stands, and says so.
     UnitSlot* rifles = nullptr;
-    for (UnitSlot* u : OnMap(kAllied))
+    for (UnitSlot* u : UnitsOnMap(kAllied))
         if (u->x == 4 && u->y == 7) rifles = u;
-    ASSERT_NE(rifles, nullptr);
-    ConsumeAmmo(rifles);
-    ConsumeAmmo(rifles);
-    EXPECT_EQ(rifles->ammo, 8);
-    ClearStubCalls();
-    ASSERT_TRUE(CanResupply(rifles));
-    ResupplyUnit(rifles, 0);
-    EXPECT_EQ(rifles->ammo, 12);
-    EXPECT_TRUE(rifles->flags & kUnitFinished);
-    EXPECT_EQ(StubCalls()[0], "SendSupply 0 " + std::to_string(rifles->slot));
+    EXPECT_NE(rifles, nullptr);
+    if (rifles) {
+        ConsumeAmmo(rifles);
+        ConsumeAmmo(rifles);
+        EXPECT_EQ(rifles->ammo, 8);
+        EXPECT_TRUE(CanResupply(rifles));
+        Resupply(rifles, c);
+        EXPECT_EQ(rifles->ammo, 12);
+    }
 
-    // The computer's idle units are refilled at the end of its turn.
-    ASSERT_EQ(NextPlayer(0), kAxis);
-    UnitSlot* grenadiers = OnMap(kAxis)[0];
-    grenadiers->ammo = 2;
-    ASSERT_EQ(NextPlayer(0), -1);
-    EXPECT_GT(grenadiers->ammo, 2);
-    ASSERT_TRUE(NewTurn(1, 0));
+    for (bool going = true; going;) {
+        c.trace += "turn " + std::to_string(gTurn) + "\n";
+        // At the start of a turn the allies see what their units and towns see, and nothing else: at first the
+        // river keeps the armies out of each other's sight.
+        int seen = CountSeenAxisUnits();
+        if (gTurn == 1) {
+            EXPECT_EQ(seen, 0);
+        }
+        c.mostSeen = std::max(c.mostSeen, seen);
+        if (gTurn == 2) {
+            // The allied reinforcement arrives and sees around it.
+            EXPECT_EQ(gArrivals[kAllied].pending, 1);
+            const UnitSlot* arrived = GetUnit(kAllied, gArrivals[kAllied].slots[0]);
+            EXPECT_TRUE(arrived && arrived->state == kUnitStateOnMap);
+            EXPECT_TRUE(arrived && (GetScenarioHex(arrived->x, arrived->y)->bits >> (kHexSpottedBit + 1) & 1u));
+        }
+        if (gTurn == 3) {
+            EXPECT_EQ(gArrivals[kAxis].pending, 1);  // the axis tanks
+        }
+        for (UnitSlot& u : gUnits[kAllied]) {
+            PlayAlliedUnit(&u, c);
+            if (gVictoryResult != kResultUndecided) break;
+        }
+        EXPECT_EQ(NextPlayer(0), kAxis);
+        if (gVictoryResult == kResultUndecided) PlayAxisTurn(c);
+        EXPECT_EQ(NextPlayer(0), -1);
+        // A decided result ends the game at the next turn, as does the last turn limit.
+        ClearStubCalls();
+        going = NewTurn(1, 0);
+    }
+    c.trace += "end of turn " + std::to_string(gTurn) + ": result " + std::to_string(gVictoryResult) + " for side " +
+               std::to_string(gWinnerSide) + "\n";
+    return c;
+}
 
-    // Turn 2: the date moves on and the allied reinforcement arrives.
-    EXPECT_EQ(gTurn, 2);
-    EXPECT_EQ(gScenario.day, 7);
-    EXPECT_EQ(gArrivals[kAllied].pending, 1);
-    UnitSlot* arrived = GetUnit(kAllied, gArrivals[kAllied].slots[0]);
-    ASSERT_NE(arrived, nullptr);
-    EXPECT_EQ(arrived->state, kUnitStateOnMap);
-    EXPECT_EQ(gArrivals[kAxis].pending, 0);
-    EXPECT_TRUE(Spotted(arrived->x, arrived->y));
+// What two games must share: the chronicle and every byte of the state the rules keep.
+std::string Digest(const Chronicle& c) {
+    std::string out = c.trace;
+    for (uint8_t b : GameStateBytes()) {
+        out += static_cast<char>('a' + (b & 15));
+        out += static_cast<char>('a' + (b >> 4));
+    }
+    return out;
+}
 
-    // The allies take Ostrand (the capture rule hands them the hex): one victory hex of two is not enough.
-    ASSERT_EQ(gNumVictoryHexes[1], 2);
-    TakeHex(16, 6, kAllied);
-    EXPECT_EQ(EvaluateVictory(1), 255);
+// The same game in a child process that starts from this one's state, the clock included (attack seeds mix in
+// the calendar seconds); returns the child's digest.
+std::string PlayScriptedGameInTwin() {
+    int fds[2];
+    if (pipe(fds) != 0) return "no pipe";
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid < 0) return "no fork";
+    if (pid == 0) {
+        close(fds[0]);
+        std::string digest = Digest(PlayScriptedGame());
+        for (size_t done = 0; done < digest.size();) {
+            ssize_t n = write(fds[1], digest.data() + done, digest.size() - done);
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string digest;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) digest.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? digest : "the twin failed";
+}
+}  // namespace
 
-    // Turn 3: the axis tanks arrive; from Ostrand the allies now see the units around it.
-    ASSERT_TRUE(PlayRestOfTurn());
-    EXPECT_EQ(gTurn, 3);
-    EXPECT_EQ(gArrivals[kAxis].pending, 1);
-    EXPECT_GT(CountSeenAxisUnits(), 0);
-    bool flakSeen = false;
-    for (const UnitSlot* e : OnMap(kAxis))
-        if (e->x == 16 && e->y == 7) flakSeen = (e->flags & kUnitSpotted) != 0;
-    EXPECT_TRUE(flakSeen);
+TEST_F(DemoTurns, ScriptedTurnsMoveFightSpotSupplyAndCaptureUntilTheRulesEndTheGame) {
+    // Attack seeds mix in the calendar seconds: the game starts at the same point of the virtual clock, past
+    // whatever the tests before it in this process used.
+    PlatAdvanceVirtualClock(kGameClockStart - PlatTimeMs() % kGameClockStart);
+    std::string twin = PlayScriptedGameInTwin();
+    Chronicle c = PlayScriptedGame();
+    SCOPED_TRACE(c.trace);
 
-    // Turn 4: the fortified line falls too, within the brilliant limit.
-    ASSERT_TRUE(PlayRestOfTurn());
-    TakeHex(13, 9, kAllied);
-    EXPECT_EQ(EvaluateVictory(0), 255);
-    EXPECT_EQ(EvaluateVictory(1), kResultBrilliant);
-    EXPECT_EQ(gWinnerSide, 1);
-    ClearStubCalls();
-    EXPECT_FALSE(PlayRestOfTurn());  // the decided result ends the game at the next turn
+    // The run did what a game does: it moved, fought with losses, refilled and took ground.
+    EXPECT_GT(c.moves, 10);
+    EXPECT_GT(c.attacks, 10);
+    EXPECT_GT(c.destroyed, 0);
+    EXPECT_GT(c.resupplies, 0);
+    EXPECT_GT(c.captures, 0);
+    EXPECT_GT(c.mostSeen, 0);
+
+    // The end is the one the rules give: holding every allied victory hex within a limit wins at that limit's
+    // level; otherwise the last limit passes and the side opposite player 0 wins.
+    const uint8_t* limits = gScenario.turnLimits;
+    if (OpenObjectives().empty()) {
+        int t = c.lastCaptureTurn;
+        uint8_t expected = t <= limits[0] ? kResultBrilliant : t <= limits[1] ? kResultNormal : kResultMinor;
+        EXPECT_EQ(gVictoryResult, expected);
+        EXPECT_EQ(gWinnerSide, 1);
+        EXPECT_EQ(gTurn, t + 1);
+    } else {
+        EXPECT_EQ(gTurn, limits[2] + 1);
+        EXPECT_EQ(gVictoryResult, kResultNormal);
+        EXPECT_EQ(gWinnerSide, 0);
+    }
+    ASSERT_FALSE(StubCalls().empty());
     EXPECT_EQ(StubCalls().back(), "ShowScenarioEndBanner");
-    EXPECT_EQ(gVictoryResult, kResultBrilliant);
+
+    // The same seed and the same clock give the same game.
+    std::string own = Digest(c);
+    auto differs = std::mismatch(own.begin(), own.end(), twin.begin(), twin.end()).first;
+    size_t at = static_cast<size_t>(differs - own.begin());
+    EXPECT_TRUE(own == twin) << "the twin differs from character " << at << ": "
+                             << twin.substr(at > 60 ? at - 60 : 0, 120);
 }
 
 TEST_F(DemoTurns, WithoutACaptureTheTurnLimitGivesTheOtherSideTheWinTheSameWayEachTime) {
@@ -235,4 +514,3 @@ TEST_F(DemoTurns, WithoutACaptureTheTurnLimitGivesTheOtherSideTheWinTheSameWayEa
     }
     EXPECT_EQ(firstTrace.rfind("6/6F ", 0), 0u) << firstTrace;
 }
-}  // namespace

@@ -5,6 +5,9 @@
 #include "engine/Modes.h"
 #include "net/comm.h"
 #include "records/Campaign.h"
+#include "records/Replay.h"
+#include "rules/Move.h"
+#include "stubs/MessageCapture.h"
 
 using namespace unit_fixture;
 
@@ -33,6 +36,8 @@ TEST_F(UnitFixture, InitPlayerStateAndClearPlayerTable) {
 }
 
 TEST_F(UnitFixture, NextPlayerSkipsPlayersOutOfTheGame) {
+    ResetReplay();
+    gRecording = 1;
     ClearPlayerTable();
     InitPlayerState(0, 0, 0);
     InitPlayerState(2, 1, 0);
@@ -41,7 +46,8 @@ TEST_F(UnitFixture, NextPlayerSkipsPlayersOutOfTheGame) {
     EXPECT_EQ(gActivePlayer, 2);
     EXPECT_EQ(NextPlayer(1), -1);
     EXPECT_TRUE(gPlayerState[0].finished && gPlayerState[2].finished);
-    EXPECT_FALSE(Called("SendEndTurn"));  // quiet
+    EXPECT_TRUE(ReplayRecords().empty());  // quiet: no end of turn is recorded
+    ResetReplay();
     // With no active player the pass starts at player 0.
     ClearPlayerTable();
     InitPlayerState(1, 0, 0);
@@ -223,20 +229,31 @@ TEST_F(UnitFixture, SetUnitActiveRefusesWhatCannotBeSelected) {
 
     gViewSide = 0;
     gNewEnemySeen = 1;
+    ResetReplay();
+    gRecording = 1;
+    ClearOccupancyMap();
+    gMoveUndo = MoveUndo{};
     ASSERT_TRUE(SetUnitActive(0, mine->slot, 0));
     EXPECT_EQ(gActiveUnit, mine->slot);
     EXPECT_EQ(gNewEnemySeen, 0);
-    std::string s = std::to_string(mine->slot);
-    std::vector<std::string> expected = {"SendSetUnitActive 0 " + s, "SaveUndoState 0 " + s,
-                                         "ComputeMoveRange 0 " + s};
-    EXPECT_EQ(StubCalls(), expected);
+    // The selection is recorded, its undo point taken and its range computed.
+    ASSERT_EQ(ReplayRecords().size(), 1u);
+    EXPECT_EQ(ReplayRecords()[0].type, kMsgSetActiveUnit);
+    EXPECT_EQ(ReplayRecords()[0].payload, (std::vector<uint8_t>{0, static_cast<uint8_t>(mine->slot), 0}));
+    EXPECT_EQ(gMoveUndo.x, 1);
+    EXPECT_EQ(gMoveUndo.equipInUse, kInfantry);
+    EXPECT_EQ(gMoveGrid[1][1].layer[0].surfaceSlot, mine->slot);
 
     // Quiet, for a computer player: no message and the view stays.
     ClearStubCalls();
+    ClearCapturedMessages();
+    ClearOccupancyMap();
     gPlayerState[0].computer = 1;
     ASSERT_TRUE(SetUnitActive(0, mine->slot, 1));
-    expected = {"SaveUndoState 0 " + s, "ComputeMoveRange 0 " + s};
-    EXPECT_EQ(StubCalls(), expected);
+    EXPECT_TRUE(StubCalls().empty());
+    EXPECT_TRUE(ReplayRecords().empty());
+    EXPECT_EQ(gMoveGrid[1][1].layer[0].surfaceSlot, mine->slot);
+    ResetReplay();
 }
 
 TEST_F(UnitFixture, NextAndPreviousMovableUnitsCycleAndSkip) {

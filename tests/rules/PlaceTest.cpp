@@ -102,7 +102,7 @@ TEST_F(PlaceFixture, PlacingAUnit) {
     UnitSlot* enemy = Deploy(1, kTank, 3, 5);
     UnitSlot* u = Deploy(0, kInfantry, kOffMapX, kOffMapY, kUnitStateReserve);
     u->facing = 6;
-    ClearStubCalls();
+    ClearCapturedMessages();
     ASSERT_TRUE(PlaceUnit(2, 5, u, 0, 1, 1));
     EXPECT_EQ(u->state, kUnitStateOnMap);
     EXPECT_EQ(u->x, 2);
@@ -121,15 +121,16 @@ TEST_F(PlaceFixture, PlacingAUnit) {
     EXPECT_EQ(obj.frame, 6);
     EXPECT_TRUE(Spotted(3, 5, 0));
     EXPECT_TRUE(enemy->flags & kUnitSpotted);  // seen from the new hex
-    EXPECT_EQ(StubCalls(), std::vector<std::string>{"SendPlaceUnit 2 5 0 " + std::to_string(u->slot) + " 0"});
+    // PLACE_UNIT: x, y, player, slot, checked.
+    EXPECT_EQ(RecordedMessages(), (std::vector<Recorded>{Msg(kMsgPlaceUnit, {2, 0, 5, 0, 0, u->slot, 0, 0})}));
 
     // Refused: the placing rules say no; nothing changes and nothing is sent.
     UnitSlot* v = Deploy(0, kInfantry, kOffMapX, kOffMapY, kUnitStateReserve);
-    ClearStubCalls();
+    ClearCapturedMessages();
     EXPECT_FALSE(PlaceUnit(4, 4, v, 0, 1, 1));
     EXPECT_EQ(v->state, kUnitStateReserve);
     EXPECT_EQ(gMoveGrid[4][4].layer[0].surfacePlayer, 0xFF);
-    EXPECT_TRUE(StubCalls().empty());
+    EXPECT_TRUE(RecordedMessages().empty());
 
     // Unchecked, as scenario loading and the computer place: anywhere on the map, the edge included, without
     // spotting or messages. A unit of the other side is not spotted by the view.
@@ -138,7 +139,7 @@ TEST_F(PlaceFixture, PlacingAUnit) {
     ASSERT_TRUE(PlaceUnit(9, 0, w, 1, 0, 0));
     EXPECT_FALSE(w->flags & kUnitSpotted);
     EXPECT_FALSE(Spotted(9, 1, 1));
-    EXPECT_TRUE(StubCalls().empty());
+    EXPECT_TRUE(RecordedMessages().empty());
 }
 
 TEST_F(PlaceFixture, APlacementOffTheMapOrOfNoUnitIsRefusedEvenUnchecked) {
@@ -168,7 +169,7 @@ TEST_F(PlaceFixture, TakingAUnitBackGivesItsTransportBack) {
     UnitSlot* u = Deploy(0, kInfantry, 4, 8);
     u->carrierTransport = kSeaTransport;
     SetUnitEquipmentSlot(u, kSlotCarrier, 0);
-    ClearStubCalls();
+    ClearCapturedMessages();
     UnplaceUnit(u, 0);
     EXPECT_EQ(gScenario.players[0].seaTransports, 1);
     EXPECT_EQ(u->carrierTransport, 0);
@@ -180,20 +181,21 @@ TEST_F(PlaceFixture, TakingAUnitBackGivesItsTransportBack) {
     EXPECT_TRUE(gObjects[u->displayObject].flags & kObjectInUse);
     ASSERT_EQ(gNumPlace, 1);
     EXPECT_EQ(gPlaceTable[0].slot, u->slot);
-    EXPECT_EQ(StubCalls(), std::vector<std::string>{"SendPickUpUnit 0 " + std::to_string(u->slot)});
+    EXPECT_EQ(RecordedMessages(), (std::vector<Recorded>{Msg(kMsgPickUpUnit, {0, u->slot, 0})}));
 
     // From a message nothing is sent; a unit in reserve, or of another player than the active one, stays.
     UnitSlot* v = Deploy(0, kTank, 5, 5);
-    ClearStubCalls();
+    ClearCapturedMessages();
     UnplaceUnit(v, 1);
     EXPECT_EQ(v->state, kUnitStateReserve);
-    EXPECT_TRUE(StubCalls().empty());
+    EXPECT_TRUE(RecordedMessages().empty());
     UnplaceUnit(v, 1);
     EXPECT_EQ(gNumPlace, 2);
     UnitSlot* theirs = Deploy(1, kTank, 7, 7);
     UnplaceUnit(theirs, 0);
     EXPECT_EQ(theirs->state, kUnitStateOnMap);
     EXPECT_EQ(gNumPlace, 2);
+    EXPECT_TRUE(RecordedMessages().empty());
 }
 
 TEST_F(PlaceFixture, TheTableOfWaitingUnits) {

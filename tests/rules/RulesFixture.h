@@ -5,8 +5,18 @@
 #include "UnitFixture.h"
 
 #include "engine/Random.h"
+#include "net/comm.h"
+#include "records/Message.h"
+#include "records/Replay.h"
 #include "rules/Spotting.h"
 #include "rules/Supply.h"
+#include "stubs/MessageCapture.h"
+
+#include <cstdio>
+#include <initializer_list>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace rules_fixture {
 using namespace unit_fixture;
@@ -14,6 +24,26 @@ using namespace unit_fixture;
 constexpr uint16_t kRecon = 7, kAirTransport = 8, kParatroops = 9, kBattleship = 10, kCarrier = 11,
                    kDestroyer = 12, kTacBomber = 13, kFort = 14, kSubmarine = 15, kLevelBomber = 16, kAntitank = 17,
                    kAirDefense = 18;
+
+// A game message as the replay records it: its type and its payload bytes.
+struct Recorded {
+    int32_t type;
+    std::vector<uint8_t> payload;
+    bool operator==(const Recorded&) const = default;
+};
+inline void PrintTo(const Recorded& m, std::ostream* os) {
+    *os << (m.type >= 0 && m.type < kNumMessageTypes ? kMessageEventNames[m.type] : "type ?");
+    for (uint8_t b : m.payload) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, " %02x", b);
+        *os << hex;
+    }
+}
+inline Recorded Msg(int32_t type, std::initializer_list<int> bytes) {
+    Recorded m{type, {}};
+    for (int b : bytes) m.payload.push_back(static_cast<uint8_t>(b));
+    return m;
+}
 }  // namespace rules_fixture
 
 class RulesFixture : public UnitFixture {
@@ -41,6 +71,21 @@ protected:
         gAirTransportByNation[8] = kAirTransport;
         gSeaTransportByNation[8] = kSeaTransport;
         ResetRandom();
+        // Every message the rules send is recorded, as in a game that keeps a replay.
+        ResetReplay();
+        gNetworkGame = 0;
+        gRecording = 1;
+    }
+    void TearDown() override {
+        ResetReplay();
+        UnitFixture::TearDown();
+    }
+
+    // The messages recorded since the last ClearCapturedMessages, in order.
+    static std::vector<rules_fixture::Recorded> RecordedMessages() {
+        std::vector<rules_fixture::Recorded> out;
+        for (const CapturedMessage& m : ReplayRecords()) out.push_back({m.type, m.payload});
+        return out;
     }
 
     static void SetOwner(int x, int y, int player) {

@@ -149,42 +149,45 @@ TEST_F(RulesFixture, ResupplyAndReinforcementSendTheirMessagesUnlessQuiet) {
     u->flags = kUnitMayAttack | kUnitMayMove;
     ASSERT_TRUE(CanReinforce(u));
     ASSERT_TRUE(CanResupply(u));
-    ClearStubCalls();
+    ClearCapturedMessages();
     ReinforceUnit(u, 0);
     EXPECT_EQ(u->strength, 10);
     EXPECT_EQ(gPrestige[0], 55);  // 3 points of infantry (10) and truck (5)
     EXPECT_EQ(u->ammo, 20);
     EXPECT_EQ(u->fuel, 40);  // the infantry uses no fuel: its truck's
     EXPECT_EQ(u->flags, kUnitFinished | kUnitAttacked);
-    std::string s = std::to_string(u->slot);
-    EXPECT_EQ(StubCalls(), std::vector<std::string>{"SendReplacements 0 " + s + " 3 45"});
+    // REPLACEMENTS: player, strength added, slot, prestige paid; the refill that comes with it sends nothing.
+    const int s = u->slot;
+    EXPECT_EQ(RecordedMessages(), (std::vector<Recorded>{Msg(kMsgReplacements, {0, 3, s, 0, 45, 0})}));
     EXPECT_FALSE(CanReinforce(u));
     EXPECT_FALSE(CanResupply(u));
 
     // Resupply on its own, loud and quiet; with nothing to give nothing changes and nothing is sent.
     for (int quiet : {0, 1}) {
-        ClearStubCalls();
+        ClearCapturedMessages();
         u->flags = kUnitMayAttack | kUnitMayMove;
         u->ammo = 4;
         EXPECT_TRUE(ResupplyUnit(u, quiet));
         EXPECT_EQ(u->ammo, 20);
         EXPECT_EQ(u->flags, kUnitFinished | kUnitAttacked);
-        EXPECT_EQ(Called("SendSupply 0 " + s), quiet == 0);
+        std::vector<Recorded> sent;
+        if (!quiet) sent.push_back(Msg(kMsgSupply, {0, s, 0}));
+        EXPECT_EQ(RecordedMessages(), sent) << "quiet " << quiet;
     }
-    ClearStubCalls();
+    ClearCapturedMessages();
     u->flags = kUnitMayMove;
     EXPECT_FALSE(ResupplyUnit(u, 0));
     EXPECT_EQ(u->flags, kUnitMayMove);
-    EXPECT_TRUE(StubCalls().empty());
+    EXPECT_TRUE(RecordedMessages().empty());
 
     // Prestige never goes below zero; a quiet reinforcement sends nothing.
     u->strength = 1;
     gPrestige[0] = 200;
-    ClearStubCalls();
+    ClearCapturedMessages();
     ReinforceUnit(u, 1);
     EXPECT_EQ(u->strength, 10);
     EXPECT_EQ(gPrestige[0], 65);
-    EXPECT_TRUE(StubCalls().empty());
+    EXPECT_TRUE(RecordedMessages().empty());
 
     // Units that acted, moved or are moving, or stand off the map, get neither.
     for (uint32_t busy : {kUnitFinished, kUnitMoveOver, kUnitAttacked, kUnitMoveState}) {
@@ -216,14 +219,14 @@ TEST_F(RulesFixture, ComputerUnitsAreResuppliedAtTheEndOfTheirTurn) {
     }
     moved->flags |= kUnitMoveOver;
     flew->flags |= kUnitMoveOver | kUnitAttacked;
-    ClearStubCalls();
+    ClearCapturedMessages();
     AutoResupplyPlayerUnits(1);
     AutoResupplyPlayerUnits(0);
     EXPECT_EQ(idle->fuel, 50);
     EXPECT_EQ(moved->fuel, 1);
     EXPECT_EQ(flew->fuel, 60);  // aircraft refuel whatever they did
     EXPECT_EQ(human->fuel, 1);  // a human resupplies for himself
-    EXPECT_TRUE(StubCalls().empty());
+    EXPECT_TRUE(RecordedMessages().empty());  // done on every machine alike: nothing is sent
 }
 
 TEST_F(RulesFixture, EveryUnitIsFilledUpAtTheStartOfTheGame) {
@@ -260,7 +263,7 @@ TEST_F(RulesFixture, ArrivalsOnABlockedHexLandNextToItAndAtSeaTheyBoard) {
     blocked->arrivalTurn = free->arrivalTurn = atSea->arrivalTurn = 2;
     later->arrivalTurn = 3;
     ASSERT_TRUE(blocker && blocked && free && atSea && later && bought);
-    ClearStubCalls();
+    ClearCapturedMessages();
     PlaceArrivingUnits(0, 0);
 
     EXPECT_EQ(gGameMode, kModeMap);
@@ -281,19 +284,21 @@ TEST_F(RulesFixture, ArrivalsOnABlockedHexLandNextToItAndAtSeaTheyBoard) {
     EXPECT_EQ(gArrivals[0].slots[2], atSea->slot);
     EXPECT_EQ(gArrivals[0].slots[3], -1);
     EXPECT_TRUE(Spotted(4, 2, 0));  // each arrival spots around itself
-    std::vector<std::string> sent = {"SendPlaceUnit 4 3 0 " + std::to_string(blocked->slot) + " 0",
-                                     "SendChangeMount 0 " + std::to_string(atSea->slot) + " 2 5"};
-    EXPECT_EQ(StubCalls(), sent);
+    // Only what differs from the scenario goes out: the move to the free neighbour (PLACE_UNIT x, y, player,
+    // slot, checked) and the boarding at sea (CHANGE_MOUNT player, slot, position 2, the ship).
+    std::vector<Recorded> sent = {Msg(kMsgPlaceUnit, {4, 0, 3, 0, 0, blocked->slot, 0, 0}),
+                                  Msg(kMsgChangeMount, {0, atSea->slot, 0, 2, kSeaTransport, 0})};
+    EXPECT_EQ(RecordedMessages(), sent);
 
     // A quiet new turn places its arrivals on every machine alike and sends nothing.
     gTurn = 3;
     UnitSlot* blocker2 = Deploy(0, kTank, 6, 6);
     ASSERT_NE(blocker2, nullptr);
-    ClearStubCalls();
+    ClearCapturedMessages();
     PlaceArrivingUnits(0, 1);
     EXPECT_EQ(later->state, kUnitStateOnMap);
     EXPECT_EQ(later->y, 5);
-    EXPECT_TRUE(StubCalls().empty());
+    EXPECT_TRUE(RecordedMessages().empty());
     EXPECT_EQ(gArrivals[0].slots[0], later->slot);
     EXPECT_EQ(gArrivals[0].slots[1], -1);
 }

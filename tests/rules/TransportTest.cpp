@@ -136,13 +136,14 @@ TEST_F(TransportFixture, LandingHexes) {
 
 TEST_F(TransportFixture, ThePoolsCountEveryEmbarkingLandingAndUndo) {
     ScenarioPlayer& pools = gScenario.players[0];
+    gActivePlayer = 0;
     UnitSlot* u = Ready(kInfantry, 3, 3);
     u->organicTransport = kTruck;
     u->movePoints = 0;
-    std::string s = std::to_string(u->slot);
+    const int s = u->slot;
 
     // By air from the airfield: the truck stays behind, the unit rides in the air layer.
-    ClearStubCalls();
+    ClearCapturedMessages();
     ASSERT_TRUE(EmbarkUnit(u, 0));
     EXPECT_EQ(pools.airTransports, 0);
     EXPECT_EQ(u->carrierTransport, kAirTransport);
@@ -158,11 +159,12 @@ TEST_F(TransportFixture, ThePoolsCountEveryEmbarkingLandingAndUndo) {
     EXPECT_EQ(u->equipInUse, kInfantry);
     EXPECT_TRUE(u->flags & kUnitFinished);
     EXPECT_FALSE(u->flags & kUnitMayAttack);
+    EXPECT_TRUE(u->flags & kUnitMoveOver);  // the landing is completed as a move
     EXPECT_EQ(gMoveGrid[3][3].layer[0].surfacePlayer, 0);
     EXPECT_EQ(gMoveGrid[3][3].layer[0].airPlayer, 0xFF);
-    std::vector<std::string> sent = {"SendEmbark 0 " + s, "SendDisembark 0 " + s + " 3 3",
-                                     "FinishUnitMove 0 " + s + " 1 0", "RebuildOccupancyMap"};
-    EXPECT_EQ(StubCalls(), sent);
+    // EMBARK: player, slot; DISEMBARK: player, slot, x, y.
+    EXPECT_EQ(RecordedMessages(), (std::vector<Recorded>{Msg(kMsgEmbark, {0, s, 0}),
+                                                         Msg(kMsgDisembark, {0, s, 0, 3, 0, 3, 0})}));
 
     // By sea from the port, landing on the coast; the undo of that landing takes the ship back, so that
     // landing and undoing again and again never makes ships.
@@ -170,25 +172,27 @@ TEST_F(TransportFixture, ThePoolsCountEveryEmbarkingLandingAndUndo) {
     UnitSlot* w = Ready(kInfantry, 6, 2);
     ASSERT_TRUE(EmbarkUnit(w, 1));
     EXPECT_EQ(pools.seaTransports, 0);
-    ClearStubCalls();
+    RebuildOccupancyMap();
+    ASSERT_TRUE(SetUnitActive(0, w->slot, 1));  // the selection is the point the undo goes back to
+    ClearCapturedMessages();
     for (int round = 0; round < 3; ++round) {
-        w->x = 6;
-        w->y = 2;
-        w->flags = kUnitMayMove | kUnitMayAttack;
-        RebuildOccupancyMap();
-        ASSERT_TRUE(DisembarkUnit(w, 6, 3, 1));
+        ASSERT_TRUE(DisembarkUnit(w, 6, 3, 1)) << round;
         EXPECT_EQ(pools.seaTransports, 1);
-        // The undo puts the unit back on its ship, where it was.
-        uint16_t carrierBefore = w->carrierTransport;
-        w->carrierTransport = kSeaTransport;
-        w->equipInUse = kSeaTransport;
-        RelinkUnitEquipment(*w);
-        RetakeTransportOnUndo(w, carrierBefore);
-        EXPECT_EQ(pools.seaTransports, 0);
+        EXPECT_EQ(w->y, 3);
+        ASSERT_TRUE(AbortUnitMove(w, false));
+        EXPECT_EQ(pools.seaTransports, 0) << round;
+        EXPECT_EQ(w->y, 2);
+        EXPECT_EQ(w->equipInUse, kSeaTransport);
+        RebuildOccupancyMap();
     }
-    for (const std::string& c : StubCalls()) EXPECT_NE(c.rfind("SendDisembark", 0), 0u) << "quiet";
-    // An undo that changed no transport leaves the pool alone.
-    RetakeTransportOnUndo(w, kSeaTransport);
+    // The landings were quiet; each undo went out for the peers, who take their ship back the same way.
+    for (const Recorded& m : RecordedMessages()) EXPECT_EQ(m.type, kMsgAbortMove);
+    EXPECT_EQ(RecordedMessages().size(), 3u);
+
+    // An undo that changed no transport leaves the pool alone: a move at sea taken back.
+    gMoveUndo.x = 7;
+    UndoMove(w);
+    EXPECT_EQ(w->x, 7);
     EXPECT_EQ(pools.seaTransports, 0);
 }
 
@@ -198,9 +202,9 @@ TEST_F(TransportFixture, ALandingHexMustComeFromAFreshLandingList) {
     // A list left over from elsewhere, or a hex a peer names, does not count.
     gLandingHexes[0] = {9, 9};
     gNumLandingHexes = 1;
-    ClearStubCalls();
+    ClearCapturedMessages();
     for (auto [x, y] : {std::pair{9, 9}, {7, 1}, {7, 2}, {-3, 80}}) EXPECT_FALSE(DisembarkUnit(u, x, y, 0));
-    EXPECT_TRUE(StubCalls().empty());
+    EXPECT_TRUE(RecordedMessages().empty());
     EXPECT_EQ(gScenario.players[0].seaTransports, 0);
     EXPECT_EQ(u->equipInUse, kSeaTransport);
     EXPECT_FALSE(DisembarkUnit(Ready(kInfantry, 4, 4), 4, 3, 0));
@@ -213,7 +217,7 @@ TEST_F(TransportFixture, MovementPointsAndPictureFollowTheEquipmentInUse) {
     UnitSlot* u = Ready(kInfantry, 4, 4);
     u->organicTransport = kTruck;
     u->movePoints = 1;
-    ClearStubCalls();
+    ClearCapturedMessages();
     SetUnitEquipmentSlot(u, kSlotOrganic, 1);
     EXPECT_EQ(u->equipInUse, kTruck);
     EXPECT_EQ(u->equip, &gEquipTable[kTruck]);
@@ -225,7 +229,8 @@ TEST_F(TransportFixture, MovementPointsAndPictureFollowTheEquipmentInUse) {
     SetUnitEquipmentSlot(u, kSlotCarrier, 1);  // no such word: nothing happens, nothing is sent
     SetUnitEquipmentSlot(u, 5, 1);
     EXPECT_EQ(u->equipInUse, kInfantry);
-    EXPECT_EQ(StubCalls(), std::vector<std::string>{"SendChangeMount 0 " + std::to_string(u->slot) + " 1 4"});
+    // CHANGE_MOUNT: player, slot, position, equipment; only the switch that was to be sent.
+    EXPECT_EQ(RecordedMessages(), (std::vector<Recorded>{Msg(kMsgChangeMount, {0, u->slot, 0, 1, kTruck, 0})}));
 }
 
 TEST_F(TransportFixture, HexesReachableOnlyWithTheOtherEquipment) {

@@ -6,6 +6,8 @@
 #include "engine/Gamefile.h"
 #include "net/comm.h"
 #include "platform/Platform.h"
+#include "records/Replay.h"
+#include "stubs/MessageCapture.h"
 
 #include <string>
 #include <vector>
@@ -15,9 +17,21 @@ using namespace unit_fixture;
 namespace {
 using Calls = std::vector<std::string>;
 
-Calls Select(int player, int slot) {
-    std::string u = std::to_string(player) + " " + std::to_string(slot);
-    return {"SendSetUnitActive " + u, "SaveUndoState " + u, "ComputeMoveRange " + u};
+// Selecting a unit records SET_ACTIVE_UNIT; the other calls of a selection are no stand-ins any more.
+Calls Select(int) { return {}; }
+
+// The replay records since the last check, as "type player slot" or "type" for an end of turn.
+Calls TakeRecords() {
+    Calls out;
+    for (const CapturedMessage& m : ReplayRecords()) {
+        std::string r = std::to_string(m.type);
+        if (m.type == kMsgSetActiveUnit)
+            r += " " + std::to_string(m.payload[0]) + " " + std::to_string(m.payload[1] | m.payload[2] << 8);
+        if (m.snapshot) r += " snapshot";
+        out.push_back(r);
+    }
+    ClearCapturedMessages();
+    return out;
 }
 
 Calls Join(std::initializer_list<Calls> parts) {
@@ -26,10 +40,10 @@ Calls Join(std::initializer_list<Calls> parts) {
     return all;
 }
 
-// What a new turn calls, with player 0 the first in the game and player 1 the second.
-Calls NewTurnCalls(bool firstTurn) {
-    return Join({{"UpdateMainScreenButtons"}, firstTurn ? Calls{} : Calls{"SendEndTurn"},
-                 Select(0, 0), {"ShowTurnBriefing"}});
+// What a new turn calls, with player 0 the first in the game and player 1 the second; the end of turn that
+// stands before every turn but the first is a replay record.
+Calls NewTurnCalls(int object) {
+    return Join({{"UpdateMainScreenButtons"}, Select(object), {"ShowTurnBriefing"}});
 }
 }  // namespace
 
@@ -63,8 +77,11 @@ protected:
         mover = Deploy(1, kInfantry, 5, 5);
         ASSERT_TRUE(infantry && tank && fighter && fortGuard && mover);
         ClearStubCalls();
+        ResetReplay();
+        gRecording = 1;
     }
     void TearDown() override {
+        ResetReplay();
         gTimeLimit = 0;
         UnitFixture::TearDown();
     }
@@ -83,7 +100,8 @@ TEST_F(TurnDriver, TenTurnsPayPrestigeResetUnitsDigInAndPassTheView) {
     tank->fuel = 3;
     mover->ammo = 0;
     StartGame(1);
-    EXPECT_EQ(StubCalls(), NewTurnCalls(true));
+    EXPECT_EQ(StubCalls(), NewTurnCalls(infantry->displayObject));
+    EXPECT_EQ(TakeRecords(), Calls{"14 0 " + std::to_string(infantry->slot)});  // no end of turn before turn 1
     // The game starts with every unit filled up, the weather set and the scenario's first date.
     EXPECT_EQ(tank->fuel, 50);
     EXPECT_EQ(mover->ammo, 20);
@@ -113,9 +131,8 @@ TEST_F(TurnDriver, TenTurnsPayPrestigeResetUnitsDigInAndPassTheView) {
 
         ClearStubCalls();
         ASSERT_EQ(NextPlayer(0), 1);
-        EXPECT_EQ(StubCalls(), Join({Select(1, fortGuard->slot),
-                                     {"ShowTurnBriefing", "SendEndTurn",
-                                      "UpdateMainScreenButtons"}}));
+        EXPECT_EQ(StubCalls(), Join({Select(fortGuard->displayObject), {"ShowTurnBriefing", "UpdateMainScreenButtons"}}));
+        EXPECT_EQ(TakeRecords(), (Calls{"14 1 " + std::to_string(fortGuard->slot), "2 snapshot"}));
         EXPECT_EQ(gTurnClock.armed, 5);  // the network turn clock is armed for the next player
         EXPECT_EQ(gViewSide, 1);
         EXPECT_EQ(gActivePlayer, 1);
@@ -143,7 +160,8 @@ TEST_F(TurnDriver, TenTurnsPayPrestigeResetUnitsDigInAndPassTheView) {
 
         ClearStubCalls();
         ASSERT_TRUE(NewTurn(1, 0));
-        EXPECT_EQ(StubCalls(), NewTurnCalls(false));
+        EXPECT_EQ(StubCalls(), NewTurnCalls(infantry->displayObject));
+        EXPECT_EQ(TakeRecords(), (Calls{"2 snapshot", "14 0 " + std::to_string(infantry->slot)}));
         EXPECT_FALSE(gPlayerState[0].finished || gPlayerState[1].finished);
     }
     EXPECT_EQ(gTurn, 11);
@@ -212,7 +230,7 @@ TEST_F(DemoTurnDriver, TenTurnsOfTheSmallScenario) {
     int first0 = FirstOnMap(0), first1 = FirstOnMap(1);
 
     StartGame(1);
-    EXPECT_EQ(StubCalls(), Join({{"UpdateMainScreenButtons"}, Select(0, first0), {"ShowTurnBriefing"}}));
+    EXPECT_EQ(StubCalls(), Join({{"UpdateMainScreenButtons"}, Select(0), {"ShowTurnBriefing"}}));
     for (int turn = 1; turn <= 10; ++turn) {
         SCOPED_TRACE("turn " + std::to_string(turn));
         EXPECT_EQ(gTurn, turn);
@@ -230,8 +248,8 @@ TEST_F(DemoTurnDriver, TenTurnsOfTheSmallScenario) {
 
         ClearStubCalls();
         ASSERT_EQ(NextPlayer(0), 1);
-        EXPECT_EQ(StubCalls(), Join({Select(1, first1),
-                                     {"ShowTurnBriefing", "SendEndTurn", "UpdateMainScreenButtons"}}));
+        EXPECT_EQ(StubCalls(), Join({Select(0),
+                                     {"ShowTurnBriefing", "UpdateMainScreenButtons"}}));
         EXPECT_EQ(gViewSide, 0);
         for (const UnitSlot& u : gUnits[1])
             EXPECT_TRUE(u.state != kUnitStateOnMap || (u.flags & kUnitSpotted));
@@ -240,7 +258,7 @@ TEST_F(DemoTurnDriver, TenTurnsOfTheSmallScenario) {
         ASSERT_EQ(NextPlayer(0), -1);
         ClearStubCalls();
         ASSERT_TRUE(NewTurn(1, 0));
-        EXPECT_EQ(StubCalls(), Join({{"UpdateMainScreenButtons", "SendEndTurn"}, Select(0, first0),
+        EXPECT_EQ(StubCalls(), Join({{"UpdateMainScreenButtons"}, Select(0),
                                      {"ShowTurnBriefing"}}));
     }
     EXPECT_EQ(gTurn, 11);

@@ -2,6 +2,7 @@
 #include "UnitFixture.h"
 
 #include "engine/ByteIO.h"
+#include "rules/Move.h"
 
 #include <vector>
 
@@ -215,15 +216,20 @@ TEST_F(UnitFixture, RemovingAUnitThatIsNotTheLastDoesNotEndTheScenario) {
     gActivePlayer = 0;
     gActiveUnit = b->slot;
     int object = a->displayObject;
+    ClearOccupancyMap();
     RemoveUnit(a, true);
     EXPECT_FALSE(Called("ShowScenarioEndBanner"));
     EXPECT_FALSE(gObjects[object].flags & kObjectInUse);
-    EXPECT_TRUE(Called("ComputeMoveRange 0 " + std::to_string(b->slot)));  // the selection's range is redone
+    // The selection's range is redone without the removed unit.
+    EXPECT_EQ(gMoveGrid[2][3].layer[0].surfaceSlot, b->slot);
+    EXPECT_EQ(gMoveGrid[2][2].layer[0].surfacePlayer, kNoOccupant);
 
     ClearStubCalls();
     RemoveUnit(b, false);  // the selected unit itself, not destroyed
     EXPECT_EQ(gActiveUnit, -1);
-    EXPECT_TRUE(Called("RebuildOccupancyMap"));
+    // The occupancy grid is rebuilt without it.
+    EXPECT_EQ(gMoveGrid[2][3].layer[0].surfacePlayer, kNoOccupant);
+    EXPECT_EQ(gMoveGrid[7][7].layer[0].surfacePlayer, 1);
     EXPECT_FALSE(Called("ShowScenarioEndBanner"));
 }
 

@@ -223,14 +223,18 @@ TEST_F(MapObjectsTest, PlatesFollowSidePlayerStrengthAndWhetherTheUnitMayStillMo
     gNetworkGame = 0;
 }
 
-// The shared dice: an explosion's choice must roll exactly as every other machine does.
+// The display dice: an explosion's choice rolls the display generator in its order and never the game's dice,
+// so whether a loss is shown cannot change what the game rolls next.
 class ExplosionChoiceTest : public MapObjectsTest {
   protected:
     static void Seed(int32_t seed) {
         ResetRandom();
-        SetRandomSeed(seed, __LINE__, __FILE__);
+        SetRandomSeed(7, __LINE__, __FILE__);
+        SetCosmeticSeed(static_cast<uint32_t>(seed));
     }
-    static int32_t Roll(int32_t sides) { return RollDice(1, sides, __LINE__, __FILE__); }
+    static int32_t Roll(int32_t sides) { return 1 + CosmeticRandomBelow(sides); }
+    // The game generator's first draw after Seed, which seeds it with 7.
+    static int32_t FirstGameDraw() { return static_cast<int32_t>(((7u * 214013u + 2531011u) >> 16) & 0x7FFF); }
 };
 
 TEST_F(ExplosionChoiceTest, TheRollsComeInTheirOrderForEachKindOfUnitAndTerrain) {
@@ -240,6 +244,7 @@ TEST_F(ExplosionChoiceTest, TheRollsComeInTheirOrderForEachKindOfUnitAndTerrain)
     for (int32_t seed = 1; seed <= 60; ++seed) {
         Seed(seed);
         int32_t anim = PickExplosionAnimation(tank, 0, kTerrainClear);
+        EXPECT_EQ(RandomBelow(32768), FirstGameDraw()) << seed;  // the game's dice are untouched
         int32_t after = Roll(1000);
         // First 1..4; on a 1 the terrain counts: Clear gives 15 + 1..2. Otherwise 1..2, then 1..3 or 1..2.
         Seed(seed);
@@ -295,11 +300,9 @@ class MapAnimationTest : public MapObjectsTest {
     // The seed whose explosion for the unit on its hex is the wanted animation.
     static int32_t SeedFor(const UnitSlot* u, int32_t wanted) {
         for (int32_t seed = 1; seed < 1000; ++seed) {
-            ResetRandom();
-            SetRandomSeed(seed, __LINE__, __FILE__);
+            SetCosmeticSeed(static_cast<uint32_t>(seed));
             if (PickExplosionAnimation(u, 0, GetHexTerrain(u->x, u->y)) == wanted) {
-                ResetRandom();
-                SetRandomSeed(seed, __LINE__, __FILE__);
+                SetCosmeticSeed(static_cast<uint32_t>(seed));
                 return seed;
             }
         }

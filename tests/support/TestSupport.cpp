@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include "engine/Main.h"
 #include "platform/Platform.h"
 
 #include <cstdio>
@@ -20,6 +21,7 @@ void StartHeadlessPlatform() {
     PlatInitBackend(PlatBackend::Null);
     PlatSetVirtualClock(true);
     PlatSetExitHook(ThrowExit);
+    PlatSetWindowProc(MainWndProc);  // messages reach the game's window procedure, as in the game
 }
 
 std::string MakeTempFolder(const std::string& tag) {

@@ -1,0 +1,958 @@
+// The movement grid and movement range, paths and move execution, move undo and move completion.
+#include "rules/Move.h"
+
+#include "engine/ByteIO.h"
+#include "engine/Log.h"
+#include "engine/Main.h"
+#include "engine/Modal.h"
+#include "engine/Modes.h"
+#include "engine/Object.h"
+#include "net/Remote.h"
+#include "net/comm.h"
+#include "platform/Platform.h"
+#include "records/Message.h"
+#include "rules/Combat.h"
+#include "rules/Equip.h"
+#include "rules/Hex.h"
+#include "rules/Leader.h"
+#include "rules/Phase.h"
+#include "rules/Scenario.h"
+#include "rules/Spotting.h"
+#include "rules/Transport.h"
+#include "rules/Unit.h"
+#include "rules/Victory.h"
+#include "rules/Weather.h"
+#include "screens/MapDraw.h"
+#include "screens/mainmenu.h"
+#include "sound/Sound.h"
+
+#include <cstdlib>
+#include <cstring>
+
+MoveCell gMoveGrid[kMoveGridSize][kMoveGridSize];
+
+// X = impassable, A = all points (only as the first step).
+namespace {
+constexpr uint8_t X = kCostImpassable, A = kCostAllPoints;
+}
+const uint8_t gMoveCost[kMoveCostRows][11][2] = {
+    //  Track   Half     Wheel    Leg      Gun      Air      Deep     Coast    AllT     Amph     Sub
+    {{1, 1}, {1, 1}, {2, 2}, {1, 1}, {1, 1}, {1, 1}, {X, X}, {X, X}, {1, 1}, {1, 1}, {X, X}},  // Clear
+    {{1, 1}, {1, 1}, {1, 2}, {1, 1}, {1, 1}, {1, 1}, {X, X}, {X, X}, {1, 1}, {1, 1}, {X, X}},  // City
+    {{1, 1}, {1, 1}, {1, 2}, {1, 1}, {1, 1}, {1, 1}, {X, X}, {X, X}, {1, 1}, {1, 1}, {X, X}},  // Airfield
+    {{2, 2}, {2, 2}, {4, A}, {2, 2}, {1, 1}, {1, 1}, {X, X}, {X, X}, {2, 2}, {2, 2}, {X, X}},  // Forest
+    {{4, 4}, {A, A}, {A, A}, {2, 2}, {1, 1}, {1, 1}, {X, X}, {X, X}, {3, 3}, {4, 4}, {X, X}},  // Bocage
+    {{2, 2}, {2, 3}, {3, A}, {2, 2}, {1, 1}, {1, 1}, {X, X}, {X, X}, {3, 3}, {2, 3}, {X, X}},  // Hill
+    {{A, A}, {A, A}, {A, A}, {A, A}, {A, A}, {1, 1}, {X, X}, {X, X}, {A, A}, {A, A}, {X, X}},  // Mountain
+    {{1, 1}, {1, 1}, {3, 3}, {2, 2}, {1, 1}, {1, 1}, {X, X}, {X, X}, {2, 2}, {1, 1}, {X, X}},  // Sand
+    {{4, 2}, {4, 2}, {A, 3}, {2, 1}, {X, 1}, {1, 1}, {X, X}, {X, X}, {A, 3}, {3, 3}, {X, X}},  // Swamp
+    {{X, X}, {X, X}, {X, X}, {X, X}, {X, X}, {1, 1}, {1, 1}, {2, 2}, {X, X}, {A, A}, {1, 1}},  // Ocean
+    {{A, 2}, {A, 2}, {A, 3}, {A, 2}, {A, A}, {1, 1}, {X, X}, {1, X}, {A, 2}, {3, 2}, {X, X}},  // River Ford
+    {{1, 1}, {1, 1}, {2, 3}, {1, 1}, {1, 1}, {1, 1}, {X, X}, {X, X}, {1, 2}, {1, 2}, {X, X}},  // Fortification
+    {{1, 1}, {1, 1}, {1, 2}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}},  // Port
+    {{2, 2}, {2, 2}, {4, 4}, {1, 1}, {A, A}, {1, 1}, {X, X}, {X, X}, {1, 1}, {2, 2}, {X, X}},  // Stream
+    {{X, X}, {X, X}, {X, X}, {X, X}, {X, X}, {1, 1}, {X, X}, {X, X}, {X, X}, {X, X}, {X, X}},  // Escarpment
+    {{X, X}, {X, X}, {X, X}, {X, X}, {X, X}, {1, 1}, {X, X}, {X, X}, {X, X}, {X, X}, {X, X}},  // River
+    {{2, 2}, {2, 3}, {4, A}, {2, 2}, {1, 1}, {1, 1}, {X, X}, {X, X}, {3, 3}, {2, 3}, {X, X}},  // Rough
+    {{1, 1}, {1, 1}, {1, 2}, {1, 1}, {1, 1}, {1, 1}, {X, X}, {X, X}, {1, 1}, {1, 1}, {X, X}},  // road
+};
+
+OpenEntry gOpenList[kOpenListSize];
+uint16_t gOpenCount = 0;
+uint16_t gFullMovePoints = 0;
+
+PathStep gPath[kPathEntries];
+uint16_t gPathLength = 0;
+uint8_t gMoveResult = 0;
+HexPoint gAmbushHex = {0, 0};
+AmbusherRecord gAmbusher = {0, 0, 0};
+uint8_t gStopMoveRequest = 0;
+uint8_t gMoveTrace = 0;
+uint8_t gMoveFinishPending = 0;
+MoveUndo gMoveUndo;
+
+namespace {
+
+// Leader abilities the movement rules ask for.
+constexpr int32_t kAbilityExtraMove = 2, kAbilityArtilleryMoveAndFire = 6, kAbilityRoughAsClear = 17,
+                  kAbilityBridging = 21, kAbilityExtraMove2 = 22, kAbilityMoveAgain = 24, kAbilityIgnoreZoc = 28,
+                  kAbilityFordAsRough = 33;
+
+constexpr uint8_t kSideDirections[6] = {0, 1, 3, 4, 5, 7};
+
+// The unit whose range the grid holds and the points each layer's fill started with; the fuel of a move is
+// charged from the layer the unit moved in.
+struct RangeOwner {
+    int16_t player = -1, slot = -1;
+    uint8_t startPoints[2] = {0, 0};
+};
+RangeOwner gRangeOwner;
+
+bool InGrid(int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < kMoveGridSize && y < kMoveGridSize; }
+bool OnMapRecord(int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < kMaxMapWidth && y < kMaxMapHeight; }
+
+MoveLayer& Cell(int32_t x, int32_t y, int32_t layer) { return gMoveGrid[y][x].layer[layer]; }
+
+bool IsEmbarked(const UnitSlot* u) { return u->carrierTransport != 0 && u->carrierTransport == u->equipInUse; }
+
+bool IsBigShip(const EquipRecord* e) {
+    return e && (e->equipClass == kClassBattleship || e->equipClass == kClassCarrier);
+}
+
+int32_t OwnClass(const UnitSlot* u) {
+    const EquipRecord* own = GetEquipRecord(u->ownEquip);
+    return own ? own->equipClass : 0;
+}
+
+int32_t MapWidthLimit() { return gGameMap.width < kMaxMapWidth ? gGameMap.width : kMaxMapWidth; }
+int32_t MapHeightLimit() { return gGameMap.height < kMaxMapHeight ? gGameMap.height : kMaxMapHeight; }
+
+// The neighbour of (x, y) in a direction, when the step stays whole inside the map.
+bool Neighbour(int32_t x, int32_t y, uint8_t d, int16_t& nx, int16_t& ny) {
+    nx = static_cast<int16_t>(x);
+    ny = static_cast<int16_t>(y);
+    return StepToNeighbourHex(d, nx, ny) && InGrid(nx, ny);
+}
+
+void OrNeighbours(int32_t x, int32_t y, int32_t layer, uint16_t mark) {
+    if (mark == 0) return;
+    for (uint8_t d : kSideDirections) {
+        int16_t nx, ny;
+        if (Neighbour(x, y, d, nx, ny)) Cell(nx, ny, layer).value |= mark;
+    }
+}
+
+bool BlocksTerrain(const UnitSlot* unit, int32_t x, int32_t y, uint8_t moveType) {
+    if (x == 0 || y == 0 || x == gGameMap.width - 1 || y == gGameMap.height - 1) return true;
+    int32_t terrain = GetHexTerrain(x, y);
+    if (TerrainCountsAsClear(unit, terrain)) terrain = kTerrainClear;
+    if (GetMoveCost(terrain, moveType) != kCostImpassable) return false;
+    // A bridge: a road over a river the unit could not cross otherwise. The hex stays open, and the fill lets the
+    // unit in only along the road.
+    const MapHex* hex = GetMapHex(x, y);
+    return !hex || hex->roads == 0 || moveType == kMoveAir || GetMoveCost(kRoadCostRow, moveType) == kCostImpassable;
+}
+
+void SeedLayer(UnitSlot* unit, int32_t layer, uint8_t points) {
+    MoveLayer& start = Cell(unit->x, unit->y, layer);
+    start.value = points;
+    start.parent = kParentStart;
+    gFullMovePoints = points;
+    gRangeOwner.startPoints[layer] = points;
+    InsertOpenEntry(unit->x, unit->y, points);
+}
+
+void SetMovementOver(UnitSlot* u) {
+    u->flags |= kUnitMoveOver;
+    u->flags &= ~kUnitMayMove;
+}
+
+// The 6-byte scenario hex record as the undo record keeps it.
+void ReadScenarioHexBytes(const uint8_t* in, ScenarioHex& hex) {
+    hex.bits = GetU32LE(in);
+    hex.name = GetI16LE(in + 4);
+}
+
+// An undo record from a peer is used only when its equipment exists, the equipment in use is one of the unit's
+// own three, and its hexes lie on the map.
+bool IsUsableUndoRecord(const UnitSlot* unit, const MoveUndo& undo) {
+    for (uint16_t id : undo.equip)
+        if (id >= gNumEquip) return false;
+    if (undo.equipInUse == 0 || undo.equipInUse >= gNumEquip) return false;
+    if (undo.equipInUse != unit->ownEquip && undo.equipInUse != unit->organicTransport &&
+        undo.equipInUse != unit->carrierTransport)
+        return false;
+    if (undo.x < 0 || undo.y < 0 || undo.x >= MapWidthLimit() || undo.y >= MapHeightLimit()) return false;
+    if (undo.captured && (undo.capturedX < 0 || undo.capturedY < 0 || undo.capturedX >= MapWidthLimit() ||
+                          undo.capturedY >= MapHeightLimit()))
+        return false;
+    return true;
+}
+
+}  // namespace
+
+void ResetMove() {
+    ClearOccupancyMap();
+    std::memset(gOpenList, 0, sizeof gOpenList);
+    gOpenCount = 0;
+    gFullMovePoints = 0;
+    std::memset(gPath, 0, sizeof gPath);
+    gPathLength = 0;
+    gMoveResult = 0;
+    gAmbushHex = {0, 0};
+    gAmbusher = {0, 0, 0};
+    for (int32_t t = 0; t < kNumTracks; ++t) ClearTrack(t);
+    for (int16_t& m : gMovingObjects) m = -1;
+    gStopMoveRequest = 0;
+    gMoveTrace = 0;
+    gMoveFinishPending = 0;
+    gMoveUndo = MoveUndo{};
+    gRangeOwner = RangeOwner{};
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The grid
+
+uint8_t GetMoveCost(int32_t terrain, int32_t moveType) {
+    if (terrain < 0 || terrain >= kMoveCostRows || moveType < 0 || moveType >= kNumMoveTypes) return kCostImpassable;
+    return gMoveCost[terrain][moveType][gGroundCondition ? 1 : 0];
+}
+
+int32_t GetUnitMoveLayer(const UnitSlot* unit) {
+    return unit && unit->organicTransport != 0 && unit->organicTransport == unit->equipInUse ? 1 : 0;
+}
+
+void ClearOccupancyMap() {
+    std::memset(gMoveGrid, 0xFF, sizeof gMoveGrid);
+    gRangeOwner = RangeOwner{};
+}
+
+void RebuildOccupancyMap() {
+    ClearOccupancyMap();
+    for (int32_t p = 0; p < kNumPlayers; ++p) {
+        if (!gPlayerState[p].inGame) continue;
+        for (int32_t s = 0; s < kUnitsPerPlayer; ++s) {
+            const UnitSlot& u = gUnits[p][s];
+            if (u.state < kUnitStateOnMap || !OnMapRecord(u.x, u.y)) continue;
+            MoveLayer& cell = Cell(u.x, u.y, 0);
+            if (u.equip && u.equip->medium == kMediumAir) {
+                cell.airPlayer = static_cast<uint8_t>(p);
+                cell.airSlot = static_cast<uint8_t>(s);
+            } else {
+                cell.surfacePlayer = static_cast<uint8_t>(p);
+                cell.surfaceSlot = static_cast<uint8_t>(s);
+            }
+        }
+    }
+}
+
+bool TerrainCountsAsClear(const UnitSlot* unit, int32_t terrain) {
+    if (!unit) return false;
+    if (terrain != kTerrainForest && terrain != kTerrainHill && terrain != kTerrainMountain &&
+        terrain != kTerrainRough)
+        return false;
+    return HasLeaderAbility(unit, kAbilityRoughAsClear) || (unit->equip && (unit->equip->flags & kEquipRoughAsClear));
+}
+
+uint8_t GetUnitMovePoints(const UnitSlot* unit) {
+    if (!unit) return 0;
+    int32_t p = unit->movePoints;
+    if (p != 0) {
+        if (HasLeaderAbility(unit, kAbilityExtraMove)) ++p;
+        if (HasLeaderAbility(unit, kAbilityExtraMove2)) ++p;
+    }
+    if (gSupplyRules && !IsEmbarked(unit)) {
+        const EquipRecord* own = GetEquipRecord(unit->ownEquip);
+        int32_t maxFuel = own ? own->maxFuel : 0;
+        if (maxFuel == 0 && unit->organicTransport != 0) {
+            const EquipRecord* transport = GetEquipRecord(unit->organicTransport);
+            maxFuel = transport ? transport->maxFuel : 0;
+        }
+        if (maxFuel != 0 && unit->movePoints > unit->fuel) p = unit->fuel;
+    }
+    return static_cast<uint8_t>(p > 255 ? 255 : p);
+}
+
+uint8_t GetMovePointsLeftAt(int32_t layer, int32_t x, int32_t y) {
+    if (layer < 0 || layer > 1 || x < 0 || y < 0 || x >= gGameMap.width || y >= gGameMap.height || !InGrid(x, y))
+        return 255;
+    uint16_t v = Cell(x, y, layer).value;
+    if (v == kMoveBlocked || (v & (kMoveUnreached | kMoveFriendly))) return 255;
+    return static_cast<uint8_t>(v & kMovePointsMask);
+}
+
+void InsertOpenEntry(int32_t x, int32_t y, int32_t points) {
+    if (gOpenCount >= kOpenListSize) return;
+    // The first position whose entry has at least as many points.
+    int32_t lo = 0, hi = gOpenCount;
+    while (lo < hi) {
+        int32_t mid = (lo + hi) / 2;
+        if (gOpenList[mid].points < points) lo = mid + 1;
+        else hi = mid;
+    }
+    std::memmove(&gOpenList[lo + 1], &gOpenList[lo], (gOpenCount - lo) * sizeof(OpenEntry));
+    gOpenList[lo] = OpenEntry{static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(points)};
+    ++gOpenCount;
+}
+
+void PopOpenEntry(uint8_t& x, uint8_t& y, uint8_t& points) {
+    if (gOpenCount == 0) return;
+    const OpenEntry& e = gOpenList[--gOpenCount];
+    x = e.x;
+    y = e.y;
+    points = e.points;
+}
+
+bool InitMoveGrid(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot) {
+    ClearOccupancyMap();
+    if (!unit) return false;
+    bool embarked = IsEmbarked(unit);
+    int32_t width = MapWidthLimit(), height = MapHeightLimit();
+    for (int32_t layer = 0; layer < 2; ++layer) {
+        uint16_t id = layer == 0 ? unit->ownEquip : unit->organicTransport;
+        if (id == 0 || (embarked && layer == 1)) break;
+        const EquipRecord* e = embarked ? unit->equip : GetEquipRecord(id);
+        if (!e) break;
+        uint8_t m = e->moveType;
+        bool bigShip = IsBigShip(e);
+
+        for (int32_t y = 0; y < height; ++y) {
+            for (int32_t x = 0; x < width; ++x) {
+                if (BlocksTerrain(unit, x, y, m)) {
+                    Cell(x, y, layer).value = kMoveBlocked;
+                    if (bigShip) OrNeighbours(x, y, layer, kMoveBlocked);
+                } else {
+                    Cell(x, y, layer).value = kMoveUnreached;
+                }
+            }
+        }
+        // The row-by-row pass may have reopened hexes next to blocked ones; ships keep one hex away.
+        if (bigShip)
+            for (int32_t y = 0; y < height; ++y)
+                for (int32_t x = 0; x < width; ++x)
+                    if (BlocksTerrain(unit, x, y, m)) OrNeighbours(x, y, layer, kMoveBlocked);
+
+        for (int32_t p = 0; p < kNumPlayers; ++p) {
+            if (!gPlayerState[p].inGame) continue;
+            for (int32_t s = 0; s < kUnitsPerPlayer; ++s) {
+                UnitSlot& o = gUnits[p][s];
+                if (o.state < kUnitStateOnMap || !OnMapRecord(o.x, o.y) || !o.equip) continue;
+                if (p == skipPlayer && s == skipSlot) continue;
+                MoveLayer& cell = Cell(o.x, o.y, layer);
+                if (o.equip->medium == kMediumAir) {
+                    cell.airPlayer = static_cast<uint8_t>(p);
+                    cell.airSlot = static_cast<uint8_t>(s);
+                } else {
+                    cell.surfacePlayer = static_cast<uint8_t>(p);
+                    cell.surfaceSlot = static_cast<uint8_t>(s);
+                }
+                uint8_t om = o.equip->moveType;
+                bool compatible = om == m || (om != kMoveAir && m != kMoveAir);
+                bool self = &o == unit;
+                bool ships = bigShip || IsBigShip(o.equip);
+                if (o.side == unit->side) {
+                    if (ships) {
+                        if (om == m || self) cell.value |= kMoveFriendly;
+                        if (compatible || self) OrNeighbours(o.x, o.y, layer, kMoveFriendly);
+                    } else if (compatible || self) {
+                        cell.value |= kMoveFriendly;
+                    }
+                } else if (compatible) {
+                    bool visible = (o.flags & kUnitSpotted) || !gFogOfWar;
+                    uint16_t own = visible ? kMoveBlocked : kMoveHiddenEnemy;
+                    uint16_t zoc = visible ? kMoveVisibleZoc : kMoveHiddenZoc;
+                    if (HasLeaderAbility(unit, kAbilityIgnoreZoc)) zoc = 0;
+                    cell.value |= own;
+                    OrNeighbours(o.x, o.y, layer, ships ? own : zoc);
+                }
+            }
+        }
+    }
+    if (unit->flags & (kUnitMoveOver | kUnitFinished)) return false;
+    return (unit->flags & kUnitMayMove) != 0;
+}
+
+void FloodFillMoveRange(UnitSlot* unit) {
+    if (!unit || !unit->equip) return;
+    uint8_t m = unit->equip->moveType;
+    int32_t layer = GetUnitMoveLayer(unit);
+    bool fordAsRough = HasLeaderAbility(unit, kAbilityFordAsRough);
+    while (gOpenCount > 0) {
+        uint8_t x = 0, y = 0, p = 0;
+        PopOpenEntry(x, y, p);
+        uint16_t here = Cell(x, y, layer).value;
+        uint8_t u = static_cast<uint8_t>(here & kMovePointsMask);
+        if (u != p || u == 0 || (here & kMoveVisibleZoc)) continue;
+        const MapHex* leaving = GetMapHex(x, y);
+        for (uint8_t d : kSideDirections) {
+            int16_t nx, ny;
+            if (!Neighbour(x, y, d, nx, ny)) continue;
+            MoveLayer& next = Cell(nx, ny, layer);
+            uint16_t w = next.value;
+            uint8_t n = static_cast<uint8_t>(w & kMovePointsMask);
+            if (w == kMoveBlocked || n >= u) continue;
+
+            int32_t terrain = GetHexTerrain(nx, ny);
+            int32_t row = terrain;
+            if (TerrainCountsAsClear(unit, row)) row = kTerrainClear;
+            if (row == kTerrainRiverFord && fordAsRough) row = kTerrainRough;
+            uint8_t k = GetMoveCost(row, m);
+            if (m != kMoveAir) {
+                bool road = (leaving->roads >> d) & 1u;
+                if (!road && (terrain == kTerrainRiverFord || terrain == kTerrainStream)) {
+                    const MoveLayer& ground = Cell(nx, ny, 0);
+                    const UnitSlot* bridge = ground.surfacePlayer < kNumPlayers && ground.surfaceSlot < kUnitsPerPlayer
+                                                 ? &gUnits[ground.surfacePlayer][ground.surfaceSlot]
+                                                 : nullptr;
+                    road = bridge && bridge->player == gActivePlayer &&
+                           ((bridge->equip && (bridge->equip->flags & kEquipBridging)) ||
+                            HasLeaderAbility(bridge, kAbilityBridging));
+                }
+                // A road serves only the movement types that may use it: it never blocks a ship.
+                if (road && GetMoveCost(kRoadCostRow, m) != kCostImpassable) k = GetMoveCost(kRoadCostRow, m);
+            }
+            if (k == kCostImpassable) continue;
+
+            uint8_t q;
+            if (gFullMovePoints < k && u == gFullMovePoints) {
+                q = 0;  // with all its points a unit may always enter one hex, and ends there
+            } else {
+                if (u < k) continue;
+                q = static_cast<uint8_t>(u - k);
+                if (q < n) continue;
+            }
+            if ((w & kMoveUnreached) || q > n) {
+                next.value = static_cast<uint16_t>((w & ~(kMoveUnreached | kMovePointsMask)) + q);
+                next.parent = static_cast<uint8_t>((d + 4) % 8);
+                if (q > 0) InsertOpenEntry(nx, ny, q);
+            }
+        }
+    }
+}
+
+void ComputeMoveRange(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot) {
+    if (!unit || unit->state < kUnitStateOnMap) return;
+    gOpenCount = 0;
+    bool mayMove = InitMoveGrid(unit, skipPlayer, skipSlot);
+    gRangeOwner.player = unit->player;
+    gRangeOwner.slot = unit->slot;
+    if (!mayMove || !InGrid(unit->x, unit->y)) return;
+
+    if (IsEmbarked(unit)) {
+        SeedLayer(unit, 0, GetUnitMovePoints(unit));
+        FloodFillMoveRange(unit);
+        return;
+    }
+    bool notMovedYet = !(unit->flags & (kUnitMoveOver | kUnitMoveState));
+    int32_t currentClass = unit->equip ? unit->equip->equipClass : 0;
+    if (notMovedYet && !HasLeaderAbility(unit, kAbilityMoveAgain) && currentClass != kClassRecon) {
+        uint16_t inUse = unit->equipInUse;
+        const EquipRecord* equip = unit->equip;
+        if (const EquipRecord* own = GetEquipRecord(unit->ownEquip)) {
+            unit->equipInUse = unit->ownEquip;
+            unit->equip = own;
+            unit->movePoints = own->maxMove;
+            SeedLayer(unit, 0, GetUnitMovePoints(unit));
+            FloodFillMoveRange(unit);
+        }
+        if (unit->organicTransport != 0) {
+            if (const EquipRecord* transport = GetEquipRecord(unit->organicTransport)) {
+                unit->equipInUse = unit->organicTransport;
+                unit->equip = transport;
+                unit->movePoints = transport->maxMove;
+                SeedLayer(unit, 1, GetUnitMovePoints(unit));
+                FloodFillMoveRange(unit);
+            }
+        }
+        unit->equipInUse = inUse;
+        unit->equip = equip;
+        return;
+    }
+    SeedLayer(unit, GetUnitMoveLayer(unit), GetUnitMovePoints(unit));
+    FloodFillMoveRange(unit);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Paths and moves
+
+uint8_t BuildMovePath(int32_t layer, int32_t destX, int32_t destY, int32_t fromX, int32_t fromY) {
+    if (!OnMapRecord(destX, destY) || !OnMapRecord(fromX, fromY) || layer < 0 || layer > 1) return kPathNone;
+    gPathLength = 0;
+    if (GetMovePointsLeftAt(layer, destX, destY) == 255) return kPathNone;
+
+    gPath[0] = PathStep{static_cast<int16_t>(destX), static_cast<int16_t>(destY), kParentStart};
+    int16_t x = static_cast<int16_t>(destX), y = static_cast<int16_t>(destY);
+    while (x != fromX || y != fromY) {
+        if (gPathLength >= kMaxPathSteps) {
+            if (gMoveTrace) NetLogf("ERROR Return best move returned a %d \n", kPathNone);
+            gPathLength = 0;
+            return kPathNone;
+        }
+        uint8_t back = Cell(x, y, layer).parent;
+        int16_t cx, cy;
+        if (back > 7 || !Neighbour(x, y, back, cx, cy)) {
+            if (gMoveTrace) NetLogf("ERROR bad coords src = %d,%d dest = %d,%d \n", fromX, fromY, destX, destY);
+            gPathLength = 0;
+            return kPathNone;
+        }
+        uint8_t taken = back;
+        uint16_t p = Cell(cx, cy, layer).value & kMovePointsMask;
+        int32_t best = std::abs(fromX - cx) + std::abs(fromY - cy);
+        // A neighbour reached with the same points and no marks is as good a way back; take the one nearest the
+        // origin, so that paths run straight.
+        for (uint8_t d : kSideDirections) {
+            if (d == back) continue;
+            int16_t ox, oy;
+            if (!Neighbour(x, y, d, ox, oy) || Cell(ox, oy, layer).value != p) continue;
+            int32_t distance = std::abs(fromX - ox) + std::abs(fromY - oy);
+            if (distance < best) {
+                best = distance;
+                cx = ox;
+                cy = oy;
+                taken = d;
+            }
+        }
+        ++gPathLength;
+        gPath[gPathLength] = PathStep{cx, cy, taken};
+        x = cx;
+        y = cy;
+    }
+
+    // A hidden enemy stops the move on the hex before it, its zone of control on the hex itself.
+    for (int32_t i = gPathLength; i >= 0; --i) {
+        bool stop = (Cell(gPath[i].x, gPath[i].y, layer).value & kMoveHiddenZoc) != 0;
+        if (i > 0 && (Cell(gPath[i - 1].x, gPath[i - 1].y, layer).value & kMoveHiddenEnemy)) stop = true;
+        if (!stop) continue;
+        uint8_t result = kPathStoppedByZoc;
+        if (i == 0) return result;
+        gAmbushHex = HexPoint{static_cast<uint16_t>(gPath[i - 1].x), static_cast<uint16_t>(gPath[i - 1].y)};
+        if (Cell(gAmbushHex.x, gAmbushHex.y, layer).value & kMoveHiddenEnemy) result = kPathAmbushed;
+        std::memmove(&gPath[0], &gPath[i], (gPathLength - i + 1) * sizeof(PathStep));
+        gPathLength = static_cast<uint16_t>(gPathLength - i);
+        return result;
+    }
+    return kPathReached;
+}
+
+bool MoveUnit(int32_t player, int32_t slot, int32_t x, int32_t y, bool direct, bool show, bool* animated) {
+    if (animated) *animated = false;
+    if (player < 0 || player >= kNumPlayers || slot < 0 || slot >= kUnitsPerPlayer) return false;
+    gAmbusher.flag = 0;
+    UnitSlot* unit = GetUnit(player, slot);
+    if (!unit || unit->state < kUnitStateOnMap || !unit->equip) return false;
+    int32_t layer = GetUnitMoveLayer(unit);
+
+    gPath[0] = PathStep{unit->x, unit->y, kParentStart};
+    gPathLength = 0;
+    if (!direct) {
+        gMoveResult = BuildMovePath(layer, x, y, unit->x, unit->y);
+    } else if (OnMapRecord(x, y)) {
+        gMoveResult = kPathReached;
+        gPathLength = 1;
+        gPath[0] = PathStep{static_cast<int16_t>(x), static_cast<int16_t>(y), kParentStart};
+        gPath[1] = PathStep{unit->x, unit->y, kParentStart};
+    } else {
+        gMoveResult = kPathNone;
+    }
+
+    if (gMoveResult == kPathAmbushed) {
+        const MoveLayer& cell = Cell(gAmbushHex.x, gAmbushHex.y, 0);
+        bool air = unit->equip->medium == kMediumAir;
+        uint8_t p = air ? cell.airPlayer : cell.surfacePlayer;
+        uint8_t s = air ? cell.airSlot : cell.surfaceSlot;
+        if (p < kNumPlayers) gAmbusher = AmbusherRecord{1, p, s};
+        NetLogf("UNIT WAS AMBUSHED \n");
+    }
+    if (gMoveResult >= kPathNone) {
+        if (gMoveTrace) NetLogf("ERROR MoveUnit failed for %d,%d \n", x, y);
+        return false;
+    }
+
+    unit->entrenchLevel = 0;
+    unit->entrenchProgress = 0;
+    // Fuel for the points spent in the layer the unit moves in. A direct move (a retreat) reads no range
+    // and costs no fuel.
+    if (gSupplyRules && !direct) {
+        int32_t start = gRangeOwner.player == unit->player && gRangeOwner.slot == unit->slot
+                            ? gRangeOwner.startPoints[layer]
+                            : GetUnitMovePoints(unit);
+        uint16_t v = Cell(gPath[0].x, gPath[0].y, layer).value;
+        int32_t left = (v == kMoveBlocked || (v & kMoveUnreached)) ? 0 : (v & kMovePointsMask);
+        int32_t spent = start - left;
+        if (spent > 0) unit->fuel = static_cast<uint8_t>(unit->fuel > spent ? unit->fuel - spent : 0);
+    }
+    bool started = false;
+    if (show) {
+        uint16_t track = FindFreeTrack();
+        if (track < kNumTracks) started = BuildUnitTrack(unit, track);
+    }
+    unit->x = gPath[0].x;
+    unit->y = gPath[0].y;
+    // Without a track the sprite stands on the new hex at once.
+    if (!started && unit->displayObject >= 0 && unit->displayObject < kNumDisplayObjects) {
+        int32_t px, py;
+        HexToPixel(unit->x, unit->y, px, py);
+        gObjects[unit->displayObject].centreX = static_cast<int16_t>(px);
+        gObjects[unit->displayObject].centreY = static_cast<int16_t>(py);
+    }
+    if (!direct) gMoveFinishPending = 1;
+    if (animated) *animated = started;
+    return true;
+}
+
+namespace {
+
+bool IsMarkedMoving(int32_t object) {
+    for (int16_t m : gMovingObjects)
+        if (m == object) return true;
+    return false;
+}
+
+bool ValidObject(int32_t object) { return object >= 0 && object < kNumDisplayObjects; }
+
+void TraceUnitsOnMap() {
+    for (int32_t p = 0; p < kNumPlayers; ++p)
+        for (const UnitSlot& u : gUnits[p])
+            if (u.state >= kUnitStateOnMap)
+                NetLogf("unit %d,%d at %d,%d flags %x points %d fuel %d \n", p, u.slot, u.x, u.y, u.flags,
+                        u.movePoints, u.fuel);
+}
+
+// A peer's move that this machine cannot make: the games have parted, so the network game ends here.
+void CloseOutOfStepGame() {
+    NetLogf("MoveUnit function failed \n");
+    PlatMessageBox("This game is out of step with the other players' games and cannot go on.\n"
+                   "The network game has been closed.",
+                   "Tarvek2", MB_OK);
+    CloseNetwork();
+    gNetworkGame = 0;
+}
+
+void CompleteMoveTail(UnitSlot* unit, bool marked, bool fromMessage, bool& result) {
+    if (unit->state >= kUnitStateOnMap) {
+        if (marked) UnmarkObjectMoving(unit->displayObject);
+        gDirty = 1;
+        UnitSlot* active = GetUnit(gActivePlayer, gActiveUnit);
+        ComputeMoveRange(active, 255, 255);
+        DrawAllObjectsOnMap(0, 1);
+        if (!fromMessage) DoReactionFire(active);
+        result = true;
+    } else {
+        if (marked) UnmarkObjectMoving(unit->displayObject);
+        result = false;
+    }
+}
+
+}  // namespace
+
+bool MoveUnitComplete(UnitSlot* unit, int32_t x, int32_t y, bool fromMessage) {
+    gMoveTrace = 0;
+    if (!unit) return false;
+    if (unit->x == x && unit->y == y) {
+        if (fromMessage) NetLogf("MoveUnit function failed already there \n");
+        return true;
+    }
+    int32_t player = unit->player, slot = unit->slot;
+    gActiveUnit = static_cast<int16_t>(slot);
+    SaveUndoState(unit);
+    gNewEnemySeen = 1;
+    bool animated = false;
+    bool moved = MoveUnit(player, slot, x, y, false, true, &animated);
+
+    if (!moved) {
+        if (!fromMessage) return false;
+        gMoveTrace = 1;
+        NetLogf("Failed Move Unit Once %d \n", gMoveResult);
+        NetLogf("Unit is at %d,%d and wants to go to %d,%d \n", unit->x, unit->y, x, y);
+        NetLogf("weather %d fuel %d leader %d \n", gWeather, unit->fuel, unit->leader);
+        if (SetUnitActive(player, slot, 1)) {
+            SaveUndoState(unit);
+            gNewEnemySeen = 1;
+            moved = MoveUnit(player, slot, x, y, false, true, &animated);
+        }
+        if (!moved) {
+            TraceUnitsOnMap();
+            gMoveTrace = 0;
+            CloseOutOfStepGame();
+            return false;
+        }
+        gMoveTrace = 0;
+    }
+
+    int32_t object = unit->displayObject;
+    bool marked = false;
+    if (ValidObject(object) && !IsMarkedMoving(object)) {
+        MarkObjectMoving(object, false);
+        marked = true;
+    }
+    if (!fromMessage) SendMoveUnit(player, slot, x, y);
+    gTankIsMoving = 1;
+    if (ValidObject(object)) gObjects[object].flags &= ~kObjectBackgroundSaved;
+
+    // The movement sound starts once the unit can be seen.
+    int32_t sound = 1000 + unit->equip->moveSound;
+    bool soundPlayed = false;
+    if ((unit->flags & kUnitSpotted) || !gFogOfWar) {
+        PlaySoundEffect(sound);
+        soundPlayed = true;
+    }
+
+    gStopMoveRequest = 0;
+    for (;;) {
+        gTankIsMoving = StepMovementTracks();
+        if (gTankIsMoving == 0 || gStopMoveRequest) break;
+        PumpMessagesOnce();
+        gFrameTime = PlatTimeMs();
+        if (!soundPlayed && (unit->flags & kUnitSpotted)) {
+            PlaySoundEffect(sound);
+            soundPlayed = true;
+        }
+    }
+    gTankIsMoving = 0;
+    FinishUnitMove(unit, true, fromMessage);
+    bool result = false;
+    CompleteMoveTail(unit, marked, fromMessage, result);
+    return result;
+}
+
+bool MoveUnitCompleteNoShow(UnitSlot* unit, int32_t x, int32_t y, bool fromMessage) {
+    gMoveTrace = 0;
+    if (!unit) return false;
+    if (unit->x == x && unit->y == y) return true;
+    gActiveUnit = unit->slot;
+    SaveUndoState(unit);
+    gNewEnemySeen = 1;
+    if (!MoveUnit(unit->player, unit->slot, x, y, false, true)) return false;
+    FinishUnitMove(unit, true, fromMessage);
+    bool result = false;
+    CompleteMoveTail(unit, false, fromMessage, result);
+    return result;
+}
+
+void AnimateUnitMove(UnitSlot* unit, int32_t x, int32_t y) {
+    if (!unit) return;
+    int32_t object = unit->displayObject;
+    bool marked = false;
+    if (ValidObject(object) && !IsMarkedMoving(object)) {
+        MarkObjectMoving(object, false);
+        marked = true;
+    }
+    uint8_t pending = gMoveFinishPending;
+    MoveUnit(unit->player, unit->slot, x, y, true, true);
+    gMoveFinishPending = pending;  // a direct move is not completed
+    gTankIsMoving = 1;
+    if (ValidObject(object)) gObjects[object].flags &= ~kObjectBackgroundSaved;
+    gFrameTime = PlatTimeMs();
+    while (StepMovementTracks()) {
+        WaitMilliseconds(15, true);
+        gFrameTime = PlatTimeMs();
+    }
+    gTankIsMoving = 0;
+    unit->entrenchLevel = 0;
+    unit->entrenchProgress = 0;
+    if (marked) UnmarkObjectMoving(object);
+    if (UnitSlot* active = GetUnit(gActivePlayer, gActiveUnit)) {
+        ComputeMoveRange(active, 255, 255);
+        DrawAllObjectsOnMap(0, 1);
+        gDirty = 1;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Undo
+
+void ReadMoveUndo(const uint8_t* b, MoveUndo& u) {
+    namespace o = moveundo_offsets;
+    u.objectX = GetI16LE(b + o::kObjectX);
+    u.objectY = GetI16LE(b + o::kObjectY);
+    u.objectFrame = GetI16LE(b + o::kObjectFrame);
+    u.equipInUse = GetU16LE(b + o::kEquipInUse);
+    for (int i = 0; i < 3; ++i) u.equip[i] = GetU16LE(b + o::kEquip + 2 * i);
+    u.x = GetI16LE(b + o::kX);
+    u.y = GetI16LE(b + o::kY);
+    u.fuel = b[o::kFuel];
+    u.movePoints = b[o::kMovePoints];
+    u.entrenchLevel = b[o::kEntrenchLevel];
+    u.entrenchProgress = b[o::kEntrenchProgress];
+    u.captured = b[o::kCaptured];
+    u.capturedX = GetI16LE(b + o::kCapturedX);
+    u.capturedY = GetI16LE(b + o::kCapturedY);
+    u.capturePrestige = GetU16LE(b + o::kCapturePrestige);
+    u.flags = GetU32LE(b + o::kFlags);
+    std::memcpy(u.capturedHex, b + o::kCapturedHex, sizeof u.capturedHex);
+}
+
+void WriteMoveUndo(const MoveUndo& u, uint8_t* b) {
+    namespace o = moveundo_offsets;
+    PutU16LE(b + o::kObjectX, static_cast<uint16_t>(u.objectX));
+    PutU16LE(b + o::kObjectY, static_cast<uint16_t>(u.objectY));
+    PutU16LE(b + o::kObjectFrame, static_cast<uint16_t>(u.objectFrame));
+    PutU16LE(b + o::kEquipInUse, u.equipInUse);
+    for (int i = 0; i < 3; ++i) PutU16LE(b + o::kEquip + 2 * i, u.equip[i]);
+    PutU16LE(b + o::kX, static_cast<uint16_t>(u.x));
+    PutU16LE(b + o::kY, static_cast<uint16_t>(u.y));
+    b[o::kFuel] = u.fuel;
+    b[o::kMovePoints] = u.movePoints;
+    b[o::kEntrenchLevel] = u.entrenchLevel;
+    b[o::kEntrenchProgress] = u.entrenchProgress;
+    b[o::kCaptured] = u.captured;
+    PutU16LE(b + o::kCapturedX, static_cast<uint16_t>(u.capturedX));
+    PutU16LE(b + o::kCapturedY, static_cast<uint16_t>(u.capturedY));
+    PutU16LE(b + o::kCapturePrestige, u.capturePrestige);
+    PutU32LE(b + o::kFlags, u.flags);
+    std::memcpy(b + o::kCapturedHex, u.capturedHex, sizeof u.capturedHex);
+}
+
+void SaveUndoState(UnitSlot* unit) {
+    if (!unit || unit->player != gActivePlayer || unit->slot != gActiveUnit) return;
+    gMoveUndo = MoveUndo{};
+    if (ValidObject(unit->displayObject)) {
+        const DisplayObject& obj = gObjects[unit->displayObject];
+        gMoveUndo.objectX = obj.centreX;
+        gMoveUndo.objectY = obj.centreY;
+        gMoveUndo.objectFrame = obj.frame;
+    }
+    gMoveUndo.equipInUse = unit->equipInUse;
+    gMoveUndo.equip[0] = unit->ownEquip;
+    gMoveUndo.equip[1] = unit->organicTransport;
+    gMoveUndo.equip[2] = unit->carrierTransport;
+    gMoveUndo.x = unit->x;
+    gMoveUndo.y = unit->y;
+    gMoveUndo.fuel = unit->fuel;
+    gMoveUndo.movePoints = unit->movePoints;
+    gMoveUndo.entrenchLevel = unit->entrenchLevel;
+    gMoveUndo.entrenchProgress = unit->entrenchProgress;
+    gMoveUndo.flags = unit->flags;
+}
+
+void UndoMove(UnitSlot* unit) {
+    if (!unit) return;
+    RestoreAllObjectBackgrounds();
+    uint16_t carrierBefore = unit->carrierTransport;
+    unit->x = gMoveUndo.x;
+    unit->y = gMoveUndo.y;
+    unit->fuel = gMoveUndo.fuel;
+    unit->entrenchLevel = gMoveUndo.entrenchLevel;
+    unit->entrenchProgress = gMoveUndo.entrenchProgress;
+    unit->flags = gMoveUndo.flags;
+    unit->ownEquip = gMoveUndo.equip[0];
+    unit->organicTransport = gMoveUndo.equip[1];
+    unit->carrierTransport = gMoveUndo.equip[2];
+    unit->movePoints = gMoveUndo.movePoints;
+    unit->equipInUse = gMoveUndo.equipInUse;
+    RelinkUnitEquipment(*unit);
+    // Taking a landing back puts the unit on the transport it gave back to the pool: it takes one again.
+    RetakeTransportOnUndo(unit, carrierBefore);
+    if (ValidObject(unit->displayObject)) {
+        DisplayObject& obj = gObjects[unit->displayObject];
+        obj.centreX = gMoveUndo.objectX;
+        obj.centreY = gMoveUndo.objectY;
+        obj.frame = gMoveUndo.objectFrame;
+    }
+    if (gMoveUndo.captured && OnMapRecord(gMoveUndo.capturedX, gMoveUndo.capturedY)) {
+        ReadScenarioHexBytes(gMoveUndo.capturedHex, *GetScenarioHex(gMoveUndo.capturedX, gMoveUndo.capturedY));
+        if (gActivePlayer >= 0 && gActivePlayer < kNumPlayers) {
+            uint16_t& prestige = gPrestige[gActivePlayer];
+            prestige = prestige > gMoveUndo.capturePrestige ? static_cast<uint16_t>(prestige - gMoveUndo.capturePrestige)
+                                                           : 0;
+        }
+    }
+}
+
+bool AbortUnitMove(UnitSlot* unit, bool fromMessage) {
+    if (!unit) {
+        NetLogf("abort unit falied \n");
+        return false;
+    }
+    if (fromMessage && !IsUsableUndoRecord(unit, gMoveUndo)) {
+        NetLogf("abort unit : the undo record for %d,%d does not fit the unit \n", unit->player, unit->slot);
+        return false;
+    }
+    UndoMove(unit);
+    if (ValidObject(unit->displayObject)) KeepObjectInView(unit->displayObject);
+    ComputeMoveRange(unit, 255, 255);
+    // The peers take the same move back, the capture included, so they get the record before it is cleared.
+    if (!fromMessage) MessageAbortMove(unit->player, unit->slot);
+    if (gMoveUndo.captured) {
+        RestoreAllObjectBackgrounds();
+        DrawHexOverlay(gMoveUndo.capturedX, gMoveUndo.capturedY);
+        DrawAllObjectsOnMap(0, 1);
+        gMoveUndo.captured = 0;
+    } else {
+        DrawAllObjectsOnMap(0, 1);
+    }
+    gDirty = 1;
+    gNewEnemySeen = 0;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Move completion
+
+void FinishUnitMove(UnitSlot* unit, bool moved, bool quiet) {
+    DrawAllObjectsOnMap(0, 1);
+    if (!unit) return;
+    if (moved) {
+        gMoveFinishPending = 0;
+        // Stopped in a ford.
+        unit->flags &= ~kUnitInFord;
+        int32_t terrain = GetHexTerrain(unit->x, unit->y);
+        if (((unit->equip && (unit->equip->flags & kEquipBridging)) || HasLeaderAbility(unit, kAbilityBridging)) &&
+            (terrain == kTerrainRiverFord || terrain == kTerrainStream) && !GetHexTerrainFlag(unit->x, unit->y))
+            unit->flags |= kUnitInFord;
+        unit->flags &= ~kUnitMoveState;
+        gDirty = 1;
+
+        int32_t range = GetSpottingRange(unit);
+        if (unit->equip && unit->equip->medium == kMediumAir) {
+            MarkSpottedArea(range, unit->x, unit->y, unit->side);
+        } else {
+            for (int32_t i = gPathLength; i >= 0; --i) MarkSpottedArea(range, gPath[i].x, gPath[i].y, unit->side);
+        }
+        gNewEnemySeen = MarkVisibleEnemies(unit->side) ? 0 : 1;
+
+        int32_t layer = GetUnitMoveLayer(unit);
+        uint16_t v = InGrid(unit->x, unit->y) ? Cell(unit->x, unit->y, layer).value : kMoveBlocked;
+        uint8_t points = (v == kMoveBlocked || (v & kMoveUnreached)) ? 0 : static_cast<uint8_t>(v & kMovePointsMask);
+        bool moveAgain = HasLeaderAbility(unit, kAbilityMoveAgain);
+        bool over;
+        if (points == 0) {
+            unit->movePoints = 0;
+            over = true;
+        } else if (!moveAgain) {
+            unit->movePoints = static_cast<uint8_t>(points - 1);
+            over = unit->movePoints == 0;
+        } else {
+            unit->movePoints = points == unit->movePoints ? static_cast<uint8_t>(points - 1) : points;
+            over = unit->movePoints == 0;
+        }
+        if (!over && OwnClass(unit) != kClassRecon && !moveAgain) over = true;
+        if (over) SetMovementOver(unit);
+        else if (!(unit->flags & kUnitFinished)) unit->flags |= kUnitMayMove;
+    }
+    if (unit->flags & kUnitMoveState) {
+        if (unit->movePoints == 0) {
+            SetMovementOver(unit);
+        } else {
+            unit->flags &= ~kUnitMoveOver;
+            unit->flags |= kUnitMayMove;
+        }
+        unit->flags &= ~(kUnitFinished | kUnitAttacked);
+        if (unit->ammo > 0 || !gSupplyRules) unit->flags |= kUnitMayAttack;
+        else unit->flags &= ~kUnitMayAttack;
+        SaveUndoState(unit);
+    }
+    if ((unit->flags & kUnitAttacked) && (unit->flags & kUnitMoveOver) && !(gMoveUndo.flags & kUnitAttacked)) {
+        unit->flags |= kUnitFinished;
+        unit->flags &= ~kUnitMayAttack;
+        gNewEnemySeen = 0;
+    }
+    if (unit->flags & kUnitMoveOver) {
+        unit->flags &= ~kUnitMayMove;
+        int32_t own = OwnClass(unit);
+        if ((own == kClassArtillery || own == kClassAirDefense) &&
+            !HasLeaderAbility(unit, kAbilityArtilleryMoveAndFire))
+            unit->flags &= ~kUnitMayAttack;
+    }
+    ComputeMoveRange(unit, 255, 255);
+    RefreshMapHover();
+
+    if (CaptureHex(unit) && EvaluateVictory(unit->side) != 255) {
+        EndScenario();
+        return;
+    }
+
+    if (gAmbusher.flag && !quiet) {
+        UnitSlot* enemy = GetUnit(gAmbusher.player, gAmbusher.slot);
+        if (enemy && enemy->state >= kUnitStateOnMap && CanUnitEngage(enemy, unit, 0, true, true, false)) {
+            FaceUnitsToEachOther(unit, enemy);
+            if (AttackUnit(unit, enemy, 0, true, false, true, false)) {
+                UpdateMainScreenButtons();
+                ComputeMoveRange(GetUnit(gActivePlayer, gActiveUnit), 255, 255);
+            }
+        }
+    }
+    UpdateMainScreenButtons();
+    DrawAllObjectsOnMap(0, 1);
+    gAmbusher.flag = 0;
+}
