@@ -53,7 +53,12 @@ constexpr int64_t kVirtualEpoch = 946684800;  // virtual calendar starts at 2000
 int gLockFd = -1;
 volatile std::sig_atomic_t gCloseSignal = 0;
 
-void OnCloseSignal(int) { gCloseSignal = 1; }
+// The first signal closes the window as the player would; a second one before the game took the first ends
+// the process at once (a game stuck in a loop never reads the first).
+void OnCloseSignal(int sig) {
+    if (gCloseSignal) ::_exit(128 + sig);
+    gCloseSignal = 1;
+}
 std::string gProgramFolder;
 
 void QueueDueTimers() {
