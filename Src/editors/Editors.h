@@ -3,6 +3,11 @@
 
 #include "platform/Platform.h"
 
+#include <cstdint>
+
+// Set while the scenario editor runs: purchases then cost nothing and send nothing.
+extern uint8_t gEditorMode;
+
 void EnterScenarioSettings();
 void DrawScenarioSettings();
 void EnterPrestigeScreen();

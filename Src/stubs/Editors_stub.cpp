@@ -1,5 +1,7 @@
 #include "editors/Editors.h"
 
+uint8_t gEditorMode = 0;
+
 void EnterScenarioSettings() {}
 void DrawScenarioSettings() {}
 void EnterPrestigeScreen() {}
