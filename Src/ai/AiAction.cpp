@@ -16,8 +16,13 @@
 
 using namespace ai_detail;
 
+namespace {
 constexpr uint8_t S = kAiLayerSurface, A = kAiLayerAir, N = kAiLayerNone;
-// Classes:                                      -  In Tk Rc AT Fl Fo Tr Ar AD Fi TB LB AT UB DD BB CV ST BC CA CL
+} // namespace
+
+// By class 0..21: none, infantry, tank, recon, antitank, flak, fort, truck, artillery, air defence, fighter, tactical
+// bomber, level bomber, air transport, submarine, destroyer, battleship, carrier, sea transport, battle cruiser,
+// cruiser, light cruiser.
 const uint8_t kAiTargetLayer[kAiNumClasses] = {N, S, S, S, S, S, S, N, S, A, A, S, S, N, S, S, S, S, N, S, S, S};
 const uint8_t kAiAttackGroup[kAiNumClasses] = {5, 4, 3, 4, 3, 4, 2, 5, 1, 0, 1, 2, 2, 5, 3, 3, 2, 5, 5, 2, 2, 2};
 const uint8_t kAiAcceptTable[7][5] = {
@@ -99,42 +104,30 @@ void AttackChosenTarget(UnitSlot* u, UnitSlot* target, int32_t mode) {
 AiGrades GradeAttack(const AiForecast& f, bool stay, bool onVictoryHex) {
     int32_t a = f.attackerLoss, b = f.defenderLoss, sa = f.attackerLeft, sb = f.defenderLeft;
     int32_t va = f.attackerValue, vb = f.defenderValue;
-    bool defenderFaresWorse = (b + 1) * vb < (a - 1) * va && b + 2 < a;
-    bool attackerFaresWorse = (a + 1) * va < (b - 1) * vb;
-    AiGrades g{};
-    if (sa == 0)
-        g.attacker = 1;
-    else if (sa == 1 && a > 0)
-        g.attacker = 2;
-    else if (a == 0)
-        g.attacker = 6;
-    else if (b == 0)
-        g.attacker = 3;
-    else if (defenderFaresWorse)
-        g.attacker = 3;
-    else if (attackerFaresWorse)
-        g.attacker = 5;
-    else
-        g.attacker = 4;
+    // Losses weighed by the units' values.
+    bool attackerLosesMore = (b + 1) * vb < (a - 1) * va && b + 2 < a;
+    bool defenderLosesMore = (a + 1) * va < (b - 1) * vb;
+    auto attackerGrade = [&] {
+        if (sa == 0) return 1;
+        if (sa == 1 && a > 0) return 2;
+        if (a == 0) return 6;
+        if (b == 0 || attackerLosesMore) return 3;
+        return defenderLosesMore ? 5 : 4;
+    };
+    auto defenderGrade = [&] {
+        if (sb == 0) return 1;
+        if (sb == 1 && b > 0) return 2;
+        if (b == 0) return f.ruggedPossible && f.targetEntrenchment > 0 ? 6 : 7;
+        if (a == 0) return 3;
+        if (attackerLosesMore) return 5;
+        return defenderLosesMore ? 3 : 4;
+    };
+    AiGrades g{attackerGrade(), defenderGrade()};
     if (!stay) ++g.attacker;
     if (onVictoryHex) {
         --g.attacker;
         if (g.attacker > 0) --g.attacker;
     }
-    if (sb == 0)
-        g.defender = 1;
-    else if (sb == 1 && b > 0)
-        g.defender = 2;
-    else if (b == 0)
-        g.defender = f.ruggedPossible && f.targetEntrenchment > 0 ? 6 : 7;
-    else if (a == 0)
-        g.defender = 3;
-    else if (defenderFaresWorse)
-        g.defender = 5;
-    else if (attackerFaresWorse)
-        g.defender = 3;
-    else
-        g.defender = 4;
     if (f.targetIsArtillery && g.defender > 0) --g.defender;
     return g;
 }
@@ -509,6 +502,9 @@ void HandOn(UnitSlot* u, int32_t player) {
     if (!MoveToGoalOrBeside(u)) AdvanceTowardGoal(u, true);
 }
 
+// A unit that overran its target is fresh for the later phases: it may move on with the points it has left and
+// attack again. Its flag 0x8000 stays and it may attack only with ammunition, as the completion of the attack on
+// every machine leaves it: clearing the flag here alone would give it a new range the peers never give it.
 void MakeOverrunnerFresh(UnitSlot* u) {
     if (!IsOnMap(u) || !(u->flags & kUnitMoveState)) return;
     if (u->movePoints == 0) {
@@ -518,8 +514,11 @@ void MakeOverrunnerFresh(UnitSlot* u) {
         u->flags &= ~kUnitMoveOver;
         u->flags |= kUnitMayMove;
     }
-    u->flags &= ~(kUnitFinished | kUnitAttacked | kUnitMoveState);
-    u->flags |= kUnitMayAttack;
+    u->flags &= ~(kUnitFinished | kUnitAttacked);
+    if (u->ammo > 0 || !gSupplyRules)
+        u->flags |= kUnitMayAttack;
+    else
+        u->flags &= ~kUnitMayAttack;
 }
 
 int32_t Listed(const AiObjective& o) {

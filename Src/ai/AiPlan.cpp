@@ -20,7 +20,7 @@
 
 using namespace ai_detail;
 
-// Classes:                          -  Inf Tk Rcn AT Flk Frt Trk Art AD
+// By class: none, infantry, tank, recon, antitank, flak, fort, truck, artillery, air defence; the others 0.
 const uint8_t kAiCloseTable[kAiNumClasses] = {0, 5, 2, 2, 4, 1, 0, 0, 1, 1};
 const uint8_t kAiOpenTable[kAiNumClasses] = {0, 4, 3, 2, 5, 1, 0, 0, 1, 1};
 const uint8_t kAiSecondPassTable[kAiNumClasses] = {0, 2, 1, 1, 3, 6, 0, 0, 5, 7};
