@@ -300,6 +300,16 @@ std::string DescribeMatch(const MatchSettings& settings, const MatchResult& r) {
     std::snprintf(line, sizeof line, "scenario %s, seed %d, %d turns%s\n", settings.scenario.c_str(), settings.seed,
                   r.turns, r.decided ? "" : " (not decided)");
     add(line);
+    if (settings.invertAirfieldScores) {
+        std::snprintf(line, sizeof line, "airfields picked by the lowest score for players:");
+        add(line);
+        for (int32_t p = 0; p < kNumPlayers; ++p)
+            if (settings.invertAirfieldScores >> p & 1) {
+                std::snprintf(line, sizeof line, " %d", p);
+                add(line);
+            }
+        add("\n");
+    }
     if (!r.loaded) {
         add("the scenario could not be loaded\n");
         return out;

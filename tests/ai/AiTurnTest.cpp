@@ -196,5 +196,10 @@ TEST(AiDemoTurn, EveryComputerTurnReplaysFromItsMessagesOntoItsStartingPosition)
         EXPECT_GT(sent[type], 0) << type;
     ResetReplay();
     gGameMode = 0;
+    for (char*& name : gEquipNames) {
+        std::free(name);
+        name = nullptr;
+    }
+    FreeAllTextTables();
     RemoveTree(data);
 }

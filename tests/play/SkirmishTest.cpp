@@ -2,13 +2,16 @@
 // side that does nothing and against a side that moves and attacks at random, over twenty seeds each.
 #include "ai/Match.h"
 #include "engine/Main.h"
+#include "engine/Text.h"
 #include "records/Replay.h"
+#include "rules/Equip.h"
 #include "stubs/MessageCapture.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 class Skirmish : public ::testing::Test {
@@ -21,6 +24,11 @@ class Skirmish : public ::testing::Test {
     }
     void TearDown() override {
         ResetReplay();
+        for (char*& name : gEquipNames) {
+            std::free(name);
+            name = nullptr;
+        }
+        FreeAllTextTables();
         RemoveTree(data);
     }
 

@@ -41,7 +41,7 @@ Calls Join(std::initializer_list<Calls> parts) {
 }
 
 // What a new turn calls, with player 0 the first in the game and player 1 the second.
-Calls NewTurnCalls(bool firstTurn, int object) {
+Calls NewTurnCalls([[maybe_unused]] bool firstTurn, int object) {
     return Join({{"UpdateMainScreenButtons"}, Select(object), {"ShowTurnBriefing"}});
 }
 }  // namespace
