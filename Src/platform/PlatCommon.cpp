@@ -392,6 +392,7 @@ void PlatSleepMs(uint32_t ms) {
 bool PlatClockIsVirtual() { return gVirtualClock; }
 void PlatSetVirtualClock(bool on) { gVirtualClock = on; }
 void PlatAdvanceVirtualClock(uint32_t ms) { gVirtualMs += ms; }
+void PlatSetVirtualTimeMs(uint64_t ms) { gVirtualMs = ms; }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Files

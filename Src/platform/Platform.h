@@ -214,6 +214,8 @@ void PlatSleepMs(uint32_t ms);       // a wait of the game's own; advances the v
 bool PlatClockIsVirtual();
 void PlatSetVirtualClock(bool on);
 void PlatAdvanceVirtualClock(uint32_t ms);
+// Puts the virtual clock at a time, so that a headless run can start every game at the same moment.
+void PlatSetVirtualTimeMs(uint64_t ms);
 
 // ---------------------------------------------------------------------------------------------------------------
 // Files

@@ -424,7 +424,10 @@ void combat_detail::WaitLines(int32_t seconds) {
 // ---------------------------------------------------------------------------------------------------------------
 // The slots and the attack
 
+uint32_t gAttackForecasts = 0;
+
 void ResetCombat() {
+    gAttackForecasts = 0;
     for (Combatant& c : gCombatants) c = Combatant{};
     gOverrunForecast = 0;
     gRuggedDefencePossible = 0;
@@ -460,6 +463,7 @@ bool AttackUnit(UnitSlot* attacker, UnitSlot* defender, int32_t range, bool reac
     gShowLines = show && !predict;
     bool result;
     if (predict) {
+        ++gAttackForecasts;
         // A forecast leaves the game's dice where they were.
         RandomState saved = SaveRandomState();
         result = RunAttack(attacker, defender, range, reaction, true, show, fromMessage);

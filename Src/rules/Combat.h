@@ -37,6 +37,8 @@ extern Combatant gCombatants[kNumCombatants];
 extern uint8_t gOverrunForecast;
 // Set by a forecast when the defender has any entrenchment; read by the computer opponent.
 extern uint8_t gRuggedDefencePossible;
+// How many forecasts AttackUnit has made since the last ResetCombat; the benchmarks read it.
+extern uint32_t gAttackForecasts;
 
 void ResetCombat();
 

@@ -171,7 +171,10 @@ bool IsUsableUndoRecord(const UnitSlot* unit, const MoveUndo& undo) {
 
 }  // namespace
 
+uint32_t gMoveRangeComputations = 0;
+
 void ResetMove() {
+    gMoveRangeComputations = 0;
     ClearOccupancyMap();
     std::memset(gOpenList, 0, sizeof gOpenList);
     gOpenCount = 0;
@@ -412,6 +415,7 @@ void FloodFillMoveRange(UnitSlot* unit) {
 
 void ComputeMoveRange(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot) {
     if (!unit || unit->state < kUnitStateOnMap) return;
+    ++gMoveRangeComputations;
     gOpenCount = 0;
     bool mayMove = InitMoveGrid(unit, skipPlayer, skipSlot);
     gRangeOwner.player = unit->player;

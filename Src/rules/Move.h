@@ -66,6 +66,8 @@ void ClearOccupancyMap();
 void RebuildOccupancyMap();
 // The range of a unit into gMoveGrid. (skipPlayer, skipSlot) is a unit the marking passes over; 255, 255 none.
 void ComputeMoveRange(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot);
+// How many ranges ComputeMoveRange has computed since the last ResetMove; the benchmarks read it.
+extern uint32_t gMoveRangeComputations;
 bool InitMoveGrid(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot);
 void FloodFillMoveRange(UnitSlot* unit);
 void InsertOpenEntry(int32_t x, int32_t y, int32_t points);

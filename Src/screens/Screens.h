@@ -1,6 +1,8 @@
 // Entry and draw routines of the play screens reached through the mode table.
 #pragma once
 
+#include "screens/Purchase.h"
+
 #include <cstdint>
 
 struct UnitListEntry;
@@ -34,11 +36,6 @@ void UpdateDeployListRows();
 // Orders a list of units of the active player by class and nation.
 void SortUnitList(UnitListEntry* entries, int32_t count);
 
-// The equipment a nation can buy in a class at a date, the dearest first.
-constexpr int kMaxEquipmentList = 1000;
-extern uint16_t gEquipmentList[kMaxEquipmentList];
-extern uint16_t gEquipmentListCount;
-void BuildEquipmentList(int32_t equipClass, int32_t nation, int32_t year, int32_t month, int32_t computer);
 void CloseUnitPanel();
 // Counts a destroyed unit in the dossiers and in the attacking unit's kills.
 void UpdateDossier(UnitSlot* attacker, const UnitSlot* destroyed);

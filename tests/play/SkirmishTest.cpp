@@ -1,0 +1,112 @@
+// Headless matches on the small demo scenario: the computer against itself twice from one seed, against a
+// side that does nothing and against a side that moves and attacks at random, over twenty seeds each.
+#include "ai/Match.h"
+#include "engine/Main.h"
+#include "engine/Text.h"
+#include "records/Replay.h"
+#include "rules/Equip.h"
+#include "stubs/MessageCapture.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+class Skirmish : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        StartHeadlessPlatform();
+        data = CopyDemoData("skirmish");
+        settings.dataFolder = data;
+        settings.scenario = "crossing.scn";
+    }
+    void TearDown() override {
+        ResetReplay();
+        for (char*& name : gEquipNames) {
+            std::free(name);
+            name = nullptr;
+        }
+        FreeAllTextTables();
+        RemoveTree(data);
+    }
+
+    // Twenty games from seeds 1..20; the number the side won, with the tally printed.
+    int WinsOf(int side, const char* what) {
+        int wins = 0, lost = 0, undecided = 0, strength[2] = {0, 0};
+        for (int32_t seed = 1; seed <= 20; ++seed) {
+            settings.seed = seed;
+            MatchResult r;
+            EXPECT_TRUE(RunMatch(settings, r));
+            EXPECT_TRUE(r.decided) << "seed " << seed;
+            if (r.winnerSide == side)
+                ++wins;
+            else if (r.winnerSide >= 0)
+                ++lost;
+            else
+                ++undecided;
+            for (int s = 0; s < 2; ++s)
+                strength[s] += r.strengthLost[s];
+        }
+        std::printf("%s: the computer (side %d) won %d of 20, lost %d, undecided %d; strength lost by side 0 %d, "
+                    "by side 1 %d\n",
+                    what, side, wins, lost, undecided, strength[0], strength[1]);
+        return wins;
+    }
+
+    std::string data;
+    MatchSettings settings;
+};
+} // namespace
+
+TEST_F(Skirmish, TheSameSeedPlaysTheSameGameAndSendsTheSameMessages) {
+    MatchResult first, second;
+    std::vector<CapturedMessage> records[2];
+    for (int run = 0; run < 2; ++run) {
+        ResetReplay();
+        gRecording = 1;
+        settings.seed = 77;
+        ASSERT_TRUE(RunMatch(settings, run == 0 ? first : second));
+        records[run] = ReplayRecords();
+    }
+    EXPECT_TRUE(first.decided);
+    EXPECT_EQ(first.turns, second.turns);
+    EXPECT_EQ(first.victoryResult, second.victoryResult);
+    EXPECT_EQ(first.winnerSide, second.winnerSide);
+    EXPECT_EQ(first.stateDigest, second.stateDigest);
+    for (int p = 0; p < 4; ++p) {
+        EXPECT_EQ(first.players[p].strengthLost, second.players[p].strengthLost);
+        EXPECT_EQ(first.players[p].prestigeSpent, second.players[p].prestigeSpent);
+    }
+    ASSERT_EQ(records[0].size(), records[1].size());
+    ASSERT_GT(records[0].size(), 100u);
+    for (size_t i = 0; i < records[0].size(); ++i) {
+        EXPECT_EQ(records[0][i].type, records[1][i].type) << "record " << i;
+        EXPECT_EQ(records[0][i].payload, records[1][i].payload) << "record " << i;
+    }
+    // Another seed plays another game.
+    settings.seed = 78;
+    MatchResult other;
+    ASSERT_TRUE(RunMatch(settings, other));
+    EXPECT_NE(other.stateDigest, first.stateDigest);
+    std::printf("%s", DescribeMatch(settings, other).c_str());
+}
+
+TEST_F(Skirmish, TheComputerTakesTheCrossingFromASideThatDoesNothing) {
+    // The allied player 0 must take Ostrand and the fortified line; the axis player 1 only waits.
+    settings.control[1] = MatchControl::Passive;
+    EXPECT_GT(WinsOf(1, "against a passive axis"), 10);
+    // Holding against an allied side that does nothing is won by the turn limit at the latest.
+    settings.control[0] = MatchControl::Passive;
+    settings.control[1] = MatchControl::Computer;
+    EXPECT_GT(WinsOf(0, "against a passive allied side"), 10);
+}
+
+TEST_F(Skirmish, TheComputerBeatsASideThatMovesAndAttacksAtRandom) {
+    settings.control[1] = MatchControl::Random;
+    EXPECT_GT(WinsOf(1, "against a random axis"), 10);
+    settings.control[0] = MatchControl::Random;
+    settings.control[1] = MatchControl::Computer;
+    EXPECT_GT(WinsOf(0, "against a random allied side"), 10);
+}
