@@ -43,5 +43,7 @@ constexpr int kMoveCostRows = 18;
 constexpr uint8_t kMoveImpassable = 255, kMoveAllPoints = 254;
 extern const uint8_t gMoveCost[kMoveCostRows][11][2];
 
+// Turns a sprite to a frame directly (frames of 16 and more become 0).
+void SetObjectFacing(int32_t object, int32_t frame);
 // Facing index 0..15 of a pixel line (0 = +x, 4 = up the screen, 8 = -x, 12 = down the screen).
 uint8_t GetLineFacing(int32_t x1, int32_t y1, int32_t x2, int32_t y2);

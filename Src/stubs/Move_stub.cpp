@@ -105,3 +105,8 @@ void UnmarkObjectMoving(int32_t object) {
     gObjects[object].flags &= ~(kObjectMoving | kObjectBackgroundSaved);
     DrawAllObjectsOnMap(0, 0);
 }
+
+void SetObjectFacing(int32_t object, int32_t frame) {
+    if (object < 0 || object >= kNumDisplayObjects) return;
+    gObjects[object].frame = static_cast<int16_t>(frame >= 16 || frame < 0 ? 0 : frame);
+}
