@@ -239,7 +239,7 @@ uint8_t* BoardSeaTransport(UnitSlot& unit, const EquipRecord& own, int32_t x, in
 void PlaceSelectedUnit(UnitSlot* unit, int16_t x, int16_t y) {
     const ScenarioPlayer& player = gScenario.players[unit->player];
     Logf("num transport sea = %d  air = %d \n", player.seaTransports, player.airTransports);
-    unit->facing = gEditorFacing;
+    unit->facing = IsEditorDeploy() ? gEditorFacing : 0; // the editor's facing does not reach play
     uint8_t* pool = nullptr;
     const EquipRecord* own = GetEquipRecord(unit->ownEquip);
     if (GetHexTerrain(x, y) == kTerrainOcean && own && own->equipClass < kClassFighter) {
@@ -423,7 +423,7 @@ void DeployMapRightClick() {
         return;
     }
     gEditorFacing = static_cast<uint8_t>((gEditorFacing + 1) % kFacings);
-    unit->facing = gEditorFacing;
+    unit->facing = IsEditorDeploy() ? gEditorFacing : 0; // the editor's facing does not reach play
     if (unit->displayObject >= 0) SetObjectFacing(unit->displayObject, gEditorFacing);
     DrawAllObjectsOnMap(0, 1);
 }

@@ -38,7 +38,11 @@ void ToggleInterface() {
     NoteStubCall("ToggleInterface");
     gInterfaceHidden = gInterfaceHidden ? 0 : 1;
 }
-void MapHover() {}
+// Over the map no row is lit and no row's floating text stays.
+void MapHover() {
+    SetLitButton(-1);
+    HideFloatingText();
+}
 void MapRightClick() {
     NoteStubCall("MapRightClick");
 }

@@ -23,6 +23,7 @@ constexpr uint16_t kShip = 4, kPlane = 5, kPara = 6;
 // and (8, 3) (outside it).
 constexpr int kZoneLeft = 2, kZoneRight = 6, kZoneTop = 2, kZoneBottom = 6;
 const char kYes[] = "click 430 120", kNo[] = "click 470 125";
+constexpr int kTankName = 8;
 
 class PlacePanelTest : public MapFixture {
   protected:
@@ -56,19 +57,22 @@ class PlacePanelTest : public MapFixture {
         gScenario.players[0].seaTransports = 2;
         gScenario.players[0].airTransports = 2;
         gTextTables[kTextGui].slots[kTextDropByAir] = strdup("Drop by parachute?");
+        gEquipNames[kTankName] = strdup("Medium Tank");
         gTurn = 1;
     }
     void TearDown() override {
         std::free(gTextTables[kTextGui].slots[kTextDropByAir]);
         gTextTables[kTextGui].slots[kTextDropByAir] = nullptr;
+        std::free(gEquipNames[kTankName]);
+        gEquipNames[kTankName] = nullptr;
         gGameMode = 0;
         MapFixture::TearDown();
     }
 
     // A unit of player 0 waiting off the map, with its sprite ready.
-    static UnitSlot* Waiting(uint16_t equip) {
+    static UnitSlot* Waiting(uint16_t equip, int player = 0) {
         MoveCell cell = gMoveGrid[1][1];
-        UnitSlot* u = Stand(0, equip, 1, 1);
+        UnitSlot* u = Stand(player, equip, 1, 1);
         gMoveGrid[1][1] = cell;
         u->state = kUnitStateReserve;
         u->x = kOffMapX;
@@ -129,6 +133,7 @@ TEST_F(PlacePanelTest, ComingInSlidesThePanelOverTheMapAndSelectsTheFirstUnit) {
     gSidePanels = 0x1; // panel 0 was open
     UnitSlot* first = Waiting(kInfantry);
     UnitSlot* second = Waiting(kTank);
+    second->nameIndex = kTankName;
     Waiting(kInfantry)->arrivalTurn = 2; // a reinforcement is not deployed now
     Enter(kModeDeploy);
 
@@ -155,6 +160,15 @@ TEST_F(PlacePanelTest, ComingInSlidesThePanelOverTheMapAndSelectsTheFirstUnit) {
     // The placement hexes are shaded for the selected unit: the zone, not beyond it.
     EXPECT_EQ(gHexShade[4][4], kShadeRecoloured);
     EXPECT_EQ(gHexShade[4][8], kShadePicture);
+    // Over a row the unit's name floats to its left; over a row without a unit nothing does.
+    gActiveButton = 9;
+    DeployRowHover();
+    ASSERT_TRUE(gFloatingTexts[0].inUse);
+    EXPECT_STREQ(gFloatingTexts[0].text, "Medium Tank");
+    EXPECT_EQ(gFloatingTexts[0].x + GetTextWidth("Medium Tank"), gDeployRows[9].left - 15);
+    gActiveButton = 10;
+    DeployRowHover();
+    EXPECT_FALSE(gFloatingTexts[0].inUse);
 
     // The unit panel over the list, and back: everything stays as it was.
     gActiveButton = 9;
@@ -446,6 +460,40 @@ TEST_F(PlacePanelTest, TheEditorTurnsAndEntrenchesUnits) {
         RightClickHex(5, 5);
     EXPECT_EQ(u->entrenchLevel, 0);
     EXPECT_EQ(gEditorFacing, 1);
+}
+
+TEST_F(PlacePanelTest, TheEditorGoesThroughThePlayersLists) {
+    Waiting(kInfantry);
+    UnitSlot* theirs = Waiting(kTank, 1);
+    Enter(kModeEditorDeploy2);
+    ASSERT_EQ(gNumPlace, 1);
+    ClickRow(kDeployNextPlayerRow);
+    EXPECT_EQ(gActivePlayer, 1);
+    ASSERT_EQ(gNumPlace, 1);
+    EXPECT_EQ(gPlaceTable[0].slot, theirs->slot);
+    EXPECT_TRUE(Shown(8));
+    ClickRow(kDeployNextPlayerRow);
+    EXPECT_EQ(gActivePlayer, 0);
+}
+
+TEST_F(PlacePanelTest, TheLayerAndStrategicMapButtons) {
+    UnitSlot* u = Waiting(kInfantry);
+    Enter(kModeDeploy);
+    ClickRow(kDeployAirLayerRow);
+    EXPECT_EQ(gAirLayer, 1);
+    EXPECT_TRUE(Selected(kDeployAirLayerRow));
+    ClickRow(kDeployAirLayerRow);
+    EXPECT_EQ(gAirLayer, 0);
+    ClickRow(kDeployStrategicRow);
+    EXPECT_EQ(gStrategicMap, 1);
+    EXPECT_TRUE(Selected(kDeployStrategicRow));
+    // A click on the strategic picture goes back to the map there, and places nothing.
+    gMouseX = static_cast<int16_t>((gStrategicRect[0] + gStrategicRect[2]) / 2);
+    gMouseY = static_cast<int16_t>((gStrategicRect[1] + gStrategicRect[3]) / 2);
+    OnDeployMapClick();
+    EXPECT_EQ(gStrategicMap, 0);
+    EXPECT_FALSE(Selected(kDeployStrategicRow));
+    EXPECT_EQ(u->state, kUnitStateReserve);
 }
 
 TEST_F(PlacePanelTest, ARightClickInPlayIsTheMapScreens) {
