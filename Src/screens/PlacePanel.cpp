@@ -298,6 +298,7 @@ void OpenDeployPanel(int32_t player) {
         ClickPlaceListRow();
     }
     PutThumbFromTop();
+    UpdateDeployListRows();
 }
 
 void SlideDeployPanel() {
