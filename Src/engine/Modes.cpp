@@ -11,6 +11,7 @@
 #include "net/lobby.h"
 #include "records/Loadsave.h"
 #include "rules/Phase.h"
+#include "screens/PlacePanel.h"
 #include "screens/Scenscrn.h"
 #include "screens/Screens.h"
 #include "screens/Start.h"

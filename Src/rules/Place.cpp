@@ -19,6 +19,7 @@
 #include "rules/Unit.h"
 #include "rules/Weather.h"
 #include "screens/MapDraw.h"
+#include "screens/PlacePanel.h"
 #include "screens/Screens.h"
 
 UnitListEntry gPlaceTable[kMaxPlaceEntries + 1];

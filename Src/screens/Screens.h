@@ -22,17 +22,15 @@ void EnterCampaignScreen();
 void DrawCampaignScreen();
 void RosterScreenInit();
 void DrawRosterScreen();
-void OpenDeployPanel(int32_t player);
+// The unit panel over the current screen, on one unit; closing it returns to that screen.
+void OpenUnitPanel(UnitSlot* unit);
 void EnterUnitPanel();
 void DrawUnitPanel();
 void EnterNewEquipmentScreen();
 void DrawNewEquipmentScreen();
-void SetInitialDeployment();
 void ShowTurnBriefing(int32_t kind);
 void ShowScenarioEndBanner(int32_t kind);
 
-// The deployment list's rows show the place table from its top, the selected unit's row marked.
-void UpdateDeployListRows();
 // Orders a list of units of the active player by class and nation.
 void SortUnitList(UnitListEntry* entries, int32_t count);
 

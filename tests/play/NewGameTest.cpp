@@ -21,7 +21,7 @@ TEST_F(NewGameTest, StartScreenToTheSmallScenarioAgainstTheComputer) {
     Run(std::string(kNewGameScript) + "click 320 240\nwait 200\n", 3000);
 
     EXPECT_EQ(std::string(gScenarioPath), std::string(gScenarioFolder) + "crossing.scn");
-    EXPECT_EQ(gGameMode, kModeMap); // the briefing was closed
+    EXPECT_EQ(gGameMode, kModeDeploy); // the briefing closed into the deployment of the waiting units
     // The human plays the allied side against the computer, at one seat.
     EXPECT_EQ(gPlayerState[0].inGame, 1);
     EXPECT_EQ(gPlayerState[0].computer, 0);

@@ -248,6 +248,7 @@ TEST_F(DemoTurnDriver, TenTurnsOfTheSmallScenario) {
 
         ClearStubCalls();
         ASSERT_EQ(NextPlayer(0), 1);
+        EXPECT_EQ(gActiveUnit, first1);
         EXPECT_EQ(StubCalls(), Join({Select(0),
                                      {"ShowTurnBriefing", "UpdateMainScreenButtons"}}));
         EXPECT_EQ(gViewSide, 0);

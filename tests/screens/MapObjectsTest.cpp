@@ -426,8 +426,9 @@ TEST_F(MapObjectsTest, TogglingTheStrategicMapTakesTheGridAwayAndBringsItBack) {
     ToggleStrategicMap();
     EXPECT_EQ(gStrategicMap, 0);
     EXPECT_EQ(gHexGrid, 1);
-    EXPECT_EQ(gDrawnOrigin[0], -1);
-    EXPECT_EQ(gDrawnOrigin[1], -1);
+    // Both buffers copy the view again: the one the redraw drew holds the origin, the other none yet.
+    EXPECT_EQ(gDrawnOrigin[1 - gBackBufferIndex], gViewX);
+    EXPECT_EQ(gDrawnOrigin[gBackBufferIndex], -1);
     EXPECT_EQ(Picture(), withGrid);
 }
 

@@ -15,9 +15,11 @@
 #include "engine/Text.h"
 #include "platform/Platform.h"
 #include "rules/Phase.h"
+#include "rules/Place.h"
 #include "rules/Scenario.h"
 #include "rules/ScenarioList.h"
 #include "rules/Unit.h"
+#include "screens/PlacePanel.h"
 #include "screens/Scenscrn.h"
 #include "screens/Start.h"
 #include "stubs/StubCalls.h"
@@ -50,6 +52,8 @@ class GameFixture : public ::testing::Test {
         ResetUnits();
         ResetStart();
         ResetScenarioScreen();
+        ResetPlace();
+        ResetPlacePanel();
         ClearStubCalls();
         PlatLoadScriptText("wait 3600000\n"); // no input: the window stays open
         ASSERT_TRUE(DoInit());
