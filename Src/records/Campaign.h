@@ -23,3 +23,16 @@ struct CampaignState {
 };
 constexpr size_t kCampaignStateSize = 11147;
 extern CampaignState gCampaignState;
+
+// The campaign state record on disk. Its fields are written as zeros until the campaign flow keeps them.
+void WriteCampaignStateRecord(const CampaignState& state, uint8_t* out);
+void ReadCampaignStateRecord(const uint8_t* in, CampaignState& state);
+// Loads a campaign script from the scenario folder.
+bool LoadCampaignFile(const char* name);
+
+// Each player's dossier: what the player's army did, saved with games.
+constexpr size_t kDossierRecordSize = 214;
+struct DossierRecord {
+    uint8_t bytes[kDossierRecordSize];
+};
+extern DossierRecord gDossier[4];

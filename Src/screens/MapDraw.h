@@ -22,3 +22,7 @@ bool PlayFiringAnimation(int32_t object);
 bool GetObjectsMidpoint(int32_t objectA, int32_t objectB);
 void ShowUnitLayer(int32_t airOnTop);
 void ShowCombatUnitInfo(const UnitSlot* unit, int32_t attackValue, int32_t defenceValue);
+// Paints the demolished bridges of the loaded map into the map picture.
+void DrawDemolishedBridges();
+// Scrolls the map view so that the hex is in its middle.
+void CenterViewOnHex(int32_t x, int32_t y);

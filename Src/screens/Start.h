@@ -13,3 +13,7 @@ void EnterStartScreen();
 void DrawStartScreen();
 void EnterInfoScreen();
 void DrawInfoScreen();
+
+// The players' e-mail addresses in a play-by-mail game.
+constexpr int kEmailAddressSize = 21;
+extern char gEmailAddresses[4][kEmailAddressSize];

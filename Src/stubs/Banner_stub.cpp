@@ -4,3 +4,4 @@
 
 void ShowTurnBriefing(int32_t) { NoteStubCall("ShowTurnBriefing"); }
 void ShowScenarioEndBanner(int32_t) { NoteStubCall("ShowScenarioEndBanner"); }
+void SlideInStatusPanel() { NoteStubCall("SlideInStatusPanel"); }

@@ -4,3 +4,14 @@ uint8_t gInCampaign = 0;
 int16_t gCampaignIx = 0;
 uint16_t gNewEquipmentChance = 100;
 CampaignState gCampaignState;
+
+#include "stubs/StubCalls.h"
+
+#include <cstring>
+
+void WriteCampaignStateRecord(const CampaignState&, uint8_t* out) { std::memset(out, 0, kCampaignStateSize); }
+void ReadCampaignStateRecord(const uint8_t*, CampaignState&) {}
+bool LoadCampaignFile(const char* name) {
+    NoteStubCall("LoadCampaignFile %s", name ? name : "");
+    return true;
+}

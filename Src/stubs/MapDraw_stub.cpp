@@ -22,3 +22,5 @@ bool PlayHitAnimation(int32_t object) {
     return true;
 }
 void DrawActiveObjects() {}
+void DrawDemolishedBridges() { NoteStubCall("DrawDemolishedBridges"); }
+void CenterViewOnHex(int32_t x, int32_t y) { NoteStubCall("CenterViewOnHex %d %d", x, y); }

@@ -7,7 +7,7 @@
 #include "net/comm.h"
 #include "platform/Platform.h"
 #include "records/Replay.h"
-#include "stubs/MessageCapture.h"
+#include "support/ReplayCapture.h"
 
 #include <string>
 #include <vector>
@@ -41,7 +41,7 @@ Calls Join(std::initializer_list<Calls> parts) {
 }
 
 // What a new turn calls, with player 0 the first in the game and player 1 the second.
-Calls NewTurnCalls(bool firstTurn, int object) {
+Calls NewTurnCalls(bool, int object) {
     return Join({{"UpdateMainScreenButtons"}, Select(object), {"ShowTurnBriefing"}});
 }
 }  // namespace
@@ -78,6 +78,7 @@ protected:
         ClearStubCalls();
         ResetReplay();
         gRecording = 1;
+        ClearCapturedMessages();
     }
     void TearDown() override {
         ResetReplay();

@@ -3,7 +3,7 @@
 // byte. A stand-in for a peer or a replay until the full executors exist.
 #pragma once
 
-#include "stubs/MessageCapture.h"
+#include "support/ReplayCapture.h"
 
 #include <cstdint>
 #include <memory>
