@@ -78,7 +78,9 @@ bool LoadSnapshotAt(long position) {
     }
     if (!LoadGame(gReplayHFile, gEmailGame != 0, false)) return false;
     if (!RefillBuffer()) return false;
-    for (int32_t p = 0; p < 4; ++p) InitSpotting(p);
+    // The snapshot holds what each side had seen; only the active player's sight is worked out afresh, as after
+    // any load, so that hidden units stop the replayed moves where they stopped them in the game.
+    if (gActivePlayer >= 0) InitSpotting(gActivePlayer);
     return true;
 }
 
@@ -257,6 +259,8 @@ void ReplayClose() {
     if (!gReplayHFile) return;
     std::fclose(gReplayHFile);
     gReplayHFile = nullptr;
+    // The buffer held the playback's bytes; it starts empty for recording again.
+    gReplayBufferIx = 0;
     char save[kPathSize];
     MakeReplayPath(kReplaySaveName, save);
     if (!LoadGameFromFile(save, gEmailGame != 0, false)) Logf("could not restore %s \n", save);
@@ -265,21 +269,29 @@ void ReplayClose() {
     RedrawAll(true);
 }
 
-void PlayReplay(const char* path, bool stopAtEndOfTurn, bool display) {
+bool PlayNextReplayRecord(bool display, bool* endOfTurn) {
+    if (endOfTurn) *endOfTurn = false;
+    if (!gReplayHFile) return false;
     uint8_t viewSide = gViewSide;
+    gReplayRunning = 1;
+    int16_t type = 0, length = 0;
+    if (!ReadRecord(type, length, false)) return false;
+    ++gReplayRecordsPlayed;
+    bool ok = ExecuteReplayRecord(type, static_cast<size_t>(length), gReplayPayload, display);
+    if (type == kMsgStart) gViewSide = viewSide;
+    if (endOfTurn) *endOfTurn = type == kMsgEndOfTurn;
+    return ok;
+}
+
+void PlayReplay(const char* path, bool stopAtEndOfTurn, bool display) {
     char fileName[kReplayFileNameSize];
     std::memcpy(fileName, gReplayFileName, sizeof fileName);
     if (!StartReplayPlayback(path)) return;
     bool going = true;
     while (going) {
         gReplayStopRequest = 0;
-        gReplayRunning = 1;
-        int16_t type = 0, length = 0;
-        if (!ReadRecord(type, length, false)) break;
-        ++gReplayRecordsPlayed;
-        bool endOfTurn = type == kMsgEndOfTurn;
-        going = ExecuteReplayRecord(type, static_cast<size_t>(length), gReplayPayload, display);
-        if (type == kMsgStart) gViewSide = viewSide;
+        bool endOfTurn = false;
+        going = PlayNextReplayRecord(display, &endOfTurn);
         if (endOfTurn && stopAtEndOfTurn) going = false;
         if (PumpMessagesOnce() != 0) going = false;
         if (display) {

@@ -44,6 +44,9 @@ bool ExtractReplayFromSave(const uint8_t* bytes, size_t length);
 
 void PlayReplay(const char* path, bool stopAtEndOfTurn, bool display);
 bool StartReplayPlayback(const char* path);
+// Plays the next record of the open replay; false at its end or when the record failed. A START keeps the
+// viewing side the game had.
+bool PlayNextReplayRecord(bool display, bool* endOfTurn);
 bool ReadReplayBytes(int32_t count, uint8_t* out);
 bool SeekReplayTurn(int32_t turn);
 void ReplayPreviousTurn();
