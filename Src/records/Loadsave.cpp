@@ -42,8 +42,7 @@ static_assert(savegame_offsets::kLeaders + kLeaderTablesSize == savegame_offsets
 static_assert(savegame_offsets::kDossier + 4 * kDossierRecordSize == savegame_offsets::kPreparationPhase,
               "dossier block");
 static_assert(savegame_offsets::kReserved + kSaveReservedSize == savegame_offsets::kStrings, "reserved block");
-static_assert(savegame_offsets::kPlayerStates + 4 * kPlayerStateSize == savegame_offsets::kScenario,
-              "player states");
+static_assert(savegame_offsets::kPlayerStates + 4 * kPlayerStateSize == savegame_offsets::kScenario, "player states");
 
 constexpr int32_t kErrOther = -1, kErrActivePlayer = 1, kErrActiveUnit = 2, kErrPlayers = 3, kErrScenario = 4,
                   kErrTables = 5;
@@ -88,7 +87,7 @@ struct SavedGameImage {
 void MakeBuildTag(uint8_t* out) {
     std::memset(out, 0, kSaveTagSize);
     static const char kMonths[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
-    const char* date = __DATE__;  // "Mmm dd yyyy"
+    const char* date = __DATE__; // "Mmm dd yyyy"
     std::tm t{};
     const char* m = std::strstr(kMonths, std::string(date, 3).c_str());
     t.tm_mon = m ? static_cast<int>((m - kMonths) / 3) : 0;
@@ -137,7 +136,7 @@ bool ReadTextBlock(ByteReader& r, std::string* texts, bool* present, const int32
         if (!r.Ok() || length > maxLength) return Fail(codes[2]);
         if (!r.Has(length)) return Fail(codes[3]);
         const char* text = reinterpret_cast<const char*>(r.Current());
-        if (memchr(text, 0, length)) return Fail(codes[3]);  // a text never holds its terminator
+        if (memchr(text, 0, length)) return Fail(codes[3]); // a text never holds its terminator
         texts[index].assign(text, length);
         present[index] = true;
         r.Skip(length);
@@ -156,7 +155,9 @@ bool ValidLeader(const Leader& l) {
            l.classAbility <= 8;
 }
 
-bool IsTerminated(const char* field, size_t width) { return memchr(field, 0, width) != nullptr; }
+bool IsTerminated(const char* field, size_t width) {
+    return memchr(field, 0, width) != nullptr;
+}
 
 // Reads and checks a whole saved game into the image.
 bool ParseSavedGame(ByteReader& r, bool email, bool replay, SavedGameImage& g) {
@@ -190,11 +191,12 @@ bool ParseSavedGame(ByteReader& r, bool email, bool replay, SavedGameImage& g) {
     g.precipitation = r.I32();
     g.weatherTurnsLeft = r.I16();
     if (!r.Ok() || g.viewSide > kNoViewSide || g.inCampaign > 1 || g.weather < kWeatherFair ||
-        g.weather > kWeatherSnow || (g.precipitation != 0 && g.precipitation != kWeatherRain &&
-                                     g.precipitation != kWeatherSnow))
+        g.weather > kWeatherSnow ||
+        (g.precipitation != 0 && g.precipitation != kWeatherRain && g.precipitation != kWeatherSnow))
         return Fail(kErrOther);
 
-    for (uint16_t& p : g.prestige) p = r.U16();
+    for (uint16_t& p : g.prestige)
+        p = r.U16();
     for (int32_t& p : g.prestigePercent) {
         p = r.I32();
         if (p < 50 || p > 300) return Fail(kErrTables);
@@ -215,10 +217,14 @@ bool ParseSavedGame(ByteReader& r, bool email, bool replay, SavedGameImage& g) {
     g.preparationPhase = r.U8();
     if (!r.Ok() || g.preparationPhase > 1 || !r.Skip(kSaveReservedSize)) return Fail(kErrTables);
 
-    for (bool& b : g.hasString) b = false;
-    for (bool& b : g.hasName) b = false;
-    for (std::string& s : g.strings) s.clear();
-    for (std::string& s : g.names) s.clear();
+    for (bool& b : g.hasString)
+        b = false;
+    for (bool& b : g.hasName)
+        b = false;
+    for (std::string& s : g.strings)
+        s.clear();
+    for (std::string& s : g.names)
+        s.clear();
     if (!ReadTextBlock(r, g.strings, g.hasString, kStringCodes, 0xFFFF)) return false;
     if (!ReadTextBlock(r, g.names, g.hasName, kNameCodes, kMaxCustomNameLength)) return false;
 
@@ -379,7 +385,7 @@ SavedGameImage& Staging() {
     return *gStaging;
 }
 
-}  // namespace
+} // namespace
 
 void ResetLoadsave() {
     std::memset(gSaveDescription, 0, sizeof gSaveDescription);
@@ -414,8 +420,10 @@ bool BuildSavedGame(bool campaign, bool email, bool replay, std::vector<uint8_t>
     w.I32(gWeather);
     w.I32(gPrecipitationKind);
     w.I16(gWeatherTurnsLeft);
-    for (uint16_t p : gPrestige) w.U16(p);
-    for (int32_t p : gPrestigePercent) w.I32(p);
+    for (uint16_t p : gPrestige)
+        w.U16(p);
+    for (int32_t p : gPrestigePercent)
+        w.I32(p);
     w.Bytes(gBridgeDemolished, sizeof gBridgeDemolished);
     for (const auto& row : gLeaders) {
         for (const Leader& l : row) {
@@ -424,7 +432,8 @@ bool BuildSavedGame(bool campaign, bool email, bool replay, std::vector<uint8_t>
             w.Bytes(b, sizeof b);
         }
     }
-    for (const DossierRecord& d : gDossier) w.Bytes(d.bytes, kDossierRecordSize);
+    for (const DossierRecord& d : gDossier)
+        w.Bytes(d.bytes, kDossierRecordSize);
     w.U8(gPreparationPhase);
     w.Zeros(kSaveReservedSize);
     WriteTextBlock(w, kTextScenario, false);
@@ -495,8 +504,10 @@ size_t MeasureSavedGame(const uint8_t* data, size_t size, bool email, bool repla
         }
     }
     r.Skip(static_cast<size_t>(r.U16()) * kUnitSlotSize);
-    if (size > savegame_offsets::kInCampaign && data[savegame_offsets::kInCampaign]) r.Skip(2 + kCampaignStateSize);
-    else if (email) r.Skip(4 * kEmailAddressSize);
+    if (size > savegame_offsets::kInCampaign && data[savegame_offsets::kInCampaign])
+        r.Skip(2 + kCampaignStateSize);
+    else if (email)
+        r.Skip(4 * kEmailAddressSize);
     if (replay) r.Skip(r.U32());
     return r.Ok() ? r.Pos() : 0;
 }

@@ -13,20 +13,20 @@ constexpr int kNumSaveKinds = 6;
 extern const char kSaveExtensions[kNumSaveKinds][10];
 
 constexpr size_t kSaveDescriptionSize = 250;
-extern char gSaveDescription[kSaveDescriptionSize];  // typed on the save screen
+extern char gSaveDescription[kSaveDescriptionSize]; // typed on the save screen
 
 // Offsets of the fixed blocks of a saved game.
 namespace savegame_offsets {
 constexpr size_t kTag = 0, kDescription = 14, kActivePlayer = 264, kActiveUnit = 266, kPlayerStates = 268,
-                 kScenario = 292, kViewX = 11642, kViewY = 11644, kViewSide = 11646, kInCampaign = 11647,
-                 kTurn = 11648, kWeather = 11650, kPrecipitation = 11654, kWeatherTurnsLeft = 11658,
-                 kPrestige = 11660, kPrestigePercent = 11668, kBridges = 11684, kLeaders = 11728, kDossier = 12448,
+                 kScenario = 292, kViewX = 11642, kViewY = 11644, kViewSide = 11646, kInCampaign = 11647, kTurn = 11648,
+                 kWeather = 11650, kPrecipitation = 11654, kWeatherTurnsLeft = 11658, kPrestige = 11660,
+                 kPrestigePercent = 11668, kBridges = 11684, kLeaders = 11728, kDossier = 12448,
                  kPreparationPhase = 13304, kReserved = 13305, kStrings = 23304;
-}  // namespace savegame_offsets
+} // namespace savegame_offsets
 constexpr size_t kSaveTagSize = 14;
 constexpr size_t kSaveReservedSize = 9999;
-constexpr size_t kMaxCustomNameLength = 20;       // a custom name's buffer is 21 bytes
-constexpr size_t kMaxSavedGameSize = 64u << 20;   // any file larger is not one of ours
+constexpr size_t kMaxCustomNameLength = 20;     // a custom name's buffer is 21 bytes
+constexpr size_t kMaxSavedGameSize = 64u << 20; // any file larger is not one of ours
 
 // The block codes of a failed load (logged as "error in LoadGame at %d"); 0 after a load that succeeded.
 extern int32_t gLoadGameError;

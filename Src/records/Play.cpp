@@ -38,7 +38,9 @@
 
 namespace {
 
-void LogMessage(int32_t type) { NetLogf("%s \n", kMessageEventNames[type]); }
+void LogMessage(int32_t type) {
+    NetLogf("%s \n", kMessageEventNames[type]);
+}
 
 bool Sized(int32_t type, size_t size, const uint8_t* payload, size_t expected) {
     LogMessage(type);
@@ -67,9 +69,13 @@ void Centre(const UnitSlot* unit, bool display) {
     if (display && unit && IsUnitVisible(unit)) CenterViewOnHex(unit->x, unit->y);
 }
 
-bool IsEquipment(int32_t id) { return id > 0 && id < kMaxEquip && GetEquipRecord(static_cast<uint16_t>(id)); }
+bool IsEquipment(int32_t id) {
+    return id > 0 && id < gNumEquip && id < kMaxEquip;
+}
 
-bool IsTerminated(const uint8_t* field, size_t width) { return memchr(field, 0, width) != nullptr; }
+bool IsTerminated(const uint8_t* field, size_t width) {
+    return memchr(field, 0, width) != nullptr;
+}
 
 uint16_t& EquipWord(UnitSlot& u, int32_t position) {
     return position == kSlotOwn ? u.ownEquip : position == kSlotOrganic ? u.organicTransport : u.carrierTransport;
@@ -92,7 +98,7 @@ bool ValidUndoRecord(const UnitSlot& unit, const MoveUndo& undo) {
            (undo.equipInUse == undo.equip[0] || undo.equipInUse == undo.equip[1] || undo.equipInUse == undo.equip[2]);
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
 // Set-up and turns
@@ -113,8 +119,10 @@ bool PlayStartMsg(size_t size, const uint8_t* payload, bool display) {
     const ScenarioListEntry* entry = FindListedScenario(name);
     if (!entry) return Refuse(kMsgStart, "scenario not in the list");
     char path[kPathSize];
-    if (entry->userFolder) MakeUserScenarioPath(entry->file, path);
-    else MakeScenarioPath(entry->file, path);
+    if (entry->userFolder)
+        MakeUserScenarioPath(entry->file, path);
+    else
+        MakeScenarioPath(entry->file, path);
     if (!LoadScenario(path, false, true)) return false;
     StartScenarioMusic();
     std::memcpy(gPlayerState, p.players, sizeof gPlayerState);
@@ -232,7 +240,7 @@ UnitSlot* UnitOfPayload(int32_t type, size_t size, const uint8_t* payload) {
     if (!unit) Refuse(type, "no unit");
     return unit;
 }
-}  // namespace
+} // namespace
 
 bool PlayEmbark(size_t size, const uint8_t* payload, bool display) {
     UnitSlot* unit = UnitOfPayload(kMsgEmbark, size, payload);
@@ -499,36 +507,88 @@ bool DispatchGameMessage(int32_t type, size_t size, const uint8_t* payload, int3
     }
     bool result = false;
     switch (type) {
-    case kMsgStart: result = PlayStartMsg(size, payload, true); break;
-    case kMsgMoveUnit: result = PlayMoveUnit(size, payload, true); break;
-    case kMsgEndOfTurn: result = size == 0 && PlayEndTurn(true, true); break;
-    case kMsgAttackUnit: result = PlayAttack(size, payload, true); break;
-    case kMsgSetSeed: result = PlaySetSeed(size, payload, true); break;
-    case kMsgChangeMount: result = PlayChangeMount(size, payload, true); break;
-    case kMsgDisembark: result = PlayDisembark(size, payload, true); break;
-    case kMsgEmbark: result = PlayEmbark(size, payload, true); break;
-    case kMsgSupply: result = PlaySupply(size, payload, true); break;
-    case kMsgPurchase: result = PlayPurchase(size, payload, true); break;
-    case kMsgPlaceUnit: result = PlayPlaceUnit(size, payload, true); break;
-    case kMsgPickUpUnit: result = PlayPickUpUnit(size, payload, true); break;
-    case kMsgReplacements: result = PlayReplacement(size, payload, true); break;
-    case kMsgDestroyUnit: result = PlayDestroyUnit(size, payload, true); break;
-    case kMsgSetActiveUnit: result = PlaySetActive(size, payload, true); break;
-    case kMsgAbortMove: result = PlayAbortMove(size, payload, true); break;
-    case kMsgSetPlayer: result = PlaySetPlayer(size, payload, true); break;
-    case kMsgSetScenario: result = PlaySetScenario(size, payload, true); break;
-    case kMsgChat: result = PlayChat(size, payload, true); break;
-    case kMsgIncCounter: result = PlayIncCounter(size, payload, true); break;
-    case kMsgResendMessage: break;
-    case kMsgSellUnit: result = PlaySellUnit(size, payload, true); break;
-    case kMsgSwapPlayers: result = PlaySwapPlayer(size, payload, true); break;
-    case kMsgSetPrestige: result = PlaySetPrestige(size, payload, true); break;
-    case kMsgPlayerQuit: result = PlayPlayerQuit(size, payload, true); break;
-    case kMsgTimeLimit: result = PlayTimeLimit(size, payload, true); break;
+    case kMsgStart:
+        result = PlayStartMsg(size, payload, true);
+        break;
+    case kMsgMoveUnit:
+        result = PlayMoveUnit(size, payload, true);
+        break;
+    case kMsgEndOfTurn:
+        result = size == 0 && PlayEndTurn(true, true);
+        break;
+    case kMsgAttackUnit:
+        result = PlayAttack(size, payload, true);
+        break;
+    case kMsgSetSeed:
+        result = PlaySetSeed(size, payload, true);
+        break;
+    case kMsgChangeMount:
+        result = PlayChangeMount(size, payload, true);
+        break;
+    case kMsgDisembark:
+        result = PlayDisembark(size, payload, true);
+        break;
+    case kMsgEmbark:
+        result = PlayEmbark(size, payload, true);
+        break;
+    case kMsgSupply:
+        result = PlaySupply(size, payload, true);
+        break;
+    case kMsgPurchase:
+        result = PlayPurchase(size, payload, true);
+        break;
+    case kMsgPlaceUnit:
+        result = PlayPlaceUnit(size, payload, true);
+        break;
+    case kMsgPickUpUnit:
+        result = PlayPickUpUnit(size, payload, true);
+        break;
+    case kMsgReplacements:
+        result = PlayReplacement(size, payload, true);
+        break;
+    case kMsgDestroyUnit:
+        result = PlayDestroyUnit(size, payload, true);
+        break;
+    case kMsgSetActiveUnit:
+        result = PlaySetActive(size, payload, true);
+        break;
+    case kMsgAbortMove:
+        result = PlayAbortMove(size, payload, true);
+        break;
+    case kMsgSetPlayer:
+        result = PlaySetPlayer(size, payload, true);
+        break;
+    case kMsgSetScenario:
+        result = PlaySetScenario(size, payload, true);
+        break;
+    case kMsgChat:
+        result = PlayChat(size, payload, true);
+        break;
+    case kMsgIncCounter:
+        result = PlayIncCounter(size, payload, true);
+        break;
+    case kMsgResendMessage:
+        break;
+    case kMsgSellUnit:
+        result = PlaySellUnit(size, payload, true);
+        break;
+    case kMsgSwapPlayers:
+        result = PlaySwapPlayer(size, payload, true);
+        break;
+    case kMsgSetPrestige:
+        result = PlaySetPrestige(size, payload, true);
+        break;
+    case kMsgPlayerQuit:
+        result = PlayPlayerQuit(size, payload, true);
+        break;
+    case kMsgTimeLimit:
+        result = PlayTimeLimit(size, payload, true);
+        break;
     case kMsgReceipt:
         if (!IsClubSessionActive()) result = PlayReceipt(size, payload, true);
         break;
-    default: break;
+    default:
+        break;
     }
     gDirty = 1;
     return result;
@@ -536,23 +596,41 @@ bool DispatchGameMessage(int32_t type, size_t size, const uint8_t* payload, int3
 
 bool ExecuteReplayRecord(int32_t type, size_t size, const uint8_t* payload, bool display) {
     switch (type) {
-    case kMsgStart: return PlayReplayStart(size, payload, display);
-    case kMsgMoveUnit: return PlayMoveUnit(size, payload, display);
-    case kMsgEndOfTurn: return size == 0 && PlayEndTurn(false, display);
-    case kMsgAttackUnit: return PlayAttack(size, payload, display);
-    case kMsgSetSeed: return PlaySetSeed(size, payload, display);
-    case kMsgChangeMount: return PlayChangeMount(size, payload, display);
-    case kMsgDisembark: return PlayDisembark(size, payload, display);
-    case kMsgEmbark: return PlayEmbark(size, payload, display);
-    case kMsgSupply: return PlaySupply(size, payload, display);
-    case kMsgPurchase: return PlayPurchase(size, payload, display);
-    case kMsgPlaceUnit: return PlayPlaceUnit(size, payload, display);
-    case kMsgPickUpUnit: return PlayPickUpUnit(size, payload, display);
-    case kMsgReplacements: return PlayReplacement(size, payload, display);
-    case kMsgDestroyUnit: return PlayDestroyUnit(size, payload, display);
-    case kMsgSetActiveUnit: return PlaySetActive(size, payload, display);
-    case kMsgAbortMove: return PlayAbortMove(size, payload, display);
-    case kMsgSellUnit: return PlaySellUnit(size, payload, display);
-    default: return type >= 0 && type < kNumMessageTypes;
+    case kMsgStart:
+        return PlayReplayStart(size, payload, display);
+    case kMsgMoveUnit:
+        return PlayMoveUnit(size, payload, display);
+    case kMsgEndOfTurn:
+        return size == 0 && PlayEndTurn(false, display);
+    case kMsgAttackUnit:
+        return PlayAttack(size, payload, display);
+    case kMsgSetSeed:
+        return PlaySetSeed(size, payload, display);
+    case kMsgChangeMount:
+        return PlayChangeMount(size, payload, display);
+    case kMsgDisembark:
+        return PlayDisembark(size, payload, display);
+    case kMsgEmbark:
+        return PlayEmbark(size, payload, display);
+    case kMsgSupply:
+        return PlaySupply(size, payload, display);
+    case kMsgPurchase:
+        return PlayPurchase(size, payload, display);
+    case kMsgPlaceUnit:
+        return PlayPlaceUnit(size, payload, display);
+    case kMsgPickUpUnit:
+        return PlayPickUpUnit(size, payload, display);
+    case kMsgReplacements:
+        return PlayReplacement(size, payload, display);
+    case kMsgDestroyUnit:
+        return PlayDestroyUnit(size, payload, display);
+    case kMsgSetActiveUnit:
+        return PlaySetActive(size, payload, display);
+    case kMsgAbortMove:
+        return PlayAbortMove(size, payload, display);
+    case kMsgSellUnit:
+        return PlaySellUnit(size, payload, display);
+    default:
+        return type >= 0 && type < kNumMessageTypes;
     }
 }

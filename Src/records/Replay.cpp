@@ -91,8 +91,10 @@ bool ReadRecord(int16_t& type, int16_t& length, bool seeking) {
     type = GetI16LE(header);
     length = GetI16LE(header + 2);
     if (type < 0 || type >= kNumMessageTypes) {
-        if (seeking) Logf("bad id \n");
-        else Logf("bad message %d \n", type);
+        if (seeking)
+            Logf("bad id \n");
+        else
+            Logf("bad message %d \n", type);
         return false;
     }
     if (length < 0 || length > kMaxReplayRecordLength) {
@@ -101,9 +103,11 @@ bool ReadRecord(int16_t& type, int16_t& length, bool seeking) {
     }
     return length == 0 || ReadReplayBytes(length, gReplayPayload);
 }
-}  // namespace
+} // namespace
 
-void MakeReplayPath(const char* name, char* out) { MakeProgramPath(name, out); }
+void MakeReplayPath(const char* name, char* out) {
+    MakeProgramPath(name, out);
+}
 
 void ResetReplay() {
     if (gReplayHFile) std::fclose(gReplayHFile);
@@ -118,7 +122,9 @@ void ResetReplay() {
     gReplayRecordsPlayed = 0;
 }
 
-bool IsReplayPlaying() { return gReplayRunning || gReplayHFile; }
+bool IsReplayPlaying() {
+    return gReplayRunning || gReplayHFile;
+}
 
 void NewReplay() {
     if (IsReplayPlaying()) return;
@@ -251,9 +257,13 @@ bool StartReplayPlayback(const char* path) {
     return true;
 }
 
-bool LoadReplayStartSnapshot() { return LoadSnapshotAt(static_cast<long>(kReplayHeaderSize)); }
+bool LoadReplayStartSnapshot() {
+    return LoadSnapshotAt(static_cast<long>(kReplayHeaderSize));
+}
 
-bool LoadReplayTurnSnapshot() { return gReplayHFile && LoadSnapshotAt(ConsumedPosition()); }
+bool LoadReplayTurnSnapshot() {
+    return gReplayHFile && LoadSnapshotAt(ConsumedPosition());
+}
 
 void ReplayClose() {
     if (!gReplayHFile) return;
@@ -295,8 +305,10 @@ void PlayReplay(const char* path, bool stopAtEndOfTurn, bool display) {
         if (endOfTurn && stopAtEndOfTurn) going = false;
         if (PumpMessagesOnce() != 0) going = false;
         if (display) {
-            if (UpdateScroll()) RedrawAll(true);
-            else PresentFrame();
+            if (UpdateScroll())
+                RedrawAll(true);
+            else
+                PresentFrame();
         }
         if (gReplayStopRequest) going = false;
     }
@@ -345,4 +357,6 @@ void ReplayPreviousTurn() {
     if (gReplayTurn > 0) SeekReplayTurn(gReplayTurn - 1);
 }
 
-void ReplayNextTurn() { SeekReplayTurn(gReplayTurn + 1); }
+void ReplayNextTurn() {
+    SeekReplayTurn(gReplayTurn + 1);
+}

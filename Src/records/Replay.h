@@ -12,12 +12,12 @@ constexpr const char* kReplaySaveName = "tv2.tmp";
 
 constexpr size_t kReplayHeaderSize = 13;
 constexpr int32_t kReplayBufferSize = 1000;
-constexpr int32_t kMaxReplayRecordLength = 986;  // a header and its payload fill at most 999 bytes
+constexpr int32_t kMaxReplayRecordLength = 986; // a header and its payload fill at most 999 bytes
 constexpr size_t kReplayFileNameSize = 200;
 
-extern uint8_t gRecording;  // recording is on; set by the first NewReplay of the run
-extern char gReplayFileName[kReplayFileNameSize];  // the file that records are appended to
-extern FILE* gReplayHFile;                          // the replay open for playback, or null
+extern uint8_t gRecording;                        // recording is on; set by the first NewReplay of the run
+extern char gReplayFileName[kReplayFileNameSize]; // the file that records are appended to
+extern FILE* gReplayHFile;                        // the replay open for playback, or null
 extern uint8_t gReplayBuffer[kReplayBufferSize];
 extern int16_t gReplayBufferIx;
 extern uint8_t gReplayRunning;

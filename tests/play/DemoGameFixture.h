@@ -39,7 +39,7 @@
 #include <vector>
 
 class DemoGame : public ::testing::Test {
-protected:
+  protected:
     static constexpr int kAllied = 0, kAxis = 1;
 
     void SetUp() override {
@@ -100,7 +100,8 @@ protected:
         int best = 1000;
         for (int p = 0; p < kNumPlayers; ++p) {
             if (!gPlayerState[p].inGame || gPlayerState[p].side == unit->side) continue;
-            for (const UnitSlot* e : OnMap(p)) best = std::min<int>(best, GetHexDistance(x, y, e->x, e->y));
+            for (const UnitSlot* e : OnMap(p))
+                best = std::min<int>(best, GetHexDistance(x, y, e->x, e->y));
         }
         return best;
     }
@@ -150,7 +151,8 @@ protected:
         int player = gActivePlayer;
         ASSERT_GE(player, 0);
         if (gPlayerState[player].computer) BuyAndPlace(player);
-        for (UnitSlot* u : OnMap(player)) ActWithUnit(u);
+        for (UnitSlot* u : OnMap(player))
+            ActWithUnit(u);
         if (NextPlayer(0) == -1) NewTurn(1, 0);
     }
 

@@ -10,11 +10,11 @@
 namespace {
 
 class RecordedGame : public DemoGame {
-protected:
+  protected:
     void SetUp() override {
         DemoGame::SetUp();
         StartGame(1);
-        gPrestige[kAxis] = 2000;  // the computer buys a unit every turn
+        gPrestige[kAxis] = 2000; // the computer buys a unit every turn
         NewReplay();
         ASSERT_EQ(gRecording, 1);
         MakeReplayPath(kLiveReplayName, live);
@@ -32,7 +32,8 @@ protected:
 
     static int Count(const std::vector<CapturedMessage>& records, int type) {
         int n = 0;
-        for (const CapturedMessage& m : records) n += m.type == type;
+        for (const CapturedMessage& m : records)
+            n += m.type == type;
         return n;
     }
 
@@ -139,7 +140,8 @@ TEST_F(RecordedGame, StoppingAtTheEndOfATurnAndTheLastTurnReplayOfASave) {
     ASSERT_TRUE(StartReplayPlayback(last));
     int turns = 0;
     bool endOfTurn = false;
-    while (PlayNextReplayRecord(false, &endOfTurn)) turns += endOfTurn;
+    while (PlayNextReplayRecord(false, &endOfTurn))
+        turns += endOfTurn;
     EXPECT_EQ(turns, 2);
     ReplayClose();
     gReplayRunning = 0;
@@ -153,14 +155,17 @@ TEST_F(RecordedGame, ABadRecordEndsThePlayback) {
     PlayTurns(1);
     const std::vector<uint8_t> end = Position();
     std::vector<uint8_t> file = ReadFileBytes(live);
-    size_t start = kReplayHeaderSize + MeasureSavedGame(file.data() + kReplayHeaderSize,
-                                                         file.size() - kReplayHeaderSize, false, false);
+    size_t start = kReplayHeaderSize +
+                   MeasureSavedGame(file.data() + kReplayHeaderSize, file.size() - kReplayHeaderSize, false, false);
     ASSERT_GT(start, kReplayHeaderSize);
     struct Case {
         const char* name;
         int16_t type, length;
-    } cases[] = {{"length 987", kMsgMoveUnit, 987}, {"length -1", kMsgMoveUnit, -1}, {"type 27", 27, 8},
-                 {"type -2", -2, 0}, {"MOVE_UNIT of 7 bytes", kMsgMoveUnit, 7}};
+    } cases[] = {{"length 987", kMsgMoveUnit, 987},
+                 {"length -1", kMsgMoveUnit, -1},
+                 {"type 27", 27, 8},
+                 {"type -2", -2, 0},
+                 {"MOVE_UNIT of 7 bytes", kMsgMoveUnit, 7}};
     char bad[kPathSize];
     MakeSavePath("bad.rpy", bad);
     for (const Case& c : cases) {
@@ -171,7 +176,7 @@ TEST_F(RecordedGame, ABadRecordEndsThePlayback) {
         PutU16LE(broken.data() + start + 2, static_cast<uint16_t>(c.length));
         ASSERT_TRUE(WriteFileBytes(bad, broken));
         ASSERT_TRUE(StartReplayPlayback(bad));
-        EXPECT_TRUE(PlayNextReplayRecord(false, nullptr));  // the start
+        EXPECT_TRUE(PlayNextReplayRecord(false, nullptr)); // the start
         EXPECT_FALSE(PlayNextReplayRecord(false, nullptr));
         ReplayClose();
         gReplayRunning = 0;
@@ -205,8 +210,9 @@ class QuickSave : public DemoGame {};
 
 TEST_F(QuickSave, QuickSaveAndQuickLoadInTheMiddleOfAGameContinueItExactly) {
     StartGame(1);
-    for (int i = 0; i < 3; ++i) PlayScriptedTurn();
-    ActWithUnit(OnMap(gActivePlayer)[0]);  // in the middle of a turn, a unit selected
+    for (int i = 0; i < 3; ++i)
+        PlayScriptedTurn();
+    ActWithUnit(OnMap(gActivePlayer)[0]); // in the middle of a turn, a unit selected
     ASSERT_TRUE(QuickSaveGame());
     char path[kPathSize];
     MakeQuickSavePath(path);
@@ -214,9 +220,11 @@ TEST_F(QuickSave, QuickSaveAndQuickLoadInTheMiddleOfAGameContinueItExactly) {
 
     auto playOn = [] {
         ForceRandomSeed(777);
-        for (UnitSlot* u : OnMap(gActivePlayer)) ActWithUnit(u);
+        for (UnitSlot* u : OnMap(gActivePlayer))
+            ActWithUnit(u);
         if (NextPlayer(0) == -1) NewTurn(1, 0);
-        for (int i = 0; i < 3; ++i) PlayScriptedTurn();
+        for (int i = 0; i < 3; ++i)
+            PlayScriptedTurn();
         return GameStateBytes();
     };
     const std::vector<uint8_t> without = playOn();
@@ -231,4 +239,4 @@ TEST_F(QuickSave, QuickSaveAndQuickLoadInTheMiddleOfAGameContinueItExactly) {
     gNetworkGame = 0;
 }
 
-}  // namespace
+} // namespace

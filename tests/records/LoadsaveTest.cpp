@@ -10,7 +10,7 @@
 namespace {
 
 class SavedGame : public DemoGame {
-protected:
+  protected:
     void SetUp() override {
         DemoGame::SetUp();
         StartGame(1);
@@ -39,7 +39,8 @@ protected:
             first = pos + 2;
             uint16_t n = GetU16LE(b.data() + pos);
             pos += 2;
-            for (uint16_t i = 0; i < n; ++i) pos += 4 + GetU16LE(b.data() + pos + 2);
+            for (uint16_t i = 0; i < n; ++i)
+                pos += 4 + GetU16LE(b.data() + pos + 2);
         };
         block(l.strings, l.firstString);
         block(l.names, l.firstName);
@@ -102,7 +103,8 @@ TEST_F(SavedGame, TheBlocksStandAtTheirOffsets) {
     EXPECT_EQ(0, std::memcmp(b.data() + kLeaders + kLeaderSize, leader, sizeof leader));
     EXPECT_EQ(b[kDossier + 2 * kDossierRecordSize + 5], 9);
     EXPECT_EQ(b[kPreparationPhase], gPreparationPhase);
-    for (size_t i = kReserved; i < kStrings; ++i) ASSERT_EQ(b[i], 0) << i;
+    for (size_t i = kReserved; i < kStrings; ++i)
+        ASSERT_EQ(b[i], 0) << i;
 
     const Layout l = Walk(b);
     EXPECT_EQ(GetU16LE(b.data() + l.strings), CountTextSlots(kTextScenario));
@@ -239,12 +241,9 @@ TEST_F(SavedGame, CorruptFieldsAreRefusedAndLeaveTheGameAsItWas) {
         {"in campaign 2", [](std::vector<uint8_t>& b, const Layout&) { b[kInCampaign] = 2; }, -1},
         {"prestige percent 40", [](std::vector<uint8_t>& b, const Layout&) { PutU32LE(&b[kPrestigePercent], 40); }, 5},
         {"bridge 2", [](std::vector<uint8_t>& b, const Layout&) { b[kBridges] = 2; }, 5},
-        {"leader name 1000",
-         [](std::vector<uint8_t>& b, const Layout&) { PutU16LE(&b[kLeaders + 8], 1000); }, 5},
-        {"string index 1000",
-         [](std::vector<uint8_t>& b, const Layout& l) { PutU16LE(&b[l.firstString], 1000); }, 7},
-        {"string holding a zero",
-         [](std::vector<uint8_t>& b, const Layout& l) { b[l.firstString + 4] = 0; }, 9},
+        {"leader name 1000", [](std::vector<uint8_t>& b, const Layout&) { PutU16LE(&b[kLeaders + 8], 1000); }, 5},
+        {"string index 1000", [](std::vector<uint8_t>& b, const Layout& l) { PutU16LE(&b[l.firstString], 1000); }, 7},
+        {"string holding a zero", [](std::vector<uint8_t>& b, const Layout& l) { b[l.firstString + 4] = 0; }, 9},
         {"string count 1001", [](std::vector<uint8_t>& b, const Layout& l) { PutU16LE(&b[l.strings], 1001); }, 6},
         {"name index 1000", [](std::vector<uint8_t>& b, const Layout& l) { PutU16LE(&b[l.firstName], 1000); }, 12},
         {"name of 21 characters",
@@ -381,4 +380,4 @@ TEST_F(SavedGame, SavesReplaceTheFileAndCarryTheReplay) {
     EXPECT_EQ(ReadSavedGameDescription(path), nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -18,7 +18,7 @@ const std::string& CaptureFile() {
     static const std::string path = MakeTempFolder("replay-capture") + "capture.rpy";
     return path;
 }
-}  // namespace
+} // namespace
 
 std::vector<CapturedMessage>& ReplayRecords() {
     gRecords.clear();
