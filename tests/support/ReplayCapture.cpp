@@ -14,9 +14,15 @@
 namespace {
 std::vector<CapturedMessage> gRecords;
 
-const std::string& CaptureFile() {
-    static const std::string path = MakeTempFolder("replay-capture") + "capture.rpy";
-    return path;
+// A folder of this test process for the replay, removed when the process ends.
+struct CaptureFolder {
+    std::string path = MakeTempFolder("replay-capture");
+    ~CaptureFolder() { RemoveTree(path); }
+};
+
+std::string CaptureFile() {
+    static const CaptureFolder folder;
+    return folder.path + "capture.rpy";
 }
 } // namespace
 
