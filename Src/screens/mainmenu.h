@@ -16,3 +16,5 @@ void UpdateMainScreenButtons();
 void RefreshSidePanels();
 // Forgets the hovered hex and runs the map hover again.
 void RefreshMapHover();
+// Adds a line to the map screen's chat list; shownNow draws it at once.
+void AddChatLine(const char* text, int32_t senderSlot, bool shownNow);

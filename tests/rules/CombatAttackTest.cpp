@@ -24,6 +24,7 @@ protected:
     void SetUp() override {
         CombatFixture::SetUp();
         gRecording = 1;
+        ClearCapturedMessages();
     }
 
     static std::vector<AttackPayload> RecordedAttacks() {

@@ -7,7 +7,7 @@
 #include "net/comm.h"
 #include "platform/Platform.h"
 #include "records/Replay.h"
-#include "stubs/MessageCapture.h"
+#include "support/ReplayCapture.h"
 
 #include <string>
 #include <vector>
@@ -79,6 +79,7 @@ protected:
         ClearStubCalls();
         ResetReplay();
         gRecording = 1;
+        ClearCapturedMessages();
     }
     void TearDown() override {
         ResetReplay();
@@ -248,6 +249,7 @@ TEST_F(DemoTurnDriver, TenTurnsOfTheSmallScenario) {
 
         ClearStubCalls();
         ASSERT_EQ(NextPlayer(0), 1);
+        EXPECT_EQ(gActiveUnit, first1);
         EXPECT_EQ(StubCalls(), Join({Select(0),
                                      {"ShowTurnBriefing", "UpdateMainScreenButtons"}}));
         EXPECT_EQ(gViewSide, 0);
