@@ -656,6 +656,15 @@ bool LoadScenario(const char* path, bool keepCoreUnits, bool loadMap) {
             gPlayerState[p].finished = 0;
         }
     }
+    // The map comes before the units, so that they stand on its hexes and their sprites on its pixels.
+    if (loadMap) {
+        std::memset(gBridgeDemolished, 0, sizeof gBridgeDemolished);
+        if (!LoadMap(gScenario.mapFile, true)) {
+            Logf("ERROR in load scenario map = [%s] at line %d in file %s \n", gScenario.mapFile, __LINE__, __FILE__);
+            SetMouseShape(0);
+            return fail("the map cannot be loaded");
+        }
+    }
     PlaceUnitsFromFile(data, keepCoreUnits);
 
     char strings[kPathSize];
@@ -667,14 +676,6 @@ bool LoadScenario(const char* path, bool keepCoreUnits, bool loadMap) {
     }
     CheckLoadedNames();
     if (keepCoreUnits) KeepCoreUnitNames();
-    if (loadMap) {
-        std::memset(gBridgeDemolished, 0, sizeof gBridgeDemolished);
-        if (!LoadMap(gScenario.mapFile, true)) {
-            Logf("ERROR in load scenario map = [%s] at line %d in file %s \n", gScenario.mapFile, __LINE__, __FILE__);
-            SetMouseShape(0);
-            return fail("the map cannot be loaded");
-        }
-    }
     gScenarioLoadedFlag = 1;
     BuildVictoryHexLists();
     BuildAirfieldTable();
