@@ -62,7 +62,10 @@ class DemoGame : public ::testing::Test {
         ResetCombat();
         ResetReplay();
         ResetLoadsave();
-        ClearDisplayObjects();
+        // The display objects and their memory pool, as the game's start-up makes them: every unit has its
+        // sprite.
+        ResetObjects();
+        ASSERT_TRUE(InitMemoryPool(kMemoryPoolSize));
         ClearStubCalls();
         gNetworkGame = 0;
         gEmailGame = 0;
@@ -78,6 +81,7 @@ class DemoGame : public ::testing::Test {
     }
     void TearDown() override {
         ResetReplay();
+        ResetObjects();
         gGameMode = 0;
         gInCampaign = 0;
         gEmailGame = 0;

@@ -7,6 +7,9 @@
 #include "records/Play.h"
 #include "support/ReplayCapture.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 class RecordedGame : public DemoGame {
@@ -28,6 +31,21 @@ class RecordedGame : public DemoGame {
             turnStarts.push_back(Position());
         }
         ASSERT_TRUE(FlushReplayBuffer());
+    }
+
+    // Every unit in use has its sprite, and no other sprite or block of their pool is left over.
+    static void ExpectOneSpritePerUnit() {
+        int units = 0, sprites = 0;
+        for (const auto& row : gUnits)
+            for (const UnitSlot& u : row) {
+                if (u.state == kUnitStateFree) continue;
+                ++units;
+                EXPECT_TRUE(u.displayObject >= 0 && (gObjects[u.displayObject].flags & kObjectInUse));
+            }
+        for (const DisplayObject& o : gObjects)
+            sprites += (o.flags & kObjectInUse) != 0;
+        EXPECT_EQ(sprites, units);
+        EXPECT_EQ(GetPoolBlocks(false, nullptr, 0), units);
     }
 
     static int Count(const std::vector<CapturedMessage>& records, int type) {
@@ -111,6 +129,7 @@ TEST_F(RecordedGame, SeekingByTurnLoadsThatTurnsSnapshot) {
     EXPECT_EQ(DescribeStateDifference(Position(), turnStarts[2]), "");
     ReplayNextTurn();
     EXPECT_EQ(gReplayTurn, 3);
+    ExpectOneSpritePerUnit(); // seven snapshots were loaded over each other
     // Playing on from a seek reaches the end as a whole playback does.
     while (PlayNextReplayRecord(false, nullptr)) {
     }
@@ -122,6 +141,7 @@ TEST_F(RecordedGame, SeekingByTurnLoadsThatTurnsSnapshot) {
     ReplayClose();
     gReplayRunning = 0;
     EXPECT_EQ(DescribeStateDifference(Position(), end), "");
+    ExpectOneSpritePerUnit();
     EXPECT_FALSE(SeekReplayTurn(1)) << "no replay is open";
 }
 
@@ -206,7 +226,41 @@ TEST_F(RecordedGame, ARecordIsNeverSplitBetweenFlushes) {
     EXPECT_EQ(ReadFileBytes(gReplayFileName), file);
 }
 
-class QuickSave : public DemoGame {};
+class QuickSave : public DemoGame {
+  protected:
+    // Moves and attacks pass virtual time, and attack seeds mix in the calendar seconds: each run starts at the
+    // next multiple of this many milliseconds.
+    static constexpr uint32_t kClockPeriod = 1000000;
+    static void AlignClock() { PlatAdvanceVirtualClock(kClockPeriod - PlatTimeMs() % kClockPeriod); }
+
+    // The bytes the play gives in a child process that starts from this one's state; empty when it failed.
+    template <class Play> static std::vector<uint8_t> PlayInTwin(Play play) {
+        int fds[2];
+        if (pipe(fds) != 0) return {};
+        std::fflush(nullptr);
+        pid_t pid = fork();
+        if (pid < 0) return {};
+        if (pid == 0) {
+            close(fds[0]);
+            const std::vector<uint8_t> bytes = play();
+            for (size_t done = 0; done < bytes.size();) {
+                ssize_t n = write(fds[1], bytes.data() + done, bytes.size() - done);
+                if (n <= 0) break;
+                done += static_cast<size_t>(n);
+            }
+            _exit(0);
+        }
+        close(fds[1]);
+        std::vector<uint8_t> bytes;
+        uint8_t buffer[4096];
+        for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+            bytes.insert(bytes.end(), buffer, buffer + n);
+        close(fds[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? bytes : std::vector<uint8_t>{};
+    }
+};
 
 TEST_F(QuickSave, QuickSaveAndQuickLoadInTheMiddleOfAGameContinueItExactly) {
     StartGame(1);
@@ -219,6 +273,7 @@ TEST_F(QuickSave, QuickSaveAndQuickLoadInTheMiddleOfAGameContinueItExactly) {
     EXPECT_NE(std::string(path).find("quicksave.sav"), std::string::npos);
 
     auto playOn = [] {
+        AlignClock();
         ForceRandomSeed(777);
         for (UnitSlot* u : OnMap(gActivePlayer))
             ActWithUnit(u);
@@ -227,7 +282,9 @@ TEST_F(QuickSave, QuickSaveAndQuickLoadInTheMiddleOfAGameContinueItExactly) {
             PlayScriptedTurn();
         return GameStateBytes();
     };
-    const std::vector<uint8_t> without = playOn();
+    AlignClock();
+    const std::vector<uint8_t> without = PlayInTwin(playOn);
+    ASSERT_FALSE(without.empty());
     ASSERT_TRUE(QuickLoadGame());
     EXPECT_EQ(gGameMode, kModeMap);
     const std::vector<uint8_t> with = playOn();

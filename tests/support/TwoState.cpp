@@ -79,6 +79,8 @@ std::vector<uint8_t> GameStateBytes() {
     uint8_t* p = out.data();
     for (int pl = 0; pl < kNumPlayers; ++pl) {
         for (int s = 0; s < kUnitsPerPlayer; ++s, p += kUnitSlotSize) {
+            // A free slot keeps whatever its last unit left in it; no saved game holds that, so it counts as empty.
+            if (gUnits[pl][s].state == kUnitStateFree) continue;
             WriteUnitSlot(gUnits[pl][s], p);
             std::memset(p + unitslot_offsets::kDisplayObject, 0, 2);
             std::memset(p + unitslot_offsets::kFacing, 0, 2);

@@ -18,9 +18,9 @@ struct GameStateHandle {
 GameStateHandle SaveGameState();
 void LoadGameState(const GameStateHandle& saved);
 
-// What two machines must agree on: the units (without the sprite index and the facing, which only the screen
-// of the acting machine turns), the scenario hexes, prestige, the player states, the leaders and the position of
-// the dice.
+// What two machines must agree on: the units in use (without the sprite index and the facing, which only the
+// screen of the acting machine turns; a free slot is all zeros), the scenario hexes, prestige, the player states,
+// the leaders and the position of the dice.
 std::vector<uint8_t> GameStateBytes();
 // The first difference of two GameStateBytes results, named ("unit 1,3 byte 38"), or "" when equal.
 std::string DescribeStateDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b);
