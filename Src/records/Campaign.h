@@ -44,3 +44,13 @@ struct CampaignState {
 };
 constexpr size_t kCampaignStateSize = 11147;
 extern CampaignState gCampaignState;
+
+// The campaign state record on disk. Its fields are written as zeros until the campaign flow keeps them.
+void WriteCampaignStateRecord(const CampaignState& state, uint8_t* out);
+void ReadCampaignStateRecord(const uint8_t* in, CampaignState& state);
+// Loads a campaign script from the scenario folder.
+bool LoadCampaignFile(const char* name);
+
+// A dossier record as saved: kDossierRecordSize bytes, little-endian, reserved bytes written as zeros.
+void ReadDossierRecord(const uint8_t* in, DossierRecord& record);
+void WriteDossierRecord(const DossierRecord& record, uint8_t* out);

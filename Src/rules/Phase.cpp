@@ -264,9 +264,11 @@ bool NewTurn(int32_t checkEnd, int32_t quiet) {
         InitSpotting(p);
         MarkVisibleEnemies(gPlayerState[p].side);
         UpdateMainScreenButtons();
-        if (gTurn != 1 && !quiet) SendEndTurn();
         SetTurnTimeLimit(gTimeLimit);
     }
+    // Sent once every player has had his arrivals and prestige, so that the replay's snapshot holds the whole
+    // new turn.
+    if (ValidPlayer(gActivePlayer) && gTurn != 1 && !quiet) SendEndTurn();
     gActiveUnit = -1;
     if (gEmailGame) NewReplay();
     if (ValidPlayer(gActivePlayer)) ActivateFirstMovableUnit(quiet);

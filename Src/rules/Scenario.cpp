@@ -205,7 +205,7 @@ void CleanHeader(ScenarioHeader& h) {
 }
 
 // A unit record from a file: false drops it. Fields that would index outside their tables are cleared.
-bool CleanUnitRecord(UnitSlot& u) {
+bool CleanUnitRecordFields(UnitSlot& u, bool keepCustomName) {
     if (u.state == kUnitStateFree) return false;
     if (u.ownEquip == 0 || u.ownEquip >= gNumEquip) return false;
     if (u.organicTransport >= gNumEquip) u.organicTransport = 0;
@@ -221,7 +221,7 @@ bool CleanUnitRecord(UnitSlot& u) {
         u.y = kOffMapY;
     }
     // A custom name belongs to a saved game's name table, never to a scenario.
-    u.flags &= ~kUnitCustomName;
+    if (!keepCustomName || u.nameIndex >= kTextTableSlots) u.flags &= ~kUnitCustomName;
     if ((u.flags & kUnitScenarioName) && u.nameIndex >= kTextTableSlots) u.flags &= ~kUnitScenarioName;
     return true;
 }
@@ -282,7 +282,7 @@ void PlaceUnitsFromFile(const std::vector<uint8_t>& data, bool keepCoreUnits) {
             for (int32_t i = 0; i < count; ++i, pos += kUnitSlotSize) {
                 UnitSlot rec;
                 ReadUnitSlot(data.data() + pos, rec);
-                if (!CleanUnitRecord(rec)) {
+                if (!CleanUnitRecordFields(rec, false)) {
                     Logf("dropped unit record %d of player %d \n", i, p);
                     continue;
                 }
@@ -394,6 +394,16 @@ void MakeDescriptionPath(const char* field, bool ply, char* out) {
 }
 
 }  // namespace
+
+bool CleanUnitRecord(UnitSlot& unit, bool fromSavedGame) { return CleanUnitRecordFields(unit, fromSavedGame); }
+void CleanScenarioHeader(ScenarioHeader& header) { CleanHeader(header); }
+bool CleanFileName(char* field, size_t width) { return CleanFileNameField(field, width); }
+
+bool CanLoadMap(const char* name) {
+    static GameMap probe;
+    char path[kPathSize];
+    return name && name[0] && MakeMapFilePath(name, true, path) && ReadMapBytes(path, probe);
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // The map
@@ -646,6 +656,15 @@ bool LoadScenario(const char* path, bool keepCoreUnits, bool loadMap) {
             gPlayerState[p].finished = 0;
         }
     }
+    // The map comes before the units, so that they stand on its hexes and their sprites on its pixels.
+    if (loadMap) {
+        std::memset(gBridgeDemolished, 0, sizeof gBridgeDemolished);
+        if (!LoadMap(gScenario.mapFile, true)) {
+            Logf("ERROR in load scenario map = [%s] at line %d in file %s \n", gScenario.mapFile, __LINE__, __FILE__);
+            SetMouseShape(0);
+            return fail("the map cannot be loaded");
+        }
+    }
     PlaceUnitsFromFile(data, keepCoreUnits);
 
     char strings[kPathSize];
@@ -657,14 +676,6 @@ bool LoadScenario(const char* path, bool keepCoreUnits, bool loadMap) {
     }
     CheckLoadedNames();
     if (keepCoreUnits) KeepCoreUnitNames();
-    if (loadMap) {
-        std::memset(gBridgeDemolished, 0, sizeof gBridgeDemolished);
-        if (!LoadMap(gScenario.mapFile, true)) {
-            Logf("ERROR in load scenario map = [%s] at line %d in file %s \n", gScenario.mapFile, __LINE__, __FILE__);
-            SetMouseShape(0);
-            return fail("the map cannot be loaded");
-        }
-    }
     gScenarioLoadedFlag = 1;
     BuildVictoryHexLists();
     BuildAirfieldTable();

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct UnitSlot;
+
 // ---------------------------------------------------------------------------------------------------------------
 // The map
 
@@ -155,6 +157,14 @@ extern uint8_t gScenarioLoadedFlag;    // tells the scenario editor's settings t
 void ResetScenario();
 
 bool LoadScenario(const char* path, bool keepCoreUnits, bool loadMap);
+// Checks of records read from files. A unit record is false when it must be dropped; out-of-range fields are
+// cleared. Only a saved game's units may keep a custom name (its index is checked against the table later).
+bool CleanUnitRecord(UnitSlot& unit, bool fromSavedGame);
+void CleanScenarioHeader(ScenarioHeader& header);
+// A file name field is kept when it is empty or a plain name; anything else is cleared and false.
+bool CleanFileName(char* field, size_t width);
+// True when the map file of the scenario folder exists and reads as a map.
+bool CanLoadMap(const char* name);
 // The first 410 bytes of a scenario file into the caller's buffer.
 bool ReadScenarioInfo(const char* path, uint8_t* buffer);
 // The scenario's description text (to be freed by the caller), or null.

@@ -267,7 +267,13 @@ bool SetUpUnit(int32_t player, int32_t slot, bool fromSavedGame) {
     u->displayObject = -1;
     if (!CreateUnitObject(*u)) return false;
     if (u->arrivalTurn > gTurn) u->state = kUnitStateReserve;
-    if (u->state == kUnitStateOnMap) PlaceUnit(u->x, u->y, u, 1, 0, 0);
+    if (u->state == kUnitStateOnMap) {
+        // Placing marks the unit seen by the viewing side only; a saved unit keeps what the other side had seen
+        // of it when the game was saved.
+        uint32_t spotted = u->flags & kUnitSpotted;
+        PlaceUnit(u->x, u->y, u, 1, 0, 0);
+        if (fromSavedGame) u->flags = (u->flags & ~kUnitSpotted) | spotted;
+    }
     return true;
 }
 

@@ -37,3 +37,7 @@ void SortUnitList(UnitListEntry* entries, int32_t count);
 void CloseUnitPanel();
 // Counts a destroyed unit in the dossiers and in the attacking unit's kills.
 void UpdateDossier(UnitSlot* attacker, const UnitSlot* destroyed);
+// Buys a unit for a player: the new slot, or -1. Forced purchases (a peer's) always happen and send nothing.
+int16_t PurchaseUnit(int16_t equipment, int16_t transport, int16_t player, uint8_t auxiliary, uint8_t forced);
+// Slides the status panel in when it is out and out when it is in.
+void SlideInStatusPanel();

@@ -24,3 +24,5 @@ void MapHover();
 void MapRightClick();
 // When the screen point lies on the strategic picture, centres the view on the map pixel it stands for.
 bool StrategicMapToView(int32_t x, int32_t y);
+// Adds a line to the map screen's chat list; shownNow draws it at once.
+void AddChatLine(const char* text, int32_t senderSlot, bool shownNow);

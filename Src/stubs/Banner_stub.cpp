@@ -9,3 +9,4 @@ void ShowTurnBriefing(int32_t) {
     SetGameMode(kModeBriefing, true);
 }
 void ShowScenarioEndBanner(int32_t) { NoteStubCall("ShowScenarioEndBanner"); }
+void SlideInStatusPanel() { NoteStubCall("SlideInStatusPanel"); }

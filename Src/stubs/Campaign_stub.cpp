@@ -5,3 +5,14 @@ int16_t gCampaignIx = 0;
 uint16_t gNewEquipmentChance = 100;
 DossierRecord gDossier[4];
 CampaignState gCampaignState;
+
+#include "stubs/StubCalls.h"
+
+#include <cstring>
+
+void WriteCampaignStateRecord(const CampaignState&, uint8_t* out) { std::memset(out, 0, kCampaignStateSize); }
+void ReadCampaignStateRecord(const uint8_t*, CampaignState&) {}
+bool LoadCampaignFile(const char* name) {
+    NoteStubCall("LoadCampaignFile %s", name ? name : "");
+    return true;
+}

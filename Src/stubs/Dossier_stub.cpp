@@ -11,3 +11,6 @@ void UpdateDossier(UnitSlot* attacker, const UnitSlot* destroyed) {
     if (category < 0 || category > 7) return;
     if (attacker->kills[category] < 255) ++attacker->kills[category];
 }
+
+#include "records/Campaign.h"
+

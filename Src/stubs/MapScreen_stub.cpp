@@ -53,3 +53,6 @@ bool StrategicMapToView(int32_t x, int32_t y) {
     CenterViewOnPixel(gMapPixelWidth * (x - r[0]) / (r[2] - r[0]), gMapPixelHeight * (y - r[1]) / (r[3] - r[1]));
     return true;
 }
+void AddChatLine(const char* text, int32_t senderSlot, bool shownNow) {
+    NoteStubCall("AddChatLine %d %d %s", senderSlot, shownNow ? 1 : 0, text ? text : "");
+}

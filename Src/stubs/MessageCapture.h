@@ -1,4 +1,4 @@
-// What the stand-ins of the replay and the envelope collected, so that tests can read the messages a game sent.
+// What the stand-in of the envelope collected, so that tests can read the messages a game sent.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +11,7 @@ struct CapturedMessage {
     bool snapshot;                 // replay only: a saved game followed the header
 };
 
-std::vector<CapturedMessage>& ReplayRecords();
 std::vector<CapturedMessage>& SentNetMessages();
-void ClearCapturedMessages();
+void ClearSentNetMessages();
 // Called by the envelope stand-in for every message handed to it.
 void CaptureSentMessage(uint32_t destination, int32_t type, int32_t length, const uint8_t* payload);

@@ -1,6 +1,7 @@
 // The computer's actions: the grades and acceptance of an attack from the forecast's numbers, the target
 // search, threats, the moves onto or beside a goal, the quiet and the sent equipment switches, and an
 // overrunning tank that attacks again.
+#include "support/ReplayCapture.h"
 #include "AiFixture.h"
 
 using namespace ai_fixture;

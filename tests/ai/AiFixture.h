@@ -2,6 +2,7 @@
 // its enemy (side 1). Helpers set hex owners and bits and read the recorded game messages.
 #pragma once
 
+#include "support/ReplayCapture.h"
 #include "../rules/CombatFixture.h"
 
 #include "ai/Ai.h"

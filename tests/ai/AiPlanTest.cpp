@@ -1,5 +1,6 @@
 // The computer's plan on tiny battlefields: hex ratings, the objective list, needs by stance, concentrations,
 // the units assigned around an objective, equipment choice, purchases, refit and supply marks and target hexes.
+#include "support/ReplayCapture.h"
 #include "AiFixture.h"
 
 #include "rules/Supply.h"

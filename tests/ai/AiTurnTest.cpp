@@ -1,6 +1,7 @@
 // The computer's whole turn: what it does with nothing to command, the dismounting before anything else, a
 // capture that decides the scenario and ends the turn at once, the planning state of one turn not steering the
 // next, and a turn of the small demo scenario replayed from its recorded messages onto a copy of the start.
+#include "support/ReplayCapture.h"
 #include "AiFixture.h"
 
 #include "ai/Match.h"

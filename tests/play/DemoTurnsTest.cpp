@@ -1,6 +1,7 @@
 // Several turns of the small demo scenario driven the way the map screen and the computer's turn drive
 // them, with no screens: deployment, moves and attacks, spotting, supply, arrivals, captures and the end by
 // victory or by the turn limit.
+#include "support/ReplayCapture.h"
 #include "editors/Editors.h"
 #include "engine/Gamefile.h"
 #include "engine/Main.h"

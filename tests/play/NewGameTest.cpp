@@ -1,6 +1,7 @@
 // A newcomer's first steps, played through the real main loop: the start screen, a new game, the small
 // scenario with the default sides, and the start.
 #include "records/Campaign.h"
+#include "support/ReplayCapture.h"
 #include "support/GameFixture.h"
 
 #include <cstring>
@@ -42,7 +43,7 @@ TEST_F(NewGameTest, StartScreenToTheSmallScenarioAgainstTheComputer) {
     for (const UnitSlot& u : gUnits[0])
         onMap += u.state == kUnitStateOnMap;
     EXPECT_GT(onMap, 0);
-    EXPECT_TRUE(Called("NewReplay"));
+    EXPECT_TRUE(ReplayStarted());  // a new replay begins with the game
     EXPECT_TRUE(Called("PlayMusic 2"));
     EXPECT_EQ(gNumScenarios, 0);
 }

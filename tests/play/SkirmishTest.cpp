@@ -1,5 +1,6 @@
 // Headless matches on the small demo scenario: the computer against itself twice from one seed, against a
 // side that does nothing and against a side that moves and attacks at random, over twenty seeds each.
+#include "support/ReplayCapture.h"
 #include "ai/Match.h"
 #include "engine/Main.h"
 #include "engine/Text.h"
@@ -66,8 +67,10 @@ TEST_F(Skirmish, TheSameSeedPlaysTheSameGameAndSendsTheSameMessages) {
     for (int run = 0; run < 2; ++run) {
         ResetReplay();
         gRecording = 1;
+        ClearCapturedMessages();
         settings.seed = 77;
         ASSERT_TRUE(RunMatch(settings, run == 0 ? first : second));
+        FlushReplayBuffer();
         records[run] = ReplayRecords();
     }
     EXPECT_TRUE(first.decided);

@@ -5,7 +5,7 @@
 #include "rules/Phase.h"
 #include "rules/Unit.h"
 #include "screens/Start.h"
-#include "stubs/MessageCapture.h"
+#include "support/ReplayCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,7 @@ protected:
         ResetReplay();
         gNetworkGame = 1;
         gRecording = 1;
+        ClearCapturedMessages();
         gEmailGame = 0;
         gLocalPlayer = 2;
         gMaxPlayers = 3;

@@ -106,12 +106,13 @@ TEST_F(TwoStates, TheComparisonSeesADifferenceAndTheExecutorsRefuseWhatTheyCanno
     LoadGameState(start);
 
     std::string failure;
-    EXPECT_FALSE(RunGameMessage(CapturedMessage{kMsgChat, 0, std::vector<uint8_t>(kChatPayloadSize), false}, false,
-                                &failure));
-    EXPECT_EQ(failure, "Replay CHAT: no executor here");
     EXPECT_FALSE(RunGameMessage(CapturedMessage{kMsgMoveUnit, 0, {0, 0, 0}, false}, false, &failure));
+    EXPECT_EQ(failure, "Replay MOVE_UNIT: refused");
+    failure.clear();
+    const std::vector<uint8_t> unchanged = GameStateBytes();
     EXPECT_FALSE(RunGameMessage(CapturedMessage{kMsgMoveUnit, 0, {3, 0, 100, 0, 1, 0, 1, 0}, false}, false, &failure));
-    EXPECT_EQ(failure, "Replay MOVE_UNIT: no unit");
+    EXPECT_EQ(failure, "Replay MOVE_UNIT: refused");
+    EXPECT_EQ(DescribeStateDifference(unchanged, GameStateBytes()), "");
 }
 
 // A hidden enemy met on the way: the moving machine fights the surprise contact and sends it as an attack of its

@@ -1,6 +1,7 @@
 // Whole attacks: pinned-seed results for an overrun, close combat, support fire and reaction fire; the forecast's
 // promise to change nothing; the write-back; the messages an attack sends; and attacks replayed from their
 // messages on a second copy of the game.
+#include "support/ReplayCapture.h"
 #include "CombatFixture.h"
 
 #include "engine/Object.h"
@@ -24,6 +25,7 @@ protected:
     void SetUp() override {
         CombatFixture::SetUp();
         gRecording = 1;
+        ClearCapturedMessages();
     }
 
     static std::vector<AttackPayload> RecordedAttacks() {

@@ -15,7 +15,7 @@
 #include "rules/Leader.h"
 #include "rules/Move.h"
 #include "rules/Weather.h"
-#include "stubs/MessageCapture.h"
+#include "support/ReplayCapture.h"
 
 #include <cstdio>
 #include <string>

@@ -9,7 +9,7 @@
 #include "records/Replay.h"
 #include "rules/Move.h"
 #include "rules/Weather.h"
-#include "stubs/MessageCapture.h"
+#include "support/ReplayCapture.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,5 @@
 // Paths, moves and their tracks, facings, move completion and move undo.
+#include "support/ReplayCapture.h"
 #include "MoveFixture.h"
 
 #include "engine/ByteIO.h"

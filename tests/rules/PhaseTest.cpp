@@ -7,7 +7,7 @@
 #include "records/Campaign.h"
 #include "records/Replay.h"
 #include "rules/Move.h"
-#include "stubs/MessageCapture.h"
+#include "support/ReplayCapture.h"
 
 using namespace unit_fixture;
 
@@ -38,6 +38,7 @@ TEST_F(UnitFixture, InitPlayerStateAndClearPlayerTable) {
 TEST_F(UnitFixture, NextPlayerSkipsPlayersOutOfTheGame) {
     ResetReplay();
     gRecording = 1;
+        ClearCapturedMessages();
     ClearPlayerTable();
     InitPlayerState(0, 0, 0);
     InitPlayerState(2, 1, 0);
@@ -231,6 +232,7 @@ TEST_F(UnitFixture, SetUnitActiveRefusesWhatCannotBeSelected) {
     gNewEnemySeen = 1;
     ResetReplay();
     gRecording = 1;
+        ClearCapturedMessages();
     ClearOccupancyMap();
     gMoveUndo = MoveUndo{};
     ASSERT_TRUE(SetUnitActive(0, mine->slot, 0));

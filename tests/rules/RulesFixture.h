@@ -11,6 +11,7 @@
 #include "rules/Spotting.h"
 #include "rules/Supply.h"
 #include "stubs/MessageCapture.h"
+#include "support/ReplayCapture.h"
 
 #include <cstdio>
 #include <initializer_list>

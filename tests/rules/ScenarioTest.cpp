@@ -285,6 +285,32 @@ TEST_F(ScenarioFileTest, ScenarioRoundTripsByteForByte) {
     EXPECT_EQ(ReadFileBytes(std::string(gScenarioFolder) + "b.txt"), strings);
 }
 
+// The first scenario of a session finds no map loaded: its units still stand on their hexes, with their sprites.
+TEST_F(ScenarioFileTest, UnitsStandOnTheLoadedMapWithTheirSpritesOnTheirHexes) {
+    std::string path = WriteSmallScenario();
+    ClearScenario();
+    ResetUnits();
+    gGameMap = GameMap{};
+    ClearOccupancyMap();
+    ASSERT_TRUE(LoadScenario(path.c_str(), false, true));
+    int onMap = 0;
+    for (const auto& row : gUnits) {
+        for (const UnitSlot& u : row) {
+            if (u.state != kUnitStateOnMap) continue;
+            ++onMap;
+            SCOPED_TRACE("unit " + std::to_string(u.player) + "," + std::to_string(u.slot));
+            int px = 0, py = 0;
+            HexToPixel(u.x, u.y, px, py);
+            ASSERT_GE(u.displayObject, 0);
+            EXPECT_EQ(gObjects[u.displayObject].centreX, px);
+            EXPECT_EQ(gObjects[u.displayObject].centreY, py);
+            EXPECT_EQ(gMoveGrid[u.y][u.x].layer[0].surfacePlayer, u.player);
+            EXPECT_EQ(gMoveGrid[u.y][u.x].layer[0].surfaceSlot, u.slot);
+        }
+    }
+    EXPECT_EQ(onMap, 3);
+}
+
 TEST_F(ScenarioFileTest, CoreAndAuxiliaryUnitsAllLoadAsAuxiliary) {
     gScenario.players[0].countries[0] = 8;
     std::string path = WriteSmallScenario();

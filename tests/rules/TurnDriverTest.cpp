@@ -7,7 +7,7 @@
 #include "net/comm.h"
 #include "platform/Platform.h"
 #include "records/Replay.h"
-#include "stubs/MessageCapture.h"
+#include "support/ReplayCapture.h"
 
 #include <string>
 #include <vector>
@@ -79,6 +79,7 @@ protected:
         ClearStubCalls();
         ResetReplay();
         gRecording = 1;
+        ClearCapturedMessages();
     }
     void TearDown() override {
         ResetReplay();

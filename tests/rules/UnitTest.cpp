@@ -4,6 +4,7 @@
 #include "engine/ByteIO.h"
 #include "rules/Move.h"
 
+#include <string>
 #include <vector>
 
 using namespace unit_fixture;
@@ -122,6 +123,30 @@ TEST_F(UnitFixture, SetUpKeepsStrengthNamesAndEquipmentWhereTheRecordSaysSo) {
     ASSERT_TRUE(SetUpUnit(0, a->slot, true));
     EXPECT_EQ(a->strength, 3);
     EXPECT_EQ(a->equip, &gEquipTable[kTruck]);
+}
+
+// A scenario unit on the map is seen by its own (viewing) side only; a saved one keeps the spotted flag it was
+// saved with, whatever the viewing side.
+TEST_F(UnitFixture, SetUpOnTheMapSpotsScenarioUnitsByTheViewingSideAndKeepsASavedUnitsFlag) {
+    gViewSide = 0;
+    struct Case {
+        int player;
+        bool fromSavedGame, spottedBefore, spottedAfter;
+    } cases[] = {{0, false, false, true}, {1, false, true, false}, {0, true, false, false},
+                 {1, true, true, true},   {1, true, false, false}, {0, true, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("player " + std::to_string(c.player) + (c.fromSavedGame ? " saved" : " scenario") +
+                     (c.spottedBefore ? " spotted" : ""));
+        UnitSlot* u = Deploy(c.player, kTank, 2, 2);
+        ASSERT_NE(u, nullptr);
+        FreeObject(u->displayObject);
+        u->displayObject = -1;
+        u->flags = c.spottedBefore ? kUnitSpotted : 0;
+        ASSERT_TRUE(SetUpUnit(c.player, u->slot, c.fromSavedGame));
+        EXPECT_EQ((u->flags & kUnitSpotted) != 0, c.spottedAfter);
+        EXPECT_EQ(u->state, kUnitStateOnMap);
+        RemoveUnit(u, false);
+    }
 }
 
 TEST_F(UnitFixture, SetUpRefusesFreeSlotsAndMissingEquipment) {

@@ -1,6 +1,7 @@
 // The deployment panel: coming in, the list and its scrolling, placing and taking back by mode, the transport
 // of a unit set down at sea and the question for airborne troops, the editor's facings and entrenchment, and
 // the mode the panel leaves to.
+#include "support/ReplayCapture.h"
 #include "MapFixture.h"
 
 #include "engine/Font.h"

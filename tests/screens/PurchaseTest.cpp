@@ -1,5 +1,6 @@
 // Buying units and the purchase lists: prices, refusals, forced and editor purchases, the message, the
 // transport and fuel of a new unit; the equipment list's filters and order and the truck list's order and cap.
+#include "support/ReplayCapture.h"
 #include "../rules/UnitFixture.h"
 
 #include "records/Message.h"

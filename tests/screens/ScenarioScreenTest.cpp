@@ -3,6 +3,7 @@
 #include "engine/Shapes.h"
 #include "net/comm.h"
 #include "records/Campaign.h"
+#include "support/ReplayCapture.h"
 #include "support/GameFixture.h"
 
 #include <cstring>
@@ -176,6 +177,7 @@ TEST_F(ScenarioScreenTest, StartingSetsUpThePlayersAndClearsTheLastGame) {
         std::string file = gScenarioList[c.entry].file;
         DirtyTheGameState();
         ClearStubCalls();
+        ClearCapturedMessages();
         Run(ClickRow(kScenarioStartRow), 500);
         EXPECT_EQ(gGameMode, kModeBriefing);
         EXPECT_EQ(std::string(gScenarioPath), std::string(gScenarioFolder) + file);
@@ -193,7 +195,7 @@ TEST_F(ScenarioScreenTest, StartingSetsUpThePlayersAndClearsTheLastGame) {
         // The first turn's prestige, at the chosen percentage, on a cleared account.
         EXPECT_EQ(gPrestige[0], c.prestige0);
         EXPECT_EQ(gPrestige[3], 0);
-        EXPECT_TRUE(Called("NewReplay"));
+        EXPECT_TRUE(ReplayStarted());  // a new replay begins with the game
         EXPECT_TRUE(Called("ShowTurnBriefing"));
         EXPECT_EQ(gTurn, 1);
     }
@@ -231,6 +233,7 @@ TEST_F(ScenarioScreenTest, AFailedLoadRebuildsTheListOfItsModeAndStays) {
         DirtyTheGameState();
         gScenarioPath[0] = 0;
         ClearStubCalls();
+        ClearCapturedMessages();
         Run(ClickRow(kScenarioStartRow), 300);
         EXPECT_EQ(gGameMode, c.mode);
         EXPECT_EQ(gHotspotList, gScenarioRows);
@@ -239,7 +242,7 @@ TEST_F(ScenarioScreenTest, AFailedLoadRebuildsTheListOfItsModeAndStays) {
         EXPECT_STREQ(gScenarioPath, "");
         EXPECT_EQ(gPrestige[0], 999);
         EXPECT_EQ(gPlayerState[1].computer, 1);
-        EXPECT_FALSE(Called("NewReplay"));
+        EXPECT_FALSE(ReplayStarted());
         ASSERT_TRUE(WriteFileBytes(data + c.broken, whole));
     }
 }
@@ -257,10 +260,11 @@ TEST_F(ScenarioScreenTest, ASelectionPastTheListIsNoSelection) {
     for (int row = 0; row < kScenarioListRows; ++row)
         EXPECT_FALSE(Row(row).flags & kHotSelected) << row;
     ClearStubCalls();
+    ClearCapturedMessages();
     Run(ClickRow(kScenarioStartRow), 300);
     EXPECT_EQ(gGameMode, kModeNewGame);
     EXPECT_EQ(gNumScenarios, 3);
-    EXPECT_FALSE(Called("NewReplay"));
+    EXPECT_FALSE(ReplayStarted());
 }
 
 TEST_F(ScenarioScreenTest, FlagsFollowTheSelectionAndSurviveARedraw) {

@@ -4,6 +4,7 @@
 #include "engine/Object.h"
 #include "engine/Random.h"
 #include "records/Message.h"
+#include "records/Play.h"
 #include "rules/Combat.h"
 #include "rules/Leader.h"
 #include "rules/Move.h"
@@ -78,6 +79,8 @@ std::vector<uint8_t> GameStateBytes() {
     uint8_t* p = out.data();
     for (int pl = 0; pl < kNumPlayers; ++pl) {
         for (int s = 0; s < kUnitsPerPlayer; ++s, p += kUnitSlotSize) {
+            // A free slot keeps whatever its last unit left in it; no saved game holds that, so it counts as empty.
+            if (gUnits[pl][s].state == kUnitStateFree) continue;
             WriteUnitSlot(gUnits[pl][s], p);
             std::memset(p + unitslot_offsets::kDisplayObject, 0, 2);
             std::memset(p + unitslot_offsets::kFacing, 0, 2);
@@ -132,71 +135,20 @@ std::string DescribeStateDifference(const std::vector<uint8_t>& a, const std::ve
     return "";
 }
 
-namespace {
-bool Fail(std::string* failure, const std::string& why) {
-    if (failure) *failure = why;
-    return false;
-}
-}  // namespace
-
 bool RunGameMessage(const CapturedMessage& m, bool display, std::string* failure) {
-    const uint8_t* p = m.payload.data();
-    size_t n = m.payload.size();
     std::string name = m.type >= 0 && m.type < kNumMessageTypes ? kMessageEventNames[m.type] : "type ?";
-    auto sized = [&](size_t expected) { return IsPayloadSize(n, expected) || Fail(failure, name + ": size"); };
-    switch (m.type) {
-    case kMsgMoveUnit: {
-        if (!sized(kMoveUnitPayloadSize)) return false;
-        MoveUnitPayload mv{};
-        ReadMoveUnitPayload(p, mv);
-        UnitSlot* unit = GetUnit(mv.player, mv.slot);
-        if (!unit) return Fail(failure, name + ": no unit");
-        SetUnitActive(mv.player, mv.slot, 1);
-        if (display) MoveUnitComplete(unit, mv.x, mv.y, true);
-        else MoveUnitCompleteNoShow(unit, mv.x, mv.y, true);
-        return true;
+    bool ok;
+    if (m.type == kMsgEndOfTurn) {
+        // A peer's end of turn: its result is ignored, and no snapshot follows it here.
+        PlayEndTurn(true, display);
+        ok = m.payload.empty();
+    } else if (m.type == kMsgStart || m.type < 0 || m.type >= kNumMessageTypes) {
+        ok = false;
+    } else {
+        ok = ExecuteReplayRecord(m.type, m.payload.size(), m.payload.data(), display);
     }
-    case kMsgAttackUnit: {
-        if (!sized(kAttackPayloadSize)) return false;
-        AttackPayload a{};
-        ReadAttackPayload(p, a);
-        ForceRandomSeed(a.seed);
-        UnitSlot* attacker = GetUnit(a.attackerPlayer, a.attackerSlot);
-        UnitSlot* defender = GetUnit(a.defenderPlayer, a.defenderSlot);
-        if (!attacker || !defender) return Fail(failure, name + ": no unit");
-        AttackUnit(attacker, defender, a.range, a.reactionFire != 0, false, a.show && display, true);
-        if (gActiveUnit != -1) ComputeMoveRange(GetUnit(gActivePlayer, gActiveUnit), 255, 255);
-        FinishUnitMove(attacker, false, true);
-        return true;
-    }
-    case kMsgSetSeed: {
-        if (!sized(kSeedPayloadSize)) return false;
-        SeedPayload s{};
-        ReadSeedPayload(p, s);
-        SetRandomSeed(s.seed, __LINE__, __FILE__);
-        return true;
-    }
-    case kMsgSetActiveUnit: {
-        if (!sized(kUnitPayloadSize)) return false;
-        UnitPayload u{};
-        ReadUnitPayload(p, u);
-        SetUnitActive(u.player, u.slot, 1);
-        return true;
-    }
-    case kMsgAbortMove: {
-        if (!sized(kAbortMovePayloadSize)) return false;
-        AbortMovePayload a{};
-        ReadAbortMovePayload(p, a);
-        UnitSlot* unit = GetUnit(a.player, a.slot);
-        if (!unit) return Fail(failure, name + ": no unit");
-        gMoveUndo = a.undo;
-        return AbortUnitMove(unit, true) || Fail(failure, name + ": refused");
-    }
-    case kMsgEndOfTurn:
-        if (NextPlayer(1) == -1) NewTurn(display ? 1 : 0, 1);
-        return true;
-    default: return Fail(failure, name + ": no executor here");
-    }
+    if (!ok && failure) *failure = name + ": refused";
+    return ok;
 }
 
 bool RunGameMessages(const std::vector<CapturedMessage>& messages, bool display, std::string* failure) {

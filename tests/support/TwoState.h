@@ -1,9 +1,9 @@
 // Two game states side by side: actions run on state A, the game messages they sent are captured, state B
-// (the same starting position) runs those messages through small executors, and the two are compared byte for
-// byte. A stand-in for a peer or a replay until the full executors exist.
+// (the same starting position) runs those messages through the play executors, and the two are compared byte
+// for byte.
 #pragma once
 
-#include "stubs/MessageCapture.h"
+#include "support/ReplayCapture.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,15 +18,15 @@ struct GameStateHandle {
 GameStateHandle SaveGameState();
 void LoadGameState(const GameStateHandle& saved);
 
-// What two machines must agree on: the units (without the sprite index and the facing, which only the screen
-// of the acting machine turns), the scenario hexes, prestige, the player states, the leaders and the position of
-// the dice.
+// What two machines must agree on: the units in use (without the sprite index and the facing, which only the
+// screen of the acting machine turns; a free slot is all zeros), the scenario hexes, prestige, the player states,
+// the leaders and the position of the dice.
 std::vector<uint8_t> GameStateBytes();
 // The first difference of two GameStateBytes results, named ("unit 1,3 byte 38"), or "" when equal.
 std::string DescribeStateDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b);
 
-// Runs one message the way a peer's executor does (quietly, from a message); false, with the reason, when the
-// type has no executor here or the executor refused it.
+// Runs one message through its play executor, as a peer or a replay does; false, with the reason, when the
+// executor refused it.
 bool RunGameMessage(const CapturedMessage& message, bool display, std::string* failure);
 // Runs them all in order; stops at the first refusal.
 bool RunGameMessages(const std::vector<CapturedMessage>& messages, bool display, std::string* failure);
