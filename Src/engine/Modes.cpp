@@ -11,8 +11,10 @@
 #include "net/lobby.h"
 #include "records/Loadsave.h"
 #include "rules/Phase.h"
+#include "screens/Banner.h"
 #include "screens/Screens.h"
 #include "screens/Start.h"
+#include "screens/UnitPanel.h"
 #include "screens/mainmenu.h"
 
 int32_t gGameMode = 0;

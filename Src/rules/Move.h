@@ -31,3 +31,7 @@ struct UnitSlot;
 void RebuildOccupancyMap();
 void ComputeMoveRange(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot);
 void SaveUndoState(UnitSlot* unit);
+void FinishUnitMove(UnitSlot* unit, bool moved, bool quiet);
+
+constexpr int kNumFacings = 16;
+void SetObjectFacing(int32_t object, int32_t frame);

@@ -13,3 +13,5 @@ void EnterStartScreen();
 void DrawStartScreen();
 void EnterInfoScreen();
 void DrawInfoScreen();
+void StartScreenCommand();
+void CloseInfoScreen();

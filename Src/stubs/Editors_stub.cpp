@@ -1,5 +1,7 @@
 #include "editors/Editors.h"
 
+#include "stubs/StubCalls.h"
+
 void EnterScenarioSettings() {}
 void DrawScenarioSettings() {}
 void EnterPrestigeScreen() {}
@@ -35,3 +37,7 @@ int32_t ChooseSaveFile(void*, char* name, int32_t) {
     if (name) name[0] = 0;
     return 0;
 }
+
+void CancelLoadMap() { NoteStubCall("CancelLoadMap"); }
+void ScrollMapListUp() { NoteStubCall("ScrollMapListUp"); }
+void ScrollMapListDown() { NoteStubCall("ScrollMapListDown"); }

@@ -16,3 +16,7 @@ void ComputeMoveRange(UnitSlot* unit, int32_t, int32_t) {
     NoteStubCall("ComputeMoveRange %d %d", unit ? unit->player : -1, unit ? unit->slot : -1);
 }
 void SaveUndoState(UnitSlot* unit) { NoteStubCall("SaveUndoState %d %d", unit ? unit->player : -1, unit ? unit->slot : -1); }
+void FinishUnitMove(UnitSlot* unit, bool moved, bool quiet) {
+    NoteStubCall("FinishUnitMove %d %d %d %d", unit ? unit->player : -1, unit ? unit->slot : -1, moved, quiet);
+}
+void SetObjectFacing(int32_t object, int32_t frame) { NoteStubCall("SetObjectFacing %d %d", object, frame); }

@@ -12,3 +12,13 @@ void DrawGameMenu() {}
 void HighScoreScreenInit() {}
 void DrawHighScoreScreen() {}
 void NewReplay() { NoteStubCall("NewReplay"); }
+uint8_t gReplayRunning = 0;
+void CancelSaveLoadScreen() { NoteStubCall("CancelSaveLoadScreen"); }
+void CancelGameMenu() { NoteStubCall("CancelGameMenu"); }
+void ScrollSaveListUp() { NoteStubCall("ScrollSaveListUp"); }
+void ScrollSaveListDown() { NoteStubCall("ScrollSaveListDown"); }
+bool QuickSaveGame() {
+    NoteStubCall("QuickSaveGame");
+    return false;
+}
+void CancelHighScoreScreen() { NoteStubCall("CancelHighScoreScreen"); }

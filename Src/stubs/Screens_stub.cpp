@@ -1,5 +1,6 @@
 #include "engine/Draw.h"
 #include "engine/Gamefile.h"
+#include "engine/Hotspot.h"
 #include "engine/Log.h"
 #include "engine/Modes.h"
 #include "platform/Platform.h"
@@ -8,6 +9,7 @@
 #include "screens/Screens.h"
 #include "screens/Start.h"
 #include "screens/mainmenu.h"
+#include "stubs/StubCalls.h"
 
 #include <cstdio>
 uint8_t gGotChatMessage = 0;
@@ -33,14 +35,10 @@ void EnterInfoScreen() {}
 void DrawInfoScreen() { DrawPlainScreen(17); }
 void EnterMainScreen() {}
 void DrawMainScreen() { DrawPlainScreen(18); }
-void MainScreenButtonClick() {}
+void MainScreenButtonClick() { NoteStubCall("MainScreenButtonClick %d", gActiveButton); }
 void SetVolumeSliders() {}
 void PurchaseScreenInit() {}
 void DrawPurchaseScreen() { DrawPlainScreen(19); }
-void SetBannerHotspots() {}
-void DrawTurnBriefing() { DrawPlainScreen(20); }
-void EnterScenarioEndBanner() {}
-void DrawScenarioEndScreen() { DrawPlainScreen(21); }
 void EnterDossierScreen() {}
 void DrawDossierScreen() { DrawPlainScreen(22); }
 void EnterInspectScreen() {}
@@ -52,8 +50,6 @@ void DrawCampaignScreen() { DrawPlainScreen(25); }
 void RosterScreenInit() {}
 void DrawRosterScreen() { DrawPlainScreen(26); }
 void OpenDeployPanel(int32_t) {}
-void EnterUnitPanel() {}
-void DrawUnitPanel() { DrawPlainScreen(27); }
 void EnterNewEquipmentScreen() {}
 void DrawNewEquipmentScreen() { DrawPlainScreen(28); }
 void SetInitialDeployment() {}
@@ -74,3 +70,18 @@ uint8_t gAirLayer = 0;
 void DrawHexGridIfOn() {}
 void ClearAllShade() {}
 void DrawAllObjectsOnMap(int32_t, int32_t) {}
+
+UnitSlot* gInspectUnitPtr = nullptr;
+void CancelPurchaseScreen() { NoteStubCall("CancelPurchaseScreen"); }
+void LeaveDossierScreen() { NoteStubCall("LeaveDossierScreen"); }
+void LeaveInspectScreen() { NoteStubCall("LeaveInspectScreen"); }
+void CancelScenarioScreen() { NoteStubCall("CancelScenarioScreen"); }
+void ScrollScenarioListUp() { NoteStubCall("ScrollScenarioListUp"); }
+void ScrollScenarioListDown() { NoteStubCall("ScrollScenarioListDown"); }
+void LeaveCampaignScreen() { NoteStubCall("LeaveCampaignScreen"); }
+void CancelRosterScreen() { NoteStubCall("CancelRosterScreen"); }
+void LeaveDeployment() { NoteStubCall("LeaveDeployment"); }
+void ShowNewEquipmentNotice(int32_t nation, int32_t fromYear, int32_t fromMonth, int32_t toYear, int32_t toMonth) {
+    NoteStubCall("ShowNewEquipmentNotice %d %d %d %d %d", nation, fromYear, fromMonth, toYear, toMonth);
+}
+void FinishNewEquipmentNotice() { NoteStubCall("FinishNewEquipmentNotice"); }

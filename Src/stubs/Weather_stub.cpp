@@ -5,6 +5,7 @@
 
 int32_t gWeather = 0;
 uint8_t gGroundCondition = 0;
+uint8_t gWeatherRules = 1;
 
 // The calendar's turn count only; the date and the weather come with the weather rules.
 void InitWeather() { NoteStubCall("InitWeather"); }

@@ -15,6 +15,9 @@ using namespace unit_fixture;
 namespace {
 using Calls = std::vector<std::string>;
 
+// The turn briefing opening: the first thing it does is close the chat panel.
+const char* const kBriefingOpens = "RefreshChatPanel";
+
 Calls Select(int player, int slot, int object) {
     std::string u = std::to_string(player) + " " + std::to_string(slot);
     return {"SendSetUnitActive " + u, "SaveUndoState " + u, "ComputeMoveRange " + u,
@@ -35,7 +38,7 @@ Calls NewTurnCalls(bool firstTurn, int object) {
                  firstTurn ? Calls{} : Calls{"SendEndTurn"},
                  {"PlaceArrivingUnits 1"},
                  Select(0, 0, object),
-                 {"TurnLimitReached", "UpdateWeather", "ShowTurnBriefing"}});
+                 {"TurnLimitReached", "UpdateWeather", kBriefingOpens}});
 }
 }  // namespace
 
@@ -105,7 +108,7 @@ TEST_F(TurnDriver, TenTurnsPayPrestigeResetUnitsDigInAndPassTheView) {
         ASSERT_EQ(NextPlayer(0), 1);
         EXPECT_EQ(StubCalls(), Join({{"AutoResupplyPlayerUnits 0", "InitSpotting 1", "MarkVisibleEnemies 1"},
                                      Select(1, fortGuard->slot, fortGuard->displayObject),
-                                     {"ShowTurnBriefing", "SendEndTurn",
+                                     {kBriefingOpens, "SendEndTurn",
                                       "UpdateMainScreenButtons"}}));
         EXPECT_EQ(gTurnClock.armed, 5);  // the network turn clock is armed for the next player
         EXPECT_EQ(gViewSide, 1);
@@ -225,7 +228,7 @@ TEST_F(DemoTurnDriver, TenTurnsOfTheSmallScenario) {
         ASSERT_EQ(NextPlayer(0), 1);
         EXPECT_EQ(StubCalls(), Join({{"AutoResupplyPlayerUnits 0", "InitSpotting 1", "MarkVisibleEnemies 0"},
                                      Select(1, first1, object1),
-                                     {"ShowTurnBriefing", "SendEndTurn",
+                                     {kBriefingOpens, "SendEndTurn",
                                       "UpdateMainScreenButtons"}}));
         EXPECT_EQ(gViewSide, 0);
         for (const UnitSlot& u : gUnits[1])
@@ -240,7 +243,7 @@ TEST_F(DemoTurnDriver, TenTurnsOfTheSmallScenario) {
                          "MarkVisibleEnemies 1", "UpdateMainScreenButtons", "SendEndTurn",
                          "PlaceArrivingUnits 1"},
                         Select(0, first0, object0),
-                        {"TurnLimitReached", "UpdateWeather", "ShowTurnBriefing"}}));
+                        {"TurnLimitReached", "UpdateWeather", kBriefingOpens}}));
     }
     EXPECT_EQ(gTurn, 11);
     // Infantry in the open: 3 a turn, levels at 4 and 13 more; with level 1 experience, 4 a turn.
