@@ -111,6 +111,12 @@ void DrawPanelRow(int32_t row) {
         DrawTextCentered(h.left, h.top, h.right, h.bottom, &gMainView, "%s", name ? name : "");
     } else if (row == kPanelRowCard) {
         DrawUnitCard(gPanelUnit, row);
+        // The equipment's name lies in the card's open band: it is drawn with the card, which erases what lies
+        // behind it whenever it is drawn.
+        const char* equipName = GetUnitEquipmentName(gPanelUnit);
+        SetFontColor(kNameColour);
+        DrawTextCentered(253, 141, 387, 148, &gMainView, "%s", equipName ? equipName : "");
+        SetFontColor(kValueColour);
     }
 }
 
@@ -154,10 +160,6 @@ void Centred(int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t c
 void DrawValues(const UnitSlot* unit) {
     const EquipRecord* e = unit->equip;
     if (!e) return;
-    const char* equipName = GetUnitEquipmentName(unit);
-    SetFontColor(kNameColour);
-    DrawTextCentered(253, 141, 387, 148, &gMainView, "%s", equipName ? equipName : "");
-
     int32_t maxFuel = GetPanelMaxFuel(unit);
     if (maxFuel == 0) {
         SetFontColor(kValueColour);

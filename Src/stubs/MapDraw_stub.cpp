@@ -18,14 +18,16 @@ bool PlayHitAnimation(int32_t object) {
     return true;
 }
 bool DrawActiveObjects() { return true; }
-// The unit's picture in the middle of the card; plates and marks come with the map drawing.
+// The unit's own equipment's picture in the card; the marks come with the map drawing.
 void DrawUnitCard(const UnitSlot* unit, int32_t row) {
-    if (!unit || !unit->equip || !gHotspotList || row < 0 || row >= gNumHotspots) return;
-    const ShapeTable* shape = GetUnitShape(unit->equip->shape);
-    int32_t w = 0, h = 0;
+    if (!unit || !gHotspotList || row < 0 || row >= gNumHotspots) return;
+    const EquipRecord* own = GetEquipRecord(unit->ownEquip);
+    const ShapeTable* shape = own ? GetUnitShape(own->shape) : nullptr;
     if (!shape) return;
-    GetShapeFrameSize(0, shape, &w, &h);
+    int32_t w = 0, h = 0;
+    GetShapeFrameSize(4, shape, &w, &h);
     const Hotspot& r = gHotspotList[row];
+    int32_t cls = own->equipClass, dy = cls == 10 || cls == 11 ? 10 : cls >= 14 ? -25 : cls >= 12 ? 0 : -7;
     ShapeView card{&MainBuffer, r.left, r.top, r.right, r.bottom};
-    DrawShape(&card, shape, 0, (r.right - r.left) / 2 - w / 2, (r.bottom - r.top) / 2 - h / 2 - 6);
+    DrawShape(&card, shape, 4, (r.right - r.left + 1) / 2 - w / 2, (r.bottom - r.top + 1) / 2 - h / 2 + dy);
 }
