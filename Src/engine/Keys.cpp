@@ -30,42 +30,65 @@ namespace {
 constexpr uint8_t kKey = FVIRTKEY, kShift = FVIRTKEY | FSHIFT, kCtrl = FVIRTKEY | FCONTROL, kAlt = FVIRTKEY | FALT;
 
 const PlatAccel kKeyTable[kNumKeyCommands] = {
-    {kKey, '1', kCmdBriefing},         {kKey, '2', kCmdInformation},
-    {kKey, '3', kCmdEffects},          {kKey, '4', kCmdMusic},
-    {kKey, '5', kCmdNothing},          {kKey, '6', kCmdHideUnits},
-    {kKey, '7', kCmdHexGrid},          {kKey, '8', kCmdUnitPlates},
-    {kKey, VK_ADD, kCmdTurnClockwise}, {kKey, VK_SUBTRACT, kCmdTurnBack},
-    {kKey, VK_UP, kCmdUp},             {kKey, VK_DOWN, kCmdDown},
-    {kKey, VK_LEFT, kCmdLeft},         {kKey, VK_RIGHT, kCmdRight},
-    {kKey, 'N', kCmdNextUnit},         {kKey, 'A', kCmdLayer},
-    {kCtrl, 'A', kCmdQuickSave},       {kAlt, 'A', kCmdAltA},
-    {kKey, 'C', kCmdChat},             {kKey, 'D', kCmdDeploy},
-    {kAlt, 'E', kCmdEmbark},           {kShift, 'E', kCmdEndTurn},
-    {kKey, 'F', kCmdRoster},           {kShift, 'F', kCmdToggleInterface},
-    {kKey, 'G', kCmdDossier},          {kKey, 'I', kCmdInspect},
-    {kKey, 'L', kCmdSupplyRules},      {kCtrl, 'L', kCmdLoad},
-    {kAlt, 'M', kCmdMount},            {kKey, 'O', kCmdSetAside},
-    {kKey, 'P', kCmdPreviousUnit},     {kCtrl, 'Q', kCmdQuit},
-    {kKey, 'R', kCmdPurchase},         {kAlt, 'R', kCmdReinforce},
-    {kShift, 'R', kCmdReplay},         {kKey, 'S', kCmdStrategic},
-    {kCtrl, 'S', kCmdSave},            {kAlt, 'S', kCmdResupply},
-    {kKey, 'T', kCmdOption},           {kKey, 'V', kCmdUnitPanel},
-    {kKey, 'W', kCmdWeatherRules},     {kKey, 'X', kCmdUndo},
-    {kKey, VK_ESCAPE, kCmdEscape},     {kKey, VK_SPACE, kCmdCentreUnit},
+    {kKey, '1', kCmdBriefing},
+    {kKey, '2', kCmdInformation},
+    {kKey, '3', kCmdEffects},
+    {kKey, '4', kCmdMusic},
+    {kKey, '5', kCmdNothing},
+    {kKey, '6', kCmdHideUnits},
+    {kKey, '7', kCmdHexGrid},
+    {kKey, '8', kCmdUnitPlates},
+    {kKey, VK_ADD, kCmdTurnClockwise},
+    {kKey, VK_SUBTRACT, kCmdTurnBack},
+    {kKey, VK_UP, kCmdUp},
+    {kKey, VK_DOWN, kCmdDown},
+    {kKey, VK_LEFT, kCmdLeft},
+    {kKey, VK_RIGHT, kCmdRight},
+    {kKey, 'N', kCmdNextUnit},
+    {kKey, 'A', kCmdLayer},
+    {kCtrl, 'A', kCmdQuickSave},
+    {kAlt, 'A', kCmdAltA},
+    {kKey, 'C', kCmdChat},
+    {kKey, 'D', kCmdDeploy},
+    {kAlt, 'E', kCmdEmbark},
+    {kShift, 'E', kCmdEndTurn},
+    {kKey, 'F', kCmdRoster},
+    {kShift, 'F', kCmdToggleInterface},
+    {kKey, 'G', kCmdDossier},
+    {kKey, 'I', kCmdInspect},
+    {kKey, 'L', kCmdSupplyRules},
+    {kCtrl, 'L', kCmdLoad},
+    {kAlt, 'M', kCmdMount},
+    {kKey, 'O', kCmdSetAside},
+    {kKey, 'P', kCmdPreviousUnit},
+    {kCtrl, 'Q', kCmdQuit},
+    {kKey, 'R', kCmdPurchase},
+    {kAlt, 'R', kCmdReinforce},
+    {kShift, 'R', kCmdReplay},
+    {kKey, 'S', kCmdStrategic},
+    {kCtrl, 'S', kCmdSave},
+    {kAlt, 'S', kCmdResupply},
+    {kKey, 'T', kCmdOption},
+    {kKey, 'V', kCmdUnitPanel},
+    {kKey, 'W', kCmdWeatherRules},
+    {kKey, 'X', kCmdUndo},
+    {kKey, VK_ESCAPE, kCmdEscape},
+    {kKey, VK_SPACE, kCmdCentreUnit},
 };
 
 // Map screen rows the keys stand for.
 constexpr int16_t kRowNextUnit = 1, kRowUndo = 2, kRowPurchase = 3, kRowDeploy = 4, kRowRoster = 5, kRowLayer = 6,
                   kRowStrategic = 7, kRowReplay = 8, kRowChat = 9, kRowEndTurn = 12, kRowGameMenu = 13,
-                  kRowBriefing = 14, kRowInformation = 15, kRowHideUnits = 17, kRowHexGrid = 18,
-                  kRowFloatingInfo = 43;
+                  kRowBriefing = 14, kRowInformation = 15, kRowHideUnits = 17, kRowHexGrid = 18, kRowFloatingInfo = 43;
 
 void SideCommand(int16_t row) {
     gActiveButton = row;
     MainScreenButtonClick();
 }
 
-bool ValidPlayer(int32_t player) { return player >= 0 && player < kNumPlayers; }
+bool ValidPlayer(int32_t player) {
+    return player >= 0 && player < kNumPlayers;
+}
 
 // The active player's selected unit, or null.
 UnitSlot* ActiveUnit() {
@@ -94,33 +117,74 @@ void Escape(int32_t mode) {
         gActiveButton = 9;
         StartScreenCommand();
         break;
-    case kModeInfo: CloseInfoScreen(); break;
-    case kModeLanding: SetGameMode(kModeMap, true); break;
-    case kModeMap: SideCommand(kRowGameMenu); break;
+    case kModeInfo:
+        CloseInfoScreen();
+        break;
+    case kModeLanding:
+        SetGameMode(kModeMap, true);
+        break;
+    case kModeMap:
+        SideCommand(kRowGameMenu);
+        break;
     case kModeBuy:
     case kModeUpgrade:
-    case kModeEditorBuy: CancelPurchaseScreen(); break;
+    case kModeEditorBuy:
+        CancelPurchaseScreen();
+        break;
     case kModeSaveList:
     case kModeLoadList:
-    case kModeEditorFiles: CancelSaveLoadScreen(); break;
-    case kModeGameMenu: CancelGameMenu(); break;
-    case kModePopup: StopPopupMenu(); break;
+    case kModeEditorFiles:
+        CancelSaveLoadScreen();
+        break;
+    case kModeGameMenu:
+        CancelGameMenu();
+        break;
+    case kModePopup:
+        StopPopupMenu();
+        break;
     case kModeBriefing:
-    case kModeScenarioEnd: CloseBanner(); break;
-    case kModeMapEnded: ContinueAfterScenarioEnd(); break;
-    case kModeDossier: LeaveDossierScreen(); break;
-    case kModeHighScores: CancelHighScoreScreen(); break;
-    case kModeMultiplayer: MPlayStartGameClick(); break;
-    case kModeInspect: LeaveInspectScreen(); break;
+    case kModeScenarioEnd:
+        CloseBanner();
+        break;
+    case kModeMapEnded:
+        ContinueAfterScenarioEnd();
+        break;
+    case kModeDossier:
+        LeaveDossierScreen();
+        break;
+    case kModeHighScores:
+        CancelHighScoreScreen();
+        break;
+    case kModeMultiplayer:
+        MPlayStartGameClick();
+        break;
+    case kModeInspect:
+        LeaveInspectScreen();
+        break;
     case kModeUserScenarios:
-    case kModeNewGame: CancelScenarioScreen(); break;
-    case kModeCampaign: LeaveCampaignScreen(); break;
-    case kModeLoadMap: CancelLoadMap(); break;
-    case kModeRoster: CancelRosterScreen(); break;
-    case kModeDeploy: LeaveDeployment(); break;
-    case kModeUnitPanel: CloseUnitPanel(); break;
-    case kModeNewEquipment: FinishNewEquipmentNotice(); break;
-    default: break;
+    case kModeNewGame:
+        CancelScenarioScreen();
+        break;
+    case kModeCampaign:
+        LeaveCampaignScreen();
+        break;
+    case kModeLoadMap:
+        CancelLoadMap();
+        break;
+    case kModeRoster:
+        CancelRosterScreen();
+        break;
+    case kModeDeploy:
+        LeaveDeployment();
+        break;
+    case kModeUnitPanel:
+        CloseUnitPanel();
+        break;
+    case kModeNewEquipment:
+        FinishNewEquipmentNotice();
+        break;
+    default:
+        break;
     }
 }
 
@@ -132,20 +196,34 @@ void PanelCommand(bool (*allowed)(UnitSlot*), void (*command)()) {
     command();
 }
 
-bool MountAllowed(UnitSlot* u) { return CanUnitMount(u); }
-bool ResupplyAllowed(UnitSlot* u) { return CanUnitResupply(u); }
-bool ReinforceAllowed(UnitSlot* u) { return CanUnitReinforce(u); }
+bool MountAllowed(UnitSlot* u) {
+    return CanUnitMount(u);
+}
+bool ResupplyAllowed(UnitSlot* u) {
+    return CanUnitResupply(u);
+}
+bool ReinforceAllowed(UnitSlot* u) {
+    return CanUnitReinforce(u);
+}
 
 void MapScreenCommand(int32_t command) {
     UnitSlot* unit = ActiveUnit();
     switch (command) {
-    case kCmdNextUnit: SideCommand(kRowNextUnit); break;
+    case kCmdNextUnit:
+        SideCommand(kRowNextUnit);
+        break;
     case kCmdUndo:
         if (CanUseUnitButton()) SideCommand(kRowUndo);
         break;
-    case kCmdPurchase: SideCommand(kRowPurchase); break;
-    case kCmdDeploy: SideCommand(kRowDeploy); break;
-    case kCmdRoster: SideCommand(kRowRoster); break;
+    case kCmdPurchase:
+        SideCommand(kRowPurchase);
+        break;
+    case kCmdDeploy:
+        SideCommand(kRowDeploy);
+        break;
+    case kCmdRoster:
+        SideCommand(kRowRoster);
+        break;
     case kCmdInspect:
         if (unit) {
             gInspectUnitPtr = unit;
@@ -155,16 +233,24 @@ void MapScreenCommand(int32_t command) {
     case kCmdUnitPanel:
         if (unit) OpenUnitPanel(unit);
         break;
-    case kCmdLayer: SideCommand(kRowLayer); break;
-    case kCmdStrategic: SideCommand(kRowStrategic); break;
+    case kCmdLayer:
+        SideCommand(kRowLayer);
+        break;
+    case kCmdStrategic:
+        SideCommand(kRowStrategic);
+        break;
     case kCmdReplay:
         if (gEmailGame) SideCommand(kRowReplay);
         break;
-    case kCmdEndTurn: SideCommand(kRowEndTurn); break;
+    case kCmdEndTurn:
+        SideCommand(kRowEndTurn);
+        break;
     case kCmdChat:
         if (gNetworkGame) SideCommand(kRowChat);
         break;
-    case kCmdOption: SideCommand(kRowFloatingInfo); break;
+    case kCmdOption:
+        SideCommand(kRowFloatingInfo);
+        break;
     case kCmdSetAside:
         if (unit) unit->flags ^= kUnitSetAside;
         break;
@@ -174,18 +260,36 @@ void MapScreenCommand(int32_t command) {
         UpdateMainScreenButtons();
         break;
     }
-    case kCmdBriefing: SideCommand(kRowBriefing); break;
-    case kCmdInformation: SideCommand(kRowInformation); break;
-    case kCmdEffects: ToggleSoundEffects(); break;
-    case kCmdMusic: ToggleMusic(); break;
-    case kCmdHideUnits: SideCommand(kRowHideUnits); break;
+    case kCmdBriefing:
+        SideCommand(kRowBriefing);
+        break;
+    case kCmdInformation:
+        SideCommand(kRowInformation);
+        break;
+    case kCmdEffects:
+        ToggleSoundEffects();
+        break;
+    case kCmdMusic:
+        ToggleMusic();
+        break;
+    case kCmdHideUnits:
+        SideCommand(kRowHideUnits);
+        break;
     case kCmdHexGrid:
         if (!gStrategicMap) SideCommand(kRowHexGrid);
         break;
-    case kCmdMount: PanelCommand(MountAllowed, ToggleUnitMount); break;
-    case kCmdEmbark: PanelCommand(CanUnitEmbark, ToggleUnitEmbark); break;
-    case kCmdResupply: PanelCommand(ResupplyAllowed, ResupplyActiveUnit); break;
-    case kCmdReinforce: PanelCommand(ReinforceAllowed, ReinforceActiveUnit); break;
+    case kCmdMount:
+        PanelCommand(MountAllowed, ToggleUnitMount);
+        break;
+    case kCmdEmbark:
+        PanelCommand(CanUnitEmbark, ToggleUnitEmbark);
+        break;
+    case kCmdResupply:
+        PanelCommand(ResupplyAllowed, ResupplyActiveUnit);
+        break;
+    case kCmdReinforce:
+        PanelCommand(ReinforceAllowed, ReinforceActiveUnit);
+        break;
     case kCmdUnitPlates:
         gShowUnitPlates = gShowUnitPlates ? 0 : 1;
         DrawAllObjectsOnMap(0, 1);
@@ -204,19 +308,32 @@ void MapScreenCommand(int32_t command) {
     case kCmdQuickSave:
         if (!gNetworkGame) QuickSaveGame();
         break;
-    case kCmdUp: ScrollView(0, -1); break;
-    case kCmdDown: ScrollView(0, 1); break;
-    case kCmdLeft: ScrollView(-1, 0); break;
-    case kCmdRight: ScrollView(1, 0); break;
-    case kCmdToggleInterface: ToggleInterface(); break;
-    case kCmdDossier: SetGameMode(kModeDossier, true); break;
+    case kCmdUp:
+        ScrollView(0, -1);
+        break;
+    case kCmdDown:
+        ScrollView(0, 1);
+        break;
+    case kCmdLeft:
+        ScrollView(-1, 0);
+        break;
+    case kCmdRight:
+        ScrollView(1, 0);
+        break;
+    case kCmdToggleInterface:
+        ToggleInterface();
+        break;
+    case kCmdDossier:
+        SetGameMode(kModeDossier, true);
+        break;
     case kCmdWeatherRules:
         if (!gNetworkGame) gWeatherRules = gWeatherRules ? 0 : 1;
         break;
     case kCmdSupplyRules:
         if (!gNetworkGame) gSupplyRules = gSupplyRules ? 0 : 1;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -255,7 +372,7 @@ void AnyModeCommand(int32_t mode, int32_t command) {
     }
 }
 
-}  // namespace
+} // namespace
 
 const PlatAccel* LoadAcceleratorTable(int32_t id, int32_t* count) {
     if (id != kKeyTableId) {
@@ -266,7 +383,9 @@ const PlatAccel* LoadAcceleratorTable(int32_t id, int32_t* count) {
     return kKeyTable;
 }
 
-bool CanUseUnitButton() { return ActiveUnit() != nullptr && gNewEnemySeen == 1; }
+bool CanUseUnitButton() {
+    return ActiveUnit() != nullptr && gNewEnemySeen == 1;
+}
 
 void HandleMenuCommand(int32_t command) {
     int32_t mode = gGameMode;

@@ -65,18 +65,26 @@ const char* const kWeekdays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "T
 const char* const kMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
                                  "July",    "August",   "September", "October", "November", "December"};
 
-bool IsLeapYear(int32_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeapYear(int32_t year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int32_t MonthLength(int32_t month, int32_t year) {
     static const int32_t kLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return month == 2 && IsLeapYear(year) ? 29 : kLengths[month - 1];
 }
 
-int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
+int32_t Clamp(int32_t v, int32_t lo, int32_t hi) {
+    return v < lo ? lo : v > hi ? hi : v;
+}
 
-bool ValidPlayer(int32_t player) { return player >= 0 && player < kNumPlayers; }
+bool ValidPlayer(int32_t player) {
+    return player >= 0 && player < kNumPlayers;
+}
 
-const ShapeTable* TurnPlate() { return &gInterfaceShapes[kShapeTurnPlate]; }
+const ShapeTable* TurnPlate() {
+    return &gInterfaceShapes[kShapeTurnPlate];
+}
 
 // Prints a briefing text into its box. With a view (the panel while it slides) the box is moved by dy and
 // clipped to the view, and the panel picture under it has been drawn already.
@@ -158,7 +166,7 @@ void TakePanelOut() {
     if (gStatusPanelUp) SlideInStatusPanel();
 }
 
-}  // namespace
+} // namespace
 
 void ResetBanner() {
     gStatusPanelUp = 0;
@@ -191,7 +199,9 @@ void ShowScenarioEndBanner(int32_t) {
     if (gReplayRunning) CloseBannerAfterDelay();
 }
 
-void SetBannerHotspots() { SetHotspotList(gBriefingRows); }
+void SetBannerHotspots() {
+    SetHotspotList(gBriefingRows);
+}
 
 void EnterScenarioEndBanner() {
     SetHotspotList(gEndBannerRows);
@@ -200,7 +210,8 @@ void EnterScenarioEndBanner() {
 
 void CloseBannerAfterDelay() {
     uint32_t start = PlatTimeMs();
-    while (PlatTimeMs() - start < kReplayCloseMs) PlatSleepMs(10);
+    while (PlatTimeMs() - start < kReplayCloseMs)
+        PlatSleepMs(10);
     CloseBanner();
 }
 

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-extern uint8_t gStatusPanelUp;      // the panel is fully slid in; its texts are drawn only then
-extern uint8_t gTurnStartBriefing;  // the briefing was shown at the start of a turn (1) or on request (0)
+extern uint8_t gStatusPanelUp;     // the panel is fully slid in; its texts are drawn only then
+extern uint8_t gTurnStartBriefing; // the briefing was shown at the start of a turn (1) or on request (0)
 
 // Where the panel ("turnplt.shp" frame 0) stands when it is up, and the map view's normal bottom edge.
 constexpr int32_t kStatusPanelX = 40, kStatusPanelY = 303, kStatusPanelHeight = 136;

@@ -44,52 +44,54 @@ constexpr int16_t kTextExperience = 186, kTextLeader = 187, kTextTransport = 188
 void ErasePanelRow(int32_t row);
 void DrawPanelRow(int32_t row);
 
-constexpr uint16_t kButtonOff = kHotEraseHandler | kHotDisabled | kHotPicture;                 // 0x1024
-constexpr uint16_t kButtonOn = kHotEraseHandler | kHotPicture | kHotEnabled;                   // 0x1005
-constexpr uint16_t kNameRow = kHotDrawHandler | kHotPicture;                                   // 0x0804
-constexpr uint16_t kCardRow = kHotEraseHandler | kHotDrawHandler | kHotPicture | kHotEnabled;  // 0x1805
-constexpr uint16_t kHelpOnly = kHotDisabled;                                                   // 0x0020
+constexpr uint16_t kButtonOff = kHotEraseHandler | kHotDisabled | kHotPicture;                // 0x1024
+constexpr uint16_t kButtonOn = kHotEraseHandler | kHotPicture | kHotEnabled;                  // 0x1005
+constexpr uint16_t kNameRow = kHotDrawHandler | kHotPicture;                                  // 0x0804
+constexpr uint16_t kCardRow = kHotEraseHandler | kHotDrawHandler | kHotPicture | kHotEnabled; // 0x1805
+constexpr uint16_t kHelpOnly = kHotDisabled;                                                  // 0x0020
 
-#define PANEL_BUTTON(flags, l, r, shape, text, key, click) \
-    {flags, l, 384, r, 408, shape, text, key, ErasePanelRow, nullptr, click, nullptr, ShowButtonHelp}
-#define PANEL_HELP(l, t, r, b, shape, text) \
-    {kHelpOnly, l, t, r, b, shape, text, 0, nullptr, nullptr, nullptr, nullptr, ShowButtonHelp}
+// A command button on the panel's bottom row, and a zone that only gives help.
+constexpr Hotspot PanelButton(uint16_t flags, int16_t left, int16_t right, int16_t shape, int16_t text, int16_t key,
+                              HotspotHandler click) {
+    return {flags, left, 384, right, 408, shape, text, key, ErasePanelRow, nullptr, click, nullptr, ShowButtonHelp};
+}
+constexpr Hotspot PanelHelp(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t shape, int16_t text) {
+    return {kHelpOnly, left, top, right, bottom, shape, text, 0, nullptr, nullptr, nullptr, nullptr, ShowButtonHelp};
+}
 
 Hotspot gPanelRows[kNumPanelRows + 1] = {
-    PANEL_BUTTON(kButtonOff, 225, 249, 26, 35, 115, ToggleUnitMount),
-    PANEL_BUTTON(kButtonOff, 258, 282, 27, 36, 116, ToggleUnitEmbark),
-    PANEL_BUTTON(kButtonOn, 291, 315, 28, 37, 117, ResupplyActiveUnit),
-    PANEL_BUTTON(kButtonOn, 324, 348, 29, 38, 118, ReinforceActiveUnit),
-    PANEL_BUTTON(kButtonOn, 357, 381, 64, 408, 118, RenameUnit),
-    PANEL_BUTTON(kButtonOn, 390, 414, 63, 104, 0, CloseUnitPanel),
+    PanelButton(kButtonOff, 225, 249, 26, 35, 115, ToggleUnitMount),
+    PanelButton(kButtonOff, 258, 282, 27, 36, 116, ToggleUnitEmbark),
+    PanelButton(kButtonOn, 291, 315, 28, 37, 117, ResupplyActiveUnit),
+    PanelButton(kButtonOn, 324, 348, 29, 38, 118, ReinforceActiveUnit),
+    PanelButton(kButtonOn, 357, 381, 64, 408, 118, RenameUnit),
+    PanelButton(kButtonOn, 390, 414, 63, 104, 0, CloseUnitPanel),
     {kNameRow, 248, 168, 390, 178, -1, -1, 0, nullptr, DrawPanelRow, nullptr, nullptr, ShowButtonHelp},
-    PANEL_HELP(246, 87, 256, 105, -1, kTextExperience),
-    PANEL_HELP(246, 136, 256, 156, 0, kTextLeader),
-    PANEL_HELP(378, 87, 388, 105, 0, kTextMoved),
-    PANEL_HELP(378, 136, 388, 156, 0, kTextTransport),
-    {kCardRow, 243, 82, 396, 159, 314, -1, 0, ErasePanelRow, DrawPanelRow, InspectPanelUnit, nullptr,
-     ShowButtonHelp},
-    PANEL_HELP(238, 182, 274, 206, 0, 68),   // fuel
-    PANEL_HELP(365, 182, 401, 206, 0, 69),   // ammunition
-    PANEL_HELP(238, 223, 274, 246, 0, 70),   // gun range
-    PANEL_HELP(280, 223, 316, 246, 0, 71),   // initiative
-    PANEL_HELP(322, 223, 359, 246, 0, 72),   // spotting range
-    PANEL_HELP(365, 223, 401, 246, 0, 185),  // strength
-    PANEL_HELP(238, 262, 274, 301, 0, 81),   // hard attack
-    PANEL_HELP(280, 262, 316, 301, 0, 82),   // soft attack
-    PANEL_HELP(322, 262, 359, 301, 0, 83),   // air attack
-    PANEL_HELP(365, 262, 401, 301, 0, 84),   // naval attack
-    PANEL_HELP(238, 317, 274, 352, 0, 85),   // ground defence
-    PANEL_HELP(280, 317, 316, 352, 0, 86),   // air defence
-    PANEL_HELP(322, 317, 359, 352, 0, 87),   // close defence
-    PANEL_HELP(365, 317, 401, 352, 0, 88),   // range defence
+    PanelHelp(246, 87, 256, 105, -1, kTextExperience),
+    PanelHelp(246, 136, 256, 156, 0, kTextLeader),
+    PanelHelp(378, 87, 388, 105, 0, kTextMoved),
+    PanelHelp(378, 136, 388, 156, 0, kTextTransport),
+    {kCardRow, 243, 82, 396, 159, 314, -1, 0, ErasePanelRow, DrawPanelRow, InspectPanelUnit, nullptr, ShowButtonHelp},
+    PanelHelp(238, 182, 274, 206, 0, 68),  // fuel
+    PanelHelp(365, 182, 401, 206, 0, 69),  // ammunition
+    PanelHelp(238, 223, 274, 246, 0, 70),  // gun range
+    PanelHelp(280, 223, 316, 246, 0, 71),  // initiative
+    PanelHelp(322, 223, 359, 246, 0, 72),  // spotting range
+    PanelHelp(365, 223, 401, 246, 0, 185), // strength
+    PanelHelp(238, 262, 274, 301, 0, 81),  // hard attack
+    PanelHelp(280, 262, 316, 301, 0, 82),  // soft attack
+    PanelHelp(322, 262, 359, 301, 0, 83),  // air attack
+    PanelHelp(365, 262, 401, 301, 0, 84),  // naval attack
+    PanelHelp(238, 317, 274, 352, 0, 85),  // ground defence
+    PanelHelp(280, 317, 316, 352, 0, 86),  // air defence
+    PanelHelp(322, 317, 359, 352, 0, 87),  // close defence
+    PanelHelp(365, 317, 401, 352, 0, 88),  // range defence
     {kHotEnd, 0, 0, 0, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
-#undef PANEL_BUTTON
-#undef PANEL_HELP
-
-const ShapeTable* PanelPicture() { return &gInterfaceShapes[kShapeViewUnit]; }
+const ShapeTable* PanelPicture() {
+    return &gInterfaceShapes[kShapeViewUnit];
+}
 
 // Repaints the panel picture behind a rectangle of the screen.
 void RepaintPanelBehind(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -130,7 +132,9 @@ void DrawNameField(const char* text) {
     AddDirtyRect(h.left, h.top, h.right, h.bottom);
 }
 
-bool OwnedByActivePlayer(const UnitSlot* unit) { return unit && unit->player == gActivePlayer; }
+bool OwnedByActivePlayer(const UnitSlot* unit) {
+    return unit && unit->player == gActivePlayer;
+}
 
 bool OnCarrier(const UnitSlot* unit) {
     return unit->carrierTransport != 0 && unit->equipInUse == unit->carrierTransport;
@@ -201,7 +205,7 @@ int32_t NameSlotFor(const UnitSlot* unit) {
     return unit->nameIndex;
 }
 
-}  // namespace
+} // namespace
 
 void ResetUnitPanel() {
     gPanelUnit = nullptr;
@@ -210,7 +214,9 @@ void ResetUnitPanel() {
     gPanelForNotice = 0;
 }
 
-Hotspot* GetUnitPanelRows() { return gPanelRows; }
+Hotspot* GetUnitPanelRows() {
+    return gPanelRows;
+}
 
 // ---- Enable rules ----
 
@@ -224,9 +230,13 @@ bool CanUnitEmbark(UnitSlot* unit) {
     return CanUseEquipmentSlot(unit, OnCarrier(unit) ? kSlotOwn : kSlotCarrier);
 }
 
-bool CanUnitResupply(const UnitSlot* unit) { return OwnedByActivePlayer(unit) && CanResupply(unit); }
+bool CanUnitResupply(const UnitSlot* unit) {
+    return OwnedByActivePlayer(unit) && CanResupply(unit);
+}
 
-bool CanUnitReinforce(const UnitSlot* unit) { return OwnedByActivePlayer(unit) && CanReinforce(unit); }
+bool CanUnitReinforce(const UnitSlot* unit) {
+    return OwnedByActivePlayer(unit) && CanReinforce(unit);
+}
 
 int32_t GetPanelMaxFuel(const UnitSlot* unit) {
     if (!unit || !unit->equip) return 0;
@@ -256,10 +266,12 @@ void EnterUnitPanel() {
     const int32_t commands[5] = {kPanelRowMount, kPanelRowEmbark, kPanelRowResupply, kPanelRowReinforce,
                                  kPanelRowRename};
     if (!u || !IsLocalHumanTurn()) {
-        for (int32_t row : commands) EnableButton(row, false);
+        for (int32_t row : commands)
+            EnableButton(row, false);
         EnableButton(kPanelRowCard, false);
     } else if (gPanelForNotice) {
-        for (int32_t row : commands) EnableButton(row, false);
+        for (int32_t row : commands)
+            EnableButton(row, false);
         EnableButton(kPanelRowCard, true);
     } else {
         EnableButton(kPanelRowMount, CanUnitMount(u));

@@ -6,17 +6,17 @@
 
 struct UnitSlot;
 
-extern UnitSlot* gPanelUnit;         // the unit shown
-extern uint8_t gPanelFromPurchase;   // opened from the purchase screen: no map behind it
-extern int16_t gPanelReturnMode;     // the purchase screen's previous mode, put back on closing
-extern uint8_t gPanelForNotice;      // part of the new-equipment notice: commands off, closing goes on
+extern UnitSlot* gPanelUnit;       // the unit shown
+extern uint8_t gPanelFromPurchase; // opened from the purchase screen: no map behind it
+extern int16_t gPanelReturnMode;   // the purchase screen's previous mode, put back on closing
+extern uint8_t gPanelForNotice;    // part of the new-equipment notice: commands off, closing goes on
 
 // Rows of the panel's control list.
 constexpr int32_t kPanelRowMount = 0, kPanelRowEmbark = 1, kPanelRowResupply = 2, kPanelRowReinforce = 3,
                   kPanelRowRename = 4, kPanelRowClose = 5, kPanelRowName = 6, kPanelRowExperience = 7,
                   kPanelRowLeader = 8, kPanelRowMoved = 9, kPanelRowTransport = 10, kPanelRowCard = 11;
 constexpr int32_t kNumPanelRows = 26;
-constexpr int32_t kUnitNameLength = 20;  // characters of a name the player gives
+constexpr int32_t kUnitNameLength = 20; // characters of a name the player gives
 
 void OpenUnitPanel(UnitSlot* unit);
 void EnterUnitPanel();

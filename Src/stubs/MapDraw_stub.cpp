@@ -17,7 +17,9 @@ bool PlayHitAnimation(int32_t object) {
     NoteStubCall("PlayHitAnimation %d", object);
     return true;
 }
-bool DrawActiveObjects() { return true; }
+bool DrawActiveObjects() {
+    return true;
+}
 // The unit's own equipment's picture in the card; the marks come with the map drawing.
 void DrawUnitCard(const UnitSlot* unit, int32_t row) {
     if (!unit || !gHotspotList || row < 0 || row >= gNumHotspots) return;

@@ -12,7 +12,9 @@
 uint8_t gStrategicMap = 0;
 int32_t gMenuReturnMode = 4;
 
-void UpdateMainScreenButtons() { NoteStubCall("UpdateMainScreenButtons"); }
+void UpdateMainScreenButtons() {
+    NoteStubCall("UpdateMainScreenButtons");
+}
 
 void ContinueAfterScenarioEnd() {
     NoteStubCall("ContinueAfterScenarioEnd");
@@ -21,7 +23,9 @@ void ContinueAfterScenarioEnd() {
     else
         SetGameMode(kModeStart, true);
 }
-void ToggleInterface() { NoteStubCall("ToggleInterface"); }
+void ToggleInterface() {
+    NoteStubCall("ToggleInterface");
+}
 
 // The four frame pieces and the current list; the side panels come with the map screen.
 bool DrawSidePanels() {
@@ -41,6 +45,12 @@ void DrawPanelBackground(int32_t row) {
     ShapeView clip{&MainBuffer, h.left - 2, h.top - 4, h.right + 6, h.bottom + 3};
     DrawShape(&clip, &gInterfaceShapes[kShapeMainButtons], 2, 600 - clip.left, 35 - clip.top);
 }
-void RefreshChatPanel() { NoteStubCall("RefreshChatPanel"); }
-void ToggleMusic() { NoteStubCall("ToggleMusic"); }
-void ToggleSoundEffects() { NoteStubCall("ToggleSoundEffects"); }
+void RefreshChatPanel() {
+    NoteStubCall("RefreshChatPanel");
+}
+void ToggleMusic() {
+    NoteStubCall("ToggleMusic");
+}
+void ToggleSoundEffects() {
+    NoteStubCall("ToggleSoundEffects");
+}

@@ -10,12 +10,14 @@ LandingHex gLandingHexes[kMaxLandingHexes];
 uint16_t gNumLandingHexes = 0;
 
 namespace {
-bool Embarked(const UnitSlot& u) { return u.carrierTransport != 0 && u.equipInUse == u.carrierTransport; }
+bool Embarked(const UnitSlot& u) {
+    return u.carrierTransport != 0 && u.equipInUse == u.carrierTransport;
+}
 uint16_t TerrainAt(int32_t x, int32_t y) {
     if (x < 0 || y < 0 || x >= kMaxMapWidth || y >= kMaxMapHeight) return kTerrainOcean;
     return gGameMap.hexes[y][x].terrain;
 }
-}  // namespace
+} // namespace
 
 // Switches the equipment in use and the movement points; messages and shapes come later.
 void SetUnitEquipmentSlot(UnitSlot* unit, int32_t slot, int32_t send) {

@@ -57,8 +57,8 @@ TEST_F(KeysTest, TheTableTellsModifiersApart) {
         keys.insert({table[i].flags, table[i].key});
         commands.insert(table[i].command);
     }
-    EXPECT_EQ(static_cast<int>(keys.size()), count);      // no key twice
-    EXPECT_EQ(static_cast<int>(commands.size()), count);  // one key for each command
+    EXPECT_EQ(static_cast<int>(keys.size()), count);     // no key twice
+    EXPECT_EQ(static_cast<int>(commands.size()), count); // one key for each command
     int32_t otherCount = -1;
     EXPECT_EQ(LoadAcceleratorTable(139, &otherCount), nullptr);
     EXPECT_EQ(otherCount, 0);
@@ -66,17 +66,40 @@ TEST_F(KeysTest, TheTableTellsModifiersApart) {
     // Typed keys, as the main loop offers them to the table.
     struct Case {
         const char* key;
-        int32_t command;  // 0: no command
+        int32_t command; // 0: no command
     };
     const Case cases[] = {
-        {"r", kCmdPurchase},      {"shift+r", kCmdReplay},   {"alt+r", kCmdReinforce},   {"ctrl+r", 0},
-        {"s", kCmdStrategic},     {"ctrl+s", kCmdSave},      {"alt+s", kCmdResupply},    {"ctrl+q", kCmdQuit},
-        {"q", 0},                 {"a", kCmdLayer},          {"ctrl+a", kCmdQuickSave},  {"alt+a", kCmdAltA},
-        {"e", 0},                 {"shift+e", kCmdEndTurn},  {"alt+e", kCmdEmbark},      {"alt+m", kCmdMount},
-        {"m", 0},                 {"shift+f", kCmdToggleInterface},                      {"f", kCmdRoster},
-        {"1", kCmdBriefing},      {"8", kCmdUnitPlates},     {"9", 0},                   {"plus", kCmdTurnClockwise},
-        {"minus", kCmdTurnBack},  {"up", kCmdUp},            {"left", kCmdLeft},         {"esc", kCmdEscape},
-        {"space", kCmdCentreUnit}, {"l", kCmdSupplyRules},   {"ctrl+l", kCmdLoad},       {"w", kCmdWeatherRules},
+        {"r", kCmdPurchase},
+        {"shift+r", kCmdReplay},
+        {"alt+r", kCmdReinforce},
+        {"ctrl+r", 0},
+        {"s", kCmdStrategic},
+        {"ctrl+s", kCmdSave},
+        {"alt+s", kCmdResupply},
+        {"ctrl+q", kCmdQuit},
+        {"q", 0},
+        {"a", kCmdLayer},
+        {"ctrl+a", kCmdQuickSave},
+        {"alt+a", kCmdAltA},
+        {"e", 0},
+        {"shift+e", kCmdEndTurn},
+        {"alt+e", kCmdEmbark},
+        {"alt+m", kCmdMount},
+        {"m", 0},
+        {"shift+f", kCmdToggleInterface},
+        {"f", kCmdRoster},
+        {"1", kCmdBriefing},
+        {"8", kCmdUnitPlates},
+        {"9", 0},
+        {"plus", kCmdTurnClockwise},
+        {"minus", kCmdTurnBack},
+        {"up", kCmdUp},
+        {"left", kCmdLeft},
+        {"esc", kCmdEscape},
+        {"space", kCmdCentreUnit},
+        {"l", kCmdSupplyRules},
+        {"ctrl+l", kCmdLoad},
+        {"w", kCmdWeatherRules},
     };
     PlatSetWindowProc(RecordCommands);
     for (const Case& c : cases) {
@@ -98,9 +121,9 @@ TEST_F(KeysTest, MapScreenKeysStandForTheSideButtons) {
         int row;
     };
     const Case cases[] = {
-        {kCmdNextUnit, 1},   {kCmdPurchase, 3},    {kCmdDeploy, 4},     {kCmdRoster, 5},      {kCmdLayer, 6},
-        {kCmdStrategic, 7},  {kCmdEndTurn, 12},    {kCmdEscape, 13},    {kCmdBriefing, 14},   {kCmdInformation, 15},
-        {kCmdHideUnits, 17}, {kCmdHexGrid, 18},    {kCmdOption, 43},
+        {kCmdNextUnit, 1},   {kCmdPurchase, 3}, {kCmdDeploy, 4},  {kCmdRoster, 5},    {kCmdLayer, 6},
+        {kCmdStrategic, 7},  {kCmdEndTurn, 12}, {kCmdEscape, 13}, {kCmdBriefing, 14}, {kCmdInformation, 15},
+        {kCmdHideUnits, 17}, {kCmdHexGrid, 18}, {kCmdOption, 43},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Run(c.command), Calls({"MainScreenButtonClick " + std::to_string(c.row)})) << c.command;
@@ -209,11 +232,12 @@ TEST_F(KeysTest, PanelCommandsFromTheKeyboardFollowThePanelsRules) {
     ASSERT_TRUE(CanUnitMount(unit));
     HandleMenuCommand(kCmdMount);
     EXPECT_EQ(unit->equipInUse, truck);
-    EXPECT_EQ(gGameMode, kModeMap);  // the keys act on the map screen, no panel opens
+    EXPECT_EQ(gGameMode, kModeMap); // the keys act on the map screen, no panel opens
     for (int32_t command : {kCmdResupply, kCmdReinforce}) {
         bool allowed = command == kCmdResupply ? CanUnitResupply(unit) : CanUnitReinforce(unit);
         std::vector<std::string> calls = Run(command);
-        EXPECT_EQ(!calls.empty() && calls.front().rfind(command == kCmdResupply ? "ResupplyUnit" : "ReinforceUnit", 0) == 0,
+        EXPECT_EQ(!calls.empty() &&
+                      calls.front().rfind(command == kCmdResupply ? "ResupplyUnit" : "ReinforceUnit", 0) == 0,
                   allowed)
             << command;
     }
@@ -227,8 +251,12 @@ TEST_F(KeysTest, ArrowsScrollByTheStepWithinTheMapPicture) {
         int16_t toX, toY;
     };
     const Case cases[] = {
-        {100, 100, kCmdRight, 108, 100}, {100, 100, kCmdLeft, 92, 100}, {100, 100, kCmdUp, 100, 92},
-        {100, 100, kCmdDown, 100, 108},  {3, 5, kCmdLeft, 0, 5},        {3, 5, kCmdUp, 3, 0},
+        {100, 100, kCmdRight, 108, 100},
+        {100, 100, kCmdLeft, 92, 100},
+        {100, 100, kCmdUp, 100, 92},
+        {100, 100, kCmdDown, 100, 108},
+        {3, 5, kCmdLeft, 0, 5},
+        {3, 5, kCmdUp, 3, 0},
         {715, 10, kCmdRight, static_cast<int16_t>(limitX), 10},
         {10, 870, kCmdDown, 10, static_cast<int16_t>(limitY)},
     };
@@ -251,11 +279,11 @@ TEST_F(KeysTest, ArrowsScrollByTheStepWithinTheMapPicture) {
 }
 
 TEST_F(KeysTest, WhileAnotherSidePlaysOnlyTheChatKeyWorks) {
-    gActivePlayer = 1;  // the computer
+    gActivePlayer = 1; // the computer
     ASSERT_FALSE(IsLocalHumanTurn());
     for (int32_t command : {kCmdEscape, kCmdNextUnit, kCmdEndTurn, kCmdQuit, kCmdChat, kCmdUp}) {
         int16_t x = gViewX;
-        EXPECT_EQ(Run(command), Calls({})) << command;  // Ctrl+Q does not end the program either
+        EXPECT_EQ(Run(command), Calls({})) << command; // Ctrl+Q does not end the program either
         EXPECT_EQ(gGameMode, kModeMap);
         EXPECT_EQ(gViewX, x);
     }
@@ -266,28 +294,39 @@ TEST_F(KeysTest, WhileAnotherSidePlaysOnlyTheChatKeyWorks) {
     ASSERT_FALSE(IsLocalHumanTurn());
     EXPECT_EQ(Run(kCmdChat), Calls({"MainScreenButtonClick 9"}));
     EXPECT_EQ(Run(kCmdEscape), Calls({}));
-    gGameMode = kModeUnitPanel;  // only over the map screen
+    gGameMode = kModeUnitPanel; // only over the map screen
     EXPECT_EQ(Run(kCmdChat), Calls({}));
 }
 
 TEST_F(KeysTest, EscapeClosesOrCancelsTheCurrentScreen) {
     struct Case {
         int mode;
-        const char* call;  // nullptr: none
+        const char* call; // nullptr: none
     };
     const Case cases[] = {
-        {kModeInfo, "CloseInfoScreen"},           {kModeMap, "MainScreenButtonClick 13"},
-        {kModeBuy, "CancelPurchaseScreen"},       {kModeUpgrade, "CancelPurchaseScreen"},
-        {kModeEditorBuy, "CancelPurchaseScreen"}, {kModeSaveList, "CancelSaveLoadScreen"},
-        {kModeLoadList, "CancelSaveLoadScreen"},  {kModeEditorFiles, "CancelSaveLoadScreen"},
-        {kModeGameMenu, "CancelGameMenu"},        {kModeMapEnded, "ContinueAfterScenarioEnd"},
-        {kModeDossier, "LeaveDossierScreen"},     {kModeHighScores, "CancelHighScoreScreen"},
-        {kModeMultiplayer, "MPlayStartGameClick"}, {kModeInspect, "LeaveInspectScreen"},
-        {kModeUserScenarios, "CancelScenarioScreen"}, {kModeNewGame, "CancelScenarioScreen"},
-        {kModeCampaign, "LeaveCampaignScreen"},   {kModeLoadMap, "CancelLoadMap"},
-        {kModeRoster, "CancelRosterScreen"},      {kModeDeploy, "LeaveDeployment"},
+        {kModeInfo, "CloseInfoScreen"},
+        {kModeMap, "MainScreenButtonClick 13"},
+        {kModeBuy, "CancelPurchaseScreen"},
+        {kModeUpgrade, "CancelPurchaseScreen"},
+        {kModeEditorBuy, "CancelPurchaseScreen"},
+        {kModeSaveList, "CancelSaveLoadScreen"},
+        {kModeLoadList, "CancelSaveLoadScreen"},
+        {kModeEditorFiles, "CancelSaveLoadScreen"},
+        {kModeGameMenu, "CancelGameMenu"},
+        {kModeMapEnded, "ContinueAfterScenarioEnd"},
+        {kModeDossier, "LeaveDossierScreen"},
+        {kModeHighScores, "CancelHighScoreScreen"},
+        {kModeMultiplayer, "MPlayStartGameClick"},
+        {kModeInspect, "LeaveInspectScreen"},
+        {kModeUserScenarios, "CancelScenarioScreen"},
+        {kModeNewGame, "CancelScenarioScreen"},
+        {kModeCampaign, "LeaveCampaignScreen"},
+        {kModeLoadMap, "CancelLoadMap"},
+        {kModeRoster, "CancelRosterScreen"},
+        {kModeDeploy, "LeaveDeployment"},
         {kModeNewEquipment, "FinishNewEquipmentNotice"},
-        {kModeScenarioSettings, nullptr},          {kModeTimedWait, nullptr},
+        {kModeScenarioSettings, nullptr},
+        {kModeTimedWait, nullptr},
         {kModeArmyEditor, nullptr},
     };
     for (const Case& c : cases) {
@@ -329,7 +368,7 @@ TEST_F(KeysTest, EscapeClosesOrCancelsTheCurrentScreen) {
 
 TEST_F(KeysTest, TheStartScreenKeysWorkWithNoTurnToWaitFor) {
     gGameMode = kModeStart;
-    for (int16_t active : {int16_t(-1), int16_t(1)}) {  // no player, or a computer player left from a game
+    for (int16_t active : {int16_t(-1), int16_t(1)}) { // no player, or a computer player left from a game
         gActivePlayer = active;
         EXPECT_EQ(Run(kCmdEscape), Calls({"StartScreenCommand 9"})) << active;
     }
@@ -341,7 +380,7 @@ TEST_F(KeysTest, TheStartScreenKeysWorkWithNoTurnToWaitFor) {
     } catch (const ProcessExit& e) {
         EXPECT_EQ(e.status, 0);
     }
-    EXPECT_TRUE(PlatFileExists(data + "tv2.int"));  // endgame saved the settings on its way out
+    EXPECT_TRUE(PlatFileExists(data + "tv2.int")); // endgame saved the settings on its way out
 }
 
 TEST_F(KeysTest, UpAndDownMoveTheListsOfListScreens) {
@@ -392,4 +431,4 @@ TEST_F(KeysTest, PlusAndMinusTurnTheUnitChosenForDeployment) {
     gPlaceSelected = -1;
 }
 
-}  // namespace
+} // namespace

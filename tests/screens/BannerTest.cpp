@@ -11,13 +11,18 @@ TEST(LongDate, KnownWeekdaysInEnglishWhateverTheLocale) {
         const char* text;
     };
     const Case cases[] = {
-        {1, 9, 1939, "Friday, September 1, 1939"},   {7, 12, 1941, "Sunday, December 7, 1941"},
-        {6, 6, 1944, "Tuesday, June 6, 1944"},       {8, 5, 1945, "Tuesday, May 8, 1945"},
-        {29, 2, 1940, "Thursday, February 29, 1940"}, {1, 1, 1900, "Monday, January 1, 1900"},
-        {1, 3, 1900, "Thursday, March 1, 1900"},     {31, 12, 1999, "Friday, December 31, 1999"},
+        {1, 9, 1939, "Friday, September 1, 1939"},
+        {7, 12, 1941, "Sunday, December 7, 1941"},
+        {6, 6, 1944, "Tuesday, June 6, 1944"},
+        {8, 5, 1945, "Tuesday, May 8, 1945"},
+        {29, 2, 1940, "Thursday, February 29, 1940"},
+        {1, 1, 1900, "Monday, January 1, 1900"},
+        {1, 3, 1900, "Thursday, March 1, 1900"},
+        {31, 12, 1999, "Friday, December 31, 1999"},
         {29, 2, 2000, "Tuesday, February 29, 2000"},
         // Days past the month's end are brought back to its last day; 1900 is no leap year.
-        {29, 2, 1900, "Wednesday, February 28, 1900"}, {31, 4, 1943, "Friday, April 30, 1943"},
+        {29, 2, 1900, "Wednesday, February 28, 1900"},
+        {31, 4, 1943, "Friday, April 30, 1943"},
         {0, 13, 1912, "Sunday, December 1, 1912"},
     };
     std::setlocale(LC_ALL, "C");
@@ -49,9 +54,14 @@ TEST_F(BannerTest, TurnLimitTextsByTurn) {
         const char* text;
     };
     const Case cases[] = {
-        {8, 1, 0, "8 turns to go"},     {10, 4, 1, "7 turns to go"}, {12, 11, 2, "2 turns to go"},
-        {8, 8, 0, "last turn"},         {8, 9, 0, "-"},              {12, 30, 2, "-"},
-        {0, 5, 0, "Brilliant Victory: turns to go"}, {0, 1, 2, "Minor Victory: turns to go"},
+        {8, 1, 0, "8 turns to go"},
+        {10, 4, 1, "7 turns to go"},
+        {12, 11, 2, "2 turns to go"},
+        {8, 8, 0, "last turn"},
+        {8, 9, 0, "-"},
+        {12, 30, 2, "-"},
+        {0, 5, 0, "Brilliant Victory: turns to go"},
+        {0, 1, 2, "Minor Victory: turns to go"},
     };
     for (const Case& c : cases) {
         gScenario.turnLimits[c.level] = c.limit;
@@ -84,7 +94,7 @@ TEST_F(BannerTest, TheFirstTurnOpensTheBriefingOverTheMap) {
     EXPECT_TRUE(gStatusPanelUp);
     EXPECT_TRUE(gTurnStartBriefing);
     EXPECT_FALSE(IsModalWaitRunning());
-    EXPECT_EQ(gViewRect[3], kMapViewBottom - kStatusPanelHeight);  // the view ends where the panel begins
+    EXPECT_EQ(gViewRect[3], kMapViewBottom - kStatusPanelHeight); // the view ends where the panel begins
     EXPECT_TRUE(Called("RefreshChatPanel"));                      // the chat panel closes first
 
     // The panel picture is on the screen in its place, with the briefing's texts printed over it.
@@ -148,16 +158,13 @@ TEST_F(BannerTest, ClosingTheBriefingLeadsOn) {
 TEST_F(BannerTest, ClosingTheEndBannerGoesToTheStartScreenOrTheCampaign) {
     struct Case {
         uint8_t inCampaign;
-        uint8_t result, winner;  // player 0 is on side 1
-        int campaignResult;      // what the campaign is told
+        uint8_t result, winner; // player 0 is on side 1
+        int campaignResult;     // what the campaign is told
     };
     const Case cases[] = {
-        {0, kResultBrilliant, 1, 0},
-        {1, kResultBrilliant, 1, 0},
-        {1, kResultMinor, 1, 2},
-        {1, kResultNormal, 0, 3},  // the other side won
-        {1, kResultLoss, 1, 3},
-        {1, kResultUndecided, 1, 3},
+        {0, kResultBrilliant, 1, 0}, {1, kResultBrilliant, 1, 0},
+        {1, kResultMinor, 1, 2},     {1, kResultNormal, 0, 3}, // the other side won
+        {1, kResultLoss, 1, 3},      {1, kResultUndecided, 1, 3},
     };
     LoadCrossing();
     ASSERT_EQ(gPlayerState[0].side, 1);
@@ -170,14 +177,14 @@ TEST_F(BannerTest, ClosingTheEndBannerGoesToTheStartScreenOrTheCampaign) {
         gWinnerSide = c.winner;
         ShowScenarioEndBanner(0);
         ASSERT_EQ(gGameMode, kModeScenarioEnd);
-        EXPECT_TRUE(Called("EvaluateVictory 0") && Called("EvaluateVictory 1"));  // side 0 left it open
+        EXPECT_TRUE(Called("EvaluateVictory 0") && Called("EvaluateVictory 1")); // side 0 left it open
         EXPECT_EQ(ScenarioResultForCampaign(), c.campaignResult);
         ClearStubCalls();
         CloseBanner();
         EXPECT_FALSE(gStatusPanelUp);
         if (c.inCampaign) {
             EXPECT_EQ(StubCalls().back(), "CampaignBranch 4 " + std::to_string(c.campaignResult));
-            EXPECT_EQ(gGameMode, kModeScenarioEnd);  // the stand-in campaign loads nothing
+            EXPECT_EQ(gGameMode, kModeScenarioEnd); // the stand-in campaign loads nothing
         } else {
             EXPECT_EQ(gGameMode, kModeStart);
         }
@@ -255,4 +262,4 @@ TEST_F(BannerTest, WithTheInterfaceHiddenThePanelAppearsWithoutSliding) {
     gInterfaceHidden = 0;
 }
 
-}  // namespace
+} // namespace

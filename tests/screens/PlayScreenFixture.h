@@ -92,7 +92,8 @@ class PlayScreenFixture : public ::testing::Test {
         int32_t pitch = 0;
         ASSERT_EQ(PlatLockSurface(gMapSurface, &px, &pitch), DD_OK);
         for (int y = 0; y < PlatSurfaceHeight(gMapSurface); ++y)
-            for (int x = 0; x < PlatSurfaceWidth(gMapSurface); ++x) px[y * pitch + x] = colour;
+            for (int x = 0; x < PlatSurfaceWidth(gMapSurface); ++x)
+                px[y * pitch + x] = colour;
         PlatUnlockSurface(gMapSurface);
     }
 
@@ -123,7 +124,8 @@ class PlayScreenFixture : public ::testing::Test {
     static int CountColour(int left, int top, int right, int bottom, uint8_t colour) {
         int n = 0;
         for (int y = top; y <= bottom; ++y)
-            for (int x = left; x <= right; ++x) n += FrontPixel(x, y) == colour;
+            for (int x = left; x <= right; ++x)
+                n += FrontPixel(x, y) == colour;
         return n;
     }
     static bool Called(const std::string& call) {

@@ -28,7 +28,8 @@ class UnitPanelTest : public PlayScreenFixture {
     // Key presses that empty the name field.
     static std::string Erase() {
         std::string s;
-        for (int i = 0; i < 25; ++i) s += "key backspace\n";
+        for (int i = 0; i < 25; ++i)
+            s += "key backspace\n";
         return s;
     }
     static bool RowEnabled(int row) { return (GetUnitPanelRows()[row].flags & kHotEnabled) != 0; }
@@ -116,7 +117,7 @@ TEST_F(UnitPanelTest, EnteringEnablesTheCommandsByTurnAndPurpose) {
         bool mount, rename, card;
     };
     const Case cases[] = {
-        {"own turn", -1, 0, 0, 0, true, true, true},  // the game is played at one machine by two people
+        {"own turn", -1, 0, 0, 0, true, true, true}, // the game is played at one machine by two people
         {"another player's unit", -1, 0, 0, 1, false, false, true},
         {"another player's network turn", 1, 1, 0, 0, false, false, false},
         {"the new-equipment notice", -1, 0, 1, 0, false, false, true},
@@ -138,7 +139,8 @@ TEST_F(UnitPanelTest, EnteringEnablesTheCommandsByTurnAndPurpose) {
         EXPECT_EQ(RowEnabled(kPanelRowCard), c.card);
         EXPECT_TRUE(RowEnabled(kPanelRowClose));
         if (!c.rename) {
-            for (int row = kPanelRowMount; row <= kPanelRowRename; ++row) EXPECT_FALSE(RowEnabled(row)) << row;
+            for (int row = kPanelRowMount; row <= kPanelRowRename; ++row)
+                EXPECT_FALSE(RowEnabled(row)) << row;
         }
         gPanelForNotice = 0;
         CloseUnitPanel();
@@ -164,14 +166,15 @@ TEST_F(UnitPanelTest, MarkHelpOnlyForTheMarksTheUnitHas) {
     unit->flags &= ~kUnitMoveOver;
     unit->organicTransport = 0;
     OpenUnitPanel(unit);
-    for (int row = kPanelRowExperience; row <= kPanelRowTransport; ++row) EXPECT_EQ(rows[row].text, -1) << row;
+    for (int row = kPanelRowExperience; row <= kPanelRowTransport; ++row)
+        EXPECT_EQ(rows[row].text, -1) << row;
 }
 
 TEST_F(UnitPanelTest, FuelShowsTheHighestFuelOfTheEquipmentOrItsTransport) {
     uint16_t truck = TruckId();
     ASSERT_NE(truck, 0);
     const int truckFuel = gEquipTable[truck].maxFuel;
-    ASSERT_EQ(unit->equip->maxFuel, 0);  // the infantry walks
+    ASSERT_EQ(unit->equip->maxFuel, 0); // the infantry walks
     struct Case {
         bool transport;
         uint8_t fuel;
@@ -180,7 +183,7 @@ TEST_F(UnitPanelTest, FuelShowsTheHighestFuelOfTheEquipmentOrItsTransport) {
     };
     const Case cases[] = {
         {false, 0, 0, false},
-        {true, static_cast<uint8_t>(truckFuel / 2), truckFuel, true},  // exactly half is low
+        {true, static_cast<uint8_t>(truckFuel / 2), truckFuel, true}, // exactly half is low
         {true, static_cast<uint8_t>(truckFuel / 2 + 1), truckFuel, false},
         {true, 0, truckFuel, true},
         {true, static_cast<uint8_t>(truckFuel), truckFuel, false},
@@ -275,7 +278,8 @@ TEST_F(UnitPanelTest, ANameFromASavedGameGetsRoomForAWholeName) {
 
 TEST_F(UnitPanelTest, WithoutAFreeNameSlotTheRenameIsDropped) {
     std::vector<int32_t> taken;
-    for (int32_t s; (s = AllocTextSlot(kTextUnitNames, 4)) >= 0;) taken.push_back(s);
+    for (int32_t s; (s = AllocTextSlot(kTextUnitNames, 4)) >= 0;)
+        taken.push_back(s);
     ASSERT_EQ(CountTextSlots(kTextUnitNames), kTextTableSlots);
     const std::string before = Name(unit);
     OpenUnitPanel(unit);
@@ -314,8 +318,8 @@ TEST_F(UnitPanelTest, CommandsActAndReturnToTheMap) {
         OpenUnitPanel(unit);
         ClearStubCalls();
         c.command();
-        EXPECT_EQ(StubCalls(), (std::vector<std::string>{std::string(c.call) + " " + u + " 0",
-                                                         "FinishUnitMove " + u + " 0 0"}));
+        EXPECT_EQ(StubCalls(),
+                  (std::vector<std::string>{std::string(c.call) + " " + u + " 0", "FinishUnitMove " + u + " 0 0"}));
         EXPECT_EQ(gGameMode, kModeMap);
     }
     // Not aboard: the unit boards, then the panel closes.
@@ -404,4 +408,4 @@ TEST_F(UnitPanelTest, TheCardOpensTheInspectionWhichReturnsToTheMap) {
     gPanelForNotice = 0;
 }
 
-}  // namespace
+} // namespace

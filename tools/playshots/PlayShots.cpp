@@ -1,10 +1,10 @@
 // playshots DATA_DIR OUT_PREFIX [SCENARIO]: starts the game headless on a data set, loads a scenario (the small
 // demo scenario "crossing.scn" unless named), paints its map picture into the map surface, and writes what the
 // player sees as PNG pictures OUT_PREFIX-<name>.png: the turn briefing of the first turn, the unit panel of a
-// unit, and the scenario-end banner.
+// unit the player has just named, and the scenario-end banner.
 #include "engine/Draw.h"
-#include "engine/Gui.h"
 #include "engine/Gamefile.h"
+#include "engine/Gui.h"
 #include "engine/Init.h"
 #include "engine/Main.h"
 #include "engine/Modes.h"
@@ -61,7 +61,7 @@ bool Shot(const std::string& prefix, const char* name) {
     return ok;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!PaintMapPicture(gGameMap.number)) std::fprintf(stderr, "playshots: no picture for map %d\n", gGameMap.number);
-    for (int32_t p = 1; p < kNumPlayers; ++p) gPlayerState[p].computer = 1;
+    for (int32_t p = 1; p < kNumPlayers; ++p)
+        gPlayerState[p].computer = 1;
     gMouseX = 620;
     gMouseY = 460;
     SetMapViewport(40, 35, 599, 438, false);
@@ -108,6 +109,11 @@ int main(int argc, char** argv) {
     if (shown) {
         shown->fuel = static_cast<uint8_t>(GetPanelMaxFuel(shown) * 3 / 4);
         OpenUnitPanel(shown);
+        // The player names the unit: the name field is emptied and the new name typed.
+        std::string script;
+        for (int i = 0; i < kUnitNameLength; ++i) script += "key backspace\n";
+        PlatLoadScriptText(script + "type Able Battery\nkey enter\nwait 3600000\n");
+        RenameUnit();
         ok = Shot(prefix, "unitpanel") && ok;
         CloseUnitPanel();
     }
