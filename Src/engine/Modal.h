@@ -47,6 +47,8 @@ bool AddPopupItem(const char* text, PopupCallback callback);
 // Lays the menu out at (x, y) (-1 centres that axis), runs it and redraws; the chosen index or -1.
 int32_t RunPopupMenu(int32_t x, int32_t y);
 void OnPopupItemChosen();
+// Ends a running menu with no choice, as Escape does.
+void StopPopupMenu();
 // Mode 12's entry: makes the popup rows the current list.
 void RememberPreviousMode();
 LRESULT PopupMenuWndProc(uint32_t message, WPARAM wParam, LPARAM lParam);

@@ -12,8 +12,10 @@
 #include "records/Loadsave.h"
 #include "rules/Phase.h"
 #include "screens/Scenscrn.h"
+#include "screens/Banner.h"
 #include "screens/Screens.h"
 #include "screens/Start.h"
+#include "screens/UnitPanel.h"
 #include "screens/mainmenu.h"
 
 int32_t gGameMode = 0;

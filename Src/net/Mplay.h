@@ -4,3 +4,4 @@
 void PollMPlaySessions();
 void MPlayScreenInit();
 void DrawMPlayScreen();
+void MPlayStartGameClick();

@@ -29,3 +29,9 @@ static_assert(kDossierNameSize + 2 + 1 + 39 + 4 * kTargetCategories * 2 + 2 * kC
               "DossierRecord is 214 bytes on disk");
 
 extern DossierRecord gDossier[4];
+extern int16_t gPrevScenarioYear, gPrevScenarioMonth;  // the date of the finished scenario
+extern int16_t gNewScenarioYear, gNewScenarioMonth;    // the date of the scenario just loaded
+
+// Records a finished block's result (0..3) and goes on to the next block; result -1 starts the campaign.
+// True when a next scenario was loaded.
+bool CampaignBranch(int32_t block, int32_t result);

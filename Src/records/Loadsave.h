@@ -12,3 +12,8 @@ void EnterGameMenu();
 void DrawGameMenu();
 void HighScoreScreenInit();
 void DrawHighScoreScreen();
+void CancelSaveLoadScreen();
+void CancelGameMenu();
+void ScrollSaveListUp();
+void ScrollSaveListDown();
+bool QuickSaveGame();

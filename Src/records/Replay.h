@@ -3,3 +3,7 @@
 
 void FlushReplayBuffer();
 void NewReplay();
+
+#include <cstdint>
+
+extern uint8_t gReplayRunning;  // a replay is being played back

@@ -41,3 +41,6 @@ extern const uint8_t gMoveCost[kMoveCostRows][11][2];
 
 // Facing index 0..15 of a pixel line (0 = +x, 4 = up the screen, 8 = -x, 12 = down the screen).
 uint8_t GetLineFacing(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
+constexpr int kNumFacings = 16;
+void SetObjectFacing(int32_t object, int32_t frame);

@@ -1,16 +1,13 @@
-// Entry and draw routines of the play screens reached through the mode table.
+// Entry and draw routines of the play screens reached through the mode table, and the ways out of them.
 #pragma once
 
 #include <cstdint>
 
 struct UnitListEntry;
+struct UnitSlot;
 
 void PurchaseScreenInit();
 void DrawPurchaseScreen();
-void SetBannerHotspots();
-void DrawTurnBriefing();
-void EnterScenarioEndBanner();
-void DrawScenarioEndScreen();
 void EnterDossierScreen();
 void DrawDossierScreen();
 void EnterInspectScreen();
@@ -20,13 +17,9 @@ void DrawCampaignScreen();
 void RosterScreenInit();
 void DrawRosterScreen();
 void OpenDeployPanel(int32_t player);
-void EnterUnitPanel();
-void DrawUnitPanel();
 void EnterNewEquipmentScreen();
 void DrawNewEquipmentScreen();
 void SetInitialDeployment();
-void ShowTurnBriefing(int32_t kind);
-void ShowScenarioEndBanner(int32_t kind);
 
 // The deployment list's rows show the place table from its top, the selected unit's row marked.
 void UpdateDeployListRows();
@@ -38,3 +31,17 @@ constexpr int kMaxEquipmentList = 1000;
 extern uint16_t gEquipmentList[kMaxEquipmentList];
 extern uint16_t gEquipmentListCount;
 void BuildEquipmentList(int32_t equipClass, int32_t nation, int32_t year, int32_t month, int32_t computer);
+
+extern UnitSlot* gInspectUnitPtr;  // the unit the inspection screen shows
+
+void CancelPurchaseScreen();
+void LeaveDossierScreen();
+void LeaveInspectScreen();
+void CancelScenarioScreen();
+void ScrollScenarioListUp();
+void ScrollScenarioListDown();
+void LeaveCampaignScreen();
+void CancelRosterScreen();
+void LeaveDeployment();
+void ShowNewEquipmentNotice(int32_t nation, int32_t fromYear, int32_t fromMonth, int32_t toYear, int32_t toMonth);
+void FinishNewEquipmentNotice();

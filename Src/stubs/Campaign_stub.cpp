@@ -1,6 +1,14 @@
 #include "records/Campaign.h"
 
+#include "stubs/StubCalls.h"
+
 uint8_t gInCampaign = 0;
 int16_t gCampaignIx = 0;
 uint16_t gNewEquipmentChance = 100;
 DossierRecord gDossier[4];
+int16_t gPrevScenarioYear = 99, gPrevScenarioMonth = 0;
+int16_t gNewScenarioYear = 0, gNewScenarioMonth = 0;
+bool CampaignBranch(int32_t block, int32_t result) {
+    NoteStubCall("CampaignBranch %d %d", block, result);
+    return false;
+}

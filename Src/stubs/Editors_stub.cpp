@@ -1,6 +1,7 @@
 #include "editors/Editors.h"
 
 uint8_t gEditorMode = 0;
+#include "stubs/StubCalls.h"
 
 void EnterScenarioSettings() {}
 void DrawScenarioSettings() {}
@@ -37,3 +38,7 @@ int32_t ChooseSaveFile(void*, char* name, int32_t) {
     if (name) name[0] = 0;
     return 0;
 }
+
+void CancelLoadMap() { NoteStubCall("CancelLoadMap"); }
+void ScrollMapListUp() { NoteStubCall("ScrollMapListUp"); }
+void ScrollMapListDown() { NoteStubCall("ScrollMapListDown"); }

@@ -70,3 +70,4 @@ uint8_t GetLineFacing(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     int32_t facing = static_cast<int32_t>(std::lround(turns * 16.0));
     return static_cast<uint8_t>(((facing % 16) + 16) % 16);
 }
+void SetObjectFacing(int32_t object, int32_t frame) { NoteStubCall("SetObjectFacing %d %d", object, frame); }

@@ -23,3 +23,4 @@ uint16_t gTimeLimit = 0;
 void SendEndTurn() { NoteStubCall("SendEndTurn"); }
 void SendSetUnitActive(int32_t player, int32_t slot) { NoteStubCall("SendSetUnitActive %d %d", player, slot); }
 void PumpClubSocketEvents() {}
+void MPlayStartGameClick() { NoteStubCall("MPlayStartGameClick"); }

@@ -8,6 +8,7 @@
 #include "screens/MapDraw.h"
 #include "screens/Screens.h"
 #include "screens/mainmenu.h"
+#include "stubs/StubCalls.h"
 
 #include <cstdio>
 uint8_t gGotChatMessage = 0;
@@ -29,15 +30,10 @@ Hotspot gBriefingRows[2] = {
 
 void EnterMainScreen() {}
 void DrawMainScreen() { DrawPlainScreen(18); }
-void MainScreenButtonClick() {}
+void MainScreenButtonClick() { NoteStubCall("MainScreenButtonClick %d", gActiveButton); }
 void SetVolumeSliders() {}
 void PurchaseScreenInit() {}
 void DrawPurchaseScreen() { DrawPlainScreen(19); }
-// The turn briefing stands in as a plain screen that any click closes onto the map screen.
-void SetBannerHotspots() { SetHotspotList(gBriefingRows); }
-void DrawTurnBriefing() { DrawPlainScreen(20); }
-void EnterScenarioEndBanner() {}
-void DrawScenarioEndScreen() { DrawPlainScreen(21); }
 void EnterDossierScreen() {}
 void DrawDossierScreen() { DrawPlainScreen(22); }
 void EnterInspectScreen() {}
@@ -47,8 +43,6 @@ void DrawCampaignScreen() { DrawPlainScreen(25); }
 void RosterScreenInit() {}
 void DrawRosterScreen() { DrawPlainScreen(26); }
 void OpenDeployPanel(int32_t) {}
-void EnterUnitPanel() {}
-void DrawUnitPanel() { DrawPlainScreen(27); }
 void EnterNewEquipmentScreen() {}
 void DrawNewEquipmentScreen() { DrawPlainScreen(28); }
 void SetInitialDeployment() {}
@@ -73,3 +67,14 @@ void DrawAllObjectsOnMap(int32_t, int32_t) {}
 void UpdateDeployListRows() {}
 // Leaves the list in slot order.
 void SortUnitList(UnitListEntry*, int32_t) {}
+UnitSlot* gInspectUnitPtr = nullptr;
+void CancelPurchaseScreen() { NoteStubCall("CancelPurchaseScreen"); }
+void LeaveDossierScreen() { NoteStubCall("LeaveDossierScreen"); }
+void LeaveInspectScreen() { NoteStubCall("LeaveInspectScreen"); }
+void LeaveCampaignScreen() { NoteStubCall("LeaveCampaignScreen"); }
+void CancelRosterScreen() { NoteStubCall("CancelRosterScreen"); }
+void LeaveDeployment() { NoteStubCall("LeaveDeployment"); }
+void ShowNewEquipmentNotice(int32_t nation, int32_t fromYear, int32_t fromMonth, int32_t toYear, int32_t toMonth) {
+    NoteStubCall("ShowNewEquipmentNotice %d %d %d %d %d", nation, fromYear, fromMonth, toYear, toMonth);
+}
+void FinishNewEquipmentNotice() { NoteStubCall("FinishNewEquipmentNotice"); }

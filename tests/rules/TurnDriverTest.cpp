@@ -15,6 +15,9 @@ using namespace unit_fixture;
 namespace {
 using Calls = std::vector<std::string>;
 
+// The turn briefing opening: the first thing it does is close the chat panel.
+const char* const kBriefingOpens = "RefreshChatPanel";
+
 Calls Select(int player, int slot, int object) {
     std::string u = std::to_string(player) + " " + std::to_string(slot);
     return {"SendSetUnitActive " + u, "SaveUndoState " + u, "ComputeMoveRange " + u,
@@ -30,7 +33,7 @@ Calls Join(std::initializer_list<Calls> parts) {
 // What a new turn calls, with player 0 the first in the game and player 1 the second.
 Calls NewTurnCalls(bool firstTurn, int object) {
     return Join({{"UpdateMainScreenButtons"}, firstTurn ? Calls{} : Calls{"SendEndTurn"},
-                 Select(0, 0, object), {"ShowTurnBriefing"}});
+                 Select(0, 0, object), {kBriefingOpens}});
 }
 }  // namespace
 
@@ -115,7 +118,7 @@ TEST_F(TurnDriver, TenTurnsPayPrestigeResetUnitsDigInAndPassTheView) {
         ClearStubCalls();
         ASSERT_EQ(NextPlayer(0), 1);
         EXPECT_EQ(StubCalls(), Join({Select(1, fortGuard->slot, fortGuard->displayObject),
-                                     {"ShowTurnBriefing", "SendEndTurn",
+                                     {kBriefingOpens, "SendEndTurn",
                                       "UpdateMainScreenButtons"}}));
         EXPECT_EQ(gTurnClock.armed, 5);  // the network turn clock is armed for the next player
         EXPECT_EQ(gViewSide, 1);
@@ -233,7 +236,7 @@ TEST_F(DemoTurnDriver, TenTurnsOfTheSmallScenario) {
         ClearStubCalls();
         ASSERT_EQ(NextPlayer(0), 1);
         EXPECT_EQ(StubCalls(), Join({Select(1, first1, object1),
-                                     {"ShowTurnBriefing", "SendEndTurn", "UpdateMainScreenButtons"}}));
+                                     {kBriefingOpens, "SendEndTurn", "UpdateMainScreenButtons"}}));
         EXPECT_EQ(gViewSide, 0);
         for (const UnitSlot& u : gUnits[1])
             EXPECT_TRUE(u.state != kUnitStateOnMap || (u.flags & kUnitSpotted));
@@ -243,7 +246,7 @@ TEST_F(DemoTurnDriver, TenTurnsOfTheSmallScenario) {
         ClearStubCalls();
         ASSERT_TRUE(NewTurn(1, 0));
         EXPECT_EQ(StubCalls(), Join({{"UpdateMainScreenButtons", "SendEndTurn"}, Select(0, first0, object0),
-                                     {"ShowTurnBriefing"}}));
+                                     {kBriefingOpens}}));
     }
     EXPECT_EQ(gTurn, 11);
     // Infantry in the open: 3 a turn, levels at 4 and 13 more; with level 1 experience, 4 a turn.
