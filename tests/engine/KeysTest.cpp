@@ -4,8 +4,11 @@
 
 #include "engine/Keys.h"
 #include "records/Loadsave.h"
+#include "rules/ScenarioList.h"
+#include "rules/Transport.h"
 #include "rules/Weather.h"
 #include "screens/MapDraw.h"
+#include "screens/Scenscrn.h"
 #include "screens/Screens.h"
 #include "screens/mainmenu.h"
 
@@ -234,13 +237,24 @@ TEST_F(KeysTest, PanelCommandsFromTheKeyboardFollowThePanelsRules) {
     HandleMenuCommand(kCmdMount);
     EXPECT_EQ(unit->equipInUse, truck);
     EXPECT_EQ(gGameMode, kModeMap); // the keys act on the map screen, no panel opens
+    // Resupply and reinforcement act only while the panel would offer them: a unit that used up its turn is
+    // left alone.
+    SetUnitEquipmentSlot(unit, kSlotOwn, 0);
+    gPrestige[0] = 500; // replacements cost prestige
+    const std::string u = "0 " + std::to_string(unit->slot);
     for (int32_t command : {kCmdResupply, kCmdReinforce}) {
-        bool allowed = command == kCmdResupply ? CanUnitResupply(unit) : CanUnitReinforce(unit);
-        std::vector<std::string> calls = Run(command);
-        EXPECT_EQ(!calls.empty() &&
-                      calls.front().rfind(command == kCmdResupply ? "ResupplyUnit" : "ReinforceUnit", 0) == 0,
-                  allowed)
-            << command;
+        for (bool finished : {false, true}) {
+            SCOPED_TRACE(std::to_string(command) + (finished ? " finished" : " ready"));
+            unit->flags = finished ? (unit->flags | kUnitFinished) : (unit->flags & ~(kUnitFinished | kUnitAttacked));
+            unit->ammo = 1;
+            unit->strength = 5;
+            bool allowed = command == kCmdResupply ? CanUnitResupply(unit) : CanUnitReinforce(unit);
+            ASSERT_EQ(allowed, !finished);
+            std::vector<std::string> calls = Run(command);
+            const std::string sent = command == kCmdResupply ? "SendSupply " + u : "SendReplacements " + u;
+            EXPECT_EQ(!calls.empty() && calls.front().rfind(sent, 0) == 0, allowed);
+            EXPECT_EQ(command == kCmdResupply ? unit->ammo > 1 : unit->strength > 5, allowed);
+        }
     }
 }
 
@@ -303,9 +317,10 @@ TEST_F(KeysTest, EscapeClosesOrCancelsTheCurrentScreen) {
     struct Case {
         int mode;
         const char* call; // nullptr: none
+        int leadsTo = 0;  // for a screen that is built: the mode it goes back to (0: see the call)
     };
     const Case cases[] = {
-        {kModeInfo, "CloseInfoScreen"},
+        {kModeInfo, nullptr, kModeStart},
         {kModeMap, "MainScreenButtonClick 13"},
         {kModeBuy, "CancelPurchaseScreen"},
         {kModeUpgrade, "CancelPurchaseScreen"},
@@ -319,8 +334,8 @@ TEST_F(KeysTest, EscapeClosesOrCancelsTheCurrentScreen) {
         {kModeHighScores, "CancelHighScoreScreen"},
         {kModeMultiplayer, "MPlayStartGameClick"},
         {kModeInspect, "LeaveInspectScreen"},
-        {kModeUserScenarios, "CancelScenarioScreen"},
-        {kModeNewGame, "CancelScenarioScreen"},
+        {kModeUserScenarios, nullptr, kModeStart},
+        {kModeNewGame, nullptr, kModeStart},
         {kModeCampaign, "LeaveCampaignScreen"},
         {kModeLoadMap, "CancelLoadMap"},
         {kModeRoster, "CancelRosterScreen"},
@@ -332,8 +347,11 @@ TEST_F(KeysTest, EscapeClosesOrCancelsTheCurrentScreen) {
     };
     for (const Case& c : cases) {
         gGameMode = c.mode;
+        gPreviousMode = kModeStart;
         std::vector<std::string> calls = Run(kCmdEscape);
-        if (c.call) {
+        if (c.leadsTo) {
+            EXPECT_EQ(gGameMode, c.leadsTo) << c.mode;
+        } else if (c.call) {
             ASSERT_FALSE(calls.empty()) << c.mode;
             EXPECT_EQ(calls.front(), c.call) << c.mode;
         } else {
@@ -368,39 +386,56 @@ TEST_F(KeysTest, EscapeClosesOrCancelsTheCurrentScreen) {
 }
 
 TEST_F(KeysTest, TheStartScreenKeysWorkWithNoTurnToWaitFor) {
-    gGameMode = kModeStart;
-    for (int16_t active : {int16_t(-1), int16_t(1)}) { // no player, or a computer player left from a game
-        gActivePlayer = active;
-        EXPECT_EQ(Run(kCmdEscape), Calls({"StartScreenCommand 9"})) << active;
+    // Escape (the start screen's quit button) and Ctrl+Q end the program from the start screen, with no player
+    // or with a computer player left from a game.
+    for (int32_t command : {kCmdEscape, kCmdQuit}) {
+        for (int16_t active : {int16_t(-1), int16_t(1)}) {
+            SCOPED_TRACE(std::to_string(command) + " with player " + std::to_string(active));
+            SetGameMode(kModeStart, false);
+            gActivePlayer = active;
+            try {
+                HandleMenuCommand(command);
+                ADD_FAILURE() << "the program went on";
+            } catch (const ProcessExit& e) {
+                EXPECT_EQ(e.status, 0);
+            }
+            EXPECT_TRUE(PlatFileExists(data + "tv2.int")); // endgame saved the settings on its way out
+            TearDown();
+            SetUp();
+        }
     }
-    // Ctrl+Q ends the program, also from the start screen.
-    gActivePlayer = -1;
-    try {
-        HandleMenuCommand(kCmdQuit);
-        ADD_FAILURE() << "the program went on";
-    } catch (const ProcessExit& e) {
-        EXPECT_EQ(e.status, 0);
-    }
-    EXPECT_TRUE(PlatFileExists(data + "tv2.int")); // endgame saved the settings on its way out
 }
 
 TEST_F(KeysTest, UpAndDownMoveTheListsOfListScreens) {
     struct Case {
         int mode;
-        const char* up;
+        const char* up; // nullptr: the scenario list, which moves its first row
         const char* down;
     };
     const Case cases[] = {
         {kModeSaveList, "ScrollSaveListUp", "ScrollSaveListDown"},
         {kModeEditorFiles, "ScrollSaveListUp", "ScrollSaveListDown"},
-        {kModeUserScenarios, "ScrollScenarioListUp", "ScrollScenarioListDown"},
-        {kModeNewGame, "ScrollScenarioListUp", "ScrollScenarioListDown"},
+        {kModeUserScenarios, nullptr, nullptr},
+        {kModeNewGame, nullptr, nullptr},
         {kModeLoadMap, "ScrollMapListUp", "ScrollMapListDown"},
     };
     for (const Case& c : cases) {
         gGameMode = c.mode;
-        EXPECT_EQ(Run(kCmdUp), Calls({c.up})) << c.mode;
-        EXPECT_EQ(Run(kCmdDown), Calls({c.down})) << c.mode;
+        if (c.up) {
+            EXPECT_EQ(Run(kCmdUp), Calls({c.up})) << c.mode;
+            EXPECT_EQ(Run(kCmdDown), Calls({c.down})) << c.mode;
+            continue;
+        }
+        // A list longer than its eight rows.
+        gNumScenarios = 12;
+        gFirstScenarioRow = 2;
+        HandleMenuCommand(kCmdUp);
+        EXPECT_EQ(gFirstScenarioRow, 1) << c.mode;
+        HandleMenuCommand(kCmdDown);
+        HandleMenuCommand(kCmdDown);
+        EXPECT_EQ(gFirstScenarioRow, 3) << c.mode;
+        gNumScenarios = 0;
+        gFirstScenarioRow = 0;
     }
     gGameMode = kModeInspect;
     EXPECT_EQ(Run(kCmdUp), Calls({}));

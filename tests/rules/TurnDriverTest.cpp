@@ -217,7 +217,7 @@ TEST_F(DemoTurnDriver, TenTurnsOfTheSmallScenario) {
     int object0 = gUnits[0][first0].displayObject, object1 = gUnits[1][first1].displayObject;
 
     StartGame(1);
-    EXPECT_EQ(StubCalls(), Join({{"UpdateMainScreenButtons"}, Select(0, first0, object0), {"ShowTurnBriefing"}}));
+    EXPECT_EQ(StubCalls(), Join({{"UpdateMainScreenButtons"}, Select(0, first0, object0), {kBriefingOpens}}));
     for (int turn = 1; turn <= 10; ++turn) {
         SCOPED_TRACE("turn " + std::to_string(turn));
         EXPECT_EQ(gTurn, turn);

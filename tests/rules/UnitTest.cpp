@@ -202,7 +202,7 @@ TEST_F(UnitFixture, DestroyingTheLastUnitOfASideHandsOverTheOwnedVictoryHexes) {
     EXPECT_EQ(axis->displayObject, -1);
     EXPECT_EQ(gLeaders[0][2].flags & kLeaderInUse, 0);  // back in its player's table
     EXPECT_EQ(axis->leader, 0);
-    EXPECT_TRUE(Called("ShowScenarioEndBanner"));
+    EXPECT_EQ(gGameMode, kModeScenarioEnd);
     EXPECT_EQ(HexOwner(GetScenarioHex(3, 3)->bits), 2);
     EXPECT_EQ(HexOwner(GetScenarioHex(4, 4)->bits), 0);
     EXPECT_EQ(HexOwner(GetScenarioHex(5, 5)->bits), 1);
@@ -217,7 +217,7 @@ TEST_F(UnitFixture, RemovingAUnitThatIsNotTheLastDoesNotEndTheScenario) {
     int object = a->displayObject;
     RemoveUnit(a, true);
     EXPECT_TRUE(Called("PlayHitAnimation " + std::to_string(object)));
-    EXPECT_FALSE(Called("ShowScenarioEndBanner"));
+    EXPECT_NE(gGameMode, kModeScenarioEnd);
     EXPECT_FALSE(gObjects[object].flags & kObjectInUse);
     EXPECT_TRUE(Called("ComputeMoveRange 0 " + std::to_string(b->slot)));  // the selection's range is redone
 
@@ -226,7 +226,7 @@ TEST_F(UnitFixture, RemovingAUnitThatIsNotTheLastDoesNotEndTheScenario) {
     EXPECT_EQ(gActiveUnit, -1);
     EXPECT_TRUE(Called("RebuildOccupancyMap"));
     EXPECT_FALSE(Called("PlayHitAnimation " + std::to_string(object)));
-    EXPECT_FALSE(Called("ShowScenarioEndBanner"));
+    EXPECT_NE(gGameMode, kModeScenarioEnd);
 }
 
 TEST_F(UnitFixture, ClearingForALoadKeepsOnlyTheHumanCoreUnitsInReserve) {

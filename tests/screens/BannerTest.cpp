@@ -156,28 +156,51 @@ TEST_F(BannerTest, ClosingTheBriefingLeadsOn) {
 }
 
 TEST_F(BannerTest, ClosingTheEndBannerGoesToTheStartScreenOrTheCampaign) {
+    // The banner judges the result itself, side 0 first: the cases set up the holders of the victory hexes and
+    // the turn, and the banner finds the result.
+    enum Holder { kNobody, kAlliesHoldTheirs, kAxisHoldTheirs };
     struct Case {
         uint8_t inCampaign;
-        uint8_t result, winner; // player 0 is on side 1
-        int campaignResult;     // what the campaign is told
+        uint16_t turn;
+        Holder holder;
+        int campaignResult; // what the campaign is told; player 0 is on side 1
     };
     const Case cases[] = {
-        {0, kResultBrilliant, 1, 0}, {1, kResultBrilliant, 1, 0},
-        {1, kResultMinor, 1, 2},     {1, kResultNormal, 0, 3}, // the other side won
-        {1, kResultLoss, 1, 3},      {1, kResultUndecided, 1, 3},
+        {0, 1, kAlliesHoldTheirs, 0},
+        {1, 1, kAlliesHoldTheirs, 0},
+        {1, 11, kAlliesHoldTheirs, 2}, // within the minor limit only
+        {1, 1, kAxisHoldTheirs, 3},    // the other side won
+        {1, 13, kNobody, 3},           // every limit passed: a loss for player 0's side
+        {1, 1, kNobody, 3},            // nothing decided
     };
     LoadCrossing();
     ASSERT_EQ(gPlayerState[0].side, 1);
+    // At the start each side's victory hexes are held by the other side.
+    struct Hex {
+        int x, y;
+        Holder theirs;
+    };
+    const Hex victoryHexes[] = {
+        {16, 6, kAlliesHoldTheirs}, {13, 9, kAlliesHoldTheirs}, {3, 7, kAxisHoldTheirs}, {5, 1, kAxisHoldTheirs}};
+    uint32_t initialBits[4];
+    for (int i = 0; i < 4; ++i)
+        initialBits[i] = GetScenarioHex(victoryHexes[i].x, victoryHexes[i].y)->bits;
     gCampaignIx = 4;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.result) + " for side " + std::to_string(c.winner));
+        SCOPED_TRACE("turn " + std::to_string(c.turn) + " holder " + std::to_string(c.holder));
+        for (int i = 0; i < 4; ++i) {
+            ScenarioHex* h = GetScenarioHex(victoryHexes[i].x, victoryHexes[i].y);
+            h->bits = initialBits[i];
+            if (victoryHexes[i].theirs != c.holder) continue;
+            uint32_t player = c.holder == kAlliesHoldTheirs ? 0 : 1;
+            h->bits = (h->bits & ~kHexOwnerMask) | ((player + 1) << kHexOwnerShift);
+        }
         SetGameMode(kModeMap, false);
         gInCampaign = c.inCampaign;
-        gVictoryResult = c.result;
-        gWinnerSide = c.winner;
+        gTurn = c.turn;
+        gVictoryResult = kResultUndecided;
         ShowScenarioEndBanner(0);
         ASSERT_EQ(gGameMode, kModeScenarioEnd);
-        EXPECT_TRUE(Called("EvaluateVictory 0") && Called("EvaluateVictory 1")); // side 0 left it open
         EXPECT_EQ(ScenarioResultForCampaign(), c.campaignResult);
         ClearStubCalls();
         CloseBanner();

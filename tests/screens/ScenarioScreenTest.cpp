@@ -3,6 +3,7 @@
 #include "engine/Shapes.h"
 #include "net/comm.h"
 #include "records/Campaign.h"
+#include "screens/Banner.h"
 #include "support/GameFixture.h"
 
 #include <cstring>
@@ -194,7 +195,7 @@ TEST_F(ScenarioScreenTest, StartingSetsUpThePlayersAndClearsTheLastGame) {
         EXPECT_EQ(gPrestige[0], c.prestige0);
         EXPECT_EQ(gPrestige[3], 0);
         EXPECT_TRUE(Called("NewReplay"));
-        EXPECT_TRUE(Called("ShowTurnBriefing"));
+        EXPECT_TRUE(gTurnStartBriefing); // the briefing opened the turn
         EXPECT_EQ(gTurn, 1);
     }
 }

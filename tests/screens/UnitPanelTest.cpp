@@ -1,6 +1,7 @@
 // The unit panel: which commands it offers, what it shows, renaming, and where its commands lead.
 #include "screens/PlayScreenFixture.h"
 
+#include "rules/Move.h"
 #include "rules/Supply.h"
 #include "rules/Transport.h"
 #include "screens/Screens.h"
@@ -43,6 +44,15 @@ class UnitPanelTest : public PlayScreenFixture {
         RelinkUnitEquipment(*unit);
         return unit;
     }
+    // The unit stands in Port Amsel, where its player has a transport ship waiting.
+    void AtThePort() {
+        unit->x = 5;
+        unit->y = 1;
+        unit->flags &= ~(kUnitMoveOver | kUnitFinished);
+        gScenario.players[0].seaTransports = 1;
+        RebuildOccupancyMap();
+        ASSERT_EQ(GetHexTerrain(5, 1), kTerrainPort);
+    }
     static uint16_t TruckId() {
         for (uint16_t id = 1; id < gNumEquip; ++id)
             if (gEquipTable[id].equipClass == kClassTruck && gEquipTable[id].maxFuel > 0) return id;
@@ -81,20 +91,21 @@ TEST_F(UnitPanelTest, MountingNeedsAnOwnTransportTheActivePlayerAndMovementLeft)
 }
 
 TEST_F(UnitPanelTest, EmbarkingAsksForTheShipWhenAshoreAndForTheOwnEquipmentAboard) {
-    Motorised();
-    ClearStubCalls();
-    CanUnitEmbark(unit);
-    EXPECT_EQ(StubCalls().front(), "CanUseEquipmentSlot 0 " + std::to_string(unit->slot) + " 2");
-    unit->carrierTransport = TruckId();
-    unit->equipInUse = unit->carrierTransport;
-    ClearStubCalls();
-    CanUnitEmbark(unit);
-    EXPECT_EQ(StubCalls().front(), "CanUseEquipmentSlot 0 " + std::to_string(unit->slot) + " 0");
-    // Another player's unit is refused before the rules are asked.
-    gActivePlayer = 1;
-    ClearStubCalls();
+    // Ashore the panel offers a ship where the unit may board one: in the port, not in the open.
     EXPECT_FALSE(CanUnitEmbark(unit));
-    EXPECT_TRUE(StubCalls().empty());
+    AtThePort();
+    EXPECT_TRUE(CanUnitEmbark(unit));
+    // Aboard it offers the unit's own equipment where it may land, as the landing rule finds hexes for it.
+    ASSERT_TRUE(EmbarkUnit(unit, 1));
+    EXPECT_EQ(CanUnitEmbark(unit), FindLandingHexes(unit));
+    EXPECT_TRUE(CanUnitEmbark(unit));
+    unit->flags |= kUnitMoveOver; // a unit whose move is over stays on board
+    EXPECT_FALSE(CanUnitEmbark(unit));
+    unit->flags &= ~kUnitMoveOver;
+    // Another player's unit is refused whatever the rules say.
+    gActivePlayer = 1;
+    EXPECT_TRUE(CanUseEquipmentSlot(unit, kSlotOwn));
+    EXPECT_FALSE(CanUnitEmbark(unit));
 }
 
 TEST_F(UnitPanelTest, ResupplyAndReinforceOnlyForTheActivePlayersUnits) {
@@ -294,7 +305,7 @@ TEST_F(UnitPanelTest, CommandsActAndReturnToTheMap) {
     OpenUnitPanel(unit);
     ClearStubCalls();
     ToggleUnitMount();
-    EXPECT_TRUE(Called("SetUnitEquipmentSlot 0 " + std::to_string(unit->slot) + " 1 1"));
+    EXPECT_TRUE(Called("SendChangeMount 0 " + std::to_string(unit->slot) + " 1 " + std::to_string(TruckId())));
     EXPECT_EQ(unit->equipInUse, unit->organicTransport);
     EXPECT_EQ(gGameMode, kModeMap);
     EXPECT_EQ(gActiveUnit, unit->slot);
@@ -305,54 +316,76 @@ TEST_F(UnitPanelTest, CommandsActAndReturnToTheMap) {
     ToggleUnitMount();
     EXPECT_EQ(unit->equipInUse, unit->ownEquip);
 
+    // Resupply and reinforcement act on the unit, tell the other players (not quietly) and finish the move.
     struct Case {
         void (*command)();
-        const char* call;
+        const char* sent;
     };
     const std::string u = "0 " + std::to_string(unit->slot);
+    gPrestige[0] = 500; // replacements cost prestige
     const Case cases[] = {
-        {ResupplyActiveUnit, "ResupplyUnit"},
-        {ReinforceActiveUnit, "ReinforceUnit"},
+        {ResupplyActiveUnit, "SendSupply"},
+        {ReinforceActiveUnit, "SendReplacements"},
     };
     for (const Case& c : cases) {
+        unit->flags &= ~(kUnitFinished | kUnitAttacked);
+        unit->ammo = 1;
+        unit->strength = 5;
         OpenUnitPanel(unit);
         ClearStubCalls();
         c.command();
-        EXPECT_EQ(StubCalls(),
-                  (std::vector<std::string>{std::string(c.call) + " " + u + " 0", "FinishUnitMove " + u + " 0 0"}));
+        ASSERT_EQ(StubCalls().size(), 2u) << c.sent;
+        EXPECT_EQ(StubCalls()[0].rfind(std::string(c.sent) + " " + u, 0), 0u) << StubCalls()[0];
+        EXPECT_EQ(StubCalls()[1], "FinishUnitMove " + u + " 0 0");
+        EXPECT_GT(c.command == ResupplyActiveUnit ? unit->ammo : unit->strength,
+                  c.command == ResupplyActiveUnit ? 1 : 5);
         EXPECT_EQ(gGameMode, kModeMap);
     }
     // Not aboard: the unit boards, then the panel closes.
+    AtThePort();
     OpenUnitPanel(unit);
     ClearStubCalls();
     ToggleUnitEmbark();
-    EXPECT_EQ(StubCalls().front(), "EmbarkUnit " + u + " 0");
+    EXPECT_EQ(StubCalls().front(), "SendEmbark " + u);
+    EXPECT_EQ(unit->equipInUse, unit->carrierTransport);
+    EXPECT_NE(unit->carrierTransport, 0);
     EXPECT_EQ(gGameMode, kModeMap);
 }
 
 TEST_F(UnitPanelTest, AUnitWithOneLandingHexLeavesItsTransportAtOnce) {
-    Motorised();
-    unit->carrierTransport = TruckId();
-    unit->equipInUse = unit->carrierTransport;
-    RelinkUnitEquipment(*unit);
+    // Flown in to the airfield, troops that are not airborne can land on the airfield only.
+    uint16_t plane = static_cast<uint16_t>(gAirTransportByNation[unit->nation]);
+    ASSERT_NE(plane, 0);
+    unit->x = 2;
+    unit->y = 3;
+    unit->carrierTransport = plane;
+    SetUnitEquipmentSlot(unit, kSlotCarrier, 0);
+    RebuildOccupancyMap();
     OpenUnitPanel(unit);
     ClearStubCalls();
     ToggleUnitEmbark();
     ASSERT_EQ(gNumLandingHexes, 1);
-    EXPECT_TRUE(Called("DisembarkUnit 0 " + std::to_string(unit->slot) + " " + std::to_string(gLandingHexes[0].x) +
-                       " " + std::to_string(gLandingHexes[0].y) + " 0"));
+    EXPECT_TRUE(Called("SendDisembark 0 " + std::to_string(unit->slot) + " 2 3"));
+    EXPECT_EQ(unit->carrierTransport, 0);
+    EXPECT_EQ(unit->equipInUse, unit->ownEquip);
     EXPECT_EQ(gGameMode, kModeMap);
 }
 
 TEST_F(UnitPanelTest, TheLandingClickLandsOnlyOnAListedHex) {
-    gLandingHexes[0] = LandingHex{4, 4};
-    gLandingHexes[1] = LandingHex{5, 4};
-    gNumLandingHexes = 2;
+    AtThePort();
+    ASSERT_TRUE(EmbarkUnit(unit, 1));
+    ASSERT_TRUE(FindLandingHexes(unit));
+    const LandingHex listed = gLandingHexes[0];
     ClearStubCalls();
-    EXPECT_FALSE(DisembarkAtHex(unit, 6, 4));
+    EXPECT_FALSE(DisembarkAtHex(unit, 9, 9));
     EXPECT_TRUE(StubCalls().empty());
-    EXPECT_TRUE(DisembarkAtHex(unit, 5, 4));
-    EXPECT_EQ(StubCalls().back(), "DisembarkUnit 0 " + std::to_string(unit->slot) + " 5 4 0");
+    EXPECT_NE(unit->carrierTransport, 0);
+    EXPECT_TRUE(DisembarkAtHex(unit, listed.x, listed.y));
+    EXPECT_TRUE(Called("SendDisembark 0 " + std::to_string(unit->slot) + " " + std::to_string(listed.x) + " " +
+                       std::to_string(listed.y)));
+    EXPECT_EQ(unit->x, listed.x);
+    EXPECT_EQ(unit->y, listed.y);
+    EXPECT_EQ(unit->carrierTransport, 0);
 }
 
 TEST_F(UnitPanelTest, ClosingReturnsWhereThePanelWasOpened) {
