@@ -76,13 +76,9 @@ const PlatAccel kKeyTable[kNumKeyCommands] = {
     {kKey, VK_SPACE, kCmdCentreUnit},
 };
 
-// Map screen rows the keys stand for.
-constexpr int16_t kRowNextUnit = 1, kRowUndo = 2, kRowPurchase = 3, kRowDeploy = 4, kRowRoster = 5, kRowLayer = 6,
-                  kRowStrategic = 7, kRowReplay = 8, kRowChat = 9, kRowEndTurn = 12, kRowGameMenu = 13,
-                  kRowBriefing = 14, kRowInformation = 15, kRowHideUnits = 17, kRowHexGrid = 18, kRowFloatingInfo = 43;
-
-void SideCommand(int16_t row) {
-    gActiveButton = row;
+// A key that stands for a row of the map screen.
+void SideCommand(int32_t row) {
+    gActiveButton = static_cast<int16_t>(row);
     MainScreenButtonClick();
 }
 

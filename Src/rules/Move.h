@@ -32,6 +32,14 @@ void RebuildOccupancyMap();
 void ComputeMoveRange(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot);
 void SaveUndoState(UnitSlot* unit);
 void FinishUnitMove(UnitSlot* unit, int32_t moved, int32_t quiet);
+// A click on the map while a move animates asks the animation to stop.
+extern uint8_t gStopMoveRequest;
+// The whole move with its animation; true when the unit is on the map after it.
+bool MoveUnitComplete(UnitSlot* unit, int32_t x, int32_t y, int32_t fromMessage);
+// Takes the selected unit's last move back; false without a unit.
+bool AbortUnitMove(UnitSlot* unit, int32_t fromMessage);
+// Turns both sprites until they face each other.
+void FaceUnitsToEachOther(UnitSlot* a, UnitSlot* b);
 
 // Entry costs by terrain (0..16, and 17 for a road), movement type and ground condition. 255 impassable,
 // 254 all points.

@@ -20,6 +20,8 @@ void OpenDeployPanel(int32_t player);
 void EnterNewEquipmentScreen();
 void DrawNewEquipmentScreen();
 void SetInitialDeployment();
+// The deployment panel is up: it stands in place of the side panels.
+extern uint8_t gDeployPanelShown;
 
 // The deployment list's rows show the place table from its top, the selected unit's row marked.
 void UpdateDeployListRows();

@@ -27,6 +27,9 @@ void SendPlaceUnit(int32_t x, int32_t y, UnitSlot* unit, int32_t skipCheck) {
 void SendPickUpUnit(UnitSlot* unit) {
     if (unit) NoteStubCall("SendPickUpUnit %d %d", Player(unit), Slot(unit));
 }
+void SendChat(const char* text, int32_t senderSlot, int32_t screenMode, uint32_t destination) {
+    NoteStubCall("SendChat %.40s %d %d %u", text ? text : "", senderSlot, screenMode, destination);
+}
 void SendReplacements(UnitSlot* unit, int32_t strength, int32_t prestige) {
     if (unit) NoteStubCall("SendReplacements %d %d %d %d", Player(unit), Slot(unit), strength, prestige);
 }

@@ -1,6 +1,8 @@
 #include "rules/Move.h"
 
 #include "rules/Equip.h"
+#include "rules/Hex.h"
+#include "rules/Scenario.h"
 #include "rules/Phase.h"
 #include "rules/Unit.h"
 #include "stubs/StubCalls.h"
@@ -71,3 +73,32 @@ uint8_t GetLineFacing(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     return static_cast<uint8_t>(((facing % 16) + 16) % 16);
 }
 void SetObjectFacing(int32_t object, int32_t frame) { NoteStubCall("SetObjectFacing %d %d", object, frame); }
+
+uint8_t gStopMoveRequest = 0;
+
+// The unit goes straight to an empty hex within its movement points; no path, no track, no fuel.
+bool MoveUnitComplete(UnitSlot* unit, int32_t x, int32_t y, int32_t fromMessage) {
+    NoteStubCall("MoveUnitComplete %d %d %d %d %d", unit ? unit->player : -1, unit ? unit->slot : -1, x, y,
+                 fromMessage);
+    if (!unit || unit->state != kUnitStateOnMap) return false;
+    if (unit->x == x && unit->y == y) return true;
+    if (x < 0 || y < 0 || x >= gGameMap.width || y >= gGameMap.height) return false;
+    if (!(unit->flags & kUnitMayMove) || GetHexDistance(unit->x, unit->y, x, y) > unit->movePoints) return false;
+    const MoveLayer& cell = gMoveGrid[y][x].layer[0];
+    bool air = unit->equip && unit->equip->medium == kMediumAir;
+    if ((air ? cell.airPlayer : cell.surfacePlayer) <= 3) return false;
+    unit->x = static_cast<int16_t>(x);
+    unit->y = static_cast<int16_t>(y);
+    unit->movePoints = 0;
+    unit->flags = (unit->flags | kUnitMoveOver) & ~kUnitMayMove;
+    RebuildOccupancyMap();
+    return true;
+}
+bool AbortUnitMove(UnitSlot* unit, int32_t fromMessage) {
+    NoteStubCall("AbortUnitMove %d %d %d", unit ? unit->player : -1, unit ? unit->slot : -1, fromMessage);
+    return unit != nullptr;
+}
+void FaceUnitsToEachOther(UnitSlot* a, UnitSlot* b) {
+    NoteStubCall("FaceUnitsToEachOther %d %d %d %d", a ? a->player : -1, a ? a->slot : -1, b ? b->player : -1,
+                 b ? b->slot : -1);
+}

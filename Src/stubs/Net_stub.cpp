@@ -20,6 +20,10 @@ void QueueClubSocketEvent(WPARAM, LPARAM) {}
 void ShutdownClubFrontEnd() {}
 
 uint16_t gTimeLimit = 0;
+NetPlayerSlot gPlayerSlots[4];
+void SendGameMessage(uint32_t destination, int32_t type, int32_t length, const uint8_t*) {
+    NoteStubCall("SendGameMessage %u %d %d", destination, type, length);
+}
 void SendEndTurn() { NoteStubCall("SendEndTurn"); }
 void SendSetUnitActive(int32_t player, int32_t slot) { NoteStubCall("SendSetUnitActive %d %d", player, slot); }
 void PumpClubSocketEvents() {}

@@ -15,6 +15,15 @@ void HighScoreScreenInit() {}
 void DrawHighScoreScreen() {}
 void NewReplay() { NoteStubCall("NewReplay"); }
 uint8_t gReplayRunning = 0;
+uint8_t gRecording = 0;
+void RecordReplayMessage(int32_t type, int32_t length, const uint8_t*) {
+    NoteStubCall("RecordReplayMessage %d %d", type, length);
+}
+bool PlayReplay(const char* path, int32_t stopAtEndOfTurn, int32_t display) {
+    NoteStubCall("PlayReplay %s %d %d", path ? path : "", stopAtEndOfTurn, display);
+    return false;
+}
+void ReplayClose() { NoteStubCall("ReplayClose"); }
 void CancelSaveLoadScreen() { NoteStubCall("CancelSaveLoadScreen"); }
 void CancelGameMenu() { NoteStubCall("CancelGameMenu"); }
 void ScrollSaveListUp() { NoteStubCall("ScrollSaveListUp"); }

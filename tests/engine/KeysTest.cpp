@@ -12,6 +12,7 @@
 #include "screens/Screens.h"
 #include "screens/mainmenu.h"
 
+#include <functional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -120,21 +121,52 @@ TEST_F(KeysTest, TheTableTellsModifiersApart) {
 }
 
 TEST_F(KeysTest, MapScreenKeysStandForTheSideButtons) {
+    // Each key does what its button does, from a fresh map screen.
+    StartOfTurnReset(0);
+    const int16_t first = gActiveUnit;
+    const uint8_t effects = gSettings.effectsOn, music = gSettings.musicOn;
     struct Case {
         int32_t command;
-        int row;
+        std::function<bool()> done; // what the button leaves behind
     };
     const Case cases[] = {
-        {kCmdNextUnit, 1},   {kCmdPurchase, 3}, {kCmdDeploy, 4},  {kCmdRoster, 5},    {kCmdLayer, 6},
-        {kCmdStrategic, 7},  {kCmdEndTurn, 12}, {kCmdEscape, 13}, {kCmdBriefing, 14}, {kCmdInformation, 15},
-        {kCmdHideUnits, 17}, {kCmdHexGrid, 18}, {kCmdOption, 43},
+        {kCmdNextUnit,
+         [&] { return gActiveUnit != first && Called("SendSetUnitActive 0 " + std::to_string(gActiveUnit)); }},
+        {kCmdPurchase, [] { return gGameMode == kModeBuy; }},
+        {kCmdDeploy, [] { return gGameMode == kModeDeploy && !gInitialDeployment; }},
+        {kCmdRoster, [] { return gGameMode == kModeRoster; }},
+        {kCmdLayer, [] { return gAirLayer == 1 && Called("ShowUnitLayer 1"); }},
+        {kCmdStrategic, [] { return gStrategicMap == 1; }},
+        {kCmdEscape, [] { return gGameMode == kModeGameMenu && gMenuReturnMode == kModeMap; }},
+        {kCmdBriefing, [] { return gGameMode == kModeBriefing && !gTurnStartBriefing; }},
+        {kCmdInformation, [] { return gGameMode == kModeInfo; }},
+        {kCmdHideUnits, [] { return gUnitsHidden == 1; }},
+        {kCmdHexGrid, [] { return gHexGrid == 1; }},
+        {kCmdOption, [] { return gFloatingUnitInfo == 1; }},
+        {kCmdEffects, [&] { return gSettings.effectsOn != effects; }},
+        {kCmdMusic, [&] { return gSettings.musicOn != music && Called("StopMusicTrack"); }},
+        {kCmdToggleInterface, [] { return gInterfaceHidden == 1; }},
+        {kCmdQuickSave, [] { return StubCalls() == Calls({"QuickSaveGame"}); }},
+        // The computer's turn comes next.
+        {kCmdEndTurn, [] { return gActivePlayer == 1 && Called("QuickSaveGame") && gGameMode == kModeBriefing; }},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Run(c.command), Calls({"MainScreenButtonClick " + std::to_string(c.row)})) << c.command;
-    EXPECT_EQ(Run(kCmdEffects), Calls({"ToggleSoundEffects"}));
-    EXPECT_EQ(Run(kCmdMusic), Calls({"ToggleMusic"}));
-    EXPECT_EQ(Run(kCmdToggleInterface), Calls({"ToggleInterface"}));
-    EXPECT_EQ(Run(kCmdQuickSave), Calls({"QuickSaveGame"}));
+    for (const Case& c : cases) {
+        ResetMainScreen();
+        gInterfaceHidden = 0;
+        gSettings.effectsOn = effects;
+        gSettings.musicOn = music;
+        gInitialDeployment = 1;
+        gMenuReturnMode = kModeInfo;
+        gActiveUnit = first;
+        gGameMode = kModeInfo;
+        SetGameMode(kModeMap, false);
+        SetMapViewport(40, 35, 599, 438, false);
+        Run(c.command);
+        EXPECT_TRUE(c.done()) << c.command;
+    }
+    gInterfaceHidden = 0;
+    gActivePlayer = 0;
+    SetGameMode(kModeMap, false);
     for (int32_t nothing : {kCmdNothing, kCmdTurnClockwise, kCmdTurnBack, kCmdAltA})
         EXPECT_EQ(Run(nothing), Calls({})) << nothing;
 
@@ -145,10 +177,12 @@ TEST_F(KeysTest, MapScreenKeysStandForTheSideButtons) {
     EXPECT_EQ(Run(kCmdHexGrid), Calls({}));
     gStrategicMap = 0;
     gEmailGame = 1;
-    EXPECT_EQ(Run(kCmdReplay), Calls({"MainScreenButtonClick 8"}));
+    std::string replay = "PlayReplay " + data + "t2last.rpy 0 1";
+    EXPECT_EQ(Run(kCmdReplay), Calls({replay, "ReplayClose"}));
     gEmailGame = 0;
     gNetworkGame = 1;
-    EXPECT_EQ(Run(kCmdChat), Calls({"MainScreenButtonClick 9"}));
+    Run(kCmdChat);
+    EXPECT_TRUE(gSidePanels & kPanelChat);
     // In a network game saving, loading, the quick save and the rule switches are not offered.
     for (int32_t off : {kCmdSave, kCmdLoad, kCmdQuickSave, kCmdWeatherRules, kCmdSupplyRules}) {
         uint8_t weather = gWeatherRules, supply = gSupplyRules;
@@ -165,7 +199,7 @@ TEST_F(KeysTest, UndoOnlyWhileTheMoveCanBeTakenBack) {
     EXPECT_EQ(Run(kCmdUndo), Calls({}));
     gNewEnemySeen = 1;
     EXPECT_TRUE(CanUseUnitButton());
-    EXPECT_EQ(Run(kCmdUndo), Calls({"MainScreenButtonClick 2"}));
+    EXPECT_EQ(Run(kCmdUndo).front(), "AbortUnitMove 0 " + std::to_string(gActiveUnit) + " 0");
     gActiveUnit = -1;
     EXPECT_FALSE(CanUseUnitButton());
 }
@@ -220,9 +254,13 @@ TEST_F(KeysTest, PreviousUnitSelectsTheUnitBefore) {
     ASSERT_GE(movable.size(), 2u);
     StartOfTurnReset(0);
     gActiveUnit = static_cast<int16_t>(movable[1]);
+    gNewEnemySeen = 1;
+    UpdateMainScreenButtons();
+    ASSERT_TRUE(GetMainScreenRows()[kRowUndo].flags & kHotEnabled);
     HandleMenuCommand(kCmdPreviousUnit);
     EXPECT_EQ(gActiveUnit, movable[0]);
-    EXPECT_EQ(StubCalls().back(), "UpdateMainScreenButtons");
+    // The buttons follow the new selection: it has no move to undo.
+    EXPECT_FALSE(GetMainScreenRows()[kRowUndo].flags & kHotEnabled);
 }
 
 TEST_F(KeysTest, PanelCommandsFromTheKeyboardFollowThePanelsRules) {
@@ -307,7 +345,8 @@ TEST_F(KeysTest, WhileAnotherSidePlaysOnlyTheChatKeyWorks) {
     gNetworkGame = 1;
     gLocalPlayer = 1;
     ASSERT_FALSE(IsLocalHumanTurn());
-    EXPECT_EQ(Run(kCmdChat), Calls({"MainScreenButtonClick 9"}));
+    Run(kCmdChat);
+    EXPECT_TRUE(gSidePanels & kPanelChat);
     EXPECT_EQ(Run(kCmdEscape), Calls({}));
     gGameMode = kModeUnitPanel; // only over the map screen
     EXPECT_EQ(Run(kCmdChat), Calls({}));
@@ -321,7 +360,7 @@ TEST_F(KeysTest, EscapeClosesOrCancelsTheCurrentScreen) {
     };
     const Case cases[] = {
         {kModeInfo, nullptr, kModeStart},
-        {kModeMap, "MainScreenButtonClick 13"},
+        {kModeMap, nullptr, kModeGameMenu},
         {kModeBuy, "CancelPurchaseScreen"},
         {kModeUpgrade, "CancelPurchaseScreen"},
         {kModeEditorBuy, "CancelPurchaseScreen"},
@@ -329,7 +368,7 @@ TEST_F(KeysTest, EscapeClosesOrCancelsTheCurrentScreen) {
         {kModeLoadList, "CancelSaveLoadScreen"},
         {kModeEditorFiles, "CancelSaveLoadScreen"},
         {kModeGameMenu, "CancelGameMenu"},
-        {kModeMapEnded, "ContinueAfterScenarioEnd"},
+        {kModeMapEnded, nullptr, kModeStart},
         {kModeDossier, "LeaveDossierScreen"},
         {kModeHighScores, "CancelHighScoreScreen"},
         {kModeMultiplayer, "MPlayStartGameClick"},

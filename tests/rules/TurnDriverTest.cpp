@@ -5,7 +5,10 @@
 
 #include "engine/Gamefile.h"
 #include "net/comm.h"
+#include "engine/Hotspot.h"
 #include "platform/Platform.h"
+#include "screens/Banner.h"
+#include "screens/mainmenu.h"
 
 #include <string>
 #include <vector>
@@ -15,8 +18,19 @@ using namespace unit_fixture;
 namespace {
 using Calls = std::vector<std::string>;
 
-// The turn briefing opening: the first thing it does is close the chat panel.
-const char* const kBriefingOpens = "RefreshChatPanel";
+// Before a player's turn starts: the map screen is up with its End Turn button off.
+void BeforeTurn() {
+    gGameMode = kModeMap;
+    ResetBanner();
+    EnableButtonInTable(GetMainScreenRows(), kRowEndTurn, false);
+}
+
+// A human player's turn opens with the briefing, and the map screen's buttons follow the new turn.
+void ExpectTurnOpened() {
+    EXPECT_EQ(gGameMode, kModeBriefing);
+    EXPECT_TRUE(gTurnStartBriefing);
+    EXPECT_TRUE(GetMainScreenRows()[kRowEndTurn].flags & kHotEnabled);
+}
 
 Calls Select(int player, int slot, int object) {
     std::string u = std::to_string(player) + " " + std::to_string(slot);
@@ -32,8 +46,7 @@ Calls Join(std::initializer_list<Calls> parts) {
 
 // What a new turn calls, with player 0 the first in the game and player 1 the second.
 Calls NewTurnCalls(bool firstTurn, int object) {
-    return Join({{"UpdateMainScreenButtons"}, firstTurn ? Calls{} : Calls{"SendEndTurn"},
-                 Select(0, 0, object), {kBriefingOpens}});
+    return Join({firstTurn ? Calls{} : Calls{"SendEndTurn"}, Select(0, 0, object)});
 }
 }  // namespace
 
@@ -86,8 +99,10 @@ protected:
 TEST_F(TurnDriver, TenTurnsPayPrestigeResetUnitsDigInAndPassTheView) {
     tank->fuel = 3;
     mover->ammo = 0;
+    BeforeTurn();
     StartGame(1);
     EXPECT_EQ(StubCalls(), NewTurnCalls(true, infantry->displayObject));
+    ExpectTurnOpened();
     // The game starts with every unit filled up, the weather set and the scenario's first date.
     EXPECT_EQ(tank->fuel, 50);
     EXPECT_EQ(mover->ammo, 20);
@@ -115,11 +130,11 @@ TEST_F(TurnDriver, TenTurnsPayPrestigeResetUnitsDigInAndPassTheView) {
         }
         for (const UnitSlot* u : {fortGuard, mover}) EXPECT_FALSE(u->flags & kUnitSpotted);
 
+        BeforeTurn();
         ClearStubCalls();
         ASSERT_EQ(NextPlayer(0), 1);
-        EXPECT_EQ(StubCalls(), Join({Select(1, fortGuard->slot, fortGuard->displayObject),
-                                     {kBriefingOpens, "SendEndTurn",
-                                      "UpdateMainScreenButtons"}}));
+        EXPECT_EQ(StubCalls(), Join({Select(1, fortGuard->slot, fortGuard->displayObject), {"SendEndTurn"}}));
+        ExpectTurnOpened();
         EXPECT_EQ(gTurnClock.armed, 5);  // the network turn clock is armed for the next player
         EXPECT_EQ(gViewSide, 1);
         EXPECT_EQ(gActivePlayer, 1);
@@ -145,9 +160,11 @@ TEST_F(TurnDriver, TenTurnsPayPrestigeResetUnitsDigInAndPassTheView) {
         EXPECT_EQ(mover->entrenchProgress, 0);
         EXPECT_EQ((mover->flags & kUnitFinished) != 0, turn == 1);
 
+        BeforeTurn();
         ClearStubCalls();
         ASSERT_TRUE(NewTurn(1, 0));
         EXPECT_EQ(StubCalls(), NewTurnCalls(false, infantry->displayObject));
+        ExpectTurnOpened();
         EXPECT_FALSE(gPlayerState[0].finished || gPlayerState[1].finished);
     }
     EXPECT_EQ(gTurn, 11);
@@ -216,8 +233,10 @@ TEST_F(DemoTurnDriver, TenTurnsOfTheSmallScenario) {
     int first0 = FirstOnMap(0), first1 = FirstOnMap(1);
     int object0 = gUnits[0][first0].displayObject, object1 = gUnits[1][first1].displayObject;
 
+    BeforeTurn();
     StartGame(1);
-    EXPECT_EQ(StubCalls(), Join({{"UpdateMainScreenButtons"}, Select(0, first0, object0), {kBriefingOpens}}));
+    EXPECT_EQ(StubCalls(), Select(0, first0, object0));
+    ExpectTurnOpened();
     for (int turn = 1; turn <= 10; ++turn) {
         SCOPED_TRACE("turn " + std::to_string(turn));
         EXPECT_EQ(gTurn, turn);
@@ -233,20 +252,22 @@ TEST_F(DemoTurnDriver, TenTurnsOfTheSmallScenario) {
         }
         for (const UnitSlot& u : gUnits[1]) EXPECT_FALSE(u.flags & kUnitSpotted);
 
+        BeforeTurn();
         ClearStubCalls();
         ASSERT_EQ(NextPlayer(0), 1);
-        EXPECT_EQ(StubCalls(), Join({Select(1, first1, object1),
-                                     {kBriefingOpens, "SendEndTurn", "UpdateMainScreenButtons"}}));
+        EXPECT_EQ(StubCalls(), Join({Select(1, first1, object1), {"SendEndTurn"}}));
+        ExpectTurnOpened();
         EXPECT_EQ(gViewSide, 0);
         for (const UnitSlot& u : gUnits[1])
             EXPECT_TRUE(u.state != kUnitStateOnMap || (u.flags & kUnitSpotted));
 
         ClearStubCalls();
         ASSERT_EQ(NextPlayer(0), -1);
+        BeforeTurn();
         ClearStubCalls();
         ASSERT_TRUE(NewTurn(1, 0));
-        EXPECT_EQ(StubCalls(), Join({{"UpdateMainScreenButtons", "SendEndTurn"}, Select(0, first0, object0),
-                                     {kBriefingOpens}}));
+        EXPECT_EQ(StubCalls(), Join({{"SendEndTurn"}, Select(0, first0, object0)}));
+        ExpectTurnOpened();
     }
     EXPECT_EQ(gTurn, 11);
     // Infantry in the open: 3 a turn, levels at 4 and 13 more; with level 1 experience, 4 a turn.

@@ -89,13 +89,16 @@ TEST_F(BannerTest, EndTextNamesTheWinnerOrNoVictor) {
 
 TEST_F(BannerTest, TheFirstTurnOpensTheBriefingOverTheMap) {
     LoadCrossing();
+    SetGameMode(kModeMap, false);
+    ToggleChatPanel();
+    ASSERT_TRUE(gSidePanels & kPanelChat);
     StartGame(1);
     EXPECT_EQ(gGameMode, kModeBriefing);
     EXPECT_TRUE(gStatusPanelUp);
     EXPECT_TRUE(gTurnStartBriefing);
     EXPECT_FALSE(IsModalWaitRunning());
     EXPECT_EQ(gViewRect[3], kMapViewBottom - kStatusPanelHeight); // the view ends where the panel begins
-    EXPECT_TRUE(Called("RefreshChatPanel"));                      // the chat panel closes first
+    EXPECT_FALSE(gSidePanels & kPanelChat);                       // the chat panel closes first
 
     // The panel picture is on the screen in its place, with the briefing's texts printed over it.
     std::vector<uint8_t> plate = FramePicture(kShapeTurnPlate, 0, kStatusPanelX, kStatusPanelY);

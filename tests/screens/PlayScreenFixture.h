@@ -27,6 +27,7 @@
 #include "screens/Banner.h"
 #include "screens/Start.h"
 #include "screens/UnitPanel.h"
+#include "screens/mainmenu.h"
 #include "stubs/StubCalls.h"
 #include "support/TestSupport.h"
 
@@ -50,6 +51,7 @@ class PlayScreenFixture : public ::testing::Test {
         ResetModal();
         ResetBanner();
         ResetUnitPanel();
+        ResetMainScreen();
         ResetPhase();
         ResetUnits();
         ResetScenario();

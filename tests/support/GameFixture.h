@@ -20,6 +20,7 @@
 #include "rules/Unit.h"
 #include "screens/Scenscrn.h"
 #include "screens/Start.h"
+#include "screens/mainmenu.h"
 #include "stubs/StubCalls.h"
 #include "support/TestSupport.h"
 
@@ -50,6 +51,7 @@ class GameFixture : public ::testing::Test {
         ResetUnits();
         ResetStart();
         ResetScenarioScreen();
+        ResetMainScreen();
         ClearStubCalls();
         PlatLoadScriptText("wait 3600000\n"); // no input: the window stays open
         ASSERT_TRUE(DoInit());
