@@ -37,7 +37,7 @@ uint8_t gTimeExpired = 0;
 uint8_t gTankIsMoving = 0;
 int16_t gViewX = 0, gViewY = 0;
 uint8_t gScrollStep = 8;
-int16_t gViewRect[4] = {0, 0, 639, 479};
+int16_t gViewRect[4] = {40, 35, 599, 438};  // the map area of the map screen
 int16_t gMapPixelWidth = 0, gMapPixelHeight = 0;
 int16_t gDrawnOrigin[4];
 
@@ -63,10 +63,10 @@ void ResetMain() {
     gButtonRepeat = gTimeExpired = gTankIsMoving = 0;
     gViewX = gViewY = 0;
     gScrollStep = 8;
-    gViewRect[0] = 0;
-    gViewRect[1] = 0;
-    gViewRect[2] = 639;
-    gViewRect[3] = 479;
+    gViewRect[0] = 40;
+    gViewRect[1] = 35;
+    gViewRect[2] = 599;
+    gViewRect[3] = 438;
     gMapPixelWidth = gMapPixelHeight = 0;
     std::memset(gDrawnOrigin, 0, sizeof gDrawnOrigin);
     gScreenshotCounter = 0;

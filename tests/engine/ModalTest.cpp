@@ -332,7 +332,7 @@ TEST_F(HelpBoxTest, DrawnFromNineFramesInsideItsRectangle) {
     const Probe probes[] = {{0, 0, 10},  {110, 0, 11}, {0, 60, 12},  {110, 60, 13}, {0, 30, 14}, {110, 30, 15},
                             {50, 0, 16}, {50, 60, 17}, {50, 30, 18}, {111, 30, 0},  {50, 61, 0}};
     for (const Probe& p : probes) {
-        uint8_t want = p.colour ? p.colour : FrontPixel(300, 300);  // 0: the screen below
+        uint8_t want = p.colour ? p.colour : FrontPixel(p.x + 200, p.y);  // 0: the screen below, as beside the box
         EXPECT_EQ(FrontPixel(p.x, p.y), want) << p.x << "," << p.y;
     }
 }

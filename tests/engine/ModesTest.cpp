@@ -73,11 +73,13 @@ TEST_F(ScrollTest, CornerScrollsDiagonallyAndStopsAtZero) {
 TEST_F(ScrollTest, NarrowMapClampsToItsLimitAndBackToZero) {
     SetGameMode(kModeMap, false);
     gDirty = 0;
-    gMapPixelWidth = 300;  // narrower than the 640-pixel view
+    gMapPixelWidth = 300;  // narrower than the view
+    const int viewWidth = gViewRect[2] - gViewRect[0] + 1;
+    ASSERT_GT(viewWidth, 300);
     gMouseX = 639;
     gMouseY = 200;
     UpdateScroll();
-    EXPECT_EQ(gViewX, 300 - 640 - 1);
+    EXPECT_EQ(gViewX, 300 - viewWidth - 1);
     gMouseX = 0;
     UpdateScroll();
     EXPECT_EQ(gViewX, 0);

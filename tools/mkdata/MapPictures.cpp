@@ -14,7 +14,7 @@
 namespace {
 
 // Palette ramps (tools/mkdata/Palette.cpp): 16 shades each, dark to light.
-constexpr int kGrey = 0, kGrass = 1, kForest = 2, kSand = 3, kEarth = 4, kRock = 5, kWater = 6, kSea = 7, kRed = 8;
+constexpr int kGrey = 0, kGrass = 1, kForest = 2, kSand = 3, kEarth = 4, kRock = 5, kWater = 6, kSea = 6, kRed = 8;
 constexpr uint8_t kClearPixel = 255;
 
 uint8_t Colour(int ramp, int shade) {
