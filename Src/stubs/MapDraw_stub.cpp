@@ -78,7 +78,10 @@ bool LoadMapPicture(int32_t mapNumber) {
 }
 void DrawHexGridIfOn() {}
 void ClearAllShade() {}
-void DrawAllObjectsOnMap(int32_t, int32_t) {}
+// The units are drawn with the next full redraw.
+void DrawAllObjectsOnMap(int32_t, int32_t) {
+    gDirty = 1;
+}
 
 bool KeepObjectInView(int32_t object) {
     NoteStubCall("KeepObjectInView %d", object);

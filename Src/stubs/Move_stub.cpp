@@ -16,9 +16,9 @@ void ClearOccupancyMap() { std::memset(gMoveGrid, 0xFF, sizeof gMoveGrid); }
 uint8_t StepMovementTracks() { return 0; }
 void FinishActiveUnitMove() {}
 
+namespace {
 // Occupants only: every unit on the map in the layer-0 pair of its medium.
-void RebuildOccupancyMap() {
-    NoteStubCall("RebuildOccupancyMap");
+void FillOccupants() {
     ClearOccupancyMap();
     for (int p = 0; p < kNumPlayers; ++p) {
         if (!gPlayerState[p].inGame) continue;
@@ -32,8 +32,16 @@ void RebuildOccupancyMap() {
         }
     }
 }
+}  // namespace
+
+void RebuildOccupancyMap() {
+    NoteStubCall("RebuildOccupancyMap");
+    FillOccupants();
+}
+// The grid gets its occupants; no range is worked out.
 void ComputeMoveRange(UnitSlot* unit, int32_t, int32_t) {
     NoteStubCall("ComputeMoveRange %d %d", unit ? unit->player : -1, unit ? unit->slot : -1);
+    FillOccupants();
 }
 void SaveUndoState(UnitSlot* unit) { NoteStubCall("SaveUndoState %d %d", unit ? unit->player : -1, unit ? unit->slot : -1); }
 void FinishUnitMove(UnitSlot* unit, int32_t moved, int32_t quiet) {

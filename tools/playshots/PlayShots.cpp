@@ -1,7 +1,8 @@
 // playshots DATA_DIR OUT_PREFIX [SCENARIO]: starts the game headless on a data set, loads a scenario (the small
 // demo scenario "crossing.scn" unless named), paints its map picture into the map surface, and writes what the
 // player sees as PNG pictures OUT_PREFIX-<name>.png: the turn briefing of the first turn, the unit panel of a
-// unit the player has just named, and the scenario-end banner.
+// unit the player has just named, the chat panel of a network game with a few lines, and the scenario-end
+// banner.
 #include "engine/Draw.h"
 #include "engine/Gamefile.h"
 #include "engine/Gui.h"
@@ -10,6 +11,7 @@
 #include "engine/Modes.h"
 #include "engine/Prim.h"
 #include "engine/Shapes.h"
+#include "net/comm.h"
 #include "platform/Platform.h"
 #include "rules/Phase.h"
 #include "rules/Scenario.h"
@@ -17,6 +19,7 @@
 #include "rules/Victory.h"
 #include "screens/Banner.h"
 #include "screens/UnitPanel.h"
+#include "screens/mainmenu.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -111,12 +114,27 @@ int main(int argc, char** argv) {
         OpenUnitPanel(shown);
         // The player names the unit: the name field is emptied and the new name typed.
         std::string script;
-        for (int i = 0; i < kUnitNameLength; ++i) script += "key backspace\n";
+        for (int i = 0; i < kUnitNameLength; ++i)
+            script += "key backspace\n";
         PlatLoadScriptText(script + "type Able Battery\nkey enter\nwait 3600000\n");
         RenameUnit();
         ok = Shot(prefix, "unitpanel") && ok;
         CloseUnitPanel();
     }
+
+    // The chat panel of a network game between the two players, with the other player's lines and our own.
+    SetGameMode(kModeMap, true);
+    gNetworkGame = 1;
+    gLocalPlayer = 0;
+    AddChatLine("Your armour is late again, Commander.", 1, false);
+    AddChatLine("It will be at the bridge before the rain.", 0, false);
+    AddChatLine("We shall see. Ostrand holds.", 1, false);
+    UpdateMainScreenButtons();
+    ToggleChatPanel();
+    ok = Shot(prefix, "chat") && ok;
+    RefreshChatPanel();
+    gNetworkGame = 0;
+    gLocalPlayer = -1;
 
     // A won scenario's end banner.
     SetGameMode(kModeMap, true);
