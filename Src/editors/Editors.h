@@ -39,3 +39,8 @@ void ResetArmyTable();
 // Nonzero when a file was chosen; the buffer (260 bytes) then holds its path, otherwise an empty string.
 int32_t ChooseOpenFile(void* owner, char* name, int32_t kind);
 int32_t ChooseSaveFile(void* owner, char* name, int32_t kind);
+
+// The load-map list.
+void CancelLoadMap();
+void ScrollMapListUp();
+void ScrollMapListDown();

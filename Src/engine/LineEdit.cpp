@@ -159,6 +159,8 @@ bool EditTextField(int32_t maxLength, bool namesOnly, const char* text, EditFiel
     return true;
 }
 
+bool LineEditorEndedByQuit() { return gEditQuit; }
+
 LRESULT TextEditWndProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     LineEditor& e = gLineEdit;
     switch (message) {

@@ -214,6 +214,11 @@ void OnPopupItemChosen() {
     gPopupRunning = 0;
 }
 
+void StopPopupMenu() {
+    gPopupResult = -1;
+    gPopupRunning = 0;
+}
+
 void RememberPreviousMode() { SetHotspotList(gPopupRows); }
 
 LRESULT PopupMenuWndProc(uint32_t message, WPARAM wParam, LPARAM lParam) {

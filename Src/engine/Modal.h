@@ -47,6 +47,8 @@ bool AddPopupItem(const char* text, PopupCallback callback);
 // Lays the menu out at (x, y) (-1 centres that axis), runs it and redraws; the chosen index or -1.
 int32_t RunPopupMenu(int32_t x, int32_t y);
 void OnPopupItemChosen();
+// Ends a running menu with no choice, as Escape does.
+void StopPopupMenu();
 // Mode 12's entry: makes the popup rows the current list.
 void RememberPreviousMode();
 LRESULT PopupMenuWndProc(uint32_t message, WPARAM wParam, LPARAM lParam);
@@ -85,6 +87,8 @@ using EditFieldCallback = void (*)(const char* text);
 int32_t EditNumberField(int32_t value, int32_t minimum, int32_t maximum, EditFieldCallback callback);
 // False at once without a callback or while an editor runs; the text stays in gLineBuffer.
 bool EditTextField(int32_t maxLength, bool namesOnly, const char* text, EditFieldCallback callback);
+// The last editor was ended by a WM_QUIT (the program is closing).
+bool LineEditorEndedByQuit();
 LRESULT TextEditWndProc(uint32_t message, WPARAM wParam, LPARAM lParam);
 // The free-text entry box: a box drawn over the screen around EditTextField, with OK and Cancel. The text
 // (allocated, the caller frees it), or null for Cancel, Escape or an empty text.

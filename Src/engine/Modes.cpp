@@ -13,8 +13,10 @@
 #include "rules/Phase.h"
 #include "screens/PlacePanel.h"
 #include "screens/Scenscrn.h"
+#include "screens/Banner.h"
 #include "screens/Screens.h"
 #include "screens/Start.h"
+#include "screens/UnitPanel.h"
 #include "screens/mainmenu.h"
 
 int32_t gGameMode = 0;

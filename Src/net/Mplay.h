@@ -4,6 +4,7 @@
 void PollMPlaySessions();
 void MPlayScreenInit();
 void DrawMPlayScreen();
+void MPlayStartGameClick();
 
 #include <cstdint>
 

@@ -170,8 +170,6 @@ void PlatQueueInput(uint32_t message, WPARAM wParam, LPARAM lParam) {
     m.wParam = wParam;
     m.lParam = lParam;
     m.time = PlatTimeMs();
-    if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) PlatSetKeyState(static_cast<int>(wParam), true);
-    if (message == WM_KEYUP || message == WM_SYSKEYUP) PlatSetKeyState(static_cast<int>(wParam), false);
     gQueue.push_back(m);
 }
 
@@ -205,7 +203,14 @@ bool PlatPeekMessage(PlatMsg* out, bool remove) {
         return false;
     }
     if (out) *out = gQueue.front();
-    if (remove) gQueue.pop_front();
+    if (remove) {
+        // The keyboard state is the one of the message last taken, so that a modifier released later in the
+        // queue still holds for the key pressed with it.
+        const PlatMsg& m = gQueue.front();
+        if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) PlatSetKeyState(static_cast<int>(m.wParam), true);
+        if (m.message == WM_KEYUP || m.message == WM_SYSKEYUP) PlatSetKeyState(static_cast<int>(m.wParam), false);
+        gQueue.pop_front();
+    }
     return true;
 }
 
@@ -233,6 +238,7 @@ void PlatPostQuitMessage(int exitCode) {
 void PlatClearMessages() {
     gQueue.clear();
     gQuitPosted = false;
+    std::memset(gKeyDown, 0, sizeof gKeyDown);  // the key-ups went with the queue
 }
 
 void PlatTranslateMessage(const PlatMsg& msg) {

@@ -54,3 +54,10 @@ bool LoadCampaignFile(const char* name);
 // A dossier record as saved: kDossierRecordSize bytes, little-endian, reserved bytes written as zeros.
 void ReadDossierRecord(const uint8_t* in, DossierRecord& record);
 void WriteDossierRecord(const DossierRecord& record, uint8_t* out);
+
+extern int16_t gPrevScenarioYear, gPrevScenarioMonth;  // the date of the finished scenario
+extern int16_t gNewScenarioYear, gNewScenarioMonth;    // the date of the scenario just loaded
+
+// Records a finished block's result (0..3) and goes on to the next block; result -1 starts the campaign.
+// True when a next scenario was loaded.
+bool CampaignBranch(int32_t block, int32_t result);

@@ -66,3 +66,8 @@ void EnterGameMenu();
 void DrawGameMenu();
 void HighScoreScreenInit();
 void DrawHighScoreScreen();
+void CancelSaveLoadScreen();
+void CancelGameMenu();
+void ScrollSaveListUp();
+void ScrollSaveListDown();
+bool QuickSaveGame();

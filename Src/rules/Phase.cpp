@@ -19,6 +19,7 @@
 #include "rules/Transport.h"
 #include "rules/Unit.h"
 #include "rules/Weather.h"
+#include "screens/Banner.h"
 #include "screens/MapDraw.h"
 #include "screens/Screens.h"
 #include "screens/Start.h"

@@ -1,6 +1,8 @@
 // Victory hexes and the result of a scenario; the airfield table and the ports' supply sources.
 #include "rules/Victory.h"
 
+#include "screens/Banner.h"
+
 #include "records/Campaign.h"
 #include "rules/Hex.h"
 #include "rules/Phase.h"

@@ -1,4 +1,4 @@
-// Entry and draw routines of the play screens reached through the mode table.
+// Entry and draw routines of the play screens reached through the mode table, and the ways out of them.
 #pragma once
 
 #include "screens/Purchase.h"
@@ -41,3 +41,13 @@ void UpdateDossier(UnitSlot* attacker, const UnitSlot* destroyed);
 int16_t PurchaseUnit(int16_t equipment, int16_t transport, int16_t player, uint8_t auxiliary, uint8_t forced);
 // Slides the status panel in when it is out and out when it is in.
 void SlideInStatusPanel();
+
+extern UnitSlot* gInspectUnitPtr;  // the unit the inspection screen shows
+
+void CancelPurchaseScreen();
+void LeaveDossierScreen();
+void LeaveInspectScreen();
+void LeaveCampaignScreen();
+void CancelRosterScreen();
+void ShowNewEquipmentNotice(int32_t nation, int32_t fromYear, int32_t fromMonth, int32_t toYear, int32_t toMonth);
+void FinishNewEquipmentNotice();

@@ -63,3 +63,4 @@ void CloseInfoScreen();
 void EraseInfoScreenRow(int32_t row);
 
 void ResetStart();
+void StartScreenCommand();

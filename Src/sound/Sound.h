@@ -10,6 +10,8 @@ void PlayMusic(int32_t track);
 // Stops the music or speech stream that plays.
 void StopMusicTrack();
 void UpdateMusic();
+// Starts the current track again when music is on and nothing is streaming.
+void RestartMusic();
 void PlaySoundEffect(int32_t effect);
 void StopSoundEffect(int32_t effect);
 void SetMusicVolume(int32_t percent);

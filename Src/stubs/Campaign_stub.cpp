@@ -1,12 +1,12 @@
 #include "records/Campaign.h"
 
+#include "stubs/StubCalls.h"
+
 uint8_t gInCampaign = 0;
 int16_t gCampaignIx = 0;
 uint16_t gNewEquipmentChance = 100;
 DossierRecord gDossier[4];
 CampaignState gCampaignState;
-
-#include "stubs/StubCalls.h"
 
 #include <cstring>
 
@@ -15,4 +15,10 @@ void ReadCampaignStateRecord(const uint8_t*, CampaignState&) {}
 bool LoadCampaignFile(const char* name) {
     NoteStubCall("LoadCampaignFile %s", name ? name : "");
     return true;
+}
+int16_t gPrevScenarioYear = 99, gPrevScenarioMonth = 0;
+int16_t gNewScenarioYear = 0, gNewScenarioMonth = 0;
+bool CampaignBranch(int32_t block, int32_t result) {
+    NoteStubCall("CampaignBranch %d %d", block, result);
+    return false;
 }

@@ -2,6 +2,7 @@
 
 uint8_t gEditorMode = 0;
 uint8_t gEditorPaintMode = 0;
+#include "stubs/StubCalls.h"
 
 void EnterScenarioSettings() {}
 void DrawScenarioSettings() {}
@@ -38,3 +39,7 @@ int32_t ChooseSaveFile(void*, char* name, int32_t) {
     if (name) name[0] = 0;
     return 0;
 }
+
+void CancelLoadMap() { NoteStubCall("CancelLoadMap"); }
+void ScrollMapListUp() { NoteStubCall("ScrollMapListUp"); }
+void ScrollMapListDown() { NoteStubCall("ScrollMapListDown"); }

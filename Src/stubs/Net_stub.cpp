@@ -22,6 +22,8 @@ void ShutdownClubFrontEnd() {}
 
 uint16_t gTimeLimit = 0;
 void PumpClubSocketEvents() {}
+NetPlayerSlot gPlayerSlots[4];
+void MPlayStartGameClick() { NoteStubCall("MPlayStartGameClick"); }
 uint8_t gMaxPlayers = 2;
 // Hands every message to the capture instead of a session; every peer acknowledges at once.
 void SendGameMessage(uint32_t destination, int32_t type, int32_t length, const uint8_t* payload) {

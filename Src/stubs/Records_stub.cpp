@@ -2,7 +2,7 @@
 #include "records/Loadsave.h"
 #include "stubs/StubCalls.h"
 
-int32_t gMenuReturnMode = 0;
+int32_t gMenuReturnMode = 4;
 
 bool LoadHighScores() { return false; }
 void EnterSaveLoadScreen() {}
@@ -11,3 +11,8 @@ void EnterGameMenu() {}
 void DrawGameMenu() {}
 void HighScoreScreenInit() {}
 void DrawHighScoreScreen() {}
+void CancelSaveLoadScreen() { NoteStubCall("CancelSaveLoadScreen"); }
+void CancelGameMenu() { NoteStubCall("CancelGameMenu"); }
+void ScrollSaveListUp() { NoteStubCall("ScrollSaveListUp"); }
+void ScrollSaveListDown() { NoteStubCall("ScrollSaveListDown"); }
+void CancelHighScoreScreen() { NoteStubCall("CancelHighScoreScreen"); }

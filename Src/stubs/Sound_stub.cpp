@@ -1,3 +1,4 @@
+#include "engine/Init.h"
 #include "engine/Log.h"
 #include "engine/Modes.h"
 #include "sound/Movie.h"
@@ -12,8 +13,10 @@ void StopMusicTrack() { NoteStubCall("StopMusicTrack"); }
 void UpdateMusic() {}
 void PlaySoundEffect(int32_t) {}
 void StopSoundEffect(int32_t) {}
-void SetMusicVolume(int32_t) {}
-void SetEffectsVolume(int32_t) {}
+void RestartMusic() { NoteStubCall("RestartMusic"); }
+// Stores the volumes as the settings keep them; nothing plays yet.
+void SetMusicVolume(int32_t percent) { gSettings.musicPercent = static_cast<int16_t>(percent); }
+void SetEffectsVolume(int32_t percent) { gSettings.effectsPercent = static_cast<int16_t>(percent); }
 // No movie can be decoded yet: every movie takes the way of one that cannot be opened.
 void PlayMovie(const char* path, bool returnToPrevious) {
     NoteStubCall("PlayMovie %s %d", path ? path : "", returnToPrevious ? 1 : 0);

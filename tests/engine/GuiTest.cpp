@@ -271,8 +271,9 @@ TEST_F(GuiTest, MapViewportIsCheckedAndClampsTheScroll) {
     gMapPixelHeight = 300;
     gViewX = 350;
     gViewY = 10;
+    const int16_t right = gViewRect[2];
     SetMapViewport(600, 10, 700, 400, false);  // off the screen: nothing changes
-    EXPECT_EQ(gViewRect[2], 599);
+    EXPECT_EQ(gViewRect[2], right);
     EXPECT_EQ(gViewX, 350);
     SetMapViewport(339, 239, 40, 35, false);  // corners in any order
     EXPECT_EQ(gViewRect[0], 40);

@@ -9,6 +9,7 @@
 #include "engine/Modal.h"
 #include "engine/Pointer.h"
 #include "engine/Shapes.h"
+#include "screens/mainmenu.h"
 #include "support/EngineFixture.h"
 
 #include <cstdlib>
@@ -20,9 +21,8 @@ class ModalFixture : public EngineFixture {
   protected:
     std::string folder;
     std::vector<uint8_t> font;
-    // The rows of the screen below: a modal piece gives them back when it ends.
-    Hotspot screenRows[2] = {{kHotEnabled, 0, 0, 9, 9, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr},
-                             {kHotEnd, 0, 0, 0, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    // The rows of the screen below, the map screen's: they are current again when a modal piece ends.
+    Hotspot* screenRows = nullptr;
 
     void SetUp() override {
         EngineFixture::SetUp();
@@ -47,6 +47,8 @@ class ModalFixture : public EngineFixture {
         ASSERT_TRUE(ParseFontFile(fontData, font.size(), &gFont));
         std::memset(gFontColorTable, 255, sizeof gFontColorTable);  // as loading a font leaves it
         SetFontColor(kDefaultTextColour);
+        ResetMainScreen();
+        screenRows = GetMainScreenRows();
         gGameMode = kModeMap;
         gPreviousMode = kModeInfo;
         SetHotspotList(screenRows);

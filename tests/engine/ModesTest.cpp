@@ -1,3 +1,4 @@
+#include "rules/Phase.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -72,11 +73,13 @@ TEST_F(ScrollTest, CornerScrollsDiagonallyAndStopsAtZero) {
 TEST_F(ScrollTest, NarrowMapClampsToItsLimitAndBackToZero) {
     SetGameMode(kModeMap, false);
     gDirty = 0;
-    gMapPixelWidth = 300;  // narrower than the 560-pixel view
+    gMapPixelWidth = 300;  // narrower than the view
+    const int viewWidth = gViewRect[2] - gViewRect[0] + 1;
+    ASSERT_GT(viewWidth, 300);
     gMouseX = 639;
     gMouseY = 200;
     UpdateScroll();
-    EXPECT_EQ(gViewX, 300 - 560 - 1);
+    EXPECT_EQ(gViewX, 300 - viewWidth - 1);
     gMouseX = 0;
     UpdateScroll();
     EXPECT_EQ(gViewX, 0);
@@ -130,6 +133,11 @@ TEST_F(MainLoopTest, ButtonPressesAreTestedWhereThePointerLastMoved) {
 }
 
 TEST_F(MainLoopTest, FlagsFromTheBackgroundThreadAreConsumed) {
+    // Two people play at one machine; the first one's turn clock runs out on another screen.
+    ResetPhase();
+    InitPlayerState(0, 0, 0);
+    InitPlayerState(1, 1, 0);
+    gActivePlayer = 0;
     SetGameMode(kModeStart, false);
     PlatClearMessages();
     gButtonRepeat = 1;
@@ -138,7 +146,12 @@ TEST_F(MainLoopTest, FlagsFromTheBackgroundThreadAreConsumed) {
     MainLoopPass(&code);
     EXPECT_EQ(gButtonRepeat, 0);
     EXPECT_EQ(gTimeExpired, 0);
-    EXPECT_EQ(gGameMode, kModeMap);  // the expired clock ends the turn on the map screen
+    // The expired clock ends the turn on the map screen: the next player's briefing opens over it.
+    EXPECT_EQ(gActivePlayer, 1);
+    EXPECT_TRUE(gPlayerState[0].finished);
+    EXPECT_EQ(gGameMode, kModeBriefing);
+    EXPECT_EQ(gPreviousMode, kModeMap);
+    ResetPhase();
 }
 
 }  // namespace

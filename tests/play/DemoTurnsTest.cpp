@@ -506,10 +506,15 @@ TEST_F(DemoTurns, WithoutACaptureTheTurnLimitGivesTheOtherSideTheWinTheSameWayEa
             going = PlayRestOfTurn();
         }
         EXPECT_EQ(gTurn, 13);  // the last limit is turn 12
-        EXPECT_EQ(gVictoryResult, kResultNormal);
-        EXPECT_EQ(gWinnerSide, 0);  // the side opposite player 0
-        EXPECT_EQ(EvaluateVictory(1), kResultLoss);
+        // The end banner tells it as player 0's side's loss...
+        EXPECT_EQ(gGameMode, kModeScenarioEnd);
+        EXPECT_EQ(gVictoryResult, kResultLoss);
         EXPECT_EQ(gWinnerSide, 1);
+        // ...which is the win the turn limit gives the side opposite player 0.
+        gVictoryResult = kResultUndecided;
+        EXPECT_TRUE(TurnLimitReached());
+        EXPECT_EQ(gVictoryResult, kResultNormal);
+        EXPECT_EQ(gWinnerSide, 0);
         if (run == 0) firstTrace = trace;
         else EXPECT_EQ(trace, firstTrace);
     }

@@ -1,6 +1,7 @@
 // A newcomer's first steps, played through the real main loop: the start screen, a new game, the small
 // scenario with the default sides, and the start.
 #include "records/Campaign.h"
+#include "rules/Place.h"
 #include "support/ReplayCapture.h"
 #include "support/GameFixture.h"
 
@@ -22,7 +23,9 @@ TEST_F(NewGameTest, StartScreenToTheSmallScenarioAgainstTheComputer) {
     Run(std::string(kNewGameScript) + "click 320 240\nwait 200\n", 3000);
 
     EXPECT_EQ(std::string(gScenarioPath), std::string(gScenarioFolder) + "crossing.scn");
-    EXPECT_EQ(gGameMode, kModeDeploy); // the briefing closed into the deployment of the waiting units
+    // The briefing was closed: on the first turn the units waiting for deployment go on the map first.
+    EXPECT_EQ(gGameMode, kModeDeploy);
+    EXPECT_EQ(gInitialDeployment, 1);
     // The human plays the allied side against the computer, at one seat.
     EXPECT_EQ(gPlayerState[0].inGame, 1);
     EXPECT_EQ(gPlayerState[0].computer, 0);

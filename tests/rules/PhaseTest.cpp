@@ -361,9 +361,9 @@ TEST_F(UnitFixture, NewTurnStopsAtTheTurnLimit) {
     Deploy(0, kInfantry, 1, 1);
     gActivePlayer = 0;
     gVictoryResult = 1;  // decided: the turn limit reports the end
+    gGameMode = kModeMap;
     EXPECT_FALSE(NewTurn(1, 1));
-    EXPECT_TRUE(Called("ShowScenarioEndBanner"));
-    EXPECT_FALSE(Called("ShowTurnBriefing"));
+    EXPECT_EQ(gGameMode, kModeScenarioEnd);  // the end banner, not the briefing
     // Without the check the turn goes on even with every limit passed.
     ClearStubCalls();
     gVictoryResult = 255;

@@ -5,9 +5,12 @@
 
 #include "engine/Gamefile.h"
 #include "net/comm.h"
+#include "engine/Hotspot.h"
 #include "platform/Platform.h"
 #include "records/Replay.h"
 #include "support/ReplayCapture.h"
+#include "screens/Banner.h"
+#include "screens/mainmenu.h"
 
 #include <string>
 #include <vector>
@@ -17,8 +20,19 @@ using namespace unit_fixture;
 namespace {
 using Calls = std::vector<std::string>;
 
-// Selecting a unit records SET_ACTIVE_UNIT; the other calls of a selection are no stand-ins any more.
-Calls Select(int) { return {}; }
+// Before a player's turn starts: the map screen is up with its End Turn button off.
+void BeforeTurn() {
+    gGameMode = kModeMap;
+    ResetBanner();
+    EnableButtonInTable(GetMainScreenRows(), kRowEndTurn, false);
+}
+
+// A human player's turn opens with the briefing, and the map screen's buttons follow the new turn.
+void ExpectTurnOpened() {
+    EXPECT_EQ(gGameMode, kModeBriefing);
+    EXPECT_TRUE(gTurnStartBriefing);
+    EXPECT_TRUE(GetMainScreenRows()[kRowEndTurn].flags & kHotEnabled);
+}
 
 // The replay records since the last check, as "type player slot" or "type" for an end of turn.
 Calls TakeRecords() {
@@ -34,17 +48,6 @@ Calls TakeRecords() {
     return out;
 }
 
-Calls Join(std::initializer_list<Calls> parts) {
-    Calls all;
-    for (const Calls& p : parts) all.insert(all.end(), p.begin(), p.end());
-    return all;
-}
-
-// What a new turn calls, with player 0 the first in the game and player 1 the second; the end of turn that
-// stands before every turn but the first is a replay record.
-Calls NewTurnCalls(int object) {
-    return Join({{"UpdateMainScreenButtons"}, Select(object), {"ShowTurnBriefing"}});
-}
 }  // namespace
 
 class TurnDriver : public UnitFixture {
@@ -100,9 +103,10 @@ protected:
 TEST_F(TurnDriver, TenTurnsPayPrestigeResetUnitsDigInAndPassTheView) {
     tank->fuel = 3;
     mover->ammo = 0;
+    BeforeTurn();
     StartGame(1);
-    EXPECT_EQ(StubCalls(), NewTurnCalls(infantry->displayObject));
     EXPECT_EQ(TakeRecords(), Calls{"14 0 " + std::to_string(infantry->slot)});  // no end of turn before turn 1
+    ExpectTurnOpened();
     // The game starts with every unit filled up, the weather set and the scenario's first date.
     EXPECT_EQ(tank->fuel, 50);
     EXPECT_EQ(mover->ammo, 20);
@@ -130,10 +134,11 @@ TEST_F(TurnDriver, TenTurnsPayPrestigeResetUnitsDigInAndPassTheView) {
         }
         for (const UnitSlot* u : {fortGuard, mover}) EXPECT_FALSE(u->flags & kUnitSpotted);
 
+        BeforeTurn();
         ClearStubCalls();
         ASSERT_EQ(NextPlayer(0), 1);
-        EXPECT_EQ(StubCalls(), Join({Select(fortGuard->displayObject), {"ShowTurnBriefing", "UpdateMainScreenButtons"}}));
         EXPECT_EQ(TakeRecords(), (Calls{"14 1 " + std::to_string(fortGuard->slot), "2 snapshot"}));
+        ExpectTurnOpened();
         EXPECT_EQ(gTurnClock.armed, 5);  // the network turn clock is armed for the next player
         EXPECT_EQ(gViewSide, 1);
         EXPECT_EQ(gActivePlayer, 1);
@@ -159,10 +164,11 @@ TEST_F(TurnDriver, TenTurnsPayPrestigeResetUnitsDigInAndPassTheView) {
         EXPECT_EQ(mover->entrenchProgress, 0);
         EXPECT_EQ((mover->flags & kUnitFinished) != 0, turn == 1);
 
+        BeforeTurn();
         ClearStubCalls();
         ASSERT_TRUE(NewTurn(1, 0));
-        EXPECT_EQ(StubCalls(), NewTurnCalls(infantry->displayObject));
         EXPECT_EQ(TakeRecords(), (Calls{"2 snapshot", "14 0 " + std::to_string(infantry->slot)}));
+        ExpectTurnOpened();
         EXPECT_FALSE(gPlayerState[0].finished || gPlayerState[1].finished);
     }
     EXPECT_EQ(gTurn, 11);
@@ -230,8 +236,9 @@ TEST_F(DemoTurnDriver, TenTurnsOfTheSmallScenario) {
     veterans->level = 1;  // experience levels come with combat; 120 points are level 1
     int first0 = FirstOnMap(0), first1 = FirstOnMap(1);
 
+    BeforeTurn();
     StartGame(1);
-    EXPECT_EQ(StubCalls(), Join({{"UpdateMainScreenButtons"}, Select(0), {"ShowTurnBriefing"}}));
+    ExpectTurnOpened();
     for (int turn = 1; turn <= 10; ++turn) {
         SCOPED_TRACE("turn " + std::to_string(turn));
         EXPECT_EQ(gTurn, turn);
@@ -247,21 +254,21 @@ TEST_F(DemoTurnDriver, TenTurnsOfTheSmallScenario) {
         }
         for (const UnitSlot& u : gUnits[1]) EXPECT_FALSE(u.flags & kUnitSpotted);
 
+        BeforeTurn();
         ClearStubCalls();
         ASSERT_EQ(NextPlayer(0), 1);
         EXPECT_EQ(gActiveUnit, first1);
-        EXPECT_EQ(StubCalls(), Join({Select(0),
-                                     {"ShowTurnBriefing", "UpdateMainScreenButtons"}}));
+        ExpectTurnOpened();
         EXPECT_EQ(gViewSide, 0);
         for (const UnitSlot& u : gUnits[1])
             EXPECT_TRUE(u.state != kUnitStateOnMap || (u.flags & kUnitSpotted));
 
         ClearStubCalls();
         ASSERT_EQ(NextPlayer(0), -1);
+        BeforeTurn();
         ClearStubCalls();
         ASSERT_TRUE(NewTurn(1, 0));
-        EXPECT_EQ(StubCalls(), Join({{"UpdateMainScreenButtons"}, Select(0),
-                                     {"ShowTurnBriefing"}}));
+        ExpectTurnOpened();
     }
     EXPECT_EQ(gTurn, 11);
     // Infantry in the open: 3 a turn, levels at 4 and 13 more; with level 1 experience, 4 a turn.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editors/Editors.h"
+#include "engine/Modes.h"
 #include "engine/Object.h"
 #include "engine/Text.h"
 #include "rules/Equip.h"
@@ -41,6 +42,7 @@ protected:
         ResetPhase();
         ResetArmyTable();
         ResetObjects();
+        ResetModes();
         ASSERT_TRUE(InitMemoryPool(kMemoryPoolSize));
         ClearStubCalls();
         ResetLeaders();

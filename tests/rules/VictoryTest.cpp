@@ -99,9 +99,8 @@ TEST_F(RulesFixture, TurnLimits) {
     gTurn = 4;
     EXPECT_TRUE(TurnLimitReached());
 
-    ClearStubCalls();
     EXPECT_TRUE(EndScenario());
-    EXPECT_TRUE(Called("ShowScenarioEndBanner"));
+    EXPECT_EQ(gGameMode, kModeScenarioEnd);
 }
 
 TEST_F(RulesFixture, VictoryHexListsKeepTheFirstFiftyInRowOrder) {

@@ -4,6 +4,7 @@
 #include "net/comm.h"
 #include "records/Campaign.h"
 #include "support/ReplayCapture.h"
+#include "screens/Banner.h"
 #include "support/GameFixture.h"
 
 #include <cstring>
@@ -196,7 +197,7 @@ TEST_F(ScenarioScreenTest, StartingSetsUpThePlayersAndClearsTheLastGame) {
         EXPECT_EQ(gPrestige[0], c.prestige0);
         EXPECT_EQ(gPrestige[3], 0);
         EXPECT_TRUE(ReplayStarted());  // a new replay begins with the game
-        EXPECT_TRUE(Called("ShowTurnBriefing"));
+        EXPECT_TRUE(gTurnStartBriefing); // the briefing opened the turn
         EXPECT_EQ(gTurn, 1);
     }
 }

@@ -22,6 +22,7 @@
 #include "screens/PlacePanel.h"
 #include "screens/Scenscrn.h"
 #include "screens/Start.h"
+#include "screens/mainmenu.h"
 #include "stubs/StubCalls.h"
 #include "support/TestSupport.h"
 
@@ -54,6 +55,7 @@ class GameFixture : public ::testing::Test {
         ResetScenarioScreen();
         ResetPlace();
         ResetPlacePanel();
+        ResetMainScreen();
         ClearStubCalls();
         PlatLoadScriptText("wait 3600000\n"); // no input: the window stays open
         ASSERT_TRUE(DoInit());

@@ -1,0 +1,509 @@
+// The keyboard commands: the accelerator table, its gate while another side plays, Escape in every mode, the
+// map screen's keys and the keys that work in any mode.
+#include "screens/PlayScreenFixture.h"
+
+#include "engine/Keys.h"
+#include "records/Loadsave.h"
+#include "rules/ScenarioList.h"
+#include "rules/Transport.h"
+#include "rules/Weather.h"
+#include "screens/MapDraw.h"
+#include "screens/Scenscrn.h"
+#include "screens/Screens.h"
+#include "screens/mainmenu.h"
+
+#include <functional>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::vector<int32_t> gCommands;
+LRESULT RecordCommands(uint32_t message, WPARAM wParam, LPARAM) {
+    if (message == WM_COMMAND) gCommands.push_back(LowWord(wParam));
+    return 0;
+}
+
+class KeysTest : public PlayScreenFixture {
+  protected:
+    void SetUp() override {
+        PlayScreenFixture::SetUp();
+        LoadCrossing();
+        gActivePlayer = 0;
+        gActiveUnit = static_cast<int16_t>(FirstOnMap(0)->slot);
+        gTurn = 2;
+        gGameMode = kModeMap;
+        gPreviousMode = kModeInfo;
+        ClearStubCalls();
+    }
+    void TearDown() override {
+        gNetworkGame = gEmailGame = 0;
+        gLocalPlayer = -1;
+        PlayScreenFixture::TearDown();
+    }
+    // Runs a command and returns the stand-in calls it made.
+    static std::vector<std::string> Run(int32_t command) {
+        ClearStubCalls();
+        HandleMenuCommand(command);
+        return StubCalls();
+    }
+    static std::vector<std::string> Calls(std::initializer_list<std::string> calls) { return calls; }
+};
+
+TEST_F(KeysTest, TheTableTellsModifiersApart) {
+    int32_t count = 0;
+    const PlatAccel* table = LoadAcceleratorTable(kKeyTableId, &count);
+    ASSERT_EQ(count, kNumKeyCommands);
+    std::set<std::pair<int, int>> keys;
+    std::set<int> commands;
+    for (int i = 0; i < count; ++i) {
+        EXPECT_TRUE(table[i].flags & FVIRTKEY);
+        keys.insert({table[i].flags, table[i].key});
+        commands.insert(table[i].command);
+    }
+    EXPECT_EQ(static_cast<int>(keys.size()), count);     // no key twice
+    EXPECT_EQ(static_cast<int>(commands.size()), count); // one key for each command
+    int32_t otherCount = -1;
+    EXPECT_EQ(LoadAcceleratorTable(139, &otherCount), nullptr);
+    EXPECT_EQ(otherCount, 0);
+
+    // Typed keys, as the main loop offers them to the table.
+    struct Case {
+        const char* key;
+        int32_t command; // 0: no command
+    };
+    const Case cases[] = {
+        {"r", kCmdPurchase},
+        {"shift+r", kCmdReplay},
+        {"alt+r", kCmdReinforce},
+        {"ctrl+r", 0},
+        {"s", kCmdStrategic},
+        {"ctrl+s", kCmdSave},
+        {"alt+s", kCmdResupply},
+        {"ctrl+q", kCmdQuit},
+        {"q", 0},
+        {"a", kCmdLayer},
+        {"ctrl+a", kCmdQuickSave},
+        {"alt+a", kCmdAltA},
+        {"e", 0},
+        {"shift+e", kCmdEndTurn},
+        {"alt+e", kCmdEmbark},
+        {"alt+m", kCmdMount},
+        {"m", 0},
+        {"shift+f", kCmdToggleInterface},
+        {"f", kCmdRoster},
+        {"1", kCmdBriefing},
+        {"8", kCmdUnitPlates},
+        {"9", 0},
+        {"plus", kCmdTurnClockwise},
+        {"minus", kCmdTurnBack},
+        {"up", kCmdUp},
+        {"left", kCmdLeft},
+        {"esc", kCmdEscape},
+        {"space", kCmdCentreUnit},
+        {"l", kCmdSupplyRules},
+        {"ctrl+l", kCmdLoad},
+        {"w", kCmdWeatherRules},
+    };
+    PlatSetWindowProc(RecordCommands);
+    for (const Case& c : cases) {
+        gCommands.clear();
+        PlatLoadScriptText(std::string("key ") + c.key + "\nwait 3600000\n");
+        PlatMsg msg;
+        for (int i = 0; i < 40; ++i) {
+            if (!PlatPeekMessage(&msg, true)) continue;
+            if (!PlatTranslateAccelerator(table, count, msg)) PlatDispatchMessage(msg);
+        }
+        EXPECT_EQ(gCommands, c.command ? std::vector<int32_t>{c.command} : std::vector<int32_t>{}) << c.key;
+    }
+    PlatSetWindowProc(MainWndProc);
+}
+
+TEST_F(KeysTest, MapScreenKeysStandForTheSideButtons) {
+    // Each key does what its button does, from a fresh map screen.
+    StartOfTurnReset(0);
+    const int16_t first = gActiveUnit;
+    const uint8_t effects = gSettings.effectsOn, music = gSettings.musicOn;
+    struct Case {
+        int32_t command;
+        std::function<bool()> done; // what the button leaves behind
+    };
+    const Case cases[] = {
+        {kCmdNextUnit,
+         [&] { return gActiveUnit != first && Called("SendSetUnitActive 0 " + std::to_string(gActiveUnit)); }},
+        {kCmdPurchase, [] { return gGameMode == kModeBuy; }},
+        {kCmdDeploy, [] { return gGameMode == kModeDeploy && !gInitialDeployment; }},
+        {kCmdRoster, [] { return gGameMode == kModeRoster; }},
+        {kCmdLayer, [] { return gAirLayer == 1 && Called("ShowUnitLayer 1"); }},
+        {kCmdStrategic, [] { return gStrategicMap == 1; }},
+        {kCmdEscape, [] { return gGameMode == kModeGameMenu && gMenuReturnMode == kModeMap; }},
+        {kCmdBriefing, [] { return gGameMode == kModeBriefing && !gTurnStartBriefing; }},
+        {kCmdInformation, [] { return gGameMode == kModeInfo; }},
+        {kCmdHideUnits, [] { return gUnitsHidden == 1; }},
+        {kCmdHexGrid, [] { return gHexGrid == 1; }},
+        {kCmdOption, [] { return gFloatingUnitInfo == 1; }},
+        {kCmdEffects, [&] { return gSettings.effectsOn != effects; }},
+        {kCmdMusic, [&] { return gSettings.musicOn != music && Called("StopMusicTrack"); }},
+        {kCmdToggleInterface, [] { return gInterfaceHidden == 1; }},
+        {kCmdQuickSave, [] { return StubCalls() == Calls({"QuickSaveGame"}); }},
+        // The computer's turn comes next.
+        {kCmdEndTurn, [] { return gActivePlayer == 1 && Called("QuickSaveGame") && gGameMode == kModeBriefing; }},
+    };
+    for (const Case& c : cases) {
+        ResetMainScreen();
+        gInterfaceHidden = 0;
+        gSettings.effectsOn = effects;
+        gSettings.musicOn = music;
+        gInitialDeployment = 1;
+        gMenuReturnMode = kModeInfo;
+        gActiveUnit = first;
+        gGameMode = kModeInfo;
+        SetGameMode(kModeMap, false);
+        SetMapViewport(40, 35, 599, 438, false);
+        Run(c.command);
+        EXPECT_TRUE(c.done()) << c.command;
+    }
+    gInterfaceHidden = 0;
+    gActivePlayer = 0;
+    SetGameMode(kModeMap, false);
+    for (int32_t nothing : {kCmdNothing, kCmdTurnClockwise, kCmdTurnBack, kCmdAltA})
+        EXPECT_EQ(Run(nothing), Calls({})) << nothing;
+
+    // Keys for one kind of game or one state of the map only.
+    EXPECT_EQ(Run(kCmdReplay), Calls({}));
+    EXPECT_EQ(Run(kCmdChat), Calls({}));
+    gStrategicMap = 1;
+    EXPECT_EQ(Run(kCmdHexGrid), Calls({}));
+    gStrategicMap = 0;
+    gEmailGame = 1;
+    std::string replay = "PlayReplay " + data + "t2last.rpy 0 1";
+    EXPECT_EQ(Run(kCmdReplay), Calls({replay, "ReplayClose"}));
+    gEmailGame = 0;
+    gNetworkGame = 1;
+    Run(kCmdChat);
+    EXPECT_TRUE(gSidePanels & kPanelChat);
+    // In a network game saving, loading, the quick save and the rule switches are not offered.
+    for (int32_t off : {kCmdSave, kCmdLoad, kCmdQuickSave, kCmdWeatherRules, kCmdSupplyRules}) {
+        uint8_t weather = gWeatherRules, supply = gSupplyRules;
+        EXPECT_EQ(Run(off), Calls({})) << off;
+        EXPECT_EQ(gGameMode, kModeMap) << off;
+        EXPECT_EQ(gWeatherRules, weather);
+        EXPECT_EQ(gSupplyRules, supply);
+    }
+}
+
+TEST_F(KeysTest, UndoOnlyWhileTheMoveCanBeTakenBack) {
+    gNewEnemySeen = 0;
+    EXPECT_FALSE(CanUseUnitButton());
+    EXPECT_EQ(Run(kCmdUndo), Calls({}));
+    gNewEnemySeen = 1;
+    EXPECT_TRUE(CanUseUnitButton());
+    EXPECT_EQ(Run(kCmdUndo).front(), "AbortUnitMove 0 " + std::to_string(gActiveUnit) + " 0");
+    gActiveUnit = -1;
+    EXPECT_FALSE(CanUseUnitButton());
+}
+
+TEST_F(KeysTest, MapScreenKeysForTheActiveUnitAndTheMap) {
+    UnitSlot* unit = GetUnit(0, gActiveUnit);
+    HandleMenuCommand(kCmdSetAside);
+    EXPECT_TRUE(unit->flags & kUnitSetAside);
+    HandleMenuCommand(kCmdSetAside);
+    EXPECT_FALSE(unit->flags & kUnitSetAside);
+    EXPECT_EQ(Run(kCmdCentreUnit), Calls({"KeepObjectInView " + std::to_string(unit->displayObject)}));
+
+    uint8_t plates = gShowUnitPlates, weather = gWeatherRules, supply = gSupplyRules;
+    HandleMenuCommand(kCmdUnitPlates);
+    HandleMenuCommand(kCmdWeatherRules);
+    HandleMenuCommand(kCmdSupplyRules);
+    EXPECT_NE(gShowUnitPlates, plates);
+    EXPECT_NE(gWeatherRules, weather);
+    EXPECT_NE(gSupplyRules, supply);
+
+    HandleMenuCommand(kCmdInspect);
+    EXPECT_EQ(gGameMode, kModeInspect);
+    EXPECT_EQ(gInspectUnitPtr, unit);
+    gGameMode = kModeMap;
+    HandleMenuCommand(kCmdUnitPanel);
+    EXPECT_EQ(gGameMode, kModeUnitPanel);
+    EXPECT_EQ(gPanelUnit, unit);
+    gGameMode = kModeMap;
+    HandleMenuCommand(kCmdDossier);
+    EXPECT_EQ(gGameMode, kModeDossier);
+    for (int32_t command : {kCmdSave, kCmdLoad}) {
+        gGameMode = kModeMap;
+        gMenuReturnMode = kModeInfo;
+        HandleMenuCommand(command);
+        EXPECT_EQ(gGameMode, command == kCmdSave ? kModeSaveList : kModeLoadList);
+        EXPECT_EQ(gMenuReturnMode, kModeMap);
+    }
+
+    // Without an active unit the unit keys do nothing.
+    gGameMode = kModeMap;
+    gActiveUnit = -1;
+    for (int32_t command : {kCmdInspect, kCmdUnitPanel, kCmdSetAside, kCmdCentreUnit, kCmdMount, kCmdResupply}) {
+        EXPECT_EQ(Run(command), Calls({})) << command;
+        EXPECT_EQ(gGameMode, kModeMap) << command;
+    }
+}
+
+TEST_F(KeysTest, PreviousUnitSelectsTheUnitBefore) {
+    std::vector<int> movable;
+    for (const UnitSlot& u : gUnits[0])
+        if (u.state == kUnitStateOnMap) movable.push_back(u.slot);
+    ASSERT_GE(movable.size(), 2u);
+    StartOfTurnReset(0);
+    gActiveUnit = static_cast<int16_t>(movable[1]);
+    gNewEnemySeen = 1;
+    UpdateMainScreenButtons();
+    ASSERT_TRUE(GetMainScreenRows()[kRowUndo].flags & kHotEnabled);
+    HandleMenuCommand(kCmdPreviousUnit);
+    EXPECT_EQ(gActiveUnit, movable[0]);
+    // The buttons follow the new selection: it has no move to undo.
+    EXPECT_FALSE(GetMainScreenRows()[kRowUndo].flags & kHotEnabled);
+}
+
+TEST_F(KeysTest, PanelCommandsFromTheKeyboardFollowThePanelsRules) {
+    UnitSlot* unit = GetUnit(0, gActiveUnit);
+    uint16_t truck = 0;
+    for (uint16_t id = 1; id < gNumEquip && !truck; ++id)
+        if (gEquipTable[id].equipClass == kClassTruck) truck = id;
+    unit->organicTransport = 0;
+    EXPECT_EQ(Run(kCmdMount), Calls({}));
+    unit->organicTransport = truck;
+    ASSERT_TRUE(CanUnitMount(unit));
+    HandleMenuCommand(kCmdMount);
+    EXPECT_EQ(unit->equipInUse, truck);
+    EXPECT_EQ(gGameMode, kModeMap); // the keys act on the map screen, no panel opens
+    // Resupply and reinforcement act only while the panel would offer them: a unit that used up its turn is
+    // left alone.
+    SetUnitEquipmentSlot(unit, kSlotOwn, 0);
+    gPrestige[0] = 500; // replacements cost prestige
+    const std::string u = "0 " + std::to_string(unit->slot);
+    for (int32_t command : {kCmdResupply, kCmdReinforce}) {
+        for (bool finished : {false, true}) {
+            SCOPED_TRACE(std::to_string(command) + (finished ? " finished" : " ready"));
+            unit->flags = finished ? (unit->flags | kUnitFinished) : (unit->flags & ~(kUnitFinished | kUnitAttacked));
+            unit->ammo = 1;
+            unit->strength = 5;
+            bool allowed = command == kCmdResupply ? CanUnitResupply(unit) : CanUnitReinforce(unit);
+            ASSERT_EQ(allowed, !finished);
+            std::vector<std::string> calls = Run(command);
+            const std::string sent = command == kCmdResupply ? "SendSupply " + u : "SendReplacements " + u;
+            EXPECT_EQ(!calls.empty() && calls.front().rfind(sent, 0) == 0, allowed);
+            EXPECT_EQ(command == kCmdResupply ? unit->ammo > 1 : unit->strength > 5, allowed);
+        }
+    }
+}
+
+TEST_F(KeysTest, ArrowsScrollByTheStepWithinTheMapPicture) {
+    const int limitX = 1280 - 560 - 1, limitY = 1280 - 404 - 1;
+    struct Case {
+        int16_t x, y;
+        int32_t command;
+        int16_t toX, toY;
+    };
+    const Case cases[] = {
+        {100, 100, kCmdRight, 108, 100},
+        {100, 100, kCmdLeft, 92, 100},
+        {100, 100, kCmdUp, 100, 92},
+        {100, 100, kCmdDown, 100, 108},
+        {3, 5, kCmdLeft, 0, 5},
+        {3, 5, kCmdUp, 3, 0},
+        {715, 10, kCmdRight, static_cast<int16_t>(limitX), 10},
+        {10, 870, kCmdDown, 10, static_cast<int16_t>(limitY)},
+    };
+    for (const Case& c : cases) {
+        gViewX = c.x;
+        gViewY = c.y;
+        gDirty = 0;
+        HandleMenuCommand(c.command);
+        EXPECT_EQ(gViewX, c.toX) << c.command;
+        EXPECT_EQ(gViewY, c.toY) << c.command;
+        EXPECT_TRUE(gDirty);
+    }
+    // A picture smaller than the view keeps the view at its corner.
+    gMapPixelWidth = gMapPixelHeight = 300;
+    gViewX = gViewY = 0;
+    HandleMenuCommand(kCmdRight);
+    HandleMenuCommand(kCmdDown);
+    EXPECT_EQ(gViewX, 0);
+    EXPECT_EQ(gViewY, 0);
+}
+
+TEST_F(KeysTest, WhileAnotherSidePlaysOnlyTheChatKeyWorks) {
+    gActivePlayer = 1; // the computer
+    ASSERT_FALSE(IsLocalHumanTurn());
+    for (int32_t command : {kCmdEscape, kCmdNextUnit, kCmdEndTurn, kCmdQuit, kCmdChat, kCmdUp}) {
+        int16_t x = gViewX;
+        EXPECT_EQ(Run(command), Calls({})) << command; // Ctrl+Q does not end the program either
+        EXPECT_EQ(gGameMode, kModeMap);
+        EXPECT_EQ(gViewX, x);
+    }
+    // Another player's network turn: the chat panel still opens.
+    gActivePlayer = 0;
+    gNetworkGame = 1;
+    gLocalPlayer = 1;
+    ASSERT_FALSE(IsLocalHumanTurn());
+    Run(kCmdChat);
+    EXPECT_TRUE(gSidePanels & kPanelChat);
+    EXPECT_EQ(Run(kCmdEscape), Calls({}));
+    gGameMode = kModeUnitPanel; // only over the map screen
+    EXPECT_EQ(Run(kCmdChat), Calls({}));
+}
+
+TEST_F(KeysTest, EscapeClosesOrCancelsTheCurrentScreen) {
+    struct Case {
+        int mode;
+        const char* call; // nullptr: none
+        int leadsTo = 0;  // for a screen that is built: the mode it goes back to (0: see the call)
+    };
+    const Case cases[] = {
+        {kModeInfo, nullptr, kModeStart},
+        {kModeMap, nullptr, kModeGameMenu},
+        {kModeBuy, "CancelPurchaseScreen"},
+        {kModeUpgrade, "CancelPurchaseScreen"},
+        {kModeEditorBuy, "CancelPurchaseScreen"},
+        {kModeSaveList, "CancelSaveLoadScreen"},
+        {kModeLoadList, "CancelSaveLoadScreen"},
+        {kModeEditorFiles, "CancelSaveLoadScreen"},
+        {kModeGameMenu, "CancelGameMenu"},
+        {kModeMapEnded, nullptr, kModeStart},
+        {kModeDossier, "LeaveDossierScreen"},
+        {kModeHighScores, "CancelHighScoreScreen"},
+        {kModeMultiplayer, "MPlayStartGameClick"},
+        {kModeInspect, "LeaveInspectScreen"},
+        {kModeUserScenarios, nullptr, kModeStart},
+        {kModeNewGame, nullptr, kModeStart},
+        {kModeCampaign, "LeaveCampaignScreen"},
+        {kModeLoadMap, "CancelLoadMap"},
+        {kModeRoster, "CancelRosterScreen"},
+        {kModeDeploy, "LeaveDeployment"},
+        {kModeNewEquipment, "FinishNewEquipmentNotice"},
+        {kModeScenarioSettings, nullptr},
+        {kModeTimedWait, nullptr},
+        {kModeArmyEditor, nullptr},
+    };
+    for (const Case& c : cases) {
+        gGameMode = c.mode;
+        gPreviousMode = kModeStart;
+        std::vector<std::string> calls = Run(kCmdEscape);
+        if (c.leadsTo) {
+            EXPECT_EQ(gGameMode, c.leadsTo) << c.mode;
+        } else if (c.call) {
+            ASSERT_FALSE(calls.empty()) << c.mode;
+            EXPECT_EQ(calls.front(), c.call) << c.mode;
+        } else {
+            EXPECT_EQ(calls, Calls({})) << c.mode;
+            EXPECT_EQ(gGameMode, c.mode);
+        }
+    }
+    // The landing-hex choice goes back to the map; the banners and the unit panel close.
+    gGameMode = kModeLanding;
+    HandleMenuCommand(kCmdEscape);
+    EXPECT_EQ(gGameMode, kModeMap);
+    for (int banner : {kModeBriefing, kModeScenarioEnd}) {
+        SetGameMode(kModeMap, false);
+        if (banner == kModeBriefing)
+            ReshowTurnBriefing();
+        else
+            ShowScenarioEndBanner(0);
+        ASSERT_EQ(gGameMode, banner);
+        HandleMenuCommand(kCmdEscape);
+        EXPECT_FALSE(gStatusPanelUp);
+        EXPECT_EQ(gGameMode, banner == kModeBriefing ? kModeMap : kModeStart);
+    }
+    SetGameMode(kModeMap, false);
+    OpenUnitPanel(GetUnit(0, gActiveUnit));
+    HandleMenuCommand(kCmdEscape);
+    EXPECT_EQ(gGameMode, kModeMap);
+    // The popup menu ends without a choice.
+    gGameMode = kModePopup;
+    gPopupResult = 2;
+    HandleMenuCommand(kCmdEscape);
+    EXPECT_EQ(gPopupResult, -1);
+}
+
+TEST_F(KeysTest, TheStartScreenKeysWorkWithNoTurnToWaitFor) {
+    // Escape (the start screen's quit button) and Ctrl+Q end the program from the start screen, with no player
+    // or with a computer player left from a game.
+    for (int32_t command : {kCmdEscape, kCmdQuit}) {
+        for (int16_t active : {int16_t(-1), int16_t(1)}) {
+            SCOPED_TRACE(std::to_string(command) + " with player " + std::to_string(active));
+            SetGameMode(kModeStart, false);
+            gActivePlayer = active;
+            try {
+                HandleMenuCommand(command);
+                ADD_FAILURE() << "the program went on";
+            } catch (const ProcessExit& e) {
+                EXPECT_EQ(e.status, 0);
+            }
+            EXPECT_TRUE(PlatFileExists(data + "tv2.int")); // endgame saved the settings on its way out
+            TearDown();
+            SetUp();
+        }
+    }
+}
+
+TEST_F(KeysTest, UpAndDownMoveTheListsOfListScreens) {
+    struct Case {
+        int mode;
+        const char* up; // nullptr: the scenario list, which moves its first row
+        const char* down;
+    };
+    const Case cases[] = {
+        {kModeSaveList, "ScrollSaveListUp", "ScrollSaveListDown"},
+        {kModeEditorFiles, "ScrollSaveListUp", "ScrollSaveListDown"},
+        {kModeUserScenarios, nullptr, nullptr},
+        {kModeNewGame, nullptr, nullptr},
+        {kModeLoadMap, "ScrollMapListUp", "ScrollMapListDown"},
+    };
+    for (const Case& c : cases) {
+        gGameMode = c.mode;
+        if (c.up) {
+            EXPECT_EQ(Run(kCmdUp), Calls({c.up})) << c.mode;
+            EXPECT_EQ(Run(kCmdDown), Calls({c.down})) << c.mode;
+            continue;
+        }
+        // A list longer than its eight rows.
+        gNumScenarios = 12;
+        gFirstScenarioRow = 2;
+        HandleMenuCommand(kCmdUp);
+        EXPECT_EQ(gFirstScenarioRow, 1) << c.mode;
+        HandleMenuCommand(kCmdDown);
+        HandleMenuCommand(kCmdDown);
+        EXPECT_EQ(gFirstScenarioRow, 3) << c.mode;
+        gNumScenarios = 0;
+        gFirstScenarioRow = 0;
+    }
+    gGameMode = kModeInspect;
+    EXPECT_EQ(Run(kCmdUp), Calls({}));
+}
+
+TEST_F(KeysTest, PlusAndMinusTurnTheUnitChosenForDeployment) {
+    UnitSlot* unit = GetUnit(0, gActiveUnit);
+    gPlaceSelected = unit->slot;
+    gGameMode = kModeDeploy;
+    struct Case {
+        uint16_t facing;
+        int32_t command;
+        uint16_t to;
+    };
+    const Case cases[] = {
+        {3, kCmdTurnClockwise, 4}, {15, kCmdTurnClockwise, 0}, {0, kCmdTurnBack, 15}, {7, kCmdTurnBack, 6}};
+    for (const Case& c : cases) {
+        unit->facing = c.facing;
+        std::vector<std::string> calls = Run(c.command);
+        EXPECT_EQ(unit->facing, c.to);
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.front(), "SetObjectFacing " + std::to_string(unit->displayObject) + " " + std::to_string(c.to));
+    }
+    // Elsewhere they do nothing.
+    gGameMode = kModeMap;
+    unit->facing = 3;
+    HandleMenuCommand(kCmdTurnClockwise);
+    EXPECT_EQ(unit->facing, 3);
+    gPlaceSelected = -1;
+}
+
+} // namespace

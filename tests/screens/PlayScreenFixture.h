@@ -1,0 +1,144 @@
+// The game started headless in-process on a copy of the demo data, as start-up leaves it, with the small demo
+// scenario at hand: player 0 (allied, the human) against player 1 (axis, the computer).
+#pragma once
+
+#include "engine/Draw.h"
+#include "engine/Font.h"
+#include "engine/Gamefile.h"
+#include "engine/Gui.h"
+#include "engine/Hotspot.h"
+#include "engine/Init.h"
+#include "engine/Main.h"
+#include "engine/Modal.h"
+#include "engine/Modes.h"
+#include "engine/Object.h"
+#include "engine/Pointer.h"
+#include "engine/Shapes.h"
+#include "engine/Text.h"
+#include "net/comm.h"
+#include "records/Campaign.h"
+#include "records/Replay.h"
+#include "rules/Equip.h"
+#include "rules/Phase.h"
+#include "rules/Place.h"
+#include "rules/Scenario.h"
+#include "rules/Unit.h"
+#include "rules/Victory.h"
+#include "screens/Banner.h"
+#include "screens/Start.h"
+#include "screens/UnitPanel.h"
+#include "screens/mainmenu.h"
+#include "stubs/StubCalls.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+class PlayScreenFixture : public ::testing::Test {
+  protected:
+    std::string data;
+
+    void SetUp() override {
+        StartHeadlessPlatform();
+        ResetMain();
+        ResetModes();
+        ResetDraw();
+        ResetHotspots();
+        ResetGui();
+        ResetPointer();
+        ResetModal();
+        ResetBanner();
+        ResetUnitPanel();
+        ResetMainScreen();
+        ResetPhase();
+        ResetUnits();
+        ResetScenario();
+        ResetEquip();
+        ResetObjects();
+        gNetworkGame = gEmailGame = gInCampaign = gReplayRunning = 0;
+        gCampaignIx = 0;
+        gVictoryResult = kResultUndecided;
+        gWinnerSide = 0;
+        gNumPlace = 0;
+        gInitialDeployment = 0;
+        data = CopyDemoData("screens");
+        PlatSetProgramFolder(data);
+        ASSERT_TRUE(DoInit());
+        gAppActive = 1;
+        ClearStubCalls();
+    }
+    void TearDown() override {
+        FreeGameResources();
+        FreeEquipmentNames();
+        RemoveTree(data);
+    }
+
+    // The small demo scenario loaded, the map view where the map screen keeps it, player 1 the computer.
+    void LoadCrossing() {
+        char path[kPathSize];
+        MakeScenarioPath("crossing.scn", path);
+        ASSERT_TRUE(LoadScenario(path, false, true));
+        gPlayerState[1].computer = 1;
+        gMapPixelWidth = gMapPixelHeight = 1280;
+        SetMapViewport(40, 35, 599, 438, false);
+        FillMapSurface(kMapColour);
+        ClearStubCalls();
+    }
+
+    // The map picture is one colour, so that the screen shows where the map view is.
+    static constexpr uint8_t kMapColour = 77;
+    static void FillMapSurface(uint8_t colour) {
+        uint8_t* px = nullptr;
+        int32_t pitch = 0;
+        ASSERT_EQ(PlatLockSurface(gMapSurface, &px, &pitch), DD_OK);
+        for (int y = 0; y < PlatSurfaceHeight(gMapSurface); ++y)
+            for (int x = 0; x < PlatSurfaceWidth(gMapSurface); ++x)
+                px[y * pitch + x] = colour;
+        PlatUnlockSurface(gMapSurface);
+    }
+
+    // A frame of an interface shape file drawn into a picture of the screen's size at (x, y) (a fresh one, the
+    // rest 255, unless one is given), to compare the screen with.
+    static std::vector<uint8_t> FramePicture(int file, int frame, int x, int y, std::vector<uint8_t> px = {}) {
+        if (px.empty()) px.assign(kScreenWidth * kScreenHeight, 255);
+        ViewBitmap bitmap{px.data(), kScreenWidth - 1, kScreenHeight - 1};
+        ShapeView view{&bitmap, 0, 0, kScreenWidth - 1, kScreenHeight - 1};
+        DrawShapeFrame(&view, gInterfaceShapes[file].image, frame, x, y);
+        return px;
+    }
+    // Pixels of a colour in a rectangle of the screen beyond those the picture has there: what was drawn over it.
+    static int InkOver(const std::vector<uint8_t>& picture, int left, int top, int right, int bottom, uint8_t colour) {
+        int n = 0;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x)
+                n += (FrontPixel(x, y) == colour) - (picture[y * kScreenWidth + x] == colour);
+        return n;
+    }
+
+    static uint8_t FrontPixel(int x, int y) {
+        int32_t pitch = 0;
+        const uint8_t* px = PlatGetFrontPixels(&pitch);
+        return px ? px[y * pitch + x] : 0;
+    }
+    // How many pixels of a colour lie in a screen rectangle (inclusive) of the front page.
+    static int CountColour(int left, int top, int right, int bottom, uint8_t colour) {
+        int n = 0;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x)
+                n += FrontPixel(x, y) == colour;
+        return n;
+    }
+    static bool Called(const std::string& call) {
+        for (const std::string& c : StubCalls())
+            if (c == call) return true;
+        return false;
+    }
+    // The first unit of a player standing on the map.
+    static UnitSlot* FirstOnMap(int player) {
+        for (UnitSlot& u : gUnits[player])
+            if (u.state == kUnitStateOnMap) return &u;
+        return nullptr;
+    }
+};
