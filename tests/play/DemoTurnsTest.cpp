@@ -402,11 +402,14 @@ Chronicle PlayScriptedGame() {
             PlayAlliedUnit(&u, c);
             if (gVictoryResult != kResultUndecided) break;
         }
+        // A result decided during a turn ends the game there: the end banner is up and no one passes the turn
+        // (the map screen's End Turn and the computer's turn both stop at a decided result).
+        if (gVictoryResult != kResultUndecided) break;
         EXPECT_EQ(NextPlayer(0), kAxis);
-        if (gVictoryResult == kResultUndecided) PlayAxisTurn(c);
+        PlayAxisTurn(c);
+        if (gVictoryResult != kResultUndecided) break;
         EXPECT_EQ(NextPlayer(0), -1);
-        // A decided result ends the game at the next turn, as does the last turn limit.
-        ClearStubCalls();
+        // The last turn limit ends the game at the start of the turn after it.
         going = NewTurn(1, 0);
     }
     c.trace += "end of turn " + std::to_string(gTurn) + ": result " + std::to_string(gVictoryResult) + " for side " +
@@ -469,22 +472,22 @@ TEST_F(DemoTurns, ScriptedTurnsMoveFightSpotSupplyAndCaptureUntilTheRulesEndTheG
     EXPECT_GT(c.captures, 0);
     EXPECT_GT(c.mostSeen, 0);
 
-    // The end is the one the rules give: holding every allied victory hex within a limit wins at that limit's
-    // level; otherwise the last limit passes and the side opposite player 0 wins.
+    // The end is the one the rules give, told on the end banner: holding every allied victory hex within a
+    // limit wins at that limit's level, on the turn of the last capture; otherwise the last limit passes and the
+    // banner tells it as the loss of player 0's side.
+    EXPECT_EQ(gGameMode, kModeScenarioEnd);
     const uint8_t* limits = gScenario.turnLimits;
     if (OpenObjectives().empty()) {
         int t = c.lastCaptureTurn;
         uint8_t expected = t <= limits[0] ? kResultBrilliant : t <= limits[1] ? kResultNormal : kResultMinor;
         EXPECT_EQ(gVictoryResult, expected);
         EXPECT_EQ(gWinnerSide, 1);
-        EXPECT_EQ(gTurn, t + 1);
+        EXPECT_EQ(gTurn, t);
     } else {
         EXPECT_EQ(gTurn, limits[2] + 1);
-        EXPECT_EQ(gVictoryResult, kResultNormal);
-        EXPECT_EQ(gWinnerSide, 0);
+        EXPECT_EQ(gVictoryResult, kResultLoss);
+        EXPECT_EQ(gWinnerSide, 1);
     }
-    ASSERT_FALSE(StubCalls().empty());
-    EXPECT_EQ(StubCalls().back(), "ShowScenarioEndBanner");
 
     // The same seed and the same clock give the same game.
     std::string own = Digest(c);

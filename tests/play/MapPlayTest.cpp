@@ -1,11 +1,18 @@
 // The small scenario played on the map screen through the real main loop: a unit is chosen and moved, an enemy
 // is looked at and attacked, turns are ended until the last turn limit ends the scenario in its banner.
 #include "records/Campaign.h"
+#include "rules/Combat.h"
+#include "rules/Equip.h"
+#include "rules/Hex.h"
 #include "rules/Victory.h"
+#include "records/Message.h"
+#include "records/Replay.h"
+#include "support/ReplayCapture.h"
 #include "screens/mainmenu.h"
 #include "support/GameFixture.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -20,8 +27,9 @@ const char kStart[] = "wait 300\nclick 303 442\nwait 300\nclick 170 255\nwait 10
 
 class MapPlayTest : public GameFixture {
   protected:
-    // End Turn, then the computer's briefing; the computer plays and the next turn's briefing opens.
-    static std::string EndTurn() { return "click 621 372\nwait 500\nclick 320 240\nwait 1500\n"; }
+    // End Turn, then the computer's briefing; the computer plays and the next turn's briefing opens (or the
+    // end banner, when the computer's turn ended the scenario).
+    static std::string EndTurn() { return "click 621 372\nwait 500\nclick 320 240\nwait 100\nidle\nwait 300\n"; }
 };
 
 TEST_F(MapPlayTest, ASmallScenarioFromTheFirstUnitToTheEndBanner) {
@@ -50,30 +58,67 @@ TEST_F(MapPlayTest, ASmallScenarioFromTheFirstUnitToTheEndBanner) {
     EXPECT_EQ(gActiveUnit, 11); // the reinforcement is chosen
     EXPECT_EQ(gGameMode, kModeMap);
 
-    // The fighter has seen the enemy beside it: the pointer over it shows the forecast, a click attacks.
+    // The computer's first turn sent an enemy fighter at ours: it stands beside it, seen. The pointer over it
+    // shows the forecast and changes nothing; a click attacks, and the attack goes into the replay.
     gViewX = gViewY = 0;
     gDirty = 1;
-    UnitSlot* enemy = &gUnits[1][1];
-    ASSERT_EQ(enemy->x, 11);
-    ASSERT_EQ(enemy->y, 5);
-    EXPECT_TRUE(enemy->flags & kUnitSpotted);
-    ClearStubCalls();
-    Run("click " + At(10, 5) + "\nwait 200\nmove " + At(11, 5) + "\nwait 300\n", 1000);
+    UnitSlot* enemy = nullptr;
+    for (UnitSlot& e : gUnits[1])
+        if (e.state == kUnitStateOnMap && GetHexDistance(fighter->x, fighter->y, e.x, e.y) == 1 &&
+            (e.flags & kUnitSpotted) && CanUnitEngage(fighter, &e, 1, true, false, false))
+            enemy = &e;
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_EQ(enemy->equip->medium, fighter->equip->medium); // an air fight
+    const uint8_t strengths[2] = {fighter->strength, enemy->strength};
+    const uint32_t forecasts = gAttackForecasts;
+    Run("click " + At(10, 5) + "\nwait 200\nmove " + At(enemy->x, enemy->y) + "\nwait 300\n", 1000);
     EXPECT_EQ(gActiveUnit, fighter->slot);
     EXPECT_TRUE(gHoverPredictionShown);
     EXPECT_EQ(gMouseShape, kPointerAttack);
-    EXPECT_TRUE(Called("AttackUnit 0 7 1 1 1 0 1 1 0"));
-    Run("click " + At(11, 5) + "\nwait 300\n", 1000);
-    EXPECT_TRUE(Called("AttackUnit 0 7 1 1 1 0 0 1 0"));
-    EXPECT_FALSE(fighter->flags & kUnitMayAttack);
+    EXPECT_GT(gAttackForecasts, forecasts);
+    EXPECT_EQ(gCombatants[kCombatAttacker].unit.slot, fighter->slot);
+    EXPECT_EQ(gCombatants[kCombatDefender].unit.player, 1);
+    EXPECT_EQ(gCombatants[kCombatDefender].unit.slot, enemy->slot);
+    EXPECT_EQ(fighter->strength, strengths[0]);
+    EXPECT_EQ(enemy->strength, strengths[1]);
+    EXPECT_TRUE(fighter->flags & kUnitMayAttack);
 
-    // Turns are ended until the last limit (turn 12) has passed: the end banner tells the allies' defeat.
-    std::string turns;
-    for (int turn = 2; turn <= 12; ++turn)
-        turns += EndTurn() + (turn < 12 ? "click 320 240\nwait 500\n" : "");
-    Run(turns, 40000);
+    ClearCapturedMessages();
+    Run("click " + At(enemy->x, enemy->y) + "\nwait 300\n", 1000);
+    FlushReplayBuffer();
+    std::vector<uint8_t> attack;
+    for (const CapturedMessage& m : ReplayRecords())
+        if (m.type == kMsgAttackUnit) attack.assign(m.payload.begin(), m.payload.begin() + 6);
+    EXPECT_EQ(attack, (std::vector<uint8_t>{0, static_cast<uint8_t>(fighter->slot), 0, 1,
+                                            static_cast<uint8_t>(enemy->slot), 0}));
+    EXPECT_TRUE(fighter->flags & kUnitAttacked);
+    EXPECT_FALSE(fighter->flags & kUnitMayAttack);
+    EXPECT_LE(fighter->strength, strengths[0]);
+    EXPECT_LE(enemy->strength, strengths[1]);
+
+    // Turns are ended until the scenario ends: the last limit (turn 12) passes, or the computer takes every
+    // victory hex of its side before. Either way the end banner tells the allies' defeat.
+    for (int turn = 2; turn <= 12 && gGameMode != kModeScenarioEnd; ++turn) {
+        Run(EndTurn(), 30000);
+        if (gGameMode == kModeScenarioEnd) break;
+        EXPECT_EQ(gTurn, turn + 1);
+        EXPECT_EQ(gActivePlayer, 0);
+        if (turn < 12) {
+            EXPECT_EQ(gGameMode, kModeBriefing);
+            Run("click 320 240\nwait 300\n", 300);
+            EXPECT_EQ(gGameMode, kModeMap);
+        }
+    }
     EXPECT_EQ(gGameMode, kModeScenarioEnd);
-    EXPECT_EQ(gTurn, 13);
+    bool axisHoldsItsObjectives = true;
+    for (int i = 0; i < gNumVictoryHexes[0]; ++i) {
+        int owner = HexOwner(GetScenarioHex(gVictoryHexes[0][i].x, gVictoryHexes[0][i].y)->bits);
+        axisHoldsItsObjectives &= owner >= 1 && gPlayerState[owner - 1].side == 0;
+    }
+    if (axisHoldsItsObjectives)
+        EXPECT_LE(gTurn, gScenario.turnLimits[2]);
+    else
+        EXPECT_EQ(gTurn, gScenario.turnLimits[2] + 1);
     EXPECT_EQ(gVictoryResult, kResultLoss);
     EXPECT_EQ(gWinnerSide, gPlayerState[0].side);
     // Its close leads back to the start screen.
