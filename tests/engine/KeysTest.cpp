@@ -5,13 +5,18 @@
 #include "engine/Keys.h"
 #include "records/Loadsave.h"
 #include "rules/ScenarioList.h"
+#include "rules/Spotting.h"
 #include "rules/Transport.h"
 #include "rules/Weather.h"
 #include "screens/MapDraw.h"
 #include "screens/Scenscrn.h"
 #include "screens/Screens.h"
 #include "screens/mainmenu.h"
+#include "support/ReplayCapture.h"
+#include "support/TwoState.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <utility>
@@ -35,20 +40,62 @@ class KeysTest : public PlayScreenFixture {
         gTurn = 2;
         gGameMode = kModeMap;
         gPreviousMode = kModeInfo;
+        // The game messages the commands send are read back from the replay.
+        gRecording = 1;
+        ClearCapturedMessages();
         ClearStubCalls();
     }
     void TearDown() override {
         gNetworkGame = gEmailGame = 0;
         gLocalPlayer = -1;
+        gRecording = 0;
+        gReplayBufferIx = 0;
         PlayScreenFixture::TearDown();
     }
-    // Runs a command and returns the stand-in calls it made.
+    // Runs a command and returns the stand-in calls it made; the messages it sent are in Sent().
     static std::vector<std::string> Run(int32_t command) {
         ClearStubCalls();
+        ClearCapturedMessages();
         HandleMenuCommand(command);
         return StubCalls();
     }
     static std::vector<std::string> Calls(std::initializer_list<std::string> calls) { return calls; }
+    // The payloads of the game messages of a type sent since the last Run.
+    static std::vector<std::vector<uint8_t>> Sent(int32_t type) {
+        std::vector<std::vector<uint8_t>> out;
+        for (const CapturedMessage& m : ReplayRecords())
+            if (m.type == type) out.push_back(m.payload);
+        return out;
+    }
+    static size_t SentCount() { return ReplayRecords().size(); }
+    // A player and slot as the unit messages carry them.
+    static std::vector<uint8_t> UnitBytes(int player, int slot) {
+        return {static_cast<uint8_t>(player), static_cast<uint8_t>(slot & 0xFF), static_cast<uint8_t>(slot >> 8)};
+    }
+    static std::vector<uint8_t> Head(const std::vector<uint8_t>& bytes, size_t n) {
+        return std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(std::min(n, bytes.size())));
+    }
+    static std::string QuickSavePath() {
+        char path[kPathSize];
+        MakeQuickSavePath(path);
+        return path;
+    }
+    // A command that must leave everything as it was: the game, the screen, the view; nothing sent or saved.
+    void ExpectNothingDone(int32_t command) {
+        SCOPED_TRACE(command);
+        std::remove(QuickSavePath().c_str());
+        const std::vector<uint8_t> before = GameStateBytes();
+        const int mode = gGameMode;
+        const int16_t x = gViewX, y = gViewY, unit = gActiveUnit;
+        EXPECT_EQ(Run(command), Calls({}));
+        EXPECT_EQ(DescribeStateDifference(GameStateBytes(), before), "");
+        EXPECT_EQ(gGameMode, mode);
+        EXPECT_EQ(gViewX, x);
+        EXPECT_EQ(gViewY, y);
+        EXPECT_EQ(gActiveUnit, unit);
+        EXPECT_EQ(SentCount(), 0u);
+        EXPECT_FALSE(PlatFileExists(QuickSavePath()));
+    }
 };
 
 TEST_F(KeysTest, TheTableTellsModifiersApart) {
@@ -125,17 +172,31 @@ TEST_F(KeysTest, MapScreenKeysStandForTheSideButtons) {
     StartOfTurnReset(0);
     const int16_t first = gActiveUnit;
     const uint8_t effects = gSettings.effectsOn, music = gSettings.musicOn;
+    // An air unit over a ground unit: the ground unit is on top until the layer key raises the air layer.
+    UnitSlot* ground = GetUnit(0, first);
+    UnitSlot* air = nullptr;
+    for (UnitSlot& u : gUnits[0])
+        if (u.state == kUnitStateOnMap && u.equip && u.equip->medium == kMediumAir && !air) air = &u;
+    ASSERT_NE(air, nullptr);
+    const std::string quickSave = QuickSavePath();
     struct Case {
         int32_t command;
         std::function<bool()> done; // what the button leaves behind
     };
     const Case cases[] = {
         {kCmdNextUnit,
-         [&] { return gActiveUnit != first && Called("SendSetUnitActive 0 " + std::to_string(gActiveUnit)); }},
+         [&] {
+             return gActiveUnit != first &&
+                    Sent(kMsgSetActiveUnit) == std::vector<std::vector<uint8_t>>{UnitBytes(0, gActiveUnit)};
+         }},
         {kCmdPurchase, [] { return gGameMode == kModeBuy; }},
         {kCmdDeploy, [] { return gGameMode == kModeDeploy && !gInitialDeployment; }},
         {kCmdRoster, [] { return gGameMode == kModeRoster; }},
-        {kCmdLayer, [] { return gAirLayer == 1 && Called("ShowUnitLayer 1"); }},
+        {kCmdLayer,
+         [&] {
+             return gAirLayer == 1 && !(gObjects[air->displayObject].flags & kObjectHidden) &&
+                    (gObjects[ground->displayObject].flags & kObjectHidden);
+         }},
         {kCmdStrategic, [] { return gStrategicMap == 1; }},
         {kCmdEscape, [] { return gGameMode == kModeGameMenu && gMenuReturnMode == kModeMap; }},
         {kCmdBriefing, [] { return gGameMode == kModeBriefing && !gTurnStartBriefing; }},
@@ -146,9 +207,11 @@ TEST_F(KeysTest, MapScreenKeysStandForTheSideButtons) {
         {kCmdEffects, [&] { return gSettings.effectsOn != effects; }},
         {kCmdMusic, [&] { return gSettings.musicOn != music && Called("StopMusicTrack"); }},
         {kCmdToggleInterface, [] { return gInterfaceHidden == 1; }},
-        {kCmdQuickSave, [] { return StubCalls() == Calls({"QuickSaveGame"}); }},
-        // The computer's turn comes next.
-        {kCmdEndTurn, [] { return gActivePlayer == 1 && Called("QuickSaveGame") && gGameMode == kModeBriefing; }},
+        // The quick save is written and nothing else happens.
+        {kCmdQuickSave,
+         [&] { return PlatFileExists(quickSave) && gGameMode == kModeMap && SentCount() == 0 && StubCalls().empty(); }},
+        // The computer's turn comes next, after the quick save.
+        {kCmdEndTurn, [&] { return gActivePlayer == 1 && PlatFileExists(quickSave) && gGameMode == kModeBriefing; }},
     };
     for (const Case& c : cases) {
         ResetMainScreen();
@@ -159,26 +222,68 @@ TEST_F(KeysTest, MapScreenKeysStandForTheSideButtons) {
         gMenuReturnMode = kModeInfo;
         gActiveUnit = first;
         gGameMode = kModeInfo;
+        std::remove(quickSave.c_str());
         SetGameMode(kModeMap, false);
         SetMapViewport(40, 35, 599, 438, false);
+        if (c.command == kCmdLayer) {
+            air->x = ground->x;
+            air->y = ground->y;
+            RebuildOccupancyMap();
+            gObjects[air->displayObject].flags |= kObjectHidden;
+            gObjects[ground->displayObject].flags &= ~kObjectHidden;
+        }
         Run(c.command);
         EXPECT_TRUE(c.done()) << c.command;
     }
     gInterfaceHidden = 0;
     gActivePlayer = 0;
+    gActiveUnit = first;
     SetGameMode(kModeMap, false);
     for (int32_t nothing : {kCmdNothing, kCmdTurnClockwise, kCmdTurnBack, kCmdAltA})
-        EXPECT_EQ(Run(nothing), Calls({})) << nothing;
+        ExpectNothingDone(nothing);
 
     // Keys for one kind of game or one state of the map only.
-    EXPECT_EQ(Run(kCmdReplay), Calls({}));
-    EXPECT_EQ(Run(kCmdChat), Calls({}));
+    char tempSave[kPathSize];
+    MakeReplayPath(kReplaySaveName, tempSave);
+    std::remove(tempSave);
+    ExpectNothingDone(kCmdReplay);
+    EXPECT_FALSE(PlatFileExists(tempSave)); // no playback was started
+    ExpectNothingDone(kCmdChat);
+    EXPECT_FALSE(gSidePanels & kPanelChat);
     gStrategicMap = 1;
-    EXPECT_EQ(Run(kCmdHexGrid), Calls({}));
+    const uint8_t grid = gHexGrid;
+    ExpectNothingDone(kCmdHexGrid);
+    EXPECT_EQ(gHexGrid, grid);
     gStrategicMap = 0;
+
+    // In an e-mail game the replay key plays the last turn's replay and gives the running game back.
     gEmailGame = 1;
-    std::string replay = "PlayReplay " + data + "t2last.rpy 0 1";
-    EXPECT_EQ(Run(kCmdReplay), Calls({replay, "ReplayClose"}));
+    char last[kPathSize];
+    MakeProgramPath(kLastTurnReplayName, last);
+    std::snprintf(gReplayFileName, sizeof gReplayFileName, "%.199s", last);
+    gReplayBufferIx = 0;
+    ASSERT_TRUE(WriteFileBytes(last, {}));
+    AppendReplaySnapshot(kMsgStart);
+    int16_t other = -1;
+    for (const UnitSlot& u : gUnits[0])
+        if (u.state == kUnitStateOnMap && u.slot != first && other < 0) other = static_cast<int16_t>(u.slot);
+    SendSetUnitActive(0, other);
+    ASSERT_TRUE(FlushReplayBuffer());
+    ClearCapturedMessages();
+    const std::string live = gReplayFileName;
+    const std::vector<uint8_t> lastTurn = ReadFileBytes(last);
+    gPrestige[0] = static_cast<uint16_t>(gPrestige[0] + 7); // the running game is not the replay's start
+    InitSpotting(0); // as the turn left it: the game comes back with the spotting of its player
+    const std::vector<uint8_t> running = GameStateBytes();
+    Run(kCmdReplay);
+    EXPECT_TRUE(PlatFileExists(tempSave)); // the running game was put aside for the playback
+    EXPECT_EQ(DescribeStateDifference(GameStateBytes(), running), "");
+    EXPECT_EQ(gActiveUnit, first);
+    EXPECT_EQ(gReplayHFile, nullptr);
+    EXPECT_EQ(gReplayRunning, 0);
+    EXPECT_EQ(gReplayFileName, live);
+    EXPECT_EQ(ReadFileBytes(last), lastTurn);
+    EXPECT_EQ(SentCount(), 0u); // nothing was recorded while it played
     gEmailGame = 0;
     gNetworkGame = 1;
     Run(kCmdChat);
@@ -186,20 +291,33 @@ TEST_F(KeysTest, MapScreenKeysStandForTheSideButtons) {
     // In a network game saving, loading, the quick save and the rule switches are not offered.
     for (int32_t off : {kCmdSave, kCmdLoad, kCmdQuickSave, kCmdWeatherRules, kCmdSupplyRules}) {
         uint8_t weather = gWeatherRules, supply = gSupplyRules;
-        EXPECT_EQ(Run(off), Calls({})) << off;
-        EXPECT_EQ(gGameMode, kModeMap) << off;
+        ExpectNothingDone(off);
         EXPECT_EQ(gWeatherRules, weather);
         EXPECT_EQ(gSupplyRules, supply);
     }
 }
 
 TEST_F(KeysTest, UndoOnlyWhileTheMoveCanBeTakenBack) {
+    UnitSlot* unit = GetUnit(0, gActiveUnit);
+    unit->fuel = 40;
+    unit->movePoints = 5;
+    SaveUndoState(unit);
+    const uint8_t fuel = unit->fuel, points = unit->movePoints;
+    unit->fuel = 20; // the move used fuel and points
+    unit->movePoints = 1;
     gNewEnemySeen = 0;
     EXPECT_FALSE(CanUseUnitButton());
-    EXPECT_EQ(Run(kCmdUndo), Calls({}));
+    ExpectNothingDone(kCmdUndo);
     gNewEnemySeen = 1;
     EXPECT_TRUE(CanUseUnitButton());
-    EXPECT_EQ(Run(kCmdUndo).front(), "AbortUnitMove 0 " + std::to_string(gActiveUnit) + " 0");
+    Run(kCmdUndo);
+    // The move is taken back here and at the peers.
+    EXPECT_EQ(unit->fuel, fuel);
+    EXPECT_EQ(unit->movePoints, points);
+    EXPECT_EQ(gNewEnemySeen, 0);
+    const std::vector<std::vector<uint8_t>> aborts = Sent(kMsgAbortMove);
+    ASSERT_EQ(aborts.size(), 1u);
+    EXPECT_EQ(Head(aborts[0], 3), UnitBytes(0, unit->slot));
     gActiveUnit = -1;
     EXPECT_FALSE(CanUseUnitButton());
 }
@@ -210,7 +328,14 @@ TEST_F(KeysTest, MapScreenKeysForTheActiveUnitAndTheMap) {
     EXPECT_TRUE(unit->flags & kUnitSetAside);
     HandleMenuCommand(kCmdSetAside);
     EXPECT_FALSE(unit->flags & kUnitSetAside);
-    EXPECT_EQ(Run(kCmdCentreUnit), Calls({"KeepObjectInView " + std::to_string(unit->displayObject)}));
+    // Space brings the unit into the view when it is out of it.
+    gViewX = 700;
+    gViewY = 850;
+    Run(kCmdCentreUnit);
+    const DisplayObject& sprite = gObjects[unit->displayObject];
+    const int viewW = gViewRect[2] - gViewRect[0] + 1, viewH = gViewRect[3] - gViewRect[1] + 1;
+    EXPECT_TRUE(sprite.centreX > gViewX && sprite.centreX < gViewX + viewW) << gViewX;
+    EXPECT_TRUE(sprite.centreY > gViewY && sprite.centreY < gViewY + viewH) << gViewY;
 
     uint8_t plates = gShowUnitPlates, weather = gWeatherRules, supply = gSupplyRules;
     HandleMenuCommand(kCmdUnitPlates);
@@ -241,10 +366,10 @@ TEST_F(KeysTest, MapScreenKeysForTheActiveUnitAndTheMap) {
     // Without an active unit the unit keys do nothing.
     gGameMode = kModeMap;
     gActiveUnit = -1;
-    for (int32_t command : {kCmdInspect, kCmdUnitPanel, kCmdSetAside, kCmdCentreUnit, kCmdMount, kCmdResupply}) {
-        EXPECT_EQ(Run(command), Calls({})) << command;
-        EXPECT_EQ(gGameMode, kModeMap) << command;
-    }
+    gViewX = 700;
+    gViewY = 850;
+    for (int32_t command : {kCmdInspect, kCmdUnitPanel, kCmdSetAside, kCmdCentreUnit, kCmdMount, kCmdResupply})
+        ExpectNothingDone(command);
 }
 
 TEST_F(KeysTest, PreviousUnitSelectsTheUnitBefore) {
@@ -269,7 +394,7 @@ TEST_F(KeysTest, PanelCommandsFromTheKeyboardFollowThePanelsRules) {
     for (uint16_t id = 1; id < gNumEquip && !truck; ++id)
         if (gEquipTable[id].equipClass == kClassTruck) truck = id;
     unit->organicTransport = 0;
-    EXPECT_EQ(Run(kCmdMount), Calls({}));
+    ExpectNothingDone(kCmdMount);
     unit->organicTransport = truck;
     ASSERT_TRUE(CanUnitMount(unit));
     HandleMenuCommand(kCmdMount);
@@ -279,7 +404,6 @@ TEST_F(KeysTest, PanelCommandsFromTheKeyboardFollowThePanelsRules) {
     // left alone.
     SetUnitEquipmentSlot(unit, kSlotOwn, 0);
     gPrestige[0] = 500; // replacements cost prestige
-    const std::string u = "0 " + std::to_string(unit->slot);
     for (int32_t command : {kCmdResupply, kCmdReinforce}) {
         for (bool finished : {false, true}) {
             SCOPED_TRACE(std::to_string(command) + (finished ? " finished" : " ready"));
@@ -288,9 +412,18 @@ TEST_F(KeysTest, PanelCommandsFromTheKeyboardFollowThePanelsRules) {
             unit->strength = 5;
             bool allowed = command == kCmdResupply ? CanUnitResupply(unit) : CanUnitReinforce(unit);
             ASSERT_EQ(allowed, !finished);
-            std::vector<std::string> calls = Run(command);
-            const std::string sent = command == kCmdResupply ? "SendSupply " + u : "SendReplacements " + u;
-            EXPECT_EQ(!calls.empty() && calls.front().rfind(sent, 0) == 0, allowed);
+            Run(command);
+            const std::vector<std::vector<uint8_t>> sent =
+                Sent(command == kCmdResupply ? kMsgSupply : kMsgReplacements);
+            ASSERT_EQ(sent.size(), allowed ? 1u : 0u);
+            if (allowed && command == kCmdResupply) {
+                EXPECT_EQ(sent[0], UnitBytes(0, unit->slot));
+            }
+            if (allowed && command == kCmdReinforce) { // player, strength added, slot
+                EXPECT_EQ(sent[0][0], 0);
+                EXPECT_EQ(sent[0][1], unit->strength - 5);
+                EXPECT_EQ(sent[0][2] | sent[0][3] << 8, unit->slot);
+            }
             EXPECT_EQ(command == kCmdResupply ? unit->ammo > 1 : unit->strength > 5, allowed);
         }
     }
@@ -378,7 +511,7 @@ TEST_F(KeysTest, EscapeClosesOrCancelsTheCurrentScreen) {
         {kModeCampaign, "LeaveCampaignScreen"},
         {kModeLoadMap, "CancelLoadMap"},
         {kModeRoster, "CancelRosterScreen"},
-        {kModeDeploy, "LeaveDeployment"},
+        {kModeDeploy, nullptr, kModeMap},
         {kModeNewEquipment, "FinishNewEquipmentNotice"},
         {kModeScenarioSettings, nullptr},
         {kModeTimedWait, nullptr},
@@ -396,6 +529,7 @@ TEST_F(KeysTest, EscapeClosesOrCancelsTheCurrentScreen) {
         } else {
             EXPECT_EQ(calls, Calls({})) << c.mode;
             EXPECT_EQ(gGameMode, c.mode);
+            EXPECT_EQ(SentCount(), 0u) << c.mode;
         }
     }
     // The landing-hex choice goes back to the map; the banners and the unit panel close.
@@ -493,10 +627,9 @@ TEST_F(KeysTest, PlusAndMinusTurnTheUnitChosenForDeployment) {
         {3, kCmdTurnClockwise, 4}, {15, kCmdTurnClockwise, 0}, {0, kCmdTurnBack, 15}, {7, kCmdTurnBack, 6}};
     for (const Case& c : cases) {
         unit->facing = c.facing;
-        std::vector<std::string> calls = Run(c.command);
+        Run(c.command);
         EXPECT_EQ(unit->facing, c.to);
-        ASSERT_FALSE(calls.empty());
-        EXPECT_EQ(calls.front(), "SetObjectFacing " + std::to_string(unit->displayObject) + " " + std::to_string(c.to));
+        EXPECT_EQ(gObjects[unit->displayObject].frame, c.to); // the sprite turns with it
     }
     // Elsewhere they do nothing.
     gGameMode = kModeMap;
