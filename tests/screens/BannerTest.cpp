@@ -44,7 +44,18 @@ TEST(LongDate, KnownWeekdaysInEnglishWhateverTheLocale) {
     EXPECT_STREQ(small, "Tuesday");
 }
 
-using BannerTest = PlayScreenFixture;
+class BannerTest : public PlayScreenFixture {
+  protected:
+    // The pixel of the map picture that the view shows at a screen point.
+    static uint8_t MapPixel(int x, int y) {
+        uint8_t* px = nullptr;
+        int32_t pitch = 0;
+        if (PlatLockSurface(gMapSurface, &px, &pitch) != DD_OK) return 0;
+        uint8_t v = px[(gViewY + y - gViewRect[1]) * pitch + gViewX + x - gViewRect[0]];
+        PlatUnlockSurface(gMapSurface);
+        return v;
+    }
+};
 
 TEST_F(BannerTest, TurnLimitTextsByTurn) {
     struct Case {
@@ -108,9 +119,11 @@ TEST_F(BannerTest, TheFirstTurnOpensTheBriefingOverTheMap) {
         const TextBox& b = gTextBoxes[box];
         EXPECT_GT(InkOver(plate, b.left, b.top, b.right, b.bottom, 19), 10) << "box " << box;
     }
-    // The map view above the panel, the frame around both.
-    EXPECT_EQ(FrontPixel(300, 200), kMapColour);
-    EXPECT_EQ(FrontPixel(300, kStatusPanelY - 2), kMapColour);
+    // The map view above the panel (the map as its player sees it, shaded where nothing is spotted), the frame
+    // around both.
+    for (int x : {60, 300, 580})
+        for (int y : {60, 200, kStatusPanelY - 2})
+            EXPECT_EQ(FrontPixel(x, y), MapPixel(x, y)) << x << "," << y;
     EXPECT_NE(FrontPixel(20, 200), kMapColour);
 }
 
