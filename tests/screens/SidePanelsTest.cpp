@@ -3,7 +3,9 @@
 #include "screens/PlayScreenFixture.h"
 
 #include "net/Remote.h"
+#include "records/Message.h"
 #include "screens/MapDraw.h"
+#include "stubs/MessageCapture.h"
 
 #include <cstring>
 
@@ -35,10 +37,17 @@ class SidePanelsTest : public PlayScreenFixture {
         ScanButtons(WM_LBUTTONDOWN, (h.left + h.right) / 2, (h.top + h.bottom) / 2);
         ScanButtons(WM_LBUTTONUP, (h.left + h.right) / 2, (h.top + h.bottom) / 2);
     }
-    static bool CalledWith(const std::string& prefix) {
-        for (const std::string& c : StubCalls())
-            if (c.rfind(prefix, 0) == 0) return true;
-        return false;
+    // The CHAT messages handed to the network since the last clear: "text sender screen destination".
+    static std::vector<std::string> ChatsSent() {
+        std::vector<std::string> out;
+        for (const CapturedMessage& m : SentNetMessages()) {
+            if (m.type != kMsgChat || m.payload.size() != kChatPayloadSize) continue;
+            ChatPayload p{};
+            ReadChatPayload(m.payload.data(), p);
+            out.push_back(std::string(p.text) + " " + std::to_string(p.sender) + " " + std::to_string(p.screen) + " " +
+                          std::to_string(m.destination));
+        }
+        return out;
     }
     // A CHAT message for the map screen as a peer sends it.
     static std::vector<uint8_t> ChatMessage(const std::string& text, uint8_t sender, uint8_t screen = 4) {
@@ -205,13 +214,12 @@ TEST_F(SidePanelsTest, TypedLinesGoToTheChosenRecipientsAndIntoTheList) {
     UpdateMainScreenButtons();
     Click(kRowChat);
     ASSERT_TRUE(gSidePanels & kPanelChat);
-    ClearStubCalls();
+    ClearSentNetMessages();
     // The recipients start chosen: the lines go to the other player and into the list.
     EXPECT_TRUE(Row(kRowRecipient).flags & kHotSelected);
     Script("type first\nkey enter\ntype second\nkey enter\nkey esc");
     Click(kRowChatInput);
-    EXPECT_TRUE(Called("SendChat first 0 4 77"));
-    EXPECT_TRUE(Called("SendChat second 0 4 77"));
+    EXPECT_EQ(ChatsSent(), (std::vector<std::string>{"first 0 4 77", "second 0 4 77"}));
     ASSERT_EQ(gChatIx, 2);
     EXPECT_STREQ(gChat[0].text, "first");
     EXPECT_EQ(gChat[0].sender, 0);
@@ -219,14 +227,14 @@ TEST_F(SidePanelsTest, TypedLinesGoToTheChosenRecipientsAndIntoTheList) {
     // A recipient left out gets nothing; nor does a player whose network slot is empty.
     Click(kRowRecipient);
     EXPECT_FALSE(Row(kRowRecipient).flags & kHotSelected);
-    ClearStubCalls();
+    ClearSentNetMessages();
     Script("type third\nkey enter\nkey esc");
     Click(kRowChatInput);
     Click(kRowRecipient);
     gPlayerSlots[1].inUse = 0;
     Script("type fourth\nkey enter\nkey esc");
     Click(kRowChatInput);
-    EXPECT_FALSE(CalledWith("SendChat"));
+    EXPECT_EQ(ChatsSent(), std::vector<std::string>{});
     EXPECT_EQ(gChatIx, 4);
     // A click elsewhere ends the input and still reaches its button: here the panel's close.
     const Hotspot& close = Row(kRowChatClose);
@@ -234,6 +242,7 @@ TEST_F(SidePanelsTest, TypedLinesGoToTheChosenRecipientsAndIntoTheList) {
            std::to_string((close.top + close.bottom) / 2));
     Click(kRowChatInput);
     EXPECT_EQ(gChatIx, 4);
+    EXPECT_EQ(ChatsSent(), std::vector<std::string>{});
     EXPECT_FALSE(gSidePanels & kPanelChat);
 }
 
