@@ -1,10 +1,13 @@
 // The unit panel: which commands it offers, what it shows, renaming, and where its commands lead.
 #include "screens/PlayScreenFixture.h"
 
+#include "records/Message.h"
+#include "records/Replay.h"
 #include "rules/Move.h"
 #include "rules/Supply.h"
 #include "rules/Transport.h"
 #include "screens/Screens.h"
+#include "support/ReplayCapture.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +25,14 @@ class UnitPanelTest : public PlayScreenFixture {
         unit = FirstOnMap(0);
         ASSERT_NE(unit, nullptr);
         Script("");
+        // The game messages the commands send are read back from the replay.
+        gRecording = 1;
+        ClearCapturedMessages();
+    }
+    void TearDown() override {
+        gRecording = 0;
+        gReplayBufferIx = 0;
+        PlayScreenFixture::TearDown();
     }
     // Loads an input script; the long wait after it keeps the script from closing the window.
     static void Script(const std::string& lines) { PlatLoadScriptText(lines + "\nwait 3600000\n"); }
@@ -57,6 +68,29 @@ class UnitPanelTest : public PlayScreenFixture {
         for (uint16_t id = 1; id < gNumEquip; ++id)
             if (gEquipTable[id].equipClass == kClassTruck && gEquipTable[id].maxFuel > 0) return id;
         return 0;
+    }
+
+    // The game messages recorded since the last clear, as type and payload.
+    static std::vector<std::pair<int32_t, std::vector<uint8_t>>> Sent() {
+        std::vector<std::pair<int32_t, std::vector<uint8_t>>> out;
+        for (const CapturedMessage& m : ReplayRecords())
+            out.emplace_back(m.type, m.payload);
+        return out;
+    }
+    // Little-endian bytes of a message payload: the player and slot first, then 16-bit and 8-bit fields.
+    std::vector<uint8_t> UnitBytes() const {
+        return {unit->player, static_cast<uint8_t>(unit->slot & 0xFF), static_cast<uint8_t>(unit->slot >> 8)};
+    }
+    // The payloads of the recorded messages of a type.
+    static std::vector<std::vector<uint8_t>> Sent(int32_t type) {
+        std::vector<std::vector<uint8_t>> out;
+        for (const CapturedMessage& m : ReplayRecords())
+            if (m.type == type) out.push_back(m.payload);
+        return out;
+    }
+    static void Add16(std::vector<uint8_t>& b, int32_t v) {
+        b.push_back(static_cast<uint8_t>(v & 0xFF));
+        b.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
     }
 
     UnitSlot* unit = nullptr;
@@ -303,9 +337,12 @@ TEST_F(UnitPanelTest, WithoutAFreeNameSlotTheRenameIsDropped) {
 TEST_F(UnitPanelTest, CommandsActAndReturnToTheMap) {
     Motorised();
     OpenUnitPanel(unit);
-    ClearStubCalls();
+    ClearCapturedMessages();
     ToggleUnitMount();
-    EXPECT_TRUE(Called("SendChangeMount 0 " + std::to_string(unit->slot) + " 1 " + std::to_string(TruckId())));
+    std::vector<uint8_t> mount = UnitBytes(); // the unit rides its own transport (slot 1)
+    mount.push_back(1);
+    Add16(mount, TruckId());
+    EXPECT_EQ(Sent(kMsgChangeMount), std::vector<std::vector<uint8_t>>{mount});
     EXPECT_EQ(unit->equipInUse, unit->organicTransport);
     EXPECT_EQ(gGameMode, kModeMap);
     EXPECT_EQ(gActiveUnit, unit->slot);
@@ -319,34 +356,47 @@ TEST_F(UnitPanelTest, CommandsActAndReturnToTheMap) {
     // Resupply and reinforcement act on the unit, tell the other players (not quietly) and finish the move.
     struct Case {
         void (*command)();
-        const char* sent;
+        int32_t sent;
     };
-    const std::string u = "0 " + std::to_string(unit->slot);
     gPrestige[0] = 500; // replacements cost prestige
     const Case cases[] = {
-        {ResupplyActiveUnit, "SendSupply"},
-        {ReinforceActiveUnit, "SendReplacements"},
+        {ResupplyActiveUnit, kMsgSupply},
+        {ReinforceActiveUnit, kMsgReplacements},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.sent);
         unit->flags &= ~(kUnitFinished | kUnitAttacked);
+        unit->flags |= kUnitMayMove | kUnitMayAttack;
         unit->ammo = 1;
         unit->strength = 5;
         OpenUnitPanel(unit);
-        ClearStubCalls();
+        ClearCapturedMessages();
         c.command();
-        ASSERT_EQ(StubCalls().size(), 2u) << c.sent;
-        EXPECT_EQ(StubCalls()[0].rfind(std::string(c.sent) + " " + u, 0), 0u) << StubCalls()[0];
-        EXPECT_EQ(StubCalls()[1], "FinishUnitMove " + u + " 0 0");
+        const auto sent = Sent();
+        ASSERT_EQ(sent.size(), 1u); // one message, and the finished move sends none
+        EXPECT_EQ(sent[0].first, c.sent);
+        if (c.sent == kMsgSupply) {
+            EXPECT_EQ(sent[0].second, UnitBytes());
+        } else { // player, strength added, slot, prestige paid
+            ASSERT_EQ(sent[0].second.size(), kReplacementsPayloadSize);
+            EXPECT_EQ(sent[0].second[0], unit->player);
+            EXPECT_EQ(sent[0].second[1], unit->strength - 5);
+            EXPECT_EQ(sent[0].second[2] | sent[0].second[3] << 8, unit->slot);
+        }
         EXPECT_GT(c.command == ResupplyActiveUnit ? unit->ammo : unit->strength,
                   c.command == ResupplyActiveUnit ? 1 : 5);
+        // The unit's turn is over.
+        EXPECT_TRUE(unit->flags & kUnitFinished);
+        EXPECT_FALSE(unit->flags & (kUnitMayMove | kUnitMayAttack));
         EXPECT_EQ(gGameMode, kModeMap);
     }
     // Not aboard: the unit boards, then the panel closes.
     AtThePort();
     OpenUnitPanel(unit);
-    ClearStubCalls();
+    ClearCapturedMessages();
     ToggleUnitEmbark();
-    EXPECT_EQ(StubCalls().front(), "SendEmbark " + u);
+    ASSERT_FALSE(Sent().empty());
+    EXPECT_EQ(Sent().front(), std::make_pair(int32_t{kMsgEmbark}, UnitBytes()));
     EXPECT_EQ(unit->equipInUse, unit->carrierTransport);
     EXPECT_NE(unit->carrierTransport, 0);
     EXPECT_EQ(gGameMode, kModeMap);
@@ -362,10 +412,15 @@ TEST_F(UnitPanelTest, AUnitWithOneLandingHexLeavesItsTransportAtOnce) {
     SetUnitEquipmentSlot(unit, kSlotCarrier, 0);
     RebuildOccupancyMap();
     OpenUnitPanel(unit);
-    ClearStubCalls();
+    ClearCapturedMessages();
     ToggleUnitEmbark();
     ASSERT_EQ(gNumLandingHexes, 1);
-    EXPECT_TRUE(Called("SendDisembark 0 " + std::to_string(unit->slot) + " 2 3"));
+    std::vector<uint8_t> landing = UnitBytes();
+    Add16(landing, 2);
+    Add16(landing, 3);
+    EXPECT_EQ(Sent(kMsgDisembark), std::vector<std::vector<uint8_t>>{landing});
+    EXPECT_EQ(unit->x, 2);
+    EXPECT_EQ(unit->y, 3);
     EXPECT_EQ(unit->carrierTransport, 0);
     EXPECT_EQ(unit->equipInUse, unit->ownEquip);
     EXPECT_EQ(gGameMode, kModeMap);
@@ -376,13 +431,18 @@ TEST_F(UnitPanelTest, TheLandingClickLandsOnlyOnAListedHex) {
     ASSERT_TRUE(EmbarkUnit(unit, 1));
     ASSERT_TRUE(FindLandingHexes(unit));
     const LandingHex listed = gLandingHexes[0];
-    ClearStubCalls();
+    ClearCapturedMessages();
+    const int16_t x = unit->x, y = unit->y;
     EXPECT_FALSE(DisembarkAtHex(unit, 9, 9));
-    EXPECT_TRUE(StubCalls().empty());
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(unit->x, x);
+    EXPECT_EQ(unit->y, y);
     EXPECT_NE(unit->carrierTransport, 0);
     EXPECT_TRUE(DisembarkAtHex(unit, listed.x, listed.y));
-    EXPECT_TRUE(Called("SendDisembark 0 " + std::to_string(unit->slot) + " " + std::to_string(listed.x) + " " +
-                       std::to_string(listed.y)));
+    std::vector<uint8_t> landing = UnitBytes();
+    Add16(landing, listed.x);
+    Add16(landing, listed.y);
+    EXPECT_EQ(Sent(kMsgDisembark), std::vector<std::vector<uint8_t>>{landing});
     EXPECT_EQ(unit->x, listed.x);
     EXPECT_EQ(unit->y, listed.y);
     EXPECT_EQ(unit->carrierTransport, 0);
