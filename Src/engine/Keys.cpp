@@ -18,6 +18,8 @@
 #include "rules/Place.h"
 #include "rules/Unit.h"
 #include "rules/Weather.h"
+#include "screens/PlacePanel.h"
+#include "screens/Scenscrn.h"
 #include "screens/Banner.h"
 #include "screens/MapDraw.h"
 #include "screens/Screens.h"

@@ -1,5 +1,5 @@
 // playshots DATA_DIR OUT_PREFIX [SCENARIO]: starts the game headless on a data set, loads a scenario (the small
-// demo scenario "crossing.scn" unless named), paints its map picture into the map surface, and writes what the
+// demo scenario "crossing.scn" unless named), loads its map picture, and writes what the
 // player sees as PNG pictures OUT_PREFIX-<name>.png: the turn briefing of the first turn, the unit panel of a
 // unit the player has just named, the chat panel of a network game with a few lines, and the scenario-end
 // banner.
@@ -18,6 +18,7 @@
 #include "rules/Unit.h"
 #include "rules/Victory.h"
 #include "screens/Banner.h"
+#include "screens/MapDraw.h"
 #include "screens/UnitPanel.h"
 #include "screens/mainmenu.h"
 
@@ -26,34 +27,6 @@
 #include <string>
 
 namespace {
-
-// The map picture from its pieces, as the map screen will build it.
-bool PaintMapPicture(int32_t mapNumber) {
-    gMapPixelWidth = gMapPixelHeight = 0;
-    for (int32_t row = 0; row < 4; ++row) {
-        for (int32_t column = 0; column < 3; ++column) {
-            char name[32];
-            std::snprintf(name, sizeof name, mapNumber < 10 ? "map0%i%i%i.shp" : "map%i%i%i.shp", mapNumber, column,
-                          row);
-            int32_t size = 0;
-            uint8_t* image = LoadWholeFile(name, kFolderMap, &size, nullptr, kMaxShapeFileSize);
-            if (!image) {
-                if (row == 0 && column == 0) return false;
-                break;
-            }
-            if (ValidateShapeFile(image, static_cast<size_t>(size), name)) {
-                ShapeTable piece{image, GetShapeFrameCount(image)};
-                int32_t w = 0, h = 0;
-                GetShapeFrameSize(0, &piece, &w, &h);
-                DrawShape(&gMapSurfaceView, &piece, 0, 640 * column, 480 * row);
-                if (row == 0) gMapPixelWidth = static_cast<int16_t>(gMapPixelWidth + w);
-                if (column == 0) gMapPixelHeight = static_cast<int16_t>(gMapPixelHeight + h);
-            }
-            std::free(image);
-        }
-    }
-    return true;
-}
 
 bool Shot(const std::string& prefix, const char* name) {
     int32_t pitch = 0;
@@ -86,7 +59,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "playshots: %s could not be loaded\n", path);
         return 1;
     }
-    if (!PaintMapPicture(gGameMap.number)) std::fprintf(stderr, "playshots: no picture for map %d\n", gGameMap.number);
+    if (!LoadMapPicture(gGameMap.number)) std::fprintf(stderr, "playshots: no picture for map %d\n", gGameMap.number);
     for (int32_t p = 1; p < kNumPlayers; ++p)
         gPlayerState[p].computer = 1;
     gMouseX = 620;
