@@ -18,6 +18,7 @@
 #include "rules/Scenario.h"
 #include "rules/Unit.h"
 #include "screens/MapDraw.h"
+#include "screens/PlacePanel.h"
 #include "screens/Screens.h"
 #include "sound/Sound.h"
 
