@@ -24,6 +24,7 @@
 #include "rules/Weather.h"
 #include "screens/MapDraw.h"
 #include "screens/Start.h"
+#include "screens/mainmenu.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -345,6 +346,8 @@ bool ApplySavedGame(SavedGameImage& g, bool email) {
 
     // The map was checked while reading; it comes before the units so that they stand on its hexes.
     if (!LoadMap(gScenario.mapFile, true)) Logf("error in LoadGame at %d \n", kErrOther);
+    // The map file has every bridge's roads; those demolished in the game are cut again before units stand.
+    ReapplyDemolishedBridgeRoads();
     for (int32_t p = 0; p < kNumPlayers; ++p) {
         for (int32_t s = 0; s < kUnitsPerPlayer; ++s) {
             if (!g.used[p][s]) continue;

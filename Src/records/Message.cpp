@@ -38,6 +38,7 @@ const int16_t kMessagePayloadSize[kNumMessageTypes] = {
     static_cast<int16_t>(kPlayerQuitPayloadSize),
     static_cast<int16_t>(kTimeLimitPayloadSize),
     static_cast<int16_t>(kReceiptPayloadSize),
+    static_cast<int16_t>(kDemolishBridgeSize),
 };
 
 const char kMessageEventNames[kNumMessageTypes][30] = {
@@ -47,10 +48,12 @@ const char kMessageEventNames[kNumMessageTypes][30] = {
     "Replay REPLACEMENTS",   "Replay DESTROY_UNIT",   "Replay SET_ACTIVE_UNIT",  "Replay ABORT_MOVE",
     "Replay SET_PLAYER",     "Replay SET SCENARIO",   "Replay CHAT",             "Replay Inc Counter",
     "Replay Resend Message", "Replay Sell Unit",      "Replay Swap Players",     "Replay Set Prestige Mod",
-    "Replay Player Quit",    "Replay Time Limit",     "Replay Receipt",
+    "Replay Player Quit",    "Replay Time Limit",     "Replay Receipt",          "Replay DEMOLISH_BRIDGE",
 };
 
-bool IsRecordedMessageType(int32_t type) { return (type >= 0 && type <= 15) || type == kMsgSellUnit; }
+bool IsRecordedMessageType(int32_t type) {
+    return (type >= 0 && type <= 15) || type == kMsgSellUnit || type == kMsgDemolishBridge;
+}
 
 bool IsPayloadSize(size_t size, size_t expected) { return size == expected; }
 

@@ -18,8 +18,8 @@ constexpr int16_t kMsgStart = 0, kMsgMoveUnit = 1, kMsgEndOfTurn = 2, kMsgAttack
                   kMsgSetActiveUnit = 14, kMsgAbortMove = 15, kMsgSetPlayer = 16, kMsgSetScenario = 17,
                   kMsgChat = 18, kMsgIncCounter = 19, kMsgResendMessage = 20, kMsgSellUnit = 21,
                   kMsgSwapPlayers = 22, kMsgSetPrestige = 23, kMsgPlayerQuit = 24, kMsgTimeLimit = 25,
-                  kMsgReceipt = 26;
-constexpr int kNumMessageTypes = 27;
+                  kMsgReceipt = 26, kMsgDemolishBridge = 27;
+constexpr int kNumMessageTypes = 28;
 
 // Payload sizes. START is 24 + the name's length on the network and empty in the replay.
 constexpr size_t kStartPayloadFixedSize = 24;
@@ -47,6 +47,9 @@ constexpr size_t kSetPrestigePayloadSize = 5;
 constexpr size_t kPlayerQuitPayloadSize = 1;
 constexpr size_t kTimeLimitPayloadSize = 2;
 constexpr size_t kReceiptPayloadSize = 5;
+// DEMOLISH_BRIDGE: +0 u8 engineer's player, +1 u16 engineer's slot, +3 u8 bridge site (0..43) of the loaded map.
+// Its builder and executor live with the map click (SendDemolishBridge, PlayDemolishBridge).
+constexpr size_t kDemolishBridgeSize = 4;
 static_assert(kAbortMovePayloadSize == 42, "ABORT_MOVE is player, slot and the undo record");
 constexpr size_t kMaxPayloadSize = kChatPayloadSize;
 

@@ -391,17 +391,18 @@ bool PlaySetScenario(size_t size, const uint8_t* payload, bool) {
     return true;
 }
 
-bool PlayChat(size_t size, const uint8_t* payload, bool) {
+namespace {
+
+// A CHAT from the machine of a network player slot; -1 when the envelope does not say which, and the sender byte
+// is taken as it stands. Lines for the map screen go to its chat, which takes them only from their sender's slot.
+bool PlayChatFrom(size_t size, const uint8_t* payload, int32_t senderSlot) {
     if (!Sized(kMsgChat, size, payload, kChatPayloadSize)) return false;
     if (!IsTerminated(payload, 100)) return Refuse(kMsgChat, "text not terminated");
     ChatPayload p{};
     ReadChatPayload(payload, p);
     if (p.sender >= kNumPlayers) return Refuse(kMsgChat, "bad sender");
-    if (p.screen == kModeMap) {
-        gGotChatMessage = 1;
-        AddChatLine(p.text, p.sender, gGameMode == kModeMap);
-        return true;
-    }
+    if (p.screen == kChatScreenMap)
+        return TakeMapChatMessage(static_cast<int32_t>(size), payload, senderSlot < 0 ? p.sender : senderSlot);
     if (p.screen == kModeMultiplayer) {
         gGotChatMessage = 0;
         AddRoomChatLine(p.text, p.sender);
@@ -409,6 +410,19 @@ bool PlayChat(size_t size, const uint8_t* payload, bool) {
     }
     gGotChatMessage = 1;
     return false;
+}
+
+} // namespace
+
+bool PlayChat(size_t size, const uint8_t* payload, bool) {
+    return PlayChatFrom(size, payload, -1);
+}
+
+// The bridge demolition's executor lives with the map click; its payload is checked there field by field.
+bool PlayDemolition(size_t size, const uint8_t* payload, bool display) {
+    LogMessage(kMsgDemolishBridge);
+    if (!payload || !IsPayloadSize(size, kDemolishBridgeSize)) return Refuse(kMsgDemolishBridge, "bad size");
+    return PlayDemolishBridge(static_cast<int32_t>(size), payload, display);
 }
 
 bool PlayIncCounter(size_t size, const uint8_t* payload, bool) {
@@ -492,7 +506,8 @@ bool MaySendGameMessage(int32_t type, int32_t senderSlot, const uint8_t* payload
     // The envelope does not yet say which machine sent a message; until it does every sender is accepted.
     if (senderSlot < 0) return true;
     if (senderSlot >= kNumPlayers) return false;
-    if ((type >= kMsgMoveUnit && type <= kMsgAbortMove) || type == kMsgSellUnit) return senderSlot == gActivePlayer;
+    if ((type >= kMsgMoveUnit && type <= kMsgAbortMove) || type == kMsgSellUnit || type == kMsgDemolishBridge)
+        return senderSlot == gActivePlayer;
     if (type == kMsgPlayerQuit) return payload && size == kPlayerQuitPayloadSize && payload[0] == senderSlot;
     // START, SET_PLAYER, SET_SCENARIO, SWAP_PLAYERS, SET_PRESTIGE and TIME_LIMIT come from the host: that check
     // belongs with the session's table of network players.
@@ -562,7 +577,7 @@ bool DispatchGameMessage(int32_t type, size_t size, const uint8_t* payload, int3
         result = PlaySetScenario(size, payload, true);
         break;
     case kMsgChat:
-        result = PlayChat(size, payload, true);
+        result = PlayChatFrom(size, payload, senderSlot);
         break;
     case kMsgIncCounter:
         result = PlayIncCounter(size, payload, true);
@@ -586,6 +601,9 @@ bool DispatchGameMessage(int32_t type, size_t size, const uint8_t* payload, int3
         break;
     case kMsgReceipt:
         if (!IsClubSessionActive()) result = PlayReceipt(size, payload, true);
+        break;
+    case kMsgDemolishBridge:
+        result = PlayDemolition(size, payload, true);
         break;
     default:
         break;
@@ -630,6 +648,8 @@ bool ExecuteReplayRecord(int32_t type, size_t size, const uint8_t* payload, bool
         return PlayAbortMove(size, payload, display);
     case kMsgSellUnit:
         return PlaySellUnit(size, payload, display);
+    case kMsgDemolishBridge:
+        return PlayDemolition(size, payload, display);
     default:
         return type >= 0 && type < kNumMessageTypes;
     }

@@ -35,6 +35,8 @@ bool PlaySetPrestige(size_t size, const uint8_t* payload, bool display);
 bool PlayPlayerQuit(size_t size, const uint8_t* payload, bool display);
 bool PlayTimeLimit(size_t size, const uint8_t* payload, bool display);
 bool PlayReceipt(size_t size, const uint8_t* payload, bool display);
+// DEMOLISH_BRIDGE, carried out by the map click's PlayDemolishBridge.
+bool PlayDemolition(size_t size, const uint8_t* payload, bool display);
 
 // Whether the machine of the network player slot may send a message of the type: the active player's machine
 // for actions, the host for the set-up, a player's own slot for its quitting. A sender of -1 is unknown.

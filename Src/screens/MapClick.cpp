@@ -15,6 +15,7 @@
 #include "engine/Pointer.h"
 #include "engine/Text.h"
 #include "net/comm.h"
+#include "records/Message.h"
 #include "records/Replay.h"
 #include "rules/Combat.h"
 #include "rules/Equip.h"
@@ -79,9 +80,10 @@ UnitSlot* OtherLayerUnit(const UnitSlot* u) {
     return other != u && IsSeen(other) ? other : nullptr;
 }
 
+// A unit the viewing side may not see: an enemy not spotted under fog of war. The sprite flag of the lowered layer
+// says nothing here, or an own unit of the other layer could never be chosen.
 bool SpriteHidden(const UnitSlot* u) {
-    return u->displayObject >= 0 && u->displayObject < kNumDisplayObjects &&
-           (gObjects[u->displayObject].flags & kObjectHidden);
+    return !IsSeen(u);
 }
 
 void DropSelection() {
@@ -454,10 +456,18 @@ void SendDemolishBridge(const UnitSlot* engineer, int32_t site) {
 bool PlayDemolishBridge(int32_t size, const uint8_t* payload, bool display) {
     Logf("Replay DEMOLISH_BRIDGE \n");
     if (!payload || size != static_cast<int32_t>(kDemolishBridgeSize)) return false;
-    UnitSlot* engineer = GetUnit(payload[0], GetU16LE(payload + 1));
-    int32_t site = payload[3];
-    if (!engineer || engineer->state != kUnitStateOnMap || !SiteOfLoadedMap(site) || gBridgeDemolished[site])
+    int32_t player = payload[0], slot = GetU16LE(payload + 1), site = payload[3];
+    UnitSlot* engineer = GetUnit(player, slot); // null for a player or slot out of range
+    if (!engineer || engineer->state != kUnitStateOnMap || site >= kBridgeSitesPerMap) {
+        Logf("DEMOLISH_BRIDGE refused : unit %d,%d site %d \n", player, slot, site);
         return false;
+    }
+    const BridgeSite* s = SiteOfLoadedMap(site);
+    // The bridge stands, and the engineer next to it may demolish it, as it might at the sender's machine.
+    if (!s || gBridgeDemolished[site] || !CanUnitDemolishAt(engineer, s->hexX, s->hexY)) {
+        Logf("DEMOLISH_BRIDGE refused : unit %d,%d site %d \n", player, slot, site);
+        return false;
+    }
     if (display && IsUnitVisible(engineer)) CenterViewOnHex(engineer->x, engineer->y);
     ApplyDemolition(engineer, site, display);
     RebuildOccupancyMap();

@@ -88,10 +88,8 @@ void DemolishBridgeWithUnit(UnitSlot* engineer, int32_t site, bool fromMessage);
 // After a saved game is loaded: the roads of the bridges demolished in it are cut again.
 void ReapplyDemolishedBridgeRoads();
 
-// The game message DEMOLISH_BRIDGE (type 27), recorded in the replay and sent to the peers like the others.
-// Payload, 4 bytes: +0 u8 engineer's player, +1 u16 engineer's slot, +3 u8 bridge site (0..43) of the loaded map.
-constexpr uint8_t kMsgDemolishBridge = 27;
-constexpr size_t kDemolishBridgeSize = 4;
+// The game message DEMOLISH_BRIDGE (kMsgDemolishBridge, records/Message.h), recorded in the replay and sent to
+// the peers like the others; its payload of kDemolishBridgeSize bytes is the engineer's player and slot and the site.
 void SendDemolishBridge(const UnitSlot* engineer, int32_t site);
 // Its play executor: true when the engineer exists and the site is a standing bridge of the loaded map.
 bool PlayDemolishBridge(int32_t size, const uint8_t* payload, bool display);

@@ -5,6 +5,7 @@
 #include "rules/Phase.h"
 #include "rules/Unit.h"
 #include "screens/Start.h"
+#include "screens/mainmenu.h"
 #include "support/ReplayCapture.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,7 @@ TEST_F(MessageSet, EveryBuilderWritesItsPayloadByteForByte) {
         {"PLAYER_QUIT", [] { SendPlayerQuit(2); }, kMsgPlayerQuit, {2}, 0, false},
         {"TIME_LIMIT", [] { SendTimeLimitQuit(45); }, kMsgTimeLimit, {45, 0}, 0, false},
         {"RECEIPT", [] { SendReceipt(2, 0x01020304, 9); }, kMsgReceipt, {2, 4, 3, 2, 1}, 9, false},
+        {"DEMOLISH_BRIDGE", [&] { SendDemolishBridge(&mover, 43); }, kMsgDemolishBridge, {3, 37, 0, 43}, 0, true},
     };
     ASSERT_EQ(std::size(cases), static_cast<size_t>(kNumMessageTypes));
     for (const Case& c : cases) {
@@ -241,4 +243,5 @@ TEST(MessagePayloads, ReadersTakeTheFieldsWhereTheWritersPutThem) {
     EXPECT_FALSE(IsPayloadSize(9, kMoveUnitPayloadSize));
     EXPECT_STREQ(kMessageEventNames[kMsgSetScenario], "Replay SET SCENARIO");
     EXPECT_STREQ(kMessageEventNames[kMsgReceipt], "Replay Receipt");
+    EXPECT_STREQ(kMessageEventNames[kMsgDemolishBridge], "Replay DEMOLISH_BRIDGE");
 }

@@ -3,10 +3,15 @@
 #include "screens/PlayScreenFixture.h"
 
 #include "engine/ByteIO.h"
+#include "records/Loadsave.h"
+#include "records/Message.h"
+#include "records/Play.h"
+#include "rules/Combat.h"
 #include "rules/Hex.h"
 #include "rules/Move.h"
 #include "rules/Transport.h"
 #include "screens/MapDraw.h"
+#include "support/ReplayCapture.h"
 
 #include <cstring>
 #include <functional>
@@ -26,9 +31,13 @@ class MapClickTest : public PlayScreenFixture {
         gGameMode = kModeInfo;
         SetGameMode(kModeMap, false);
         RebuildOccupancyMap();
+        // Every game action of a click is recorded: the records say what the click did, and in what order.
+        gRecording = 1;
+        ClearCapturedMessages();
         ClearStubCalls();
     }
     void TearDown() override {
+        ResetReplay();
         gNetworkGame = 0;
         gRecording = 0;
         gTankIsMoving = 0;
@@ -44,18 +53,78 @@ class MapClickTest : public PlayScreenFixture {
     }
     static void ClickAt(int x, int y) {
         PointAt(x, y);
-        ClearStubCalls();
+        Forget();
         MapClick();
     }
     static void RightClickAt(int x, int y) {
         PointAt(x, y);
-        ClearStubCalls();
+        Forget();
         MapRightClick();
     }
     static void HoverAt(int x, int y) {
         PointAt(x, y);
-        ClearStubCalls();
+        Forget();
         MapHover();
+    }
+    static void Forget() {
+        ClearStubCalls();
+        ClearCapturedMessages();
+    }
+    // The types of the game messages recorded since the last click, hover or Forget.
+    static std::vector<int32_t> Recorded() {
+        std::vector<int32_t> types;
+        for (const CapturedMessage& m : ReplayRecords())
+            types.push_back(m.type);
+        return types;
+    }
+    static bool WasRecorded(int32_t type) {
+        for (int32_t t : Recorded())
+            if (t == type) return true;
+        return false;
+    }
+    // The payload of the one MOVE_UNIT recorded: who went where.
+    static std::vector<uint8_t> MovePayload(const UnitSlot* u, int x, int y) {
+        uint8_t bytes[kMoveUnitPayloadSize];
+        WriteMoveUnitPayload(MoveUnitPayload{u->player, u->slot, static_cast<int16_t>(x), static_cast<int16_t>(y)},
+                             bytes);
+        return {bytes, bytes + sizeof bytes};
+    }
+    static const CapturedMessage* RecordOf(int32_t type) {
+        static std::vector<CapturedMessage> records;
+        records = ReplayRecords();
+        for (const CapturedMessage& m : records)
+            if (m.type == type) return &m;
+        return nullptr;
+    }
+    // What a text box holds in the picture of the screen being drawn.
+    static std::vector<uint8_t> BoxPixels(int box) {
+        std::vector<uint8_t> out;
+        uint8_t* px = nullptr;
+        int32_t pitch = 0;
+        if (PlatLockSurface(gBackBuffer, &px, &pitch) != DD_OK) return out;
+        const TextBox& b = gTextBoxes[box];
+        for (int y = b.top; y <= b.bottom; ++y)
+            for (int x = b.left; x <= b.right; ++x)
+                out.push_back(px[y * pitch + x]);
+        PlatUnlockSurface(gBackBuffer);
+        return out;
+    }
+    static int Changed(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        int n = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            n += a[i] != b[i];
+        return n;
+    }
+    static constexpr int kUnitNameBox = 4; // the status line's first box
+    static int Frame(const UnitSlot* u) { return gObjects[u->displayObject].frame; }
+    // Hexes of the grid that a range computed last marks as reachable.
+    static int ReachableHexes() {
+        int n = 0;
+        for (const auto& row : gMoveGrid)
+            for (const MoveCell& cell : row)
+                for (const MoveLayer& layer : cell.layer)
+                    n += layer.value != kMoveBlocked && !(layer.value & kMoveUnreached);
+        return n;
     }
     static void Put(UnitSlot* u, int x, int y) {
         u->x = static_cast<int16_t>(x);
@@ -89,6 +158,7 @@ TEST_F(MapClickTest, AClickDuringAMoveOnlyAsksItToStopAndNothingWorksOnAnotherSi
     ClickAt(5, 7);
     EXPECT_TRUE(gStopMoveRequest);
     EXPECT_TRUE(StubCalls().empty());
+    EXPECT_TRUE(Recorded().empty());
     EXPECT_EQ(Rifles()->x, 4);
     gTankIsMoving = 0;
     gStopMoveRequest = 0;
@@ -96,16 +166,23 @@ TEST_F(MapClickTest, AClickDuringAMoveOnlyAsksItToStopAndNothingWorksOnAnotherSi
     gActivePlayer = 1; // the computer's turn
     ClickAt(5, 7);
     EXPECT_TRUE(StubCalls().empty());
+    EXPECT_TRUE(Recorded().empty());
     gActivePlayer = 0;
     gGameMode = kModeMapEnded; // after the end the map only shows
     ClickAt(5, 7);
     EXPECT_TRUE(StubCalls().empty());
+    EXPECT_TRUE(Recorded().empty());
+    EXPECT_EQ(Rifles()->x, 4);
+    EXPECT_EQ(gActiveUnit, Rifles()->slot);
 }
 
 TEST_F(MapClickTest, TheBranchesAreTriedInOrderAndTheFirstThatAppliesWins) {
     UnitSlot* rifles = Rifles();
     UnitSlot* other = &gUnits[0][1]; // an own unit at 8,6
     UnitSlot* enemy = Grenadiers();
+    uint8_t strength = 0;
+    uint32_t ranges = 0;
+    int facing[2] = {0, 0};
     struct Case {
         const char* what;
         std::function<void()> setUp;
@@ -117,13 +194,38 @@ TEST_F(MapClickTest, TheBranchesAreTriedInOrderAndTheFirstThatAppliesWins) {
          [&] {
              enemy->flags |= kUnitSpotted;
              Put(enemy, 5, 7);
+             // Both face away, so that the click must turn them.
+             facing[0] = GetFacingFrameToward(rifles, enemy);
+             facing[1] = GetFacingFrameToward(enemy, rifles);
+             SetObjectFacing(rifles->displayObject, (facing[0] + 4) % kNumFacings);
+             SetObjectFacing(enemy->displayObject, (facing[1] + 4) % kNumFacings);
          },
          5, 7,
          [&] {
-             EXPECT_EQ(StubCalls()[0], "FaceUnitsToEachOther " + U(rifles) + " " + U(enemy));
-             EXPECT_EQ(StubCalls()[1], "AttackUnit " + U(rifles) + " " + U(enemy) + " 1 0 0 1 0");
-             EXPECT_EQ(StubCalls().back(), "FinishUnitMove " + U(rifles) + " 0 0");
-             EXPECT_FALSE(CalledWith("MoveUnitComplete"));
+             // The two turned toward each other (unless the defender fell back), then the attack: range 1, no
+             // reaction fire, shown.
+             EXPECT_EQ(Frame(rifles), facing[0]);
+             if (enemy->x == 5 && enemy->y == 7 && enemy->state == kUnitStateOnMap) {
+                 EXPECT_EQ(Frame(enemy), facing[1]);
+             }
+             ASSERT_EQ(Recorded(), std::vector<int32_t>{kMsgAttackUnit});
+             AttackPayload a{};
+             ReadAttackPayload(RecordOf(kMsgAttackUnit)->payload.data(), a);
+             EXPECT_EQ(a.attackerPlayer, rifles->player);
+             EXPECT_EQ(a.attackerSlot, rifles->slot);
+             EXPECT_EQ(a.defenderPlayer, enemy->player);
+             EXPECT_EQ(a.defenderSlot, enemy->slot);
+             EXPECT_EQ(a.range, 1);
+             EXPECT_EQ(a.reactionFire, 0);
+             EXPECT_EQ(a.show, 1);
+             EXPECT_TRUE(rifles->flags & kUnitAttacked);
+             EXPECT_EQ(rifles->x, 4); // no move
+             // The move was finished as after any attack: the hex under the pointer was looked at afresh (the
+             // view may have moved to show the fight).
+             int16_t hx = -1, hy = -1;
+             ASSERT_TRUE(ScreenToHex(gMouseX, gMouseY, hx, hy));
+             EXPECT_EQ(gHoverX, hx);
+             EXPECT_EQ(gHoverY, hy);
          }},
         {"an enemy out of range: the unit tries to go there and stays selected",
          [&] {
@@ -132,27 +234,36 @@ TEST_F(MapClickTest, TheBranchesAreTriedInOrderAndTheFirstThatAppliesWins) {
          },
          7, 7,
          [&] {
-             EXPECT_FALSE(CalledWith("AttackUnit"));
-             EXPECT_TRUE(CalledWith("MoveUnitComplete " + U(rifles) + " 7 7 0"));
+             // The range was worked out again for the move; the enemy's hex cannot be entered, so nothing went.
+             EXPECT_TRUE(Recorded().empty());
+             EXPECT_EQ(enemy->strength, strength);
+             EXPECT_GT(gMoveRangeComputations, ranges);
+             EXPECT_EQ(rifles->x, 4);
              EXPECT_EQ(gActiveUnit, rifles->slot);
          }},
         {"an own unit on the raised layer is selected, not moved to", [&] { Put(other, 5, 7); }, 5, 7,
          [&] {
-             EXPECT_FALSE(CalledWith("MoveUnitComplete"));
+             EXPECT_FALSE(WasRecorded(kMsgMoveUnit));
              EXPECT_EQ(gActiveUnit, other->slot);
              EXPECT_EQ(rifles->x, 4);
+             EXPECT_TRUE(WasRecorded(kMsgSetActiveUnit));
          }},
         {"an empty hex: the unit moves there", [] {}, 5, 7,
          [&] {
-             EXPECT_TRUE(CalledWith("ComputeMoveRange " + U(rifles)));
-             EXPECT_TRUE(CalledWith("MoveUnitComplete " + U(rifles) + " 5 7 0"));
+             EXPECT_GT(gMoveRangeComputations, ranges);
+             ASSERT_EQ(Recorded(), std::vector<int32_t>{kMsgMoveUnit});
+             EXPECT_EQ(RecordOf(kMsgMoveUnit)->payload, MovePayload(rifles, 5, 7));
              EXPECT_EQ(rifles->x, 5);
              EXPECT_EQ(gActiveUnit, rifles->slot);
          }},
         {"the selected unit itself: the selection is dropped", [] {}, 4, 7,
          [&] {
              EXPECT_EQ(gActiveUnit, -1);
-             EXPECT_TRUE(CalledWith("RebuildOccupancyMap"));
+             EXPECT_TRUE(Recorded().empty());
+             // The grid holds the units again, and no longer the unit's range.
+             EXPECT_EQ(ReachableHexes(), 0);
+             EXPECT_EQ(gMoveGrid[7][4].layer[0].surfacePlayer, rifles->player);
+             EXPECT_EQ(gMoveGrid[7][4].layer[0].surfaceSlot, rifles->slot);
          }},
     };
     for (const Case& c : cases) {
@@ -164,6 +275,11 @@ TEST_F(MapClickTest, TheBranchesAreTriedInOrderAndTheFirstThatAppliesWins) {
         enemy = Grenadiers();
         c.setUp();
         Select(rifles);
+        ComputeMoveRange(rifles, 255, 255);
+        ASSERT_GT(ReachableHexes(), 0); // the range is shown
+        strength = enemy->strength;
+        ranges = gMoveRangeComputations;
+        gHoverX = gHoverY = -1;
         ClickAt(c.x, c.y);
         c.check();
     }
@@ -176,7 +292,8 @@ TEST_F(MapClickTest, LayersDecideWhatAClickMeans) {
     Put(fighter, 5, 7);
     Select(rifles);
     ClickAt(5, 7);
-    EXPECT_TRUE(CalledWith("MoveUnitComplete " + U(rifles) + " 5 7 0"));
+    ASSERT_EQ(Recorded(), std::vector<int32_t>{kMsgMoveUnit});
+    EXPECT_EQ(RecordOf(kMsgMoveUnit)->payload, MovePayload(rifles, 5, 7));
     EXPECT_EQ(rifles->x, 5);
 
     // Clicking the hex again means the selected unit on it: the selection goes. Without a selection a click
@@ -197,8 +314,9 @@ TEST_F(MapClickTest, LayersDecideWhatAClickMeans) {
     gAirLayer = 0;
     ClickAt(6, 7);
     EXPECT_EQ(gActiveUnit, fighter->slot);
-    EXPECT_EQ(gAirLayer, 1); // its layer is raised
-    EXPECT_TRUE(Called("ShowUnitLayer 1"));
+    EXPECT_EQ(gAirLayer, 1); // its layer is raised: the aircraft shows, the unit under it not
+    EXPECT_FALSE(gObjects[fighter->displayObject].flags & kObjectHidden);
+    EXPECT_TRUE(gObjects[enemy->displayObject].flags & kObjectHidden);
 }
 
 TEST_F(MapClickTest, HiddenEnemiesAreNeitherSelectedNorAttacked) {
@@ -206,12 +324,32 @@ TEST_F(MapClickTest, HiddenEnemiesAreNeitherSelectedNorAttacked) {
     Put(enemy, 5, 7);
     enemy->flags &= ~kUnitSpotted;
     ASSERT_TRUE(gFogOfWar);
-    Select(Rifles());
+    // Without a selection a click does not choose it.
     ClickAt(5, 7);
-    EXPECT_FALSE(CalledWith("AttackUnit"));
+    EXPECT_EQ(gActiveUnit, -1);
+    EXPECT_TRUE(Recorded().empty());
+    // The pointer over it shows neither a forecast nor the unit.
+    UnitSlot* rifles = Rifles();
+    Select(rifles);
+    const uint32_t forecasts = gAttackForecasts;
     HoverAt(5, 7);
     EXPECT_FALSE(gHoverPredictionShown);
     EXPECT_FALSE(gHoverInfoShown);
+    EXPECT_EQ(gAttackForecasts, forecasts);
+    EXPECT_EQ(gMouseShape, kPointerPlain);
+    // A click there is no attack: the unit sets off into the hex and runs into the enemy it could not see, which
+    // may ambush it (an attack with the enemy firing first), never the other way round.
+    ClickAt(5, 7);
+    const std::vector<CapturedMessage> records = ReplayRecords();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records[0].type, kMsgMoveUnit);
+    for (const CapturedMessage& m : records) {
+        if (m.type != kMsgAttackUnit) continue;
+        AttackPayload a{};
+        ReadAttackPayload(m.payload.data(), a);
+        EXPECT_EQ(a.reactionFire, 1);
+    }
+    EXPECT_EQ(gActiveUnit, rifles->slot);
 }
 
 TEST_F(MapClickTest, TheLandingChoiceLandsOnlyOnALandingHex) {
@@ -241,9 +379,10 @@ TEST_F(MapClickTest, TheStrategicMapIsLeftWhereItIsClicked) {
     MainScreenButtonClick();
     ASSERT_TRUE(gStrategicMap);
     RedrawScreen();
-    // The picture fits the view keeping its proportions.
-    EXPECT_EQ(gStrategicRect[3] - gStrategicRect[1] + 1, 404);
-    EXPECT_LT(gStrategicRect[2] - gStrategicRect[0] + 1, 560);
+    // The picture fits the view keeping its proportions: the whole height of the view (the rectangle's right and
+    // bottom lie one past the picture), less than its width.
+    EXPECT_EQ(gStrategicRect[3] - gStrategicRect[1], 404);
+    EXPECT_EQ(gStrategicRect[2] - gStrategicRect[0], 404 * 900 / 750);
     // Outside the picture nothing happens; a click on it centres the view there and leaves it.
     gMouseX = static_cast<int16_t>(gStrategicRect[0] - 5);
     gMouseY = 200;
@@ -288,26 +427,46 @@ TEST_F(MapClickTest, HoveringAnEnemyInRangeShowsTheForecastAndNoStatusLine) {
     Put(enemy, 5, 7);
     enemy->flags |= kUnitSpotted;
     Select(rifles);
+    RedrawAll(true);
+    const std::vector<uint8_t> emptyLine = BoxPixels(kUnitNameBox);
+    const uint8_t strength = enemy->strength, ownStrength = rifles->strength;
+    uint32_t forecasts = gAttackForecasts;
     HoverAt(5, 7);
-    EXPECT_TRUE(Called("AttackUnit " + U(rifles) + " " + U(enemy) + " 1 0 1 1 0")); // a forecast
+    // A forecast: worked out, nothing fought and nothing recorded.
+    EXPECT_EQ(gAttackForecasts, forecasts + 1);
+    EXPECT_TRUE(Recorded().empty());
+    EXPECT_EQ(enemy->strength, strength);
+    EXPECT_EQ(rifles->strength, ownStrength);
+    EXPECT_FALSE(rifles->flags & kUnitAttacked);
     EXPECT_TRUE(gHoverPredictionShown);
     EXPECT_EQ(gMouseShape, kPointerAttack);
-    EXPECT_FALSE(CalledWith("ShowUnitInfo"));
+    // No status line of the hover's own: the line holds only what the forecast shows of the defender.
+    const std::vector<uint8_t> hovered = BoxPixels(kUnitNameBox);
+    for (int box : {4, 5, 6})
+        RedrawBoxBackground(box);
+    ASSERT_TRUE(AttackUnit(rifles, enemy, 1, false, true, true, false));
+    EXPECT_EQ(hovered, BoxPixels(kUnitNameBox));
     // The same hex again does nothing new; another hex ends the forecast.
+    forecasts = gAttackForecasts;
     HoverAt(5, 7);
-    EXPECT_TRUE(StubCalls().empty());
+    EXPECT_EQ(gAttackForecasts, forecasts);
+    EXPECT_TRUE(gHoverPredictionShown);
     HoverAt(6, 3);
     EXPECT_FALSE(gHoverPredictionShown);
     EXPECT_EQ(gMouseShape, kPointerPlain);
-    // Out of range: the unit's information instead.
+    // Out of range: the unit's information instead, in the status line.
     Put(enemy, 8, 3);
     HoverAt(8, 3);
     EXPECT_FALSE(gHoverPredictionShown);
-    EXPECT_TRUE(Called("ShowUnitInfo " + U(enemy) + " 0 0"));
+    EXPECT_EQ(gAttackForecasts, forecasts);
     EXPECT_TRUE(gHoverInfoShown);
+    EXPECT_EQ(gHoverUnitPlayer, enemy->player);
+    EXPECT_EQ(gHoverUnitSlot, enemy->slot);
+    EXPECT_GT(Changed(BoxPixels(kUnitNameBox), emptyLine), 20);
     HoverAt(6, 3);
     EXPECT_FALSE(gHoverInfoShown);
     EXPECT_EQ(gHoverUnitPlayer, 0xFFFF);
+    EXPECT_EQ(Changed(BoxPixels(kUnitNameBox), emptyLine), 0); // the line is cleared
 }
 
 TEST_F(MapClickTest, TheHexLineNamesTheHexOrItsTerrain) {
@@ -372,6 +531,27 @@ class DemolitionTest : public MapClickTest {
         engineer = Engineers();
         Put(engineer, 9, 7);
         Select(engineer);
+        ClearCapturedMessages();
+    }
+    // The picture of the map where the demolished bridge of a site is drawn.
+    static std::vector<uint8_t> SitePicture(int site) {
+        const BridgeSite& b = gBridgeSites[gMapRow][site];
+        int32_t w = 0, h = 0;
+        GetShapeFrameSize(site, &gBridgeShapes, &w, &h);
+        std::vector<uint8_t> out;
+        uint8_t* px = nullptr;
+        int32_t pitch = 0;
+        if (w <= 0 || h <= 0 || PlatLockSurface(gMapSurface, &px, &pitch) != DD_OK) return out;
+        for (int y = b.y; y < b.y + h && y < PlatSurfaceHeight(gMapSurface); ++y)
+            for (int x = b.x; x < b.x + w && x < PlatSurfaceWidth(gMapSurface); ++x)
+                out.push_back(px[y * pitch + x]);
+        PlatUnlockSurface(gMapSurface);
+        return out;
+    }
+    std::vector<uint8_t> Payload(int site) const {
+        uint8_t bytes[kDemolishBridgeSize] = {engineer->player, 0, 0, static_cast<uint8_t>(site)};
+        PutU16LE(bytes + 1, static_cast<uint16_t>(engineer->slot));
+        return {bytes, bytes + sizeof bytes};
     }
     UnitSlot* engineer = nullptr;
 };
@@ -388,8 +568,15 @@ TEST_F(DemolitionTest, RightClickArmsMovingOffDisarmsAndTheClickCutsTheRoadsBoth
     EXPECT_FALSE(gDemolitionArmed);
     HoverAt(10, 7);
     RightClickAt(10, 7);
+    const std::vector<uint8_t> standing = SitePicture(0);
+    ASSERT_FALSE(standing.empty());
+    const uint32_t start = PlatTimeMs();
     ClickAt(10, 7);
-    EXPECT_TRUE(Called("DemolishBridge 0"));
+    // The explosion played and the broken bridge is painted into the map; the action went out as its message.
+    EXPECT_GE(PlatTimeMs() - start, 1000u);
+    EXPECT_GT(Changed(SitePicture(0), standing), 0);
+    ASSERT_EQ(Recorded(), std::vector<int32_t>{kMsgDemolishBridge});
+    EXPECT_EQ(ReplayRecords()[0].payload, Payload(0));
     EXPECT_TRUE(gBridgeDemolished[0]);
     EXPECT_EQ(GetMapHex(10, 7)->roads, 0);
     EXPECT_EQ(GetMapHex(11, 7)->roads, 0x02); // its road to the north-east stays
@@ -406,6 +593,7 @@ TEST_F(DemolitionTest, RightClickArmsMovingOffDisarmsAndTheClickCutsTheRoadsBoth
     RightClickAt(10, 7);
     EXPECT_FALSE(gDemolitionArmed);
     EXPECT_EQ(gActiveUnit, -1);
+    EXPECT_TRUE(Recorded().empty());
 }
 
 TEST_F(DemolitionTest, OnlyAnEngineerNextToTheBridgeThatHasNotActedMayArmIt) {
@@ -441,37 +629,80 @@ TEST_F(DemolitionTest, OnlyAnEngineerNextToTheBridgeThatHasNotActedMayArmIt) {
 }
 
 TEST_F(DemolitionTest, TheDemolitionTravelsAsAMessageThatPeersAndReplaysCarryOut) {
-    gRecording = 1;
     gNetworkGame = 1;
     DemolishBridgeWithUnit(engineer, 0, false);
-    EXPECT_TRUE(Called("RecordReplayMessage 27 4"));
-    EXPECT_TRUE(Called("SendGameMessage 0 27 4"));
-    gRecording = gNetworkGame = 0;
+    ASSERT_EQ(ReplayRecords().size(), 1u);
+    EXPECT_EQ(ReplayRecords()[0].type, kMsgDemolishBridge);
+    EXPECT_EQ(ReplayRecords()[0].payload, Payload(0));
+    ASSERT_EQ(SentNetMessages().size(), 1u);
+    EXPECT_EQ(SentNetMessages()[0].type, kMsgDemolishBridge);
+    EXPECT_EQ(SentNetMessages()[0].destination, 0u);
+    EXPECT_EQ(SentNetMessages()[0].payload, Payload(0));
+    gNetworkGame = 0;
 
     // At a peer: the same state before the message.
-    uint8_t payload[kDemolishBridgeSize] = {0, 0, 0, 0};
-    payload[0] = static_cast<uint8_t>(engineer->player);
-    PutU16LE(payload + 1, static_cast<uint16_t>(engineer->slot));
+    const std::vector<uint8_t> bytes = Payload(0);
+    uint8_t payload[kDemolishBridgeSize];
+    std::memcpy(payload, bytes.data(), sizeof payload);
     std::memset(gBridgeDemolished, 0, sizeof gBridgeDemolished);
     LoadCrossing();
     engineer = Engineers();
     Put(engineer, 9, 7);
     StartOfTurnReset(0);
-    ClearStubCalls();
     gRecording = gNetworkGame = 1;
+    ClearCapturedMessages();
     EXPECT_FALSE(PlayDemolishBridge(3, payload, true));  // a short payload
     uint8_t noUnit[kDemolishBridgeSize] = {3, 99, 0, 0}; // a slot without a unit
     EXPECT_FALSE(PlayDemolishBridge(kDemolishBridgeSize, noUnit, true));
+    uint8_t noPlayer[kDemolishBridgeSize] = {4, payload[1], payload[2], 0}; // no such player
+    EXPECT_FALSE(PlayDemolishBridge(kDemolishBridgeSize, noPlayer, true));
     uint8_t noSite[kDemolishBridgeSize] = {payload[0], payload[1], payload[2], 43};
     EXPECT_FALSE(PlayDemolishBridge(kDemolishBridgeSize, noSite, true));
+    uint8_t pastSites[kDemolishBridgeSize] = {payload[0], payload[1], payload[2], 200};
+    EXPECT_FALSE(PlayDemolishBridge(kDemolishBridgeSize, pastSites, true));
+    uint8_t rifles[kDemolishBridgeSize] = {payload[0], 0, 0, 0}; // a unit that is no engineer
+    EXPECT_FALSE(PlayDemolishBridge(kDemolishBridgeSize, rifles, true));
     EXPECT_FALSE(gBridgeDemolished[0]);
-    EXPECT_TRUE(PlayDemolishBridge(kDemolishBridgeSize, payload, true));
+    EXPECT_EQ(GetMapHex(10, 7)->roads, 0x28);
+    // The network dispatch takes it only from the machine whose turn it is.
+    EXPECT_FALSE(DispatchGameMessage(kMsgDemolishBridge, sizeof payload, payload, 1));
+    EXPECT_FALSE(gBridgeDemolished[0]);
+    EXPECT_TRUE(DispatchGameMessage(kMsgDemolishBridge, sizeof payload, payload, 0));
     EXPECT_TRUE(gBridgeDemolished[0]);
     EXPECT_EQ(GetMapHex(10, 7)->roads, 0);
     EXPECT_EQ(GetMapHex(9, 7)->roads, 0x80);
     EXPECT_TRUE(engineer->flags & kUnitAttacked);
-    EXPECT_FALSE(CalledWith("RecordReplayMessage") || CalledWith("SendGameMessage")); // nothing goes out again
-    EXPECT_FALSE(PlayDemolishBridge(kDemolishBridgeSize, payload, true));             // the bridge is gone already
+    EXPECT_TRUE(ReplayRecords().empty() && SentNetMessages().empty()); // nothing goes out again
+    EXPECT_FALSE(PlayDemolishBridge(kDemolishBridgeSize, payload, true)); // the bridge is gone already
+}
+
+TEST_F(DemolitionTest, AReplayPlaysTheDemolitionBackAndGivesTheGameBackWithTheRoadsCut) {
+    char live[kPathSize];
+    MakeReplayPath(kLiveReplayName, live);
+    NewReplay(); // the position with the bridge standing
+    ASSERT_EQ(gRecording, 1);
+    DemolishBridgeWithUnit(engineer, 0, false);
+    ASSERT_TRUE(FlushReplayBuffer());
+    ASSERT_EQ(GetMapHex(10, 7)->roads, 0);
+
+    ASSERT_TRUE(StartReplayPlayback(live));
+    ASSERT_TRUE(PlayNextReplayRecord(false, nullptr)); // START: the bridge stands again, with its roads
+    EXPECT_FALSE(gBridgeDemolished[0]);
+    EXPECT_EQ(GetMapHex(10, 7)->roads, 0x28);
+    ASSERT_TRUE(PlayNextReplayRecord(false, nullptr)); // DEMOLISH_BRIDGE
+    EXPECT_TRUE(gBridgeDemolished[0]);
+    EXPECT_EQ(GetMapHex(10, 7)->roads, 0);
+    EXPECT_EQ(GetMapHex(11, 7)->roads, 0x02);
+    EXPECT_TRUE(Engineers()->flags & kUnitAttacked);
+    EXPECT_FALSE(PlayNextReplayRecord(false, nullptr)); // the end
+
+    // Closing the replay loads the running game back: its map comes from the file, the roads are cut again.
+    ReplayClose();
+    gReplayRunning = 0;
+    EXPECT_TRUE(gBridgeDemolished[0]);
+    EXPECT_EQ(GetMapHex(10, 7)->roads, 0);
+    EXPECT_EQ(GetMapHex(9, 7)->roads, 0x80);
+    EXPECT_EQ(GetMapHex(10, 12)->roads, 0x28); // the other bridges stand
 }
 
 TEST_F(DemolitionTest, AfterALoadTheRoadsOfDemolishedBridgesAreCutAgain) {
