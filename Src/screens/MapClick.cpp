@@ -106,8 +106,8 @@ bool ShowForecast(UnitSlot* active, UnitSlot* target) {
     int32_t d = GetHexDistance(active->x, active->y, target->x, target->y);
     if (!CanUnitEngage(active, target, d, 1, 0, 0)) return false;
     AttackUnit(active, target, d, 0, 1, 1, 0);
-    int32_t attackerLoss = active->strength - GetCombatSlotStrength(0);
-    int32_t defenderLoss = target->strength - GetCombatSlotStrength(1);
+    int32_t attackerLoss = active->strength - gCombatants[kCombatAttacker].strength;
+    int32_t defenderLoss = target->strength - gCombatants[kCombatDefender].strength;
     DrawAttackCursorShape(active->nation, attackerLoss, target->nation, defenderLoss);
     gHoverPredictionShown = 1;
     return true;

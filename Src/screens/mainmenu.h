@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/Prim.h"
+#include "records/Message.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -132,7 +133,6 @@ void MainMenuGetChat();
 void DrawChatRecipientFlag(int32_t row);
 // A CHAT message for the map screen from the peer in player slot fromSlot: taken only when its sender byte names
 // that slot (0..3); its text is cut at 99 characters. The executor of CHAT hands map-screen lines here.
-constexpr size_t kChatPayloadSize = 102;
 constexpr uint8_t kChatScreenMap = 4;
 bool TakeMapChatMessage(int32_t size, const uint8_t* payload, int32_t fromSlot);
 
