@@ -162,17 +162,29 @@ TEST_F(MapScreenTest, EndTurnInEachKindOfGame) {
         }
         SlideSidePanel(0); // a side panel left open, and the strategic map shown
         ToggleStrategicMap();
+        char quickSave[kPathSize];
+        MakeQuickSavePath(quickSave);
+        PlatDeleteFile(quickSave);
+        const int16_t ender = gActivePlayer;
         ClearStubCalls();
         gActiveButton = kRowEndTurn;
         MainScreenButtonClick();
         EXPECT_EQ(gGameMode, c.mode);
         EXPECT_EQ(gActivePlayer, c.nextPlayer);
-        EXPECT_EQ(Called("QuickSaveGame"), c.quickSave);
         EXPECT_EQ(gTurn, c.hotSeat ? turn + 1 : turn); // a new turn only after the last player
         EXPECT_EQ(gSidePanels & (kPanelInfo | kPanelSound), 0);
         EXPECT_FALSE(gStrategicMap);
         if (c.email) {
             EXPECT_TRUE(gPlayerState[0].finished); // marked finished, then saved for the next player
+        }
+        // Where a quick save is kept, it holds the position as the ending player left it.
+        ASSERT_EQ(PlatFileExists(quickSave), c.quickSave);
+        if (c.quickSave) {
+            const std::vector<uint8_t> bytes = ReadFileBytes(quickSave);
+            EXPECT_EQ(MeasureSavedGame(bytes.data(), bytes.size(), false, true), bytes.size());
+            ASSERT_TRUE(LoadGameFromFile(quickSave, false, true));
+            EXPECT_EQ(gActivePlayer, ender);
+            EXPECT_EQ(gTurn, turn);
         }
     }
 }

@@ -11,6 +11,8 @@
 #include "rules/Transport.h"
 #include "screens/PlacePanel.h"
 #include "screens/Screens.h"
+#include "screens/UnitPanel.h"
+#include "screens/mainmenu.h"
 #include "records/Message.h"
 #include "records/Replay.h"
 #include "rules/Move.h"
@@ -200,7 +202,7 @@ TEST_F(PlacePanelTest, ComingInSlidesThePanelOverTheMapAndSelectsTheFirstUnit) {
     gActiveButton = 9;
     InspectDeployListRow();
     EXPECT_EQ(gGameMode, kModeUnitPanel);
-    EXPECT_TRUE(Called("OpenUnitPanel " + Slot(second)));
+    EXPECT_EQ(gPanelUnit, second);
     ReturnToPreviousMode();
     EXPECT_EQ(gGameMode, kModeDeploy);
     EXPECT_EQ(gHotspotList, gDeployRows);
@@ -523,11 +525,13 @@ TEST_F(PlacePanelTest, TheLayerAndStrategicMapButtons) {
 }
 
 TEST_F(PlacePanelTest, ARightClickInPlayIsTheMapScreens) {
-    Stand(0, kTank, 5, 5);
+    UnitSlot* tank = Stand(0, kTank, 5, 5);
     Waiting(kInfantry);
     Enter(kModeDeploy);
     RightClickHex(5, 5);
-    EXPECT_TRUE(Called("MapRightClick"));
+    // The map screen's right click: the unit panel opens for the unit on the hex; no facing is turned.
+    EXPECT_EQ(gGameMode, kModeUnitPanel);
+    EXPECT_EQ(gPanelUnit, tank);
     EXPECT_EQ(gEditorFacing, 0);
 }
 
@@ -554,7 +558,8 @@ TEST_F(PlacePanelTest, LeavingByMode) {
         EXPECT_EQ(gGameMode, c.next) << c.mode;
         EXPECT_EQ(gInitialDeployment, 0) << c.mode;
         EXPECT_EQ(gDeployPanelShown, 0) << c.mode;
-        EXPECT_EQ(gViewRect[2], 599) << c.mode;
+        // The view gets its width back; on the map screen the side panel open before takes its place again.
+        EXPECT_EQ(gViewRect[2], c.next == kModeMap ? kPanelLeft - 1 : 599) << c.mode;
         EXPECT_EQ(gSidePanels, 0x2) << c.mode;
         for (int row = 8; row < 16; ++row)
             EXPECT_FALSE(Enabled(row)) << c.mode << " " << row;
