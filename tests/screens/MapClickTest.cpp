@@ -363,9 +363,13 @@ TEST_F(MapClickTest, TheLandingChoiceLandsOnlyOnALandingHex) {
     SetGameMode(kModeLanding, false);
     ClickAt(12, 12); // no landing hex: nothing at all
     EXPECT_TRUE(StubCalls().empty());
+    EXPECT_TRUE(Recorded().empty());
+    EXPECT_EQ(rifles->x, 5);
+    EXPECT_NE(rifles->carrierTransport, 0); // still aboard
     EXPECT_EQ(gGameMode, kModeLanding);
     const LandingHex hex = gLandingHexes[0];
     ClickAt(hex.x, hex.y);
+    EXPECT_TRUE(WasRecorded(kMsgDisembark));
     EXPECT_EQ(rifles->x, hex.x);
     EXPECT_EQ(rifles->carrierTransport, 0);
     EXPECT_EQ(gGameMode, kModeMap);

@@ -3,8 +3,12 @@
 #include "screens/PlayScreenFixture.h"
 
 #include "records/Loadsave.h"
+#include "records/Message.h"
+#include "records/Play.h"
 #include "screens/MapDraw.h"
 
+#include <cstdio>
+#include <cstring>
 #include <set>
 
 namespace {
@@ -282,6 +286,30 @@ TEST_F(MapScreenTest, HidingTheInterfaceLeavesTheMapAndTwoButtons) {
     EXPECT_FALSE(gFloatingUnitInfo);
     EXPECT_NE(FrontPixel(20, 20), kMapColour);
     EXPECT_NE(FrontPixel(620, 100), kMapColour);
+}
+
+TEST_F(MapScreenTest, APeersChatLineJoinsTheMapChatOnlyFromItsSendersMachine) {
+    gNetworkGame = 1;
+    ChatPayload chat{};
+    std::snprintf(chat.text, sizeof chat.text, "hold the bridge");
+    chat.screen = kChatScreenMap;
+    chat.sender = 1;
+    uint8_t bytes[kChatPayloadSize];
+    WriteChatPayload(chat, bytes);
+    const int16_t lines = gChatIx;
+    // The sender byte names player 1, but the envelope says the message came from slot 2: refused.
+    EXPECT_FALSE(DispatchGameMessage(kMsgChat, sizeof bytes, bytes, 2));
+    EXPECT_EQ(gChatIx, lines);
+    gGotChatMessage = 0;
+    EXPECT_TRUE(DispatchGameMessage(kMsgChat, sizeof bytes, bytes, 1));
+    ASSERT_EQ(gChatIx, lines + 1);
+    EXPECT_STREQ(gChat[gChatIx - 1].text, "hold the bridge");
+    EXPECT_EQ(gChat[gChatIx - 1].sender, 1);
+    EXPECT_EQ(gGotChatMessage, 1); // the chat button blinks
+    // A line without its terminator is refused whoever sends it.
+    std::memset(bytes, 'x', 100);
+    EXPECT_FALSE(DispatchGameMessage(kMsgChat, sizeof bytes, bytes, 1));
+    EXPECT_EQ(gChatIx, lines + 1);
 }
 
 TEST_F(MapScreenTest, ArrivedReinforcementsAreShownOncePerTurn) {
