@@ -139,12 +139,6 @@ class MapClickTest : public PlayScreenFixture {
     static bool Spotted(int x, int y) {
         return (GetScenarioHex(x, y)->bits >> (kHexSpottedBit + gPlayerState[0].side) & 1u) != 0;
     }
-    static std::string U(const UnitSlot* u) { return std::to_string(u->player) + " " + std::to_string(u->slot); }
-    static bool CalledWith(const std::string& prefix) {
-        for (const std::string& c : StubCalls())
-            if (c.rfind(prefix, 0) == 0) return true;
-        return false;
-    }
 
     UnitSlot* Rifles() { return &gUnits[0][0]; }     // 4,7
     UnitSlot* Engineers() { return &gUnits[0][2]; }  // 8,8

@@ -136,7 +136,6 @@ class PlacePanelTest : public MapFixture {
             if (c.rfind(prefix, 0) == 0) return true;
         return false;
     }
-    static std::string Slot(const UnitSlot* u) { return std::to_string(u->player) + " " + std::to_string(u->slot); }
     // A PLACE_UNIT of the unit at (x, y) among the recorded messages.
     static bool RecordedPlace(const UnitSlot* u, int x, int y) {
         for (const CapturedMessage& m : ReplayRecords()) {
