@@ -340,11 +340,14 @@ TEST_F(Executors, WhatTheRulesSayOfPeersMessages) {
     uint8_t bytes[kChatPayloadSize];
     WriteChatPayload(chat, bytes);
     gGameMode = kModeBuy;
-    ClearStubCalls();
+    gSidePanels = 0;
+    const int16_t lines = gChatIx;
+    ASSERT_LT(lines, kChatLines);
     EXPECT_TRUE(PlayChat(sizeof bytes, bytes, false));
     EXPECT_EQ(gGotChatMessage, 1);
-    ASSERT_FALSE(StubCalls().empty());
-    EXPECT_EQ(StubCalls().back(), "AddChatLine 1 0 hello");
+    ASSERT_EQ(gChatIx, lines + 1);
+    EXPECT_STREQ(gChat[lines].text, "hello");
+    EXPECT_EQ(gChat[lines].sender, 1);
 
     // An INC_COUNTER changes nothing and says so.
     const std::vector<uint8_t> before = World();

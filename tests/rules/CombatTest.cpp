@@ -1,5 +1,7 @@
 // The fire step, losses, retreat and surrender on the combat slots.
 #include "CombatFixture.h"
+#include "engine/Modes.h"
+#include "rules/Victory.h"
 
 namespace {
 using namespace combat_fixture;
@@ -307,23 +309,41 @@ TEST_F(RetreatCase, WhoRetreatsHoldsOrSurrenders) {
 
 TEST_F(RetreatCase, TakingAHexOnTheWayBackCounts) {
     for (bool decided : {false, true}) {
+        SCOPED_TRACE(decided ? "the side's last victory hex" : "a victory hex of the side still the enemy's");
         ResetUnits();
+        ResetVictory();
+        gGameMode = kModeMap;
         gPrestige[1] = 0;
         UnitSlot* a = Put(0, kTank, 5, 4);
         UnitSlot* d = Put(1, kInf, 5, 5);
         // Every hex around is player 0's; the retreating defender takes the one it reaches.
         for (int x = 3; x <= 7; ++x)
             for (int y = 3; y <= 7; ++y) GetScenarioHex(x, y)->bits = 1u << kHexOwnerShift;
-        gVictoryResult = decided ? 0 : 255;
-        ClearStubCalls();
+        // Within the first limit, the defender's side wins once it holds all its victory hexes: it has none
+        // left to take, or a far one player 0 still holds. Player 0's side holds none of its own.
+        gScenario.turnLimits[0] = gScenario.turnLimits[1] = gScenario.turnLimits[2] = 5;
+        GetScenarioHex(9, 9)->bits = 2u << kHexOwnerShift;
+        gVictoryHexes[0][0] = VictoryHex{9, 9, 1};
+        gNumVictoryHexes[0] = 1;
+        if (!decided) {
+            GetScenarioHex(0, 0)->bits = 1u << kHexOwnerShift;
+            gVictoryHexes[1][0] = VictoryHex{0, 0, 1};
+            gNumVictoryHexes[1] = 1;
+        }
         ForceRandomSeed(3);
         EXPECT_EQ(Resolve(a, d, false), 1);
         EXPECT_EQ(HexOwner(GetScenarioHex(d->x, d->y)->bits), 2);
         EXPECT_EQ(gPrestige[1], 40);
         // The capture asks the victory test; when it decides the scenario, the end banner comes up.
-        EXPECT_EQ(Called("ShowScenarioEndBanner"), gVictoryResult != 255);
+        EXPECT_EQ(gGameMode, decided ? kModeScenarioEnd : kModeMap);
+        EXPECT_EQ(gVictoryResult, decided ? kResultBrilliant : kResultUndecided);
+        if (decided) {
+            EXPECT_EQ(gWinnerSide, 1);
+        }
     }
-    gVictoryResult = 255;
+    gScenario.turnLimits[0] = gScenario.turnLimits[1] = gScenario.turnLimits[2] = 0;
+    ResetVictory();
+    gGameMode = 0;
 }
 
 }  // namespace
