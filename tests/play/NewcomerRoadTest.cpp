@@ -302,20 +302,23 @@ TEST_F(NewcomerRoad, FromTheStartScreenThroughTheFirstTurnsToTheEndBannerAndBack
     }
 }
 
-TEST(NewcomerRoadProgram, TheSameRoadTwiceEndsOnTheSameScreen) {
+TEST(NewcomerRoadProgram, TheSameRoadTwiceEndsOnTheStartScreenItBeganOn) {
     std::string script;
     for (const Leg& leg : WholeRoad())
         script += leg.input;
     std::vector<std::vector<uint8_t>> shots;
     for (int run = 0; run < 2; ++run) {
         std::string data = CopyDemoData("road" + std::to_string(run));
-        std::string shot = data + "road.png";
-        RunResult r = RunGame(data, script + "shot " + shot + "\nquit\n");
+        std::string shot = data + "road.png", start = data + "start.png";
+        // The start screen as it first comes up, the pointer where the road's last click leaves it.
+        RunResult r = RunGame(data, "move 320 240\nwait 300\nshot " + start + "\n" + script + "shot " + shot + "\nquit\n");
         EXPECT_EQ(r.status, 0) << r.output;
         EXPECT_NE(r.output.find("num transport sea = 1  air = 2"), std::string::npos) << r.output;
         EXPECT_EQ(r.output.find("can't pick up unit"), std::string::npos) << r.output;
         EXPECT_EQ(r.output.find("tarvek2 script:"), std::string::npos) << r.output; // every line ran, every idle came
         shots.push_back(ReadFileBytes(shot));
+        // The road ends where it began, on the start screen, with nothing of the game left on it.
+        EXPECT_TRUE(shots.back() == ReadFileBytes(start));
         RemoveTree(data);
     }
     ASSERT_FALSE(shots[0].empty());

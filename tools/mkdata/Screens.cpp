@@ -316,6 +316,9 @@ Canvas StartPicture() {
     Gradient(c, 0, 0, 639, 120, kRampSteel, 3, 9);
     for (int x = 0; x < 640; ++x) {
         int far = 238 - static_cast<int>(18 * std::sin(x * 0.011f) + 9 * std::sin(x * 0.043f + 1.0f));
+        // Where the far ridge dips below the sky's last row, the sky goes on down to it: the picture has no
+        // clear pixels, or whatever screen came before would show through them.
+        for (int y = 251; y < far; ++y) c.Set(x, y, c.Get(x, 250));
         VLine(c, x, far, 300, Col(kRampRock, 4));
         int near = 268 - static_cast<int>(22 * std::sin(x * 0.008f + 2.0f) + 6 * std::sin(x * 0.05f));
         VLine(c, x, near, 420, Col(kRampForest, 3));
