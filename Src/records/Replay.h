@@ -1,6 +1,8 @@
 // The replay file: recording every game message and a snapshot at each change of player, and playing it back.
 #pragma once
 
+#include "engine/Gamefile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,7 +15,7 @@ constexpr const char* kReplaySaveName = "tv2.tmp";
 constexpr size_t kReplayHeaderSize = 13;
 constexpr int32_t kReplayBufferSize = 1000;
 constexpr int32_t kMaxReplayRecordLength = 986; // a header and its payload fill at most 999 bytes
-constexpr size_t kReplayFileNameSize = 200;
+constexpr size_t kReplayFileNameSize = kPathSize;  // a whole path, as the path builders make it
 
 extern uint8_t gRecording;                        // recording is on; set by the first NewReplay of the run
 extern char gReplayFileName[kReplayFileNameSize]; // the file that records are appended to
