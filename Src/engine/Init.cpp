@@ -201,6 +201,8 @@ void FreeGameResources() {
         PlatDisplayClose();
         gDirectDrawReady = false;
         gMainBufferLocked = 0;
+        // The views drew straight into the released surfaces' pixels: from now on they draw nowhere.
+        MainBuffer = gMapBitmap = gPointerBitmap = gBubbleBitmap = ViewBitmap{};
     }
     std::free(gWorkBuffer);
     gWorkBuffer = nullptr;

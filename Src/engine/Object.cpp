@@ -193,6 +193,8 @@ bool InitMemoryPool(int32_t size) {
 }
 
 void DestroyMemoryPool() {
+    // The background buffers of the display objects live in the pool: they go with it.
+    for (DisplayObject& o : gObjects) o.pixels = nullptr;
     std::free(gPool);
     gPool = nullptr;
     gPoolSize = 0;
