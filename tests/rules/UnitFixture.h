@@ -17,6 +17,7 @@
 #include "rules/Unit.h"
 #include "rules/Victory.h"
 #include "rules/Weather.h"
+#include "stubs/MessageCapture.h"
 #include "stubs/StubCalls.h"
 #include "support/TestSupport.h"
 
@@ -45,6 +46,7 @@ protected:
         ResetModes();
         ASSERT_TRUE(InitMemoryPool(kMemoryPoolSize));
         ClearStubCalls();
+        ClearSentNetMessages();
         ResetLeaders();
         ResetWeather();
         ResetVictory();

@@ -5,6 +5,8 @@
 #include "engine/Init.h"
 #include "engine/Main.h"
 #include "engine/Modes.h"
+#include "rules/Phase.h"
+#include "rules/Unit.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,9 @@ protected:
         ResetMain();
         ResetModes();
         ResetDraw();
+        // No game from an earlier test in this process: the main loop's pass would play or draw it.
+        ResetUnits();
+        ResetPhase();
         ASSERT_EQ(CreateDisplaySurfaces(), DD_OK);
         ASSERT_TRUE(InitVFX());
         PlatSetWindowProc(MainWndProc);
