@@ -91,8 +91,13 @@ TEST_F(MapPlayTest, ASmallScenarioFromTheFirstUnitToTheEndBanner) {
         if (m.type == kMsgAttackUnit) attack.assign(m.payload.begin(), m.payload.begin() + 6);
     EXPECT_EQ(attack, (std::vector<uint8_t>{0, static_cast<uint8_t>(fighter->slot), 0, 1,
                                             static_cast<uint8_t>(enemy->slot), 0}));
-    EXPECT_TRUE(fighter->flags & kUnitAttacked);
-    EXPECT_FALSE(fighter->flags & kUnitMayAttack);
+    // Fights are seeded by the clock: the fighter either came back having attacked, or was shot down.
+    if (fighter->state == kUnitStateOnMap) {
+        EXPECT_TRUE(fighter->flags & kUnitAttacked);
+        EXPECT_FALSE(fighter->flags & kUnitMayAttack);
+    } else {
+        EXPECT_EQ(fighter->state, kUnitStateFree);
+    }
     EXPECT_LE(fighter->strength, strengths[0]);
     EXPECT_LE(enemy->strength, strengths[1]);
 

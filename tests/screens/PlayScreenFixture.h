@@ -25,6 +25,7 @@
 #include "rules/Unit.h"
 #include "rules/Victory.h"
 #include "screens/Banner.h"
+#include "screens/PlacePanel.h"
 #include "screens/Start.h"
 #include "screens/UnitPanel.h"
 #include "screens/mainmenu.h"
@@ -52,6 +53,7 @@ class PlayScreenFixture : public ::testing::Test {
         ResetBanner();
         ResetUnitPanel();
         ResetMainScreen();
+        ResetPlacePanel();
         ResetPhase();
         ResetUnits();
         ResetScenario();

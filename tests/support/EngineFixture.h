@@ -5,6 +5,7 @@
 #include "engine/Init.h"
 #include "engine/Main.h"
 #include "engine/Modes.h"
+#include "engine/Pointer.h"
 #include "rules/Phase.h"
 #include "rules/Unit.h"
 #include "support/TestSupport.h"
@@ -18,6 +19,7 @@ protected:
         ResetMain();
         ResetModes();
         ResetDraw();
+        ResetPointer();
         // No game from an earlier test in this process: the main loop's pass would play or draw it.
         ResetUnits();
         ResetPhase();
