@@ -40,6 +40,9 @@ int32_t ChooseSaveFile(void*, char* name, int32_t) {
     return 0;
 }
 
-void CancelLoadMap() { NoteStubCall("CancelLoadMap"); }
+void CancelLoadMap() {
+    NoteStubCall("CancelLoadMap");
+    LeaveStandInScreen();
+}
 void ScrollMapListUp() { NoteStubCall("ScrollMapListUp"); }
 void ScrollMapListDown() { NoteStubCall("ScrollMapListDown"); }

@@ -6,13 +6,22 @@ int32_t gMenuReturnMode = 4;
 
 bool LoadHighScores() { return false; }
 void EnterSaveLoadScreen() {}
-void DrawSaveLoadScreen() {}
+void DrawSaveLoadScreen() { DrawStandInScreen(29); }
 void EnterGameMenu() {}
-void DrawGameMenu() {}
+void DrawGameMenu() { DrawStandInScreen(30); }
 void HighScoreScreenInit() {}
-void DrawHighScoreScreen() {}
-void CancelSaveLoadScreen() { NoteStubCall("CancelSaveLoadScreen"); }
-void CancelGameMenu() { NoteStubCall("CancelGameMenu"); }
+void DrawHighScoreScreen() { DrawStandInScreen(31); }
+void CancelSaveLoadScreen() {
+    NoteStubCall("CancelSaveLoadScreen");
+    LeaveStandInScreen();
+}
+void CancelGameMenu() {
+    NoteStubCall("CancelGameMenu");
+    LeaveStandInScreen();
+}
 void ScrollSaveListUp() { NoteStubCall("ScrollSaveListUp"); }
 void ScrollSaveListDown() { NoteStubCall("ScrollSaveListDown"); }
-void CancelHighScoreScreen() { NoteStubCall("CancelHighScoreScreen"); }
+void CancelHighScoreScreen() {
+    NoteStubCall("CancelHighScoreScreen");
+    LeaveStandInScreen();
+}
