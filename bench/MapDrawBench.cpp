@@ -39,10 +39,9 @@ bool SetUpBattle() {
     if (!SetupDataFolders()) return false;
     MakeProgramPath("tarvek2.dat", pack);
     if (!OpenPack(pack, 10) || CreateDisplaySurfaces() != DD_OK) return false;
-    ClearDisplayObjects();
+    // The benchmarks before this one leave their objects and pool blocks behind: start from none.
+    ResetObjects();
     ClearOccupancyMap();
-    for (auto& m : gMovingObjects)
-        m = -1;
     if (!LoadEquipmentFile((data + "equip97.eqp").c_str()) || !InitVFX() || !InitPalette() || !LoadInterfaceShapes() ||
         !InitMemoryPool(kMemoryPoolSize))
         return false;
