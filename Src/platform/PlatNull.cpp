@@ -71,9 +71,9 @@ int ParseKey(const std::string& name, int* ch) {
     return -1;
 }
 
-void QueueKey(const std::string& spec, const std::string& line) {
+void QueueKey(const std::string& keyName, const std::string& line) {
     bool ctrl = false, shift = false, alt = false;
-    std::string rest = spec;
+    std::string rest = keyName;
     for (;;) {
         size_t plus = rest.find('+');
         if (plus == std::string::npos || plus + 1 >= rest.size()) break;
