@@ -609,35 +609,33 @@ void PhaseSeizeHexes(int32_t player, int32_t kind) {
         }
 }
 
-void PhaseRefit(int32_t player) {
+namespace {
+// The units of one assignment are served where they stand when they can be, and handed on otherwise; with
+// skipSafe, a unit already on a safe hex is left where it is.
+void ServeAssignedUnits(int32_t player, uint8_t assignment, bool skipSafe, bool (*can)(const UnitSlot*),
+                        void (*serve)(UnitSlot*)) {
     if (player < 0 || player >= kNumPlayers) return;
     for (UnitSlot& u : gUnits[player]) {
         if (!BudgetLeft()) return;
-        if (!IsOnMap(&u) || IsFinished(&u) || GetAiAssignment(&u) != kAiRefit) continue;
-        if (CanReinforce(&u)) {
+        if (!IsOnMap(&u) || IsFinished(&u) || GetAiAssignment(&u) != assignment) continue;
+        if (skipSafe && RateHex(u.x, u.y, player, true) == 3) continue;
+        if (can(&u)) {
             SelectUnit(&u);
-            ReinforceUnit(&u, 0);
+            serve(&u);
             SpendBudget();
         } else {
             HandOn(&u, player);
         }
     }
 }
+}  // namespace
+
+void PhaseRefit(int32_t player) {
+    ServeAssignedUnits(player, kAiRefit, false, CanReinforce, [](UnitSlot* u) { ReinforceUnit(u, 0); });
+}
 
 void PhaseResupply(int32_t player) {
-    if (player < 0 || player >= kNumPlayers) return;
-    for (UnitSlot& u : gUnits[player]) {
-        if (!BudgetLeft()) return;
-        if (!IsOnMap(&u) || IsFinished(&u) || GetAiAssignment(&u) != kAiSupply) continue;
-        if (RateHex(u.x, u.y, player, true) == 3) continue;
-        if (CanResupply(&u)) {
-            SelectUnit(&u);
-            ResupplyUnit(&u, 0);
-            SpendBudget();
-        } else {
-            HandOn(&u, player);
-        }
-    }
+    ServeAssignedUnits(player, kAiSupply, true, CanResupply, [](UnitSlot* u) { ResupplyUnit(u, 0); });
 }
 
 void PhaseAttackInPlace(int32_t player) {
