@@ -395,14 +395,26 @@ int32_t PickExplosionAnimation(const UnitSlot* unit, int32_t kind, int32_t terra
     }
 }
 
-bool PlayFiringAnimation(int32_t object) {
-    if (!IsValidObject(object) || !gDirectDrawReady) return false;
+namespace {
+// The unit of an object about to be animated, held still and shown for it; markedHere tells whether it was
+// marked moving here (and is to be unmarked after). Null without a display or a unit with equipment.
+UnitSlot* HoldUnitForAnimation(int32_t object, bool& markedHere) {
+    if (!IsValidObject(object) || !gDirectDrawReady) return nullptr;
     DisplayObject& unitObject = gObjects[object];
     UnitSlot* u = ObjectUnit(unitObject);
-    if (!u || !u->equip) return false;
-    bool markedHere = !(unitObject.flags & kObjectMoving);
+    if (!u || !u->equip) return nullptr;
+    markedHere = !(unitObject.flags & kObjectMoving);
     if (markedHere) MarkObjectMoving(object, false);
     unitObject.flags |= kObjectVisible;
+    return u;
+}
+}  // namespace
+
+bool PlayFiringAnimation(int32_t object) {
+    bool markedHere = false;
+    UnitSlot* u = HoldUnitForAnimation(object, markedHere);
+    if (!u) return false;
+    DisplayObject& unitObject = gObjects[object];
 
     int32_t first = 63, count = 5;
     if (IsAircraftClass(u->equip->equipClass)) {
@@ -452,13 +464,10 @@ bool PlayFiringAnimation(int32_t object) {
 }
 
 bool PlayHitAnimation(int32_t object) {
-    if (!IsValidObject(object) || !gDirectDrawReady) return false;
+    bool markedHere = false;
+    UnitSlot* u = HoldUnitForAnimation(object, markedHere);
+    if (!u) return false;
     DisplayObject& unitObject = gObjects[object];
-    UnitSlot* u = ObjectUnit(unitObject);
-    if (!u || !u->equip) return false;
-    bool markedHere = !(unitObject.flags & kObjectMoving);
-    if (markedHere) MarkObjectMoving(object, false);
-    unitObject.flags |= kObjectVisible;
 
     const ShapeTable* shapes = &gInterfaceShapes[kShapeExplode];
     int32_t w = 0, h = 0;
