@@ -3,13 +3,12 @@
 
 #include "ai/Ai.h"
 #include "rules/Equip.h"
+#include "rules/Hex.h"
 #include "rules/Unit.h"
 
 #include <cstdint>
 
 namespace ai_detail {
-
-constexpr uint8_t kHexSides[6] = {0, 1, 3, 4, 5, 7};
 
 int32_t MapWidth();
 int32_t MapHeight();

@@ -138,6 +138,19 @@ bool StepToNeighbourHex(uint8_t direction, int16_t& x, int16_t& y) {
     return ok;
 }
 
+int32_t HexAndNeighbours(int32_t x, int32_t y, int16_t (&xs)[7], int16_t (&ys)[7]) {
+    int32_t n = 0;
+    xs[n] = static_cast<int16_t>(x);
+    ys[n++] = static_cast<int16_t>(y);
+    for (uint8_t d : kHexSides) {
+        int16_t nx = static_cast<int16_t>(x), ny = static_cast<int16_t>(y);
+        if (!StepToNeighbourHex(d, nx, ny)) continue;
+        xs[n] = nx;
+        ys[n++] = ny;
+    }
+    return n;
+}
+
 uint8_t GetHexDirection(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     gHexSideMask = 0;
     if (x1 == x2 && y1 == y2) return kDirNorth;

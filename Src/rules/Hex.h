@@ -24,6 +24,8 @@ constexpr int kHexHalfRow = kHexRowHeight / 2;
 constexpr uint8_t kDirNorth = 0, kDirNorthEast = 1, kDirEast = 2, kDirSouthEast = 3, kDirSouth = 4,
                   kDirSouthWest = 5, kDirWest = 6, kDirNorthWest = 7;
 constexpr bool IsHexSideDirection(int d) { return (d + 2) % 4 != 0; }
+// The six hex sides, clockwise from north.
+constexpr uint8_t kHexSides[6] = {kDirNorth, kDirNorthEast, kDirSouthEast, kDirSouth, kDirSouthWest, kDirNorthWest};
 
 extern uint8_t gHexSideMask;        // the two equally good directions of the last GetHexDirection, or 0
 extern UnitSlot* gHexAirUnit;       // the units GetHexOccupants last found on its hex
@@ -41,6 +43,8 @@ bool ScreenToHex(int32_t sx, int32_t sy, int16_t& x, int16_t& y);
 
 // Moves one step within the loaded map; false when a part of the step was refused at the edge.
 bool StepToNeighbourHex(uint8_t direction, int16_t& x, int16_t& y);
+// The hex itself (first) and those of its six neighbours that lie on the map; returns how many.
+int32_t HexAndNeighbours(int32_t x, int32_t y, int16_t (&xs)[7], int16_t (&ys)[7]);
 uint8_t GetHexDirection(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 int16_t GetHexDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 uint8_t ApproxDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);

@@ -34,7 +34,6 @@ constexpr int8_t kNoKey = -1;  // the key byte 255 of an unsorted entry
 constexpr int32_t kFirstListRow = 8, kListRows = 8;
 constexpr int32_t kAirTransportClass = kClassAirTransport, kSeaTransportClass = kClassSeaTransport;
 constexpr int32_t kFallbackAxisNation = 8, kFallbackAlliedNation = 10;
-constexpr uint8_t kHexSides[6] = {kDirNorth, kDirNorthEast, kDirSouthEast, kDirSouth, kDirSouthWest, kDirNorthWest};
 
 int32_t MapWidth() { return gGameMap.width < kMaxMapWidth ? gGameMap.width : kMaxMapWidth; }
 int32_t MapHeight() { return gGameMap.height < kMaxMapHeight ? gGameMap.height : kMaxMapHeight; }

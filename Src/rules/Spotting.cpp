@@ -11,7 +11,6 @@
 
 namespace {
 constexpr int32_t kAbilityKeenEyed = 23;
-constexpr uint8_t kHexSides[6] = {kDirNorth, kDirNorthEast, kDirSouthEast, kDirSouth, kDirSouthWest, kDirNorthWest};
 
 int32_t MapWidth() { return gGameMap.width < kMaxMapWidth ? gGameMap.width : kMaxMapWidth; }
 int32_t MapHeight() { return gGameMap.height < kMaxMapHeight ? gGameMap.height : kMaxMapHeight; }
@@ -24,19 +23,6 @@ bool IsAirClass(const UnitSlot& u) {
     return u.equip && u.equip->equipClass >= kClassFighter && u.equip->equipClass <= kClassAirTransport;
 }
 
-// The hex itself and those of its six neighbours that lie on the map.
-int32_t HexAndNeighbours(int32_t x, int32_t y, int16_t (&xs)[7], int16_t (&ys)[7]) {
-    int32_t n = 0;
-    xs[n] = static_cast<int16_t>(x);
-    ys[n++] = static_cast<int16_t>(y);
-    for (uint8_t d : kHexSides) {
-        int16_t nx = static_cast<int16_t>(x), ny = static_cast<int16_t>(y);
-        if (!StepToNeighbourHex(d, nx, ny)) continue;
-        xs[n] = nx;
-        ys[n++] = ny;
-    }
-    return n;
-}
 }  // namespace
 
 void MarkSpottedArea(int32_t range, int32_t x, int32_t y, int32_t side) {

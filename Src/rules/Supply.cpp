@@ -29,7 +29,6 @@ constexpr int32_t kComputerBudget = 1000;
 constexpr int32_t kEnemiesCutOff = 3;
 constexpr int32_t kGiftTries = 7;
 constexpr uint32_t kUnitBusy = kUnitFinished | kUnitMoveOver | kUnitAttacked | kUnitMoveState;
-constexpr uint8_t kHexSides[6] = {kDirNorth, kDirNorthEast, kDirSouthEast, kDirSouth, kDirSouthWest, kDirNorthWest};
 
 bool ValidPlayer(int32_t p) { return p >= 0 && p < kNumPlayers; }
 
@@ -94,14 +93,8 @@ bool AvailableAfter(const EquipRecord& e, int32_t year, int32_t month) {
 
 bool CanUseAirfield(const UnitSlot* unit) {
     if (!unit || !ValidPlayer(unit->player)) return false;
-    int16_t xs[7] = {unit->x}, ys[7] = {unit->y};
-    int32_t n = 1;
-    for (uint8_t d : kHexSides) {
-        int16_t nx = unit->x, ny = unit->y;
-        if (!StepToNeighbourHex(d, nx, ny)) continue;
-        xs[n] = nx;
-        ys[n++] = ny;
-    }
+    int16_t xs[7], ys[7];
+    int32_t n = HexAndNeighbours(unit->x, unit->y, xs, ys);
     for (int32_t i = 0; i < n; ++i)
         if (GetHexTerrain(xs[i], ys[i]) == kTerrainAirfield && IsAirfieldOwnedBySide(xs[i], ys[i], unit->player))
             return true;

@@ -20,7 +20,6 @@ uint16_t gNumLandingHexes = 0;
 
 namespace {
 constexpr uint16_t kGridUnreached = 0x0100, kGridFriendly = 0x2000;
-constexpr uint8_t kHexSides[6] = {kDirNorth, kDirNorthEast, kDirSouthEast, kDirSouth, kDirSouthWest, kDirNorthWest};
 
 bool ValidPlayer(int32_t p) { return p >= 0 && p < kNumPlayers; }
 
@@ -155,14 +154,8 @@ bool FindLandingHexes(UnitSlot* unit) {
             AddLandingHex(unit->x, unit->y);
         return gNumLandingHexes > 0;
     }
-    int16_t xs[7] = {unit->x}, ys[7] = {unit->y};
-    int32_t n = 1;
-    for (uint8_t d : kHexSides) {
-        int16_t nx = unit->x, ny = unit->y;
-        if (!StepToNeighbourHex(d, nx, ny)) continue;
-        xs[n] = nx;
-        ys[n++] = ny;
-    }
+    int16_t xs[7], ys[7];
+    int32_t n = HexAndNeighbours(unit->x, unit->y, xs, ys);
     for (int32_t i = 0; i < n; ++i) {
         int32_t x = xs[i], y = ys[i];
         if (x <= 0 || y <= 0 || x >= MapWidth() - 1 || y >= MapHeight() - 1) continue;
