@@ -51,16 +51,8 @@ bool SetUpBattle() {
     int units = 0;
     for (auto& row : gUnits)
         for (UnitSlot& u : row) {
+            // The loader stood the sprites on their hexes and the units in the occupancy grid.
             if (u.state != kUnitStateOnMap || u.displayObject < 0 || !u.equip) continue;
-            DisplayObject& o = gObjects[u.displayObject];
-            int32_t cx = 0, cy = 0;
-            HexToPixel(u.x, u.y, cx, cy);
-            o.centreX = static_cast<int16_t>(cx);
-            o.centreY = static_cast<int16_t>(cy);
-            o.frame = static_cast<int16_t>(u.facing);
-            MoveLayer& cell = gMoveGrid[u.y][u.x].layer[0];
-            (u.equip->medium == kMediumAir ? cell.airPlayer : cell.surfacePlayer) = u.player;
-            (u.equip->medium == kMediumAir ? cell.airSlot : cell.surfaceSlot) = static_cast<uint8_t>(u.slot);
             if ((u.x + u.y) % 3 == 0) u.flags |= kUnitSpotted;
             ++units;
         }

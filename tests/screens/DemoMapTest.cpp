@@ -54,22 +54,6 @@ class DemoMapTest : public EngineFixture {
         EngineFixture::TearDown();
         RemoveTree(data);
     }
-    // What placing does for the map: the sprite on its hex centre, the hex's occupant.
-    static void StandUnits() {
-        for (auto& row : gUnits)
-            for (UnitSlot& u : row) {
-                if (u.state != kUnitStateOnMap || u.displayObject < 0 || !u.equip) continue;
-                DisplayObject& o = gObjects[u.displayObject];
-                int32_t cx = 0, cy = 0;
-                HexToPixel(u.x, u.y, cx, cy);
-                o.centreX = static_cast<int16_t>(cx);
-                o.centreY = static_cast<int16_t>(cy);
-                o.frame = static_cast<int16_t>(u.facing);
-                MoveLayer& cell = gMoveGrid[u.y][u.x].layer[0];
-                (u.equip->medium == kMediumAir ? cell.airPlayer : cell.surfacePlayer) = u.player;
-                (u.equip->medium == kMediumAir ? cell.airSlot : cell.surfaceSlot) = static_cast<uint8_t>(u.slot);
-            }
-    }
     std::string data;
 };
 
@@ -114,7 +98,6 @@ TEST_F(DemoMapTest, TheSmallScenarioDrawsAsItsSideSeesIt) {
     gActivePlayer = 0;
     gViewSide = gPlayerState[0].side;
     gFogOfWar = 1;
-    StandUnits();
     int enemies = 0, seen = 0;
     for (UnitSlot& u : gUnits[1]) {
         if (u.state != kUnitStateOnMap) continue;

@@ -76,36 +76,6 @@ bool StartEngine(const std::string& data) {
     return true;
 }
 
-// What placing a unit does for the map: its sprite on the hex centre and its place in the occupancy grid.
-void StandUnits() {
-    ClearOccupancyMap();
-    for (auto& row : gUnits)
-        for (UnitSlot& u : row) {
-            if (u.state != kUnitStateOnMap || u.displayObject < 0 || !u.equip) continue;
-            DisplayObject& o = gObjects[u.displayObject];
-            int32_t cx = 0, cy = 0;
-            HexToPixel(u.x, u.y, cx, cy);
-            o.centreX = static_cast<int16_t>(cx);
-            o.centreY = static_cast<int16_t>(cy);
-            o.frame = static_cast<int16_t>(u.facing);
-            if (const ShapeTable* s = GetUnitShape(u.equip->shape)) {
-                int32_t w = 0, h = 0;
-                GetShapeFrameSize(4, s, &w, &h);
-                o.hotX = static_cast<int16_t>(w / 2);
-                o.hotY = static_cast<int16_t>(h / 2);
-            }
-            for (MoveLayer& layer : gMoveGrid[u.y][u.x].layer) {
-                if (u.equip->medium == kMediumAir) {
-                    layer.airPlayer = u.player;
-                    layer.airSlot = static_cast<uint8_t>(u.slot);
-                } else {
-                    layer.surfacePlayer = u.player;
-                    layer.surfaceSlot = static_cast<uint8_t>(u.slot);
-                }
-            }
-        }
-}
-
 // The viewing side sees around its units (their spotting range) and its towns (one hex).
 void SpotForSide(int32_t side) {
     auto mark = [side](int32_t x0, int32_t y0, int32_t range) {
@@ -226,7 +196,6 @@ int main(int argc, char** argv) {
     gActivePlayer = static_cast<int16_t>(player);
     gViewSide = gPlayerState[player].side;
     gFogOfWar = static_cast<uint8_t>(fog ? 1 : 0);
-    StandUnits();
     SpotForSide(gViewSide);
     for (auto& row : gUnits)
         for (UnitSlot& u : row)
