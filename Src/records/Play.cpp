@@ -421,8 +421,9 @@ bool PlayChat(size_t size, const uint8_t* payload, bool) {
 // The bridge demolition's executor lives with the map click; its payload is checked there field by field.
 bool PlayDemolition(size_t size, const uint8_t* payload, bool display) {
     LogMessage(kMsgDemolishBridge);
-    if (!payload || !IsPayloadSize(size, kDemolishBridgeSize)) return Refuse(kMsgDemolishBridge, "bad size");
-    return PlayDemolishBridge(static_cast<int32_t>(size), payload, display);
+    // The executor checks the size with the rest of the message.
+    int32_t bytes = size > kDemolishBridgeSize ? -1 : static_cast<int32_t>(size);
+    return PlayDemolishBridge(bytes, payload, display);
 }
 
 bool PlayIncCounter(size_t size, const uint8_t* payload, bool) {

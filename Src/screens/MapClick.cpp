@@ -454,7 +454,6 @@ void SendDemolishBridge(const UnitSlot* engineer, int32_t site) {
 }
 
 bool PlayDemolishBridge(int32_t size, const uint8_t* payload, bool display) {
-    Logf("Replay DEMOLISH_BRIDGE \n");
     if (!payload || size != static_cast<int32_t>(kDemolishBridgeSize)) return false;
     int32_t player = payload[0], slot = GetU16LE(payload + 1), site = payload[3];
     UnitSlot* engineer = GetUnit(player, slot); // null for a player or slot out of range
