@@ -1,5 +1,6 @@
-// A record of the calls made into stand-ins for modules not written yet, so that tests can check the order
-// in which the game calls them. Each stand-in that matters for that order adds its name (and arguments).
+// What the stand-ins for modules not written yet share: a record of the calls made into them, so that tests
+// can check the order in which the game calls them (each stand-in that matters for that order adds its name
+// and arguments), and the plain screen that stands in for a screen not built.
 #pragma once
 
 #include <cstdint>
