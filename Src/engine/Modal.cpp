@@ -523,7 +523,8 @@ void DrawYesNoBox() {
     if (gYesNoStyle == kYesNoQuestion) {
         DrawString(167, 85, gFontColorTable, gYesNoText, &gMainView);
     } else {
-        ShapeView inside{&MainBuffer, 137, 58, 506, 156};
+        // Where a question stands, inside the box's border and clear of the buttons' wells.
+        ShapeView inside{&MainBuffer, 167, 85, 410, 148};
         DrawWrappedText(0, gFontColorTable, gYesNoText, &inside, false);
     }
     DrawButtons(gYesNoRows);

@@ -96,13 +96,17 @@ int32_t GetModeToDraw(int32_t mode) {
     return mode;
 }
 
-bool RedrawScreen() {
-    if (!gAppActive) return false;
-    int32_t mode = GetModeToDraw(gGameMode);
+void DrawScreenOfMode(int32_t mode) {
     const ModeRoutines* row = RowOf(mode);
-    // A modal mode whose base is itself modal (the yes/no box over the game menu) draws the default screen.
+    // A mode that draws no screen of its own (a modal mode, or the yes/no box over the game menu) draws the
+    // default screen.
     if (row && row->draw) row->draw();
     else if (gDefaultDraw) gDefaultDraw();
+}
+
+bool RedrawScreen() {
+    if (!gAppActive) return false;
+    DrawScreenOfMode(GetModeToDraw(gGameMode));
     if (const ModeRoutines* current = RowOf(gGameMode); current && current->overlay) current->overlay();
     FlipSurface();
     gDirty = 0;

@@ -48,4 +48,6 @@ void RedrawAll(bool now);
 bool RedrawScreen();
 // The mode whose screen a full redraw draws (modal overlays draw the screen below them).
 int32_t GetModeToDraw(int32_t mode);
+// Draws a mode's whole screen as a full redraw does, for a screen that stands over it.
+void DrawScreenOfMode(int32_t mode);
 void ResetModes();

@@ -498,7 +498,14 @@ bool WriteSavedGame(FILE* file, bool campaign, bool email, bool replay) {
 
 bool SaveGameToFile(const char* path, bool campaign, bool email, bool replay) {
     std::vector<uint8_t> bytes;
-    if (!path || !BuildSavedGame(campaign, email, replay, bytes)) return false;
+    if (!path) return false;
+    if (!BuildSavedGame(campaign, email, replay, bytes)) {
+        // Nothing was written: the player hears of it as of a file that cannot be created.
+        char text[kPathSize + 32];
+        std::snprintf(text, sizeof text, "unable to save %s \n", path);
+        PlatMessageBox(text, "ERROR", MB_OK);
+        return false;
+    }
     if (!ReplaceFileContents(path, bytes.data(), bytes.size())) {
         Logf("error in save game \n");
         return false;

@@ -1,13 +1,10 @@
-// Saved games: the saved-game file, quick saves, and the save and load screens and the game menu.
+// Saved games: the saved-game file and the quick save (the save and load lists are screens/SaveList.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
-
-// The screen the game menu and the save and load lists return to when they are left.
-extern int32_t gMenuReturnMode;
 
 // The players' addresses of a play-by-mail game, kept in its saved games (the start screen asks for them).
 constexpr int kNumEmailAddresses = 4;
@@ -64,15 +61,3 @@ char* ReadSavedGameDescription(const char* path);
 bool QuickSaveGame();
 bool QuickLoadGame();
 void MakeQuickSavePath(char* out);
-
-void EnterSaveLoadScreen();
-void DrawSaveLoadScreen();
-void EnterGameMenu();
-void DrawGameMenu();
-void HighScoreScreenInit();
-void DrawHighScoreScreen();
-void CancelSaveLoadScreen();
-void CancelGameMenu();
-void ScrollSaveListUp();
-void ScrollSaveListDown();
-bool QuickSaveGame();

@@ -11,7 +11,7 @@
 #include "engine/Shapes.h"
 #include "engine/Text.h"
 #include "records/HighScore.h"
-#include "records/Loadsave.h"
+#include "screens/SaveList.h"
 #include "records/Replay.h"
 #include "rules/Equip.h"
 #include "rules/Leader.h"

@@ -233,6 +233,21 @@ bool DrawSidePanels() {
     return ok;
 }
 
+void DrawMapButtonsUnderBox() {
+    Hotspot* rows = gInterfaceHidden ? GetHiddenInterfaceRows() : GetMainScreenRows();
+    if (gHotspotList == rows) return;
+    // Drawn as the map's own list draws them, without making it current (a press on the box's list stays).
+    Hotspot* current = gHotspotList;
+    const int16_t count = gNumHotspots;
+    int16_t n = 0;
+    while (!(rows[n].flags & kHotEnd)) ++n;
+    gHotspotList = rows;
+    gNumHotspots = n;
+    DrawCurrentButtons();
+    gHotspotList = current;
+    gNumHotspots = count;
+}
+
 void RefreshSidePanels() {
     if (!gRedrawBackground || gInterfaceHidden) return;
     DrawSidePanels();

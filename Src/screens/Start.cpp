@@ -16,6 +16,7 @@
 #include "engine/Text.h"
 #include "records/Campaign.h"
 #include "records/Loadsave.h"
+#include "screens/SaveList.h"
 #include "sound/Movie.h"
 #include "sound/Sound.h"
 

@@ -24,6 +24,7 @@
 #include "rules/Unit.h"
 #include "screens/Banner.h"
 #include "screens/MapDraw.h"
+#include "screens/SaveList.h"
 #include "screens/Start.h"
 
 #include <cstring>

@@ -80,6 +80,9 @@ void FormatHexLine(int32_t column, int32_t row, char* out, size_t size);
 bool DrawSidePanels();
 // Draws the frame and the open panels when the background is due, with the interface shown.
 void RefreshSidePanels();
+// The map screen's own buttons, for a box over the map that holds the current list (the game menu, the file
+// lists): the map's draw shows the current list's.
+void DrawMapButtonsUnderBox();
 void DrawPanelBackground(int32_t row);
 void SlideSidePanel(int32_t panel);
 void ToggleChatPanel();

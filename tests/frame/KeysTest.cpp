@@ -10,6 +10,7 @@
 #include "rules/Transport.h"
 #include "rules/Weather.h"
 #include "screens/MapDraw.h"
+#include "screens/SaveList.h"
 #include "screens/Scenscrn.h"
 #include "screens/Screens.h"
 #include "screens/mainmenu.h"
@@ -500,13 +501,13 @@ TEST_F(KeysTest, EscapeClosesOrCancelsTheCurrentScreen) {
         {kModeBuy, nullptr, kModeDeploy},  // the units bought wait
         {kModeUpgrade, nullptr, kModeDeploy},
         {kModeEditorBuy, nullptr, kModeDeploy},
-        {kModeSaveList, "CancelSaveLoadScreen"},
-        {kModeLoadList, "CancelSaveLoadScreen"},
-        {kModeEditorFiles, "CancelSaveLoadScreen"},
-        {kModeGameMenu, "CancelGameMenu"},
+        {kModeSaveList, nullptr, kModeMap},  // the screen the list was opened from
+        {kModeLoadList, nullptr, kModeMap},
+        {kModeEditorFiles, nullptr, kModeMap},
+        {kModeGameMenu, nullptr, kModeMap},  // the screen the menu was opened from
         {kModeMapEnded, nullptr, kModeStart},
         {kModeDossier, nullptr, kModeStart},
-        {kModeHighScores, "CancelHighScoreScreen"},
+        {kModeHighScores, nullptr, kModeStart},
         {kModeMultiplayer, nullptr}, // it starts the room's game, and there is no room here
         {kModeInspect, nullptr, kModeStart},
         {kModeUserScenarios, nullptr, kModeStart},
@@ -583,32 +584,29 @@ TEST_F(KeysTest, TheStartScreenKeysWorkWithNoTurnToWaitFor) {
 }
 
 TEST_F(KeysTest, UpAndDownMoveTheListsOfListScreens) {
-    struct Case {
-        int mode;
-        const char* up; // nullptr: the scenario list, which moves its first row
-        const char* down;
-    };
-    const Case cases[] = {
-        {kModeSaveList, "ScrollSaveListUp", "ScrollSaveListDown"},
-        {kModeEditorFiles, "ScrollSaveListUp", "ScrollSaveListDown"},
-        {kModeUserScenarios, nullptr, nullptr},
-        {kModeNewGame, nullptr, nullptr},
-    };
-    for (const Case& c : cases) {
-        gGameMode = c.mode;
-        if (c.up) {
-            EXPECT_EQ(Run(kCmdUp), Calls({c.up})) << c.mode;
-            EXPECT_EQ(Run(kCmdDown), Calls({c.down})) << c.mode;
-            continue;
-        }
+    // The file lists: eight entries, five rows.
+    SetHotspotList(GetSaveListRows());
+    for (int mode : {kModeSaveList, kModeLoadList, kModeEditorFiles}) {
+        gGameMode = mode;
+        gNumSaveEntries = 8;
+        gFirstSaveRow = 2;
+        HandleMenuCommand(kCmdUp);
+        EXPECT_EQ(gFirstSaveRow, 1) << mode;
+        for (int i = 0; i < 3; ++i) HandleMenuCommand(kCmdDown);
+        EXPECT_EQ(gFirstSaveRow, 3) << mode;  // never past 8 - 5
+        gNumSaveEntries = 0;
+        gFirstSaveRow = 0;
+    }
+    for (int mode : {kModeUserScenarios, kModeNewGame}) {
+        gGameMode = mode;
         // A list longer than its eight rows.
         gNumScenarios = 12;
         gFirstScenarioRow = 2;
         HandleMenuCommand(kCmdUp);
-        EXPECT_EQ(gFirstScenarioRow, 1) << c.mode;
+        EXPECT_EQ(gFirstScenarioRow, 1) << mode;
         HandleMenuCommand(kCmdDown);
         HandleMenuCommand(kCmdDown);
-        EXPECT_EQ(gFirstScenarioRow, 3) << c.mode;
+        EXPECT_EQ(gFirstScenarioRow, 3) << mode;
         gNumScenarios = 0;
         gFirstScenarioRow = 0;
     }

@@ -7,6 +7,7 @@
 #include "records/Play.h"
 #include "rules/Message.h"
 #include "screens/MapDraw.h"
+#include "screens/SaveList.h"
 
 #include <cstdio>
 #include <cstring>

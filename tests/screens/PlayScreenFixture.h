@@ -30,12 +30,14 @@
 #include "rules/Victory.h"
 #include "screens/Banner.h"
 #include "screens/Dossier.h"
+#include "screens/HighScores.h"
 #include "screens/Inspect.h"
 #include "screens/MapDraw.h"
 #include "screens/NewEquip.h"
 #include "screens/PlacePanel.h"
 #include "screens/PurchaseScreen.h"
 #include "screens/Roster.h"
+#include "screens/SaveList.h"
 #include "screens/Start.h"
 #include "screens/UnitPanel.h"
 #include "screens/mainmenu.h"
@@ -70,6 +72,9 @@ class PlayScreenFixture : public ::testing::Test {
         ResetDossierScreen();
         ResetNewEquipmentNotice();
         ResetHighScores();
+        ResetHighScoreScreen();
+        ResetSaveListScreen();
+        ResetGameMenu();
         ResetDossiers();
         ResetPhase();
         ResetUnits();

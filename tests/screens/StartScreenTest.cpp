@@ -1,6 +1,7 @@
 #include "engine/Font.h"
 #include "engine/Shapes.h"
 #include "records/Loadsave.h"
+#include "screens/SaveList.h"
 #include "sound/Movie.h"
 #include "support/GameFixture.h"
 #include "support/SoundFiles.h"
