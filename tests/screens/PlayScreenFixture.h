@@ -94,6 +94,7 @@ class PlayScreenFixture : public ::testing::Test {
         ClearStubCalls();
     }
     void TearDown() override {
+        SetPrintInBoxObserver(nullptr);
         FreeGameResources();
         FreeEquipmentNames();
         RemoveTree(data);
@@ -153,6 +154,37 @@ class PlayScreenFixture : public ::testing::Test {
             for (int x = left; x <= right; ++x)
                 n += FrontPixel(x, y) == colour;
         return n;
+    }
+    static bool Enabled(const Hotspot& h) { return (h.flags & kHotEnabled) && !(h.flags & kHotDisabled); }
+    static bool Visible(const Hotspot& h) { return (h.flags & kHotPicture) != 0; }
+    // A left click in the middle of a row of the current list.
+    static void ClickOn(const Hotspot& h) {
+        const int x = (h.left + h.right) / 2, y = (h.top + h.bottom) / 2;
+        ScanButtons(WM_LBUTTONDOWN, x, y);
+        ScanButtons(WM_LBUTTONUP, x, y);
+    }
+    // What is printed into the text boxes from now on, as "box:text".
+    static std::vector<std::string>& Prints() {
+        static std::vector<std::string> prints;
+        return prints;
+    }
+    static void CapturePrints() {
+        Prints().clear();
+        SetPrintInBoxObserver(
+            [](int32_t box, const char* text) { Prints().push_back(std::to_string(box) + ":" + text); });
+    }
+    static bool Printed(const std::string& print) {
+        for (const std::string& p : Prints())
+            if (p == print) return true;
+        return false;
+    }
+    static std::vector<std::string> PrintedIn(int first, int last) {
+        std::vector<std::string> out;
+        for (const std::string& p : Prints()) {
+            const int box = std::stoi(p);
+            if (box >= first && box <= last) out.push_back(p);
+        }
+        return out;
     }
     static bool Called(const std::string& call) {
         for (const std::string& c : StubCalls())
