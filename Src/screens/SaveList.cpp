@@ -19,7 +19,6 @@
 #include "records/Loadsave.h"
 #include "rules/Phase.h"
 #include "rules/Scenario.h"
-#include "rules/Spotting.h"
 #include "screens/MapDraw.h"
 #include "screens/Start.h"
 #include "screens/mainmenu.h"
@@ -675,7 +674,8 @@ bool LoadSaveListEntry(int32_t entry) {
         return false;
     }
     FreeSaveList();
-    if (gActivePlayer >= 0) InitSpotting(gActivePlayer);
+    // What each side has seen is part of the saved game: worked out afresh it would forget the hexes the units
+    // saw on their way this turn, and the enemies there would vanish.
     DrawAllObjectsOnMap(1, 0);
     if (email) {
         TakeEmailTurn();

@@ -36,6 +36,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 class DemoGame : public ::testing::Test {
@@ -159,6 +161,39 @@ class DemoGame : public ::testing::Test {
         for (UnitSlot* u : OnMap(player))
             ActWithUnit(u);
         if (NextPlayer(0) == -1) NewTurn(1, 0);
+    }
+
+    // Moves and attacks pass virtual time, and attack seeds mix in the calendar seconds: each run starts at the
+    // next multiple of this many milliseconds.
+    static constexpr uint32_t kClockPeriod = 1000000;
+    static void AlignClock() { PlatAdvanceVirtualClock(kClockPeriod - PlatTimeMs() % kClockPeriod); }
+
+    // The bytes the play gives in a child process that starts from this one's state; empty when it failed.
+    template <class Play> static std::vector<uint8_t> PlayInTwin(Play play) {
+        int fds[2];
+        if (pipe(fds) != 0) return {};
+        std::fflush(nullptr);
+        pid_t pid = fork();
+        if (pid < 0) return {};
+        if (pid == 0) {
+            close(fds[0]);
+            const std::vector<uint8_t> bytes = play();
+            for (size_t done = 0; done < bytes.size();) {
+                ssize_t n = write(fds[1], bytes.data() + done, bytes.size() - done);
+                if (n <= 0) break;
+                done += static_cast<size_t>(n);
+            }
+            _exit(0);
+        }
+        close(fds[1]);
+        std::vector<uint8_t> bytes;
+        uint8_t buffer[4096];
+        for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+            bytes.insert(bytes.end(), buffer, buffer + n);
+        close(fds[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? bytes : std::vector<uint8_t>{};
     }
 
     // The game as two machines or a replay must agree on it, without the dice (a saved game does not hold them).

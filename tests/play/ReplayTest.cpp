@@ -7,9 +7,6 @@
 #include "records/Play.h"
 #include "support/ReplayCapture.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace {
 
 class RecordedGame : public DemoGame {
@@ -226,41 +223,7 @@ TEST_F(RecordedGame, ARecordIsNeverSplitBetweenFlushes) {
     EXPECT_EQ(ReadFileBytes(gReplayFileName), file);
 }
 
-class QuickSave : public DemoGame {
-  protected:
-    // Moves and attacks pass virtual time, and attack seeds mix in the calendar seconds: each run starts at the
-    // next multiple of this many milliseconds.
-    static constexpr uint32_t kClockPeriod = 1000000;
-    static void AlignClock() { PlatAdvanceVirtualClock(kClockPeriod - PlatTimeMs() % kClockPeriod); }
-
-    // The bytes the play gives in a child process that starts from this one's state; empty when it failed.
-    template <class Play> static std::vector<uint8_t> PlayInTwin(Play play) {
-        int fds[2];
-        if (pipe(fds) != 0) return {};
-        std::fflush(nullptr);
-        pid_t pid = fork();
-        if (pid < 0) return {};
-        if (pid == 0) {
-            close(fds[0]);
-            const std::vector<uint8_t> bytes = play();
-            for (size_t done = 0; done < bytes.size();) {
-                ssize_t n = write(fds[1], bytes.data() + done, bytes.size() - done);
-                if (n <= 0) break;
-                done += static_cast<size_t>(n);
-            }
-            _exit(0);
-        }
-        close(fds[1]);
-        std::vector<uint8_t> bytes;
-        uint8_t buffer[4096];
-        for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
-            bytes.insert(bytes.end(), buffer, buffer + n);
-        close(fds[0]);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? bytes : std::vector<uint8_t>{};
-    }
-};
+using QuickSave = DemoGame;
 
 TEST_F(QuickSave, QuickSaveAndQuickLoadInTheMiddleOfAGameContinueItExactly) {
     StartGame(1);

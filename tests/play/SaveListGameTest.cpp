@@ -1,0 +1,109 @@
+// A game saved in the middle of a turn through the save list, under a typed name with a description, and loaded
+// back through the load list continues exactly as the game that was never saved: the same play from the same
+// dice ends in the same position.
+#include "DemoGameFixture.h"
+
+#include "engine/Draw.h"
+#include "engine/Gui.h"
+#include "engine/Hotspot.h"
+#include "engine/Init.h"
+#include "engine/Main.h"
+#include "engine/Modal.h"
+#include "engine/Pointer.h"
+#include "frame/Frame.h"
+#include "screens/SaveList.h"
+#include "screens/mainmenu.h"
+
+#include <cstring>
+
+namespace {
+
+// The demo game with the game's screens up, as start-up makes them, so that the lists can be used.
+class SaveListGame : public DemoGame {
+  protected:
+    void SetUp() override {
+        DemoGame::SetUp();
+        ResetMain();
+        ResetModes();
+        ResetDraw();
+        ResetHotspots();
+        ResetGui();
+        ResetPointer();
+        ResetModal();
+        ResetMainScreen();
+        ResetSaveListScreen();
+        ResetGameMenu();
+        ASSERT_TRUE(DoInit());
+        gAppActive = 1;
+        // Start-up clears the tables: the scenario comes back as the demo game has it.
+        char path[kPathSize];
+        MakeScenarioPath("crossing.scn", path);
+        ASSERT_TRUE(LoadScenario(path, false, true));
+        gPlayerState[kAxis].computer = 1;
+        SetRandomSeed(1944, __LINE__, __FILE__);
+    }
+    void TearDown() override {
+        FreeSaveList();
+        FreeGameResources();
+        DemoGame::TearDown();
+    }
+    static void Script(const std::string& lines) { PlatLoadScriptText(lines + "\nwait 3600000\n"); }
+    static void ClickRow(int row) {
+        const Hotspot& h = GetSaveListRows()[row];
+        const int x = (h.left + h.right) / 2, y = (h.top + h.bottom) / 2;
+        ScanButtons(WM_LBUTTONDOWN, x, y);
+        ScanButtons(WM_LBUTTONUP, x, y);
+    }
+};
+
+TEST_F(SaveListGame, ASaveMadeAndLoadedThroughTheListsContinuesTheGameExactly) {
+    StartGame(1);
+    NewReplay();
+    for (int i = 0; i < 2; ++i)
+        PlayScriptedTurn();
+    ActWithUnit(OnMap(gActivePlayer)[0]); // in the middle of a turn, a unit selected
+    for (PlayerArrivals& a : gArrivals)
+        a.pending = 0;
+    SetGameMode(kModeMap, false);
+
+    // Ctrl+S: the save list over the map; the new-file entry, a name, a description, and the notice.
+    gMenuReturnMode = kModeMap;
+    SetGameMode(kModeSaveList, true);
+    ASSERT_TRUE(IsNewFileEntry(0));
+    Script("type midgame\nkey enter\ntype Across the river, turn 3\nkey enter\nclick 320 300");
+    ClickRow(0);
+    ASSERT_EQ(gGameMode, kModeMap);
+    ASSERT_TRUE(PlatFileExists(std::string(gSaveFolder) + "midgame.sav"));
+
+    auto playOn = [this] {
+        AlignClock();
+        ForceRandomSeed(777);
+        for (UnitSlot* u : OnMap(gActivePlayer))
+            ActWithUnit(u);
+        if (NextPlayer(0) == -1) NewTurn(1, 0);
+        for (int i = 0; i < 3; ++i)
+            PlayScriptedTurn();
+        return GameStateBytes();
+    };
+    const std::vector<uint8_t> atSave = Position();
+    AlignClock();
+    const std::vector<uint8_t> without = PlayInTwin(playOn);
+    ASSERT_FALSE(without.empty());
+
+    // The position changes, then the load list brings the saved one back with a double click.
+    gPrestige[kAllied] += 500;
+    OnMap(kAllied)[0]->strength = 1;
+    std::memset(gSaveDescription, 0, sizeof gSaveDescription);
+    SetGameMode(kModeLoadList, true);
+    ASSERT_EQ(gNumSaveEntries, 1);
+    ClickRow(0);
+    PlatAdvanceVirtualClock(100);
+    ClickRow(0);
+    EXPECT_EQ(gGameMode, kModeMap);
+    EXPECT_STREQ(gSaveDescription, "Across the river, turn 3");
+    EXPECT_EQ(DescribeStateDifference(Position(), atSave), "");
+    const std::vector<uint8_t> with = playOn();
+    EXPECT_EQ(DescribeStateDifference(with, without), "");
+}
+
+} // namespace
