@@ -232,6 +232,7 @@ void AnnounceSaved(const char* fileName, int32_t mode) {
     char notice[kYesNoTextSize + 1];
     std::snprintf(notice, sizeof notice, "%s %s", fileName, GetText(kTextGui, kTextSaved));
     RunYesNoBox(notice, kYesNoMessage);
+    RedrawAll(true);
 }
 
 // The screen after a save: the editor's map, the start screen once a play-by-mail turn is saved, or the menu's.
@@ -253,7 +254,8 @@ void OverwriteEntry(int32_t entry) {
     AnnounceSaved(name.c_str(), ModeAfterSave());
 }
 
-void DrawNameField(const char* text) {
+// The name on the chosen entry's row: while it is typed with its cursor, then as it was typed.
+void ShowTypedName(const char* text, bool typing) {
     const int32_t row = gSelectedSave - gFirstSaveRow;
     if (row < 0 || row >= kSaveListRows) return;
     const Hotspot& h = gSaveRows[row];
@@ -264,9 +266,16 @@ void DrawNameField(const char* text) {
         DrawShape(&gMainView, table, frame + gButtonPressedOffset, h.left, h.top);
     ShapeView field{&MainBuffer, h.left + kRowTextX, h.top + kRowTextY, h.right - 4, h.bottom - 4};
     SetFontColor(kSelectedColour);
-    DrawWrappedEditText(0, gFontColorTable, text ? text : "", &field);
+    if (typing)
+        DrawWrappedEditText(0, gFontColorTable, text ? text : "", &field);
+    else
+        DrawTextF(0, 0, &field, "%s", text ? text : "");
     SetFontColor(kDefaultTextColour);
     AddDirtyRect(h.left, h.top, h.right + 1, h.bottom + 1);
+}
+
+void DrawNameField(const char* text) {
+    ShowTypedName(text, true);
 }
 
 void DrawDescriptionField(const char* text) {
@@ -380,10 +389,12 @@ void SaveUnderTypedName() {
     const bool fresh = IsNewFileEntry(entry);
     const std::string oldName = fresh ? std::string() : gSaveList[entry].name;
     const char* oldDescription = fresh ? nullptr : gSaveList[entry].text;
-    if (end == NameEnd::SameRow)
+    if (end == NameEnd::SameRow) {
         KeepDescription(oldDescription);
-    else if (!TypeDescription(oldDescription))
-        return;
+    } else {
+        ShowTypedName(name.c_str(), false);
+        if (!TypeDescription(oldDescription)) return;
+    }
 
     char path[kPathSize];
     if (!MakeEntryPath(fileName, path)) return;
