@@ -693,7 +693,6 @@ bool LoadSaveListEntry(int32_t entry) {
     } else if (gPreparationPhase) {
         SetGameMode(kModeRoster, true);
     } else {
-        RedrawAll(false);
         SetGameMode(kModeMap, true);
     }
     return true;

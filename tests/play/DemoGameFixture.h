@@ -196,6 +196,19 @@ class DemoGame : public ::testing::Test {
         return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? bytes : std::vector<uint8_t>{};
     }
 
+    // The same play from the same dice, from wherever the game stands: the rest of the turn, then three turns more;
+    // the position it ends in.
+    static std::vector<uint8_t> PlayOnFromHere() {
+        AlignClock();
+        ForceRandomSeed(777);
+        for (UnitSlot* u : OnMap(gActivePlayer))
+            ActWithUnit(u);
+        if (NextPlayer(0) == -1) NewTurn(1, 0);
+        for (int i = 0; i < 3; ++i)
+            PlayScriptedTurn();
+        return GameStateBytes();
+    }
+
     // The game as two machines or a replay must agree on it, without the dice (a saved game does not hold them).
     static std::vector<uint8_t> Position() {
         std::vector<uint8_t> b = GameStateBytes();

@@ -235,22 +235,12 @@ TEST_F(QuickSave, QuickSaveAndQuickLoadInTheMiddleOfAGameContinueItExactly) {
     MakeQuickSavePath(path);
     EXPECT_NE(std::string(path).find("quicksave.sav"), std::string::npos);
 
-    auto playOn = [] {
-        AlignClock();
-        ForceRandomSeed(777);
-        for (UnitSlot* u : OnMap(gActivePlayer))
-            ActWithUnit(u);
-        if (NextPlayer(0) == -1) NewTurn(1, 0);
-        for (int i = 0; i < 3; ++i)
-            PlayScriptedTurn();
-        return GameStateBytes();
-    };
     AlignClock();
-    const std::vector<uint8_t> without = PlayInTwin(playOn);
+    const std::vector<uint8_t> without = PlayInTwin(PlayOnFromHere);
     ASSERT_FALSE(without.empty());
     ASSERT_TRUE(QuickLoadGame());
     EXPECT_EQ(gGameMode, kModeMap);
-    const std::vector<uint8_t> with = playOn();
+    const std::vector<uint8_t> with = PlayOnFromHere();
     EXPECT_EQ(DescribeStateDifference(with, without), "");
 
     gNetworkGame = 1;

@@ -3,13 +3,10 @@
 // dice ends in the same position.
 #include "DemoGameFixture.h"
 
-#include "engine/Draw.h"
-#include "engine/Gui.h"
 #include "engine/Hotspot.h"
 #include "engine/Init.h"
 #include "engine/Main.h"
 #include "engine/Modal.h"
-#include "engine/Pointer.h"
 #include "frame/Frame.h"
 #include "screens/SaveList.h"
 #include "screens/mainmenu.h"
@@ -23,13 +20,7 @@ class SaveListGame : public DemoGame {
   protected:
     void SetUp() override {
         DemoGame::SetUp();
-        ResetMain();
-        ResetModes();
-        ResetDraw();
-        ResetHotspots();
-        ResetGui();
-        ResetPointer();
-        ResetModal();
+        ResetScreenEngine();
         ResetMainScreen();
         ResetSaveListScreen();
         ResetGameMenu();
@@ -75,19 +66,9 @@ TEST_F(SaveListGame, ASaveMadeAndLoadedThroughTheListsContinuesTheGameExactly) {
     ASSERT_EQ(gGameMode, kModeMap);
     ASSERT_TRUE(PlatFileExists(std::string(gSaveFolder) + "midgame.sav"));
 
-    auto playOn = [this] {
-        AlignClock();
-        ForceRandomSeed(777);
-        for (UnitSlot* u : OnMap(gActivePlayer))
-            ActWithUnit(u);
-        if (NextPlayer(0) == -1) NewTurn(1, 0);
-        for (int i = 0; i < 3; ++i)
-            PlayScriptedTurn();
-        return GameStateBytes();
-    };
     const std::vector<uint8_t> atSave = Position();
     AlignClock();
-    const std::vector<uint8_t> without = PlayInTwin(playOn);
+    const std::vector<uint8_t> without = PlayInTwin(PlayOnFromHere);
     ASSERT_FALSE(without.empty());
 
     // The position changes, then the load list brings the saved one back with a double click.
@@ -102,7 +83,7 @@ TEST_F(SaveListGame, ASaveMadeAndLoadedThroughTheListsContinuesTheGameExactly) {
     EXPECT_EQ(gGameMode, kModeMap);
     EXPECT_STREQ(gSaveDescription, "Across the river, turn 3");
     EXPECT_EQ(DescribeStateDifference(Position(), atSave), "");
-    const std::vector<uint8_t> with = playOn();
+    const std::vector<uint8_t> with = PlayOnFromHere();
     EXPECT_EQ(DescribeStateDifference(with, without), "");
 }
 

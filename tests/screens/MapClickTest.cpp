@@ -24,9 +24,7 @@ class MapClickTest : public PlayScreenFixture {
   protected:
     void SetUp() override {
         PlayScreenFixture::SetUp();
-        LoadCrossing();
-        gActivePlayer = 0;
-        gTurn = 2;
+        LoadCrossingTurn2();
         UpdateViewSide(0);
         StartOfTurnReset(0);
         gActiveUnit = -1;

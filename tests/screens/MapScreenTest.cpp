@@ -19,9 +19,7 @@ class MapScreenTest : public PlayScreenFixture {
   protected:
     void SetUp() override {
         PlayScreenFixture::SetUp();
-        LoadCrossing();
-        gActivePlayer = 0;
-        gTurn = 2;
+        LoadCrossingTurn2();
         StartOfTurnReset(0);
         gActiveUnit = -1;
         gGameMode = kModeInfo;

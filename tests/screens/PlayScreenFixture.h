@@ -54,13 +54,7 @@ class PlayScreenFixture : public ::testing::Test {
 
     void SetUp() override {
         StartHeadlessPlatform();
-        ResetMain();
-        ResetModes();
-        ResetDraw();
-        ResetHotspots();
-        ResetGui();
-        ResetPointer();
-        ResetModal();
+        ResetScreenEngine();
         ResetBanner();
         ResetUnitPanel();
         ResetMainScreen();
@@ -110,6 +104,13 @@ class PlayScreenFixture : public ::testing::Test {
         SetMapViewport(40, 35, 599, 438, false);
         FillMapSurface(kMapColour);
         ClearStubCalls();
+    }
+
+    // The small scenario at the second turn, player 0 to play.
+    void LoadCrossingTurn2() {
+        LoadCrossing();
+        gActivePlayer = 0;
+        gTurn = 2;
     }
 
     // The map picture is one colour, so that the screen shows where the map view is.

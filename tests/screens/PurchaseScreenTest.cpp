@@ -18,9 +18,7 @@ class PurchaseScreenTest : public PlayScreenFixture {
   protected:
     void SetUp() override {
         PlayScreenFixture::SetUp();
-        LoadCrossing();
-        gActivePlayer = 0;
-        gTurn = 2;
+        LoadCrossingTurn2();
         gPrestige[0] = 1500;
         SetGameMode(kModeMap, false);
         gRecording = 1;

@@ -20,9 +20,7 @@ class SaveScreens : public PlayScreenFixture {
   protected:
     void SetUp() override {
         PlayScreenFixture::SetUp();
-        LoadCrossing();
-        gActivePlayer = 0;
-        gTurn = 2;
+        LoadCrossingTurn2();
         SetGameMode(kModeMap, false);
         save = std::string(gSaveFolder);
         CapturePrints();

@@ -19,9 +19,7 @@ class SidePanelsTest : public PlayScreenFixture {
   protected:
     void SetUp() override {
         PlayScreenFixture::SetUp();
-        LoadCrossing();
-        gActivePlayer = 0;
-        gTurn = 2;
+        LoadCrossingTurn2();
         gGameMode = kModeInfo;
         SetGameMode(kModeMap, false);
         Script("");

@@ -18,9 +18,7 @@ class UnitPanelTest : public PlayScreenFixture {
   protected:
     void SetUp() override {
         PlayScreenFixture::SetUp();
-        LoadCrossing();
-        gActivePlayer = 0;
-        gTurn = 2;
+        LoadCrossingTurn2();
         SetGameMode(kModeMap, false);
         unit = FirstOnMap(0);
         ASSERT_NE(unit, nullptr);

@@ -21,9 +21,7 @@ class UnitRecordScreens : public PlayScreenFixture {
   protected:
     void SetUp() override {
         PlayScreenFixture::SetUp();
-        LoadCrossing();
-        gActivePlayer = 0;
-        gTurn = 2;
+        LoadCrossingTurn2();
         SetGameMode(kModeMap, false);
         gCampaignState = CampaignState{};
     }

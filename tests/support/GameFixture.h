@@ -50,13 +50,7 @@ class GameFixture : public ::testing::Test {
         data = CopyDemoData("game");
         PrepareData();
         PlatSetProgramFolder(data);
-        ResetMain();
-        ResetModes();
-        ResetDraw();
-        ResetHotspots();
-        ResetGui();
-        ResetPointer();
-        ResetModal();
+        ResetScreenEngine();
         ResetText();
         ResetPhase();
         ResetScenario();

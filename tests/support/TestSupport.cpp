@@ -1,7 +1,12 @@
 #include "support/TestSupport.h"
 
+#include "engine/Draw.h"
+#include "engine/Gui.h"
+#include "engine/Hotspot.h"
 #include "engine/Main.h"
+#include "engine/Modal.h"
 #include "engine/Modes.h"
+#include "engine/Pointer.h"
 #include "platform/Platform.h"
 #include "sound/Sound.h"
 #include "svl/Src/Svl.h"
@@ -27,6 +32,16 @@ void StartHeadlessPlatform() {
     PlatSetVirtualClock(true);
     PlatSetExitHook(ThrowExit);
     PlatSetWindowProc(ModeWindowProc);  // messages reach the current mode's window procedure, as in the game
+}
+
+void ResetScreenEngine() {
+    ResetMain();
+    ResetModes();
+    ResetDraw();
+    ResetHotspots();
+    ResetGui();
+    ResetPointer();
+    ResetModal();
 }
 
 std::string MakeTempFolder(const std::string& tag) {

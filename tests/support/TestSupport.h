@@ -13,6 +13,9 @@ struct ProcessExit {
 // Starts the null back-end with the virtual clock and an exit hook that throws ProcessExit, with the sound
 // library back at its defaults.
 void StartHeadlessPlatform();
+// The engine's screen state as start-up finds it: the main loop, the modes, drawing, the hotspots, the buttons,
+// the pointer and the modal pieces.
+void ResetScreenEngine();
 
 // A fresh empty folder under the system's temporary folder, ending in '/'; removed by RemoveTree.
 std::string MakeTempFolder(const std::string& tag);
