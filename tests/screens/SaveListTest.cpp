@@ -380,13 +380,21 @@ TEST_F(SaveScreens, ASecondClickWithin500msLoadsTheEntry) {
     EXPECT_EQ(gTurn, 9);
 }
 
-TEST_F(SaveScreens, APlayByMailLoadAsksTheAddresseeBeforeTheTurnPasses) {
+TEST_F(SaveScreens, APlayByMailTurnIsSavedAndItsLoadAsksTheAddresseeBeforeTheTurnPasses) {
     gPlayerState[1].computer = 0;
     std::strcpy(gEmailAddresses[0], "anna@front");
     std::strcpy(gEmailAddresses[1], "boris@front");
-    gPlayerState[0].finished = 1; // player 0 ended his turn
+    // Player 0 ends his turn: the save list for his turn's file, then the start screen.
     gEmailGame = 1;
-    WriteSave("turn.eml", "Anna's turn 2", true);
+    gMenuReturnMode = kModeMap;
+    ClickOn(GetMainScreenRows()[kRowEndTurn]);
+    ASSERT_EQ(gGameMode, kModeSaveList);
+    EXPECT_EQ(GetSaveListKind(), kSaveKindEmail);
+    Script("type turn\nkey enter\ntype Anna's turn 2\nkey enter\nclick 320 300");
+    ClickOn(Row(0));
+    EXPECT_EQ(gGameMode, kModeStart);
+    EXPECT_EQ(gEmailGame, 0);
+    ASSERT_TRUE(PlatFileExists(save + "turn.eml"));
     const struct {
         const char* typed;
         bool passes;
