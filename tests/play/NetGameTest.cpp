@@ -7,6 +7,7 @@
 #include "support/MPlayControls.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -192,12 +193,20 @@ class NetGameTest : public ::testing::Test {
         }
     }
 
-    // Every machine wrote the same digests, at least count of them.
+    // Every machine wrote the same digests, the host at least count of them. A guest ends when the host's quit
+    // reaches it, which may come before the host's last turn change does: a guest may lack the host's last
+    // digest, never differ from it.
     void ExpectTheSameGame(size_t count) {
         const std::vector<std::string> host = machines[0].Digests();
         EXPECT_GE(host.size(), count) << machines[0].Log();
-        for (size_t i = 1; i < machines.size(); ++i)
-            EXPECT_EQ(machines[i].Digests(), host) << "machine " << i;
+        for (size_t i = 1; i < machines.size(); ++i) {
+            std::vector<std::string> guest = machines[i].Digests();
+            EXPECT_GE(guest.size() + 1, host.size()) << "machine " << i;
+            EXPECT_LE(guest.size(), host.size()) << "machine " << i;
+            EXPECT_EQ(guest, std::vector<std::string>(host.begin(), host.begin() + static_cast<std::ptrdiff_t>(
+                                                                       std::min(guest.size(), host.size()))))
+                << "machine " << i;
+        }
     }
 
     static int Count(const std::string& text, const std::string& what) {
