@@ -603,6 +603,8 @@ void EntryOk() {
 void PlayerCountOk() {
     int32_t choice = SelectedRadio(kRowTwoPlayers, 3);
     if (choice >= 0) gMaxPlayers = static_cast<uint8_t>(2 + choice - kRowTwoPlayers);
+    // No count chosen (nor set by the page's Cancel): nothing to host yet.
+    if (gMaxPlayers < 2 || gMaxPlayers > 4) return;
     if (CreateNewSession()) EnterRoom();
 }
 
@@ -1044,9 +1046,6 @@ void MPlayScreenInit() {
     // Every page starts hidden; a page shows its rows when it is shown.
     for (int32_t p = 0; p < kPageCount - 1; ++p)
         HidePageRows(p);
-    SelectRadio(kRowTcp, 1, kRowTcp);
-    SelectRadio(kRowTwoPlayers, 1, kRowTwoPlayers);
-    SelectRadio(kRowJoin, 1, kRowJoin);
     ShowPage(0, true);
 }
 

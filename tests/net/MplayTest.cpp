@@ -99,7 +99,7 @@ class MplayTest : public GameFixture {
     }
     // From the start screen to the room as the host of a game of the player count.
     static std::string HostToRoom(int players) {
-        return "wait 300\n" + ClickAt(kStartNetwork) + ClickAt(kConnectionOk) + ClickAt(kHostChoice) +
+        return "wait 300\n" + ClickAt(kStartNetwork) + ClickAt(kTcp) + ClickAt(kConnectionOk) + ClickAt(kHostChoice) +
                ClickAt(kJoinHostOk) + "key enter\nwait 100\n" + Backspaces(6) + "type Hostess\nkey enter\nwait 100\n" +
                ClickAt(kPlayerCount[players - 2]) + ClickAt(kPlayerCountOk) + "wait 300\n";
     }
@@ -125,7 +125,7 @@ TEST_F(MplayTest, HostingWalksThePagesIntoTheRoom) {
     Run(ClickAt(kStartNetwork));
     ASSERT_EQ(gGameMode, kModeMultiplayer);
     EXPECT_EQ(MPlayTopPage(), 0);
-    Run(ClickAt(kConnectionOk));
+    Run(ClickAt(kTcp) + ClickAt(kConnectionOk));
     EXPECT_EQ(MPlayTopPage(), 5);
     EXPECT_TRUE(DPlayIsOpen());
     // Host: the session's name, the player's name (each editor opens as its page does), three players.
@@ -153,8 +153,45 @@ TEST_F(MplayTest, HostingWalksThePagesIntoTheRoom) {
     PlatSessionRelease(finder);
 }
 
+// The screen opens with nothing chosen for the player: every OK waits for its choice, and Escape (the start of
+// the game) does nothing before the room.
+TEST_F(MplayTest, NothingIsChosenWhenTheScreenOpensAndEveryOkWaitsForAChoice) {
+    Run(ClickAt(kStartNetwork));
+    ASSERT_EQ(MPlayTopPage(), 0);
+    for (int32_t row : {2, 3, 4, 14, 15, 16, 21, 22}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(gHotspotList[row].flags & kHotSelected, 0);
+    }
+    EXPECT_EQ(gMaxPlayers, 0);
+    Run(ClickAt(kConnectionOk) + "key esc\nwait 100\n");
+    EXPECT_EQ(gGameMode, kModeMultiplayer);
+    EXPECT_EQ(MPlayTopPage(), 0);
+    EXPECT_FALSE(DPlayIsOpen());
+    Run(ClickAt(kTcp) + ClickAt(kConnectionOk) + ClickAt(kJoinHostOk) + "key esc\nwait 100\n");
+    EXPECT_EQ(MPlayTopPage(), 5);
+    // Host, the names as they stand, and the player count's OK with no count chosen: no session yet.
+    Run(ClickAt(kHostChoice) + ClickAt(kJoinHostOk) + "key enter\nwait 100\nkey enter\nwait 100\n");
+    ASSERT_EQ(MPlayTopPage(), 4);
+    Run(ClickAt(kPlayerCountOk) + "wait 300\n");
+    EXPECT_EQ(MPlayTopPage(), 4);
+    EXPECT_EQ(gIsHost, 0);
+    EXPECT_EQ(gNetworkGame, 0);
+    // The session list's OK with no session chosen stays on the list, at once.
+    Run(ClickAt(kPlayerCountCancel) + "key esc\nwait 100\n" + ClickAt(EntryCancel(3)) + "key esc\nwait 100\n" +
+        ClickAt(EntryCancel(2)) + ClickAt(kJoinChoice) + ClickAt(kJoinHostOk) +
+        "key enter\nwait 100\nkey enter\nwait 300\n");
+    ASSERT_EQ(MPlayTopPage(), 6);
+    const uint32_t before = PlatTimeMs();
+    Run(ClickAt(kSessionListOk) + ClickAt(kFirstSession) + ClickAt(kSessionListOk) + "key esc\nwait 100\n", 500);
+    EXPECT_EQ(MPlayTopPage(), 6);
+    EXPECT_LT(PlatTimeMs() - before, 5000u); // joining by name would look for 10 s
+    Run(ClickAt(kSessionListCancel) + ClickAt(EntryCancel(3)) + "key esc\nwait 100\n" + ClickAt(EntryCancel(2)) +
+        ClickAt(kJoinHostCancel) + ClickAt(kConnectionCancel));
+    EXPECT_EQ(gGameMode, kModeStart);
+}
+
 TEST_F(MplayTest, CancelGoesBackAPageAndFromTheFirstPageToTheStartScreen) {
-    Run(ClickAt(kStartNetwork) + ClickAt(kConnectionOk) + ClickAt(kHostChoice) + ClickAt(kJoinHostOk) +
+    Run(ClickAt(kStartNetwork) + ClickAt(kTcp) + ClickAt(kConnectionOk) + ClickAt(kHostChoice) + ClickAt(kJoinHostOk) +
         "key enter\nwait 100\nkey enter\nwait 100\n");
     ASSERT_EQ(MPlayTopPage(), 4);
     // The player-count page's Cancel makes the count 4, as it goes back; Escape leaves the editor of the page
@@ -202,8 +239,8 @@ TEST_F(MplayTest, AGuestFindsTheSessionInItsListAndJoinsIt) {
     uint32_t hostId = 0;
     ASSERT_EQ(PlatSessionCreatePlayer(host, "Hostess", &hostId), DP_OK);
     // Joining over the (loopback) TCP/IP connection, with the address left empty: the local network.
-    Run(ClickAt(kStartNetwork) + ClickAt(kConnectionOk) + ClickAt(kJoinHostOk) + Backspaces(10) +
-        "type Guest\nkey enter\nwait 100\nkey enter\nwait 300\n");
+    Run(ClickAt(kStartNetwork) + ClickAt(kTcp) + ClickAt(kConnectionOk) + ClickAt(kJoinChoice) + ClickAt(kJoinHostOk) +
+        Backspaces(10) + "type Guest\nkey enter\nwait 100\nkey enter\nwait 300\n");
     ASSERT_EQ(MPlayTopPage(), 6);
     ASSERT_EQ(gEnumCount, 1);
     EXPECT_STREQ(gEnumList[0].name, "Two of us");
@@ -221,8 +258,8 @@ TEST_F(MplayTest, AGuestFindsTheSessionInItsListAndJoinsIt) {
 }
 
 TEST_F(MplayTest, ANewSessionIsListedWithinTenSecondsWhileTheListIsOpen) {
-    Run(ClickAt(kStartNetwork) + ClickAt(kConnectionOk) + ClickAt(kJoinHostOk) + "key enter\nwait 100\nkey enter\n" +
-        "wait 300\n");
+    Run(ClickAt(kStartNetwork) + ClickAt(kTcp) + ClickAt(kConnectionOk) + ClickAt(kJoinChoice) + ClickAt(kJoinHostOk) +
+        "key enter\nwait 100\nkey enter\n" + "wait 300\n");
     ASSERT_EQ(MPlayTopPage(), 6);
     EXPECT_EQ(gEnumCount, 0);
     PlatSession* host = PlatSessionCreate(kPlatProviderLoopback, "");
@@ -306,8 +343,9 @@ TEST_F(MplayTest, AGuestFollowsTheHostAndCannotChooseForHim) {
     peer->slot = 0;
     ASSERT_EQ(PlatSessionCreatePlayer(host, "Hostess", &peer->id), DP_OK);
     PlatLoopbackSetIdleHook(Peer::Idle, peer.get());
-    Run(ClickAt(kStartNetwork) + ClickAt(kConnectionOk) + ClickAt(kJoinHostOk) + "key enter\nwait 100\nkey enter\n" +
-        "wait 300\n" + ClickAt(kFirstSession) + ClickAt(kSessionListOk) + "wait 300\n");
+    Run(ClickAt(kStartNetwork) + ClickAt(kTcp) + ClickAt(kConnectionOk) + ClickAt(kJoinChoice) + ClickAt(kJoinHostOk) +
+        "key enter\nwait 100\nkey enter\n" + "wait 300\n" + ClickAt(kFirstSession) + ClickAt(kSessionListOk) +
+        "wait 300\n");
     ASSERT_EQ(MPlayTopPage(), 7);
     peer->Drain();
     // The host's table, as a host tells it: itself in slot 0, the guest in slot 1.

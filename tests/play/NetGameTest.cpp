@@ -44,8 +44,8 @@ std::string Backspaces(int n) {
 // The host's way to its room: a network game over TCP/IP, host, the session name as it stands, its own name, the
 // player count. Each time another player joins, the host takes a picture the harness waits for.
 std::string HostToRoom(const std::string& dir, int players) {
-    std::string s = "idle\nwait 300\n" + Click(kStartNetwork) + Click(kConnectionOk) + Click(kHostChoice) +
-                    Click(kJoinHostOk) + "key enter\nwait 100\n" + Backspaces(6) +
+    std::string s = "idle\nwait 300\n" + Click(kStartNetwork) + Click(kTcp) + Click(kConnectionOk) +
+                    Click(kHostChoice) + Click(kJoinHostOk) + "key enter\nwait 100\n" + Backspaces(6) +
                     "type Hostess\nkey enter\nwait 100\n" + Click(kPlayerCount[players - 2]) + Click(kPlayerCountOk) +
                     "wait 300\n";
     for (int n = 2; n <= players; ++n)
@@ -55,8 +55,8 @@ std::string HostToRoom(const std::string& dir, int players) {
 
 // A guest's way to the room: join, its name, the host's address from the host's file, the first session found.
 std::string GuestToRoom(const std::string& portFile, const std::string& name) {
-    return "idle\nwait 300\n" + Click(kStartNetwork) + Click(kConnectionOk) + Click(kJoinHostOk) + Backspaces(6) +
-           "type " + name + "\nkey enter\nwait 100\ntypefile " + portFile +
+    return "idle\nwait 300\n" + Click(kStartNetwork) + Click(kTcp) + Click(kConnectionOk) + Click(kJoinChoice) +
+           Click(kJoinHostOk) + Backspaces(6) + "type " + name + "\nkey enter\nwait 100\ntypefile " + portFile +
            "\nkey enter\nwait 300\nuntil sessions 1\n" + Click(kFirstSession) + Click(kSessionListOk) + "wait 300\n";
 }
 
