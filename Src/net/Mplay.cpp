@@ -760,9 +760,7 @@ void RoomChat() {
 
 void LeaveRoom() {
     FreeScenarioList();
-    SendPlayerQuit(gLocalPlayer);
-    CloseNetwork();
-    gNetworkGame = 0;
+    LeaveNetworkGame();
     SetGameMode(kModeStart, true);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/Session.h"
 #include "rules/Outbox.h"
+#include "rules/Phase.h"
 #include "rules/Unit.h"
 
 #include <cstring>
@@ -518,6 +519,13 @@ void SendPlayerQuit(int32_t slot) {
     uint8_t bytes[kPlayerQuitPayloadSize];
     WritePlayerQuitPayload(PlayerQuitPayload{static_cast<uint8_t>(slot)}, bytes);
     Deliver(kMsgPlayerQuit, bytes, sizeof bytes, false, 0);
+}
+
+void LeaveNetworkGame() {
+    if (!gNetworkGame) return;
+    SendPlayerQuit(gLocalPlayer);
+    CloseNetworkGame();
+    gNetworkGame = 0;
 }
 
 void SendTimeLimitQuit(int32_t minutes) {

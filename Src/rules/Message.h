@@ -295,5 +295,9 @@ void SendUpgradeUnit(const UnitSlot* unit, int32_t equipId, int32_t transportId)
 void SendSwapPlayer(int32_t a, int32_t b);
 void SendSetPrestige(int32_t slot, int32_t percent);
 void SendPlayerQuit(int32_t slot);
+// This machine's player leaves the network game (the game room's Leave, the game menu's quit and leave): the other
+// players are told with PLAYER_QUIT for its slot, then its own session closes and the game here is a network game
+// no more. Outside a network game it does nothing.
+void LeaveNetworkGame();
 void SendTimeLimitQuit(int32_t minutes);
 void SendReceipt(int32_t slot, int32_t sequence, uint32_t destination);

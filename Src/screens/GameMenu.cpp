@@ -54,7 +54,7 @@ void SetSelected(int32_t row, bool on) {
 }
 
 void QuitToStartScreen() {
-    SendPlayerQuit(gLocalPlayer);
+    LeaveNetworkGame();
     SetGameMode(kModeStart, true);
 }
 
@@ -128,7 +128,7 @@ void ConfirmGameMenu() {
         break;
     case kMenuLeaveRow:
         if (RunYesNoBox(GetText(kTextGui, kTextReallyLeave), kYesNoQuestion)) {
-            SendPlayerQuit(gLocalPlayer);
+            LeaveNetworkGame();
             endgame(__LINE__, __FILE__);
         } else {
             RedrawAll(true);

@@ -5,10 +5,12 @@
 #include "net/NetMachines.h"
 
 #include "engine/ByteIO.h"
+#include "engine/Hotspot.h"
 #include "engine/Modes.h"
 #include "platform/Session.h"
 #include "records/Play.h"
 #include "rules/Outbox.h"
+#include "screens/SaveList.h"
 
 #include <functional>
 #include <memory>
@@ -507,6 +509,36 @@ TEST_F(EnvelopeTest, AVanishedMachineEndsTheGameOnTheOthers) {
     ReceiveMessages(); // the other guest hears it from the host, then loses the host
     EXPECT_FALSE(DPlayIsOpen());
     EXPECT_EQ(gNetworkGame, 0);
+}
+
+// A player who quits from the game menu tells the others before its session closes: the player's side loses at
+// every other machine, whose session closes too, and the quitter's own game is a network game no more.
+TEST_F(EnvelopeTest, APlayerWhoQuitsIsSeenToLeaveByTheOthers) {
+    gPlayerState[2] = gPlayerState[0];
+    Connect(3, 3);
+    for (int m = 0; m < 3; ++m)
+        machines->On(m, [] { gGameMode = kModeMap; });
+    machines->SwitchTo(1);
+    ASSERT_EQ(gPlayerState[1].side, 1);
+    EnterGameMenu();
+    gActiveButton = kMenuQuitRow;
+    ClickGameMenuChoice();
+    ConfirmGameMenu();
+    EXPECT_EQ(gGameMode, kModeStart);
+    EXPECT_EQ(gNetworkGame, 0);
+    EXPECT_FALSE(DPlayIsOpen());
+    ASSERT_EQ(links.Copies(kMsgPlayerQuit), 2); // to the host, and on from it to the other guest
+    for (const Wire& w : links.seen) {
+        if (w.Type() != kMsgPlayerQuit) continue;
+        EXPECT_EQ(w.bytes.at(kMessageHeaderSize), 1);
+    }
+    for (int m : {0, 2}) {
+        SCOPED_TRACE(m);
+        machines->SwitchTo(m);
+        ReceiveMessages();
+        EXPECT_EQ(gWinnerSide, 0);
+        EXPECT_FALSE(DPlayIsOpen());
+    }
 }
 
 TEST_F(EnvelopeTest, AfterTheNetworkGameALostSessionJustCloses) {

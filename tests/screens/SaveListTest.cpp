@@ -525,8 +525,9 @@ TEST_F(SaveScreens, TheGameMenusChoicesLeadWhereTheySay) {
     CancelSaveLoadScreen();
     EXPECT_EQ(gGameMode, kModeRoster);
 
-    // Quitting a network game tells the others which slot left, then shows the start screen.
+    // Quitting a network game tells the others which slot left, closes the session, then shows the start screen.
     ClearSentNetMessages();
+    const int32_t closings = NetworkGameClosings();
     gNetworkGame = 1;
     gLocalPlayer = 1;
     Open(kModeGameMenu);
@@ -537,7 +538,8 @@ TEST_F(SaveScreens, TheGameMenusChoicesLeadWhereTheySay) {
     ASSERT_EQ(SentNetMessages().size(), 1u);
     EXPECT_EQ(SentNetMessages()[0].type, kMsgPlayerQuit);
     EXPECT_EQ(SentNetMessages()[0].payload, std::vector<uint8_t>{1});
-    gNetworkGame = 0;
+    EXPECT_EQ(NetworkGameClosings(), closings + 1);
+    EXPECT_EQ(gNetworkGame, 0);
     gLocalPlayer = -1;
 
     // Leaving the program asks first: No stays on the menu, Yes ends the program.
