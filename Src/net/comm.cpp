@@ -425,10 +425,6 @@ void DigestUnitBytes(const UnitSlot& u, uint8_t* b) {
     std::memset(b, 0, kUnitSlotSize);
     if (u.state == kUnitStateFree) return;
     UnitSlot copy = u;
-    // Each machine shows the units of its own player's side as seen: the flag says what its viewer sees of the
-    // side whose turn it is, and differs between the machines.
-    bool activeSide = gActivePlayer >= 0 && gActivePlayer < kNumPlayers && u.side == gPlayerState[gActivePlayer].side;
-    if (activeSide) copy.flags &= ~kUnitSpotted;
     // The deployment panel's own list is kept on the deploying machine alone.
     copy.flags &= ~kUnitDeployListed;
     WriteUnitSlot(copy, b);

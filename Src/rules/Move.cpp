@@ -672,10 +672,10 @@ bool MoveUnitComplete(UnitSlot* unit, int32_t x, int32_t y, bool fromMessage) {
     gTankIsMoving = 1;
     if (ValidObject(object)) gObjects[object].flags &= ~kObjectBackgroundSaved;
 
-    // The movement sound starts once the unit can be seen.
+    // The movement sound starts once the unit can be seen (a unit of the side this machine views always can).
     int32_t sound = kMoveSoundBase + unit->equip->moveSound;
     bool soundPlayed = false;
-    if ((unit->flags & kUnitSpotted) || !gFogOfWar) {
+    if (IsUnitVisible(unit)) {
         PlaySoundEffect(sound);
         soundPlayed = true;
     }
@@ -686,7 +686,7 @@ bool MoveUnitComplete(UnitSlot* unit, int32_t x, int32_t y, bool fromMessage) {
         if (gTankIsMoving == 0 || gStopMoveRequest) break;
         PumpMessagesOnce();
         gFrameTime = PlatTimeMs();
-        if (!soundPlayed && (unit->flags & kUnitSpotted)) {
+        if (!soundPlayed && IsUnitVisible(unit)) {
             PlaySoundEffect(sound);
             soundPlayed = true;
         }

@@ -122,7 +122,8 @@ void StartOfTurnReset(int32_t player) {
                      kUnitSetAside);
         u.flags |= kUnitMayAttack | kUnitMayMove;
         u.movePoints = MaxMoveOf(u);
-        if (u.side == gViewSide) u.flags |= kUnitSpotted;
+        // A network game marks the units by what the other side has spotted (below), on every machine alike.
+        if (u.side == gViewSide && !gNetworkGame) u.flags |= kUnitSpotted;
         if (gSupplyRules && u.ammo == 0) u.flags &= ~kUnitMayAttack;
         u.suppression = 0;
         if (u.organicTransport && u.equipInUse == u.organicTransport) SetUnitEquipmentSlot(&u, 0, 0);

@@ -171,8 +171,11 @@ bool PlaceUnit(int32_t x, int32_t y, UnitSlot* unit, int32_t skipCheck, int32_t 
     unit->state = kUnitStateOnMap;
     unit->x = static_cast<int16_t>(x);
     unit->y = static_cast<int16_t>(y);
-    if (unit->side == gViewSide) unit->flags |= kUnitSpotted;
-    else unit->flags &= ~kUnitSpotted;
+    // In a network game, where every machine views its own side, the flag says whether the other side has spotted
+    // the hex.
+    bool seen = gNetworkGame ? IsHexSpottedBy(x, y, 1 - unit->side) : unit->side == gViewSide;
+    unit->flags &= ~kUnitSpotted;
+    if (seen) unit->flags |= kUnitSpotted;
     bool air = IsAirMedium(*unit);
     for (MoveLayer& layer : gMoveGrid[y][x].layer) {
         (air ? layer.airPlayer : layer.surfacePlayer) = unit->player;

@@ -1,6 +1,7 @@
 // Spotting: the spotted bits of the scenario hexes and the visible flags of enemy units.
 #include "rules/Spotting.h"
 
+#include "engine/Session.h"
 #include "rules/Equip.h"
 #include "rules/Hex.h"
 #include "rules/Leader.h"
@@ -80,15 +81,23 @@ void InitSpotting(int32_t player) {
     MarkVisibleEnemies(side);
 }
 
+bool IsHexSpottedBy(int32_t x, int32_t y, int32_t side) {
+    return side >= 0 && side <= 1 && OnMap(x, y) && (gScenario.hexes[y][x].bits & SpottedBit(side));
+}
+
 bool MarkVisibleEnemies(int32_t side) {
     if (side < 0 || side > 1) return false;
     bool gained = false;
     for (int32_t p = 0; p < kNumPlayers; ++p) {
-        if (!gPlayerState[p].inGame || gPlayerState[p].side == side) continue;
+        bool enemy = gPlayerState[p].side != side;
+        // In a network game every machine views its own player's side, so the flag cannot say what the viewer
+        // sees: there a unit of either side is marked by what the other side has spotted, on every machine alike
+        // (each machine shows its own side's units in any case).
+        if (!gPlayerState[p].inGame || (!enemy && !gNetworkGame)) continue;
         for (UnitSlot& u : gUnits[p]) {
             if (u.state != kUnitStateOnMap) continue;
-            bool seen = OnMap(u.x, u.y) && u.side <= 1 && (gScenario.hexes[u.y][u.x].bits & SpottedBit(1 - u.side));
-            if (seen && !(u.flags & kUnitSpotted)) gained = true;
+            bool seen = u.side <= 1 && IsHexSpottedBy(u.x, u.y, 1 - u.side);
+            if (enemy && seen && !(u.flags & kUnitSpotted)) gained = true;
             if (seen) u.flags |= kUnitSpotted;
             else u.flags &= ~kUnitSpotted;
         }

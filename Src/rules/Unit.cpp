@@ -131,7 +131,9 @@ bool UnitHiddenAt(int32_t player, int32_t slot, int32_t x, int32_t y) {
 
 void SetUnitSpottedFlag(int32_t player, int32_t slot, bool spotted) {
     UnitSlot* u = GetUnit(player, slot);
-    if (!u) return;
+    // The screen of a network game's machine shows its own side's units; their flag says what the other side has
+    // spotted, the same on every machine (Spotting).
+    if (!u || (gNetworkGame && u->side == gViewSide)) return;
     if (spotted) u->flags |= kUnitSpotted;
     else u->flags &= ~kUnitSpotted;
 }

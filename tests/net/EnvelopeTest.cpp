@@ -260,6 +260,49 @@ TEST_F(EnvelopeTest, AGamePlayedOnOneMachineIsTheSameGameOnTheOther) {
     EXPECT_EQ(links.Copies(kMsgMoveUnit), 3); // each move went once
 }
 
+// Each machine views its own player's side; what each side has spotted, and which units it sees, is the same game
+// on both: through a change of turn and a move that spots an enemy, both ways round.
+TEST_F(EnvelopeTest, MachinesViewingTheirOwnSidesSpotAlike) {
+    gFogOfWar = 1;
+    gTurn = 3;
+    gEquipTable[kInf].spotRange = 1;
+    gEquipTable[kTank].spotRange = 1;
+    Connect(2, 2);
+    for (int m = 0; m < 2; ++m)
+        machines->On(m, [] { UpdateViewSide(gActivePlayer); });
+    auto expectSameGame = [&](const char* when) {
+        SCOPED_TRACE(when);
+        std::vector<uint8_t> bytes[2];
+        uint64_t digest[2] = {};
+        for (int m = 0; m < 2; ++m)
+            machines->On(m, [&] {
+                EXPECT_EQ(gViewSide, gPlayerState[m].side);
+                bytes[m] = GameStateBytes();
+                digest[m] = NetStateDigest();
+            });
+        EXPECT_EQ(DescribeStateDifference(bytes[1], bytes[0]), "");
+        EXPECT_EQ(digest[1], digest[0]);
+    };
+    machines->SwitchTo(0);
+    ASSERT_EQ(NextPlayer(0), 1);
+    expectSameGame("the guest's turn begins");
+    machines->SwitchTo(1);
+    ASSERT_EQ(gActivePlayer, 1);
+    ASSERT_FALSE(infantry->flags & kUnitSpotted);
+    ASSERT_TRUE(SetUnitActive(1, guard->slot, 0));
+    ASSERT_TRUE(MoveUnitComplete(guard, 5, 7, false));
+    ASSERT_TRUE(infantry->flags & kUnitSpotted);
+    expectSameGame("the guest's move spots the host's infantry");
+    ASSERT_EQ(NextPlayer(0), -1);
+    ASSERT_TRUE(NewTurn(0, 0));
+    expectSameGame("the host's turn begins");
+    machines->SwitchTo(0);
+    ASSERT_EQ(gActivePlayer, 0);
+    ASSERT_TRUE(SetUnitActive(0, tank->slot, 0));
+    ASSERT_TRUE(MoveUnitComplete(tank, 4, 6, false));
+    expectSameGame("the host's tank moves up");
+}
+
 TEST_F(EnvelopeTest, ALostMessageOrReceiptIsResentAndTheMessageRunsOnce) {
     Connect(2, 2);
     const uint32_t host = IdOf(0);

@@ -17,6 +17,7 @@ struct NetMachineState {
     uint16_t pathLength;
     uint8_t finishPending, tankMoving;
     int8_t localPlayer;
+    uint8_t viewSide;
     ChatLine chat[kChatLines];
     int16_t chatIx, chatOffset;
     uint8_t gotChat;
@@ -45,6 +46,7 @@ void Save(NetMachineState& m) {
     m.finishPending = gMoveFinishPending;
     m.tankMoving = gTankIsMoving;
     m.localPlayer = gLocalPlayer;
+    m.viewSide = gViewSide;
     std::memcpy(m.chat, gChat, sizeof m.chat);
     m.chatIx = gChatIx;
     m.chatOffset = gChatOffset;
@@ -78,6 +80,7 @@ void Load(const NetMachineState& m) {
     gMoveFinishPending = m.finishPending;
     gTankIsMoving = m.tankMoving;
     gLocalPlayer = m.localPlayer;
+    gViewSide = m.viewSide;
     std::memcpy(gChat, m.chat, sizeof m.chat);
     gChatIx = m.chatIx;
     gChatOffset = m.chatOffset;

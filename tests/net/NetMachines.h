@@ -1,6 +1,6 @@
 // Several game machines in one test process, over the loopback session provider. Each machine keeps its own copy
-// of what the game holds (the game state, the network tables, the envelope, its session object); the harness
-// swaps one machine's copy in at a time. While a machine waits for a receipt, the others take their messages.
+// of what the game holds (the game state, the network tables, the envelope, its session object, the side it views); the
+// harness swaps one machine's copy in at a time. While a machine waits for a receipt, the others take their messages.
 #pragma once
 
 #include "support/TwoState.h"

@@ -1,6 +1,10 @@
 // Spotting: ranges, the spotted bits of a side's hexes and the visible flags of enemy units.
 #include "RulesFixture.h"
 
+#include "engine/Object.h"
+#include "rules/Phase.h"
+#include "rules/Place.h"
+
 using namespace rules_fixture;
 
 TEST_F(RulesFixture, SpottingRangeByClassWeatherRulesAndAbilities) {
@@ -106,6 +110,43 @@ TEST_F(RulesFixture, AnEnemyNextToAnOwnTownIsSeenAtTheStartOfTheTurn) {
     gScenario.hexes[5][4].bits &= ~(1u << kHexSpottedBit);
     InitSpotting(0);
     EXPECT_FALSE(Spotted(4, 5, 0));
+}
+
+// A network game's machines view different sides, so there a unit of either side is marked visible by what the
+// other side has spotted; a single machine marks the side it views as seen.
+TEST_F(RulesFixture, InANetworkGameEachSideIsMarkedByWhatTheOtherSideSpotted) {
+    gFogOfWar = 1;
+    gViewSide = 0;
+    gEquipTable[kInfantry].spotRange = 1;
+    gEquipTable[kTank].spotRange = 1;
+    UnitSlot* watched = Deploy(0, kInfantry, 2, 2);
+    UnitSlot* unseen = Deploy(0, kTank, 8, 8);
+    UnitSlot* enemy = Deploy(1, kInfantry, 3, 2);
+    const ObjectUnitHooks* hooks = GetObjectUnitHooks();
+    ASSERT_TRUE(hooks && hooks->setUnitSpotted);
+    for (uint8_t network : {0, 1}) {
+        SCOPED_TRACE(network);
+        gNetworkGame = network;
+        for (UnitSlot* u : {watched, unseen, enemy})
+            u->flags &= ~kUnitSpotted;
+        MarkSpottedArea(1, 3, 2, 1); // what the other side saw in its turn
+        StartOfTurnReset(0);
+        EXPECT_TRUE(enemy->flags & kUnitSpotted);
+        EXPECT_TRUE(watched->flags & kUnitSpotted);
+        EXPECT_EQ((unseen->flags & kUnitSpotted) != 0, network == 0);
+        // The screen's moving objects mark only the units of the other side in a network game.
+        hooks->setUnitSpotted(0, unseen->slot, true);
+        EXPECT_EQ((unseen->flags & kUnitSpotted) != 0, network == 0);
+        hooks->setUnitSpotted(1, enemy->slot, false);
+        EXPECT_FALSE(enemy->flags & kUnitSpotted);
+        // A unit placed where the other side looks is seen there.
+        ASSERT_TRUE(PlaceUnit(2, 3, unseen, 1, 0, 0));
+        EXPECT_TRUE(Spotted(2, 3, 1));
+        EXPECT_TRUE(unseen->flags & kUnitSpotted);
+        ASSERT_TRUE(PlaceUnit(8, 8, unseen, 1, 0, 0));
+        EXPECT_EQ((unseen->flags & kUnitSpotted) != 0, network == 0);
+    }
+    gNetworkGame = 0;
 }
 
 TEST_F(RulesFixture, AdjacentEnemiesAreCountedOnAndAroundTheHex) {
