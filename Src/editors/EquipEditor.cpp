@@ -353,12 +353,8 @@ void OpenEditor(DlgWindow* dlg) {
     gNumDialog = 0;
     gEquipNationFilter = 0;
     gEquipClassFilter = 0;
-    for (int32_t n = 0; n < kNumNations; ++n)
-        DlgListAdd(dlg, kEqNationFilter, kNationNames[n]);
-    for (int32_t c = 0; c < kNumClasses; ++c)
-        DlgListAdd(dlg, kEqClassFilter, kEquipClassNames[c]);
-    DlgListSetSel(dlg, kEqNationFilter, 0);
-    DlgListSetSel(dlg, kEqClassFilter, 0);
+    FillNationFilterList(dlg);
+    FillClassFilterList(dlg);
     for (const ChoiceField& f : kChoices)
         for (int32_t i = 0; i < f.count; ++i)
             DlgListAdd(dlg, f.id, f.names[i]);
@@ -523,6 +519,20 @@ void FillEquipmentList(DlgWindow* dlg) {
         AppendToList(dlg, id);
     }
     EnableRecordButtons(dlg);
+}
+
+void FillNationFilterList(DlgWindow* dlg) {
+    DlgListReset(dlg, kEqNationFilter);
+    for (int32_t n = 0; n < kNumNations; ++n)
+        DlgListAdd(dlg, kEqNationFilter, kNationNames[n]);
+    DlgListSetSel(dlg, kEqNationFilter, 0);
+}
+
+void FillClassFilterList(DlgWindow* dlg) {
+    DlgListReset(dlg, kEqClassFilter);
+    for (int32_t c = 0; c < kNumClasses; ++c)
+        DlgListAdd(dlg, kEqClassFilter, kEquipClassNames[c]);
+    DlgListSetSel(dlg, kEqClassFilter, 0);
 }
 
 int32_t FindEquipmentListPos(int32_t id) {

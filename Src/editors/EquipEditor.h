@@ -43,6 +43,9 @@ bool EquipmentEditorDlgProc(DlgWindow* dlg, uint32_t message, WPARAM wParam, LPA
 bool SelectCountriesDlgProc(DlgWindow* dlg, uint32_t message, WPARAM wParam, LPARAM lParam);
 
 void FillEquipmentList(DlgWindow* dlg);
+// The filter combos (control 1017 the nations, "All" and 26; control 1019 the classes, "All" and 21), row 0 chosen.
+void FillNationFilterList(DlgWindow* dlg);
+void FillClassFilterList(DlgWindow* dlg);
 int32_t FindEquipmentListPos(int32_t id);
 void ShowEquipmentRecord(DlgWindow* dlg, int32_t position);
 void StoreEquipmentRecord(DlgWindow* dlg, bool reshow);

@@ -1,6 +1,7 @@
 // The editor menu: its rows over the map screen's frame and what each does.
 #include "editors/editmenu.h"
 
+#include "editors/Editmap.h"
 #include "editors/EquipEditor.h"
 #include "editors/Parse.h"
 #include "engine/Font.h"
@@ -78,7 +79,8 @@ void ResetEditorMenu() {
 void EnterEditorMenu() {
     gFogOfWar = 0;
     SetHotspotList(gEditMenuRows);
-    // The map shows every unit, wherever it was hidden by the fog before.
+    // The map shows every unit, wherever it was hidden by the fog before, and no editor's shading.
+    SetMapShadeCallback(ShadeWholeMap);
     DrawAllObjectsOnMap(0, 1);
 }
 
@@ -93,7 +95,7 @@ void OnEditMenuButton() {
         RunEquipmentEditor();
         break;
     case kEditRowMapEditor:
-        SetGameMode(kModeMapEditor, true);
+        EnterMapEditor();
         break;
     case kEditRowScenarioEditor:
         SetGameMode(kModeScenarioEditor, true);

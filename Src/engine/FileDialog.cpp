@@ -166,7 +166,7 @@ bool ChooserProc(DlgWindow* dlg, uint32_t message, WPARAM wParam, LPARAM) {
     }
 }
 
-int32_t RunChooser(std::string& path, int32_t kind, bool save) {
+int32_t RunChooser(std::string& path, int32_t kind, bool save, const char* onlyFolder) {
     path.clear();
     const FileKind* k = GetFileKind(kind);
     if (!k) return 0;
@@ -174,6 +174,16 @@ int32_t RunChooser(std::string& path, int32_t kind, bool save) {
     c.kind = kind;
     c.save = save;
     c.folders = GameFolders();
+    if (onlyFolder) {
+        std::vector<Folder> one;
+        for (const Folder& f : c.folders)
+            if (f.path == onlyFolder) one.push_back(f);
+        if (one.empty()) {
+            Logf("the chooser has no folder %s \n", onlyFolder);
+            return 0;
+        }
+        c.folders = one;
+    }
     c.filter = kind - 1;
     const DlgItem items[] = {
         {kDlgStatic, -1, 8, 9, 74, 12, "Look &in:"},
@@ -205,11 +215,15 @@ const FileKind* GetFileKind(int32_t kind) {
 
 int32_t ChooseOpenFile(void*, std::string& path, int32_t kind) {
     FlipToGdiSurface();
-    return RunChooser(path, kind, false);
+    return RunChooser(path, kind, false, nullptr);
 }
 
 int32_t ChooseSaveFile(void*, std::string& path, int32_t kind) {
-    return RunChooser(path, kind, true);
+    return RunChooser(path, kind, true, nullptr);
+}
+
+int32_t ChooseSaveFileIn(const char* folder, std::string& path, int32_t kind) {
+    return RunChooser(path, kind, true, folder ? folder : "");
 }
 
 std::string SetFileExtension(const std::string& name, const char* extension) {

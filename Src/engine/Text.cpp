@@ -212,8 +212,10 @@ bool SaveScenarioStrings(const char* path) {
         const char* s = gTextTables[kTextScenario].slots[i];
         AppendLine(out, s ? s : kFreeTextSlot);
     }
-    if (!path || !PlatWriteFileAtomic(path, out.data(), out.size()))
+    if (!path || !PlatWriteFileAtomic(path, out.data(), out.size())) {
         Logf("SaveScenario : Unable to save scenario strings.\n");
+        return false;
+    }
     return true;
 }
 

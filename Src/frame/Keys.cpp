@@ -185,12 +185,6 @@ void Escape(int32_t mode) {
     case kModeNewEquipment:
         FinishNewEquipmentNotice();
         break;
-    case kModeScenarioSettings:
-    case kModeScenarioEditorMap:
-    case kModeMapEditor:
-    case kModeScenarioEditor:
-        LeaveEditorStandIn();
-        break;
     default:
         break;
     }

@@ -3,7 +3,6 @@
 
 #include "engine/ByteIO.h"
 #include "engine/Draw.h"
-#include "engine/FileDialog.h"
 #include "engine/Hotspot.h"
 #include "engine/Log.h"
 #include "engine/Modes.h"
@@ -25,6 +24,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 GameMap gGameMap;
@@ -36,6 +36,11 @@ uint8_t gBridgeDemolished[kBridgeSitesPerMap];
 ScenarioHeader gScenario;
 char gScenarioPath[kPathSize];
 uint8_t gScenarioLoadedFlag = 0;
+
+namespace {
+// The scenario as the editor last loaded, began or saved it.
+std::vector<uint8_t> gSavedScenarioImage;
+} // namespace
 
 namespace {
 
@@ -473,15 +478,6 @@ bool WriteMapFile(const char* path) {
     return ReplaceFileContents(path, out.data(), out.size());
 }
 
-bool SaveMapFile() {
-    FlipToGdiSurface();
-    std::string name;
-    bool ok = ChooseSaveFile(nullptr, name, kFileKindMap) != 0 && WriteMapFile(name.c_str());
-    RedrawAll(true);
-    ClearMouseButtons();
-    return ok;
-}
-
 int16_t FindMapObjectAt(int32_t x, int32_t y) {
     if (!gBridgeShapes.image || gMapRow < 0 || gMapRow >= kNumBridgeRows) return -1;
     int32_t n = gBridgeShapes.frameCount < kBridgeSitesPerMap ? gBridgeShapes.frameCount : kBridgeSitesPerMap;
@@ -593,6 +589,7 @@ void ResetScenario() {
     std::memset(gBridgeDemolished, 0, sizeof gBridgeDemolished);
     gScenarioPath[0] = 0;
     gScenarioLoadedFlag = 0;
+    gSavedScenarioImage.clear();
 }
 
 void MakeScenarioStringsPath(const char* scenarioPath, char* out) {
@@ -739,10 +736,10 @@ bool SaveScenario(const char* path, bool writeDescription) {
             }
         }
     }
-    if (!ReplaceFileContents(path, out.data(), out.size())) return false;
     char strings[kPathSize];
     MakeScenarioStringsPath(path, strings);
-    if (!SaveScenarioStrings(strings)) return false;
+    // The strings go first: the scenario file is the one the scenario list finds.
+    if (!SaveScenarioStrings(strings) || !ReplaceFileContents(path, out.data(), out.size())) return false;
     if (!writeDescription) return true;
     if (!IsPlainFileName(gScenario.descriptionFile, sizeof gScenario.descriptionFile)) {
         Logf("SaveScenario : no description name \n");
@@ -775,6 +772,8 @@ void SetNewScenarioDefaults() {
     gScenario.year = 41;
     gScenario.turnLimits[0] = gScenario.turnLimits[1] = gScenario.turnLimits[2] = 10;
     gScenario.victoryCounts[0] = 10;
+    // One turn a day: a new scenario's turns per day are within their range 1..3 from the start.
+    gScenario.turnsPerDay = 1;
     gScenario.players[0].countries[0] = 10;
     gScenario.players[0].side = 1;
     gScenario.players[1].countries[0] = 8;
@@ -783,6 +782,96 @@ void SetNewScenarioDefaults() {
         p.airTransports = 3;
         p.seaTransports = 3;
     }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The scenario editor's saves
+
+namespace {
+
+// What a save would keep of the scenario; the spotting marks and the units' display objects are left out, since
+// drawing and spotting change them without changing the scenario.
+std::vector<uint8_t> ScenarioImage() {
+    static ScenarioHeader header;
+    header = gScenario;
+    for (auto& row : header.hexes)
+        for (ScenarioHex& hex : row)
+            hex.bits &= ~(3u << kHexSpottedBit);
+    std::vector<uint8_t> out(kScenarioHeaderSize);
+    WriteScenarioHeader(header, out.data());
+    for (const auto& row : gUnits)
+        for (const UnitSlot& u : row) {
+            if (u.state == kUnitStateFree) continue;
+            UnitSlot copy = u;
+            copy.displayObject = -1;
+            copy.flags &= ~kUnitSpotted;
+            size_t at = out.size();
+            out.resize(at + kUnitSlotSize);
+            WriteUnitSlot(copy, out.data() + at);
+        }
+    for (int32_t i = 0; i < kTextTableSlots; ++i) {
+        const char* text = ScenarioString(i);
+        std::string line = std::to_string(i) + (text ? std::string(":") + text : std::string("-")) + "\n";
+        out.insert(out.end(), line.begin(), line.end());
+    }
+    out.insert(out.end(), gScenarioDescription, gScenarioDescription + sizeof gScenarioDescription);
+    return out;
+}
+
+} // namespace
+
+const char* CheckScenarioForSave() {
+    if (gScenario.title < 0 || !HasScenarioString(gScenario.title) || !ScenarioString(gScenario.title)[0])
+        return "The scenario needs a title.";
+    if (!IsPlainFileName(gScenario.mapFile, sizeof gScenario.mapFile) || !CanLoadMap(gScenario.mapFile))
+        return "The scenario needs a map that loads from the scenario folder.";
+    bool anyPlayer = false;
+    for (const ScenarioPlayer& p : gScenario.players)
+        anyPlayer = anyPlayer || p.countries[0] != 0;
+    if (!anyPlayer) return "The scenario needs at least one player with a country.";
+    if (gScenario.month < 1 || gScenario.month > 12 || gScenario.day < 1 ||
+        gScenario.day > DaysInMonth(gScenario.month, gScenario.year))
+        return "The scenario's date is not a day of the calendar.";
+    if (gScenario.turnsPerDay < 1 || gScenario.turnsPerDay > 3) return "The turns per day must be 1 to 3.";
+    for (uint8_t limit : gScenario.turnLimits)
+        if (limit < 1) return "Every turn limit must be at least 1.";
+    return nullptr;
+}
+
+bool SaveScenarioInUserFolder(const char* fileName, bool withDescription, const char** why) {
+    const char* reason = nullptr;
+    auto fail = [&](const char* text) {
+        if (why) *why = text;
+        Logf("SaveScenarioInUserFolder : %s \n", text);
+        return false;
+    };
+    if (!fileName || !IsPlainFileName(fileName, kPathSize) || !fileName[0])
+        return fail("A scenario file needs a plain file name.");
+    char stem[kPathSize];
+    std::snprintf(stem, sizeof stem, "%s", fileName);
+    StripExtension(stem);
+    if (!stem[0] || std::strlen(stem) >= sizeof gScenario.descriptionFile)
+        return fail("The scenario's name must be 1 to 19 characters before its extension.");
+    if ((reason = CheckScenarioForSave())) return fail(reason);
+    bool description = withDescription && gScenarioDescription[0] != 0;
+    if (description) {
+        std::memset(gScenario.descriptionFile, 0, sizeof gScenario.descriptionFile);
+        std::memcpy(gScenario.descriptionFile, stem, std::strlen(stem));
+        gScenario.descriptionIsPly = 1;
+    }
+    char path[kPathSize];
+    MakeUserScenarioPath(fileName, path);
+    if (!SaveScenario(path, description)) return fail("The scenario's files could not be written.");
+    MarkScenarioSaved();
+    return true;
+}
+
+void MarkScenarioSaved() {
+    gSavedScenarioImage = ScenarioImage();
+}
+
+bool IsScenarioChanged() {
+    return ScenarioImage() != gSavedScenarioImage;
 }
 
 void StartScenarioMusic() {

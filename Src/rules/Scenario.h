@@ -66,8 +66,6 @@ extern uint8_t gBridgeDemolished[kBridgeSitesPerMap];
 
 // Reads a map file into gGameMap: from the scenario folder (the name must be a plain name) or by path.
 bool LoadMap(const char* name, bool fromScenarioFolder);
-// Asks for a file name and writes the map there.
-bool SaveMapFile();
 // Writes gGameMap, with gCurrentMap as its number when that is set, to a path.
 bool WriteMapFile(const char* path);
 int16_t FindMapObjectAt(int32_t x, int32_t y);
@@ -172,6 +170,21 @@ char* ReadScenarioDescription(const char* path, uint8_t& fromPly);
 bool SaveScenario(const char* path, bool writeDescription);
 void ClearScenario();
 void SetNewScenarioDefaults();
+
+// ---- The scenario editor's saves ----
+// Why the game would refuse the scenario as it stands, or null when it would load and list it: it needs a
+// title, a map that loads from the scenario folder, a player, and a date, turn limits and turns per day within
+// their ranges.
+const char* CheckScenarioForSave();
+// Saves the scenario under a plain file name into the user-scenario folder, where the scenario list finds it,
+// with its strings and, when asked and it has one, its description as a ".ply" file of the same name (without,
+// the description file the scenario names stays as it is). Each file is replaced whole. False, with the reason
+// in why (when given), when the game would refuse the scenario or a file cannot be written.
+bool SaveScenarioInUserFolder(const char* fileName, bool withDescription, const char** why);
+// The scenario as the editor last loaded, began or saved it; IsScenarioChanged compares the header, the
+// units, the strings and the description with it.
+void MarkScenarioSaved();
+bool IsScenarioChanged();
 void StartScenarioMusic();
 // The strings file of a scenario file: the path without its extension, with the language extension.
 void MakeScenarioStringsPath(const char* scenarioPath, char* out);

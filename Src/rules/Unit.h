@@ -101,7 +101,8 @@ extern UnitSlot gUnits[kNumPlayers][kUnitsPerPlayer];
 
 void ResetUnits();
 
-// The army editor's table: per player the list positions of its units (AddUnit with a list value fills it).
+// The army editor's table: per player, the list position of each unit its dialog lists (-1 -1 free). AddUnit
+// fills the first free entry when it is given a list position.
 struct ArmyEntry {
     int16_t listPos;
     int16_t slot;

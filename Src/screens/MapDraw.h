@@ -32,12 +32,12 @@ bool MakeMapPieceName(int32_t mapNumber, int32_t column, int32_t row, char* out,
 // Builds the picture of a map number from its pieces; false when its first piece is missing. -1 keeps the
 // picture that is there and only re-derives the hex grid's size and the overlays.
 bool LoadMapPicture(int32_t mapNumber);
+// What the scenario editor's map screen paints, which picks the flag each hex shows there: 1 supply sources,
+// 2 victory hexes, 3 owners, 4 deployment zones, 5 none.
+extern uint8_t gEditorPaintMode;
 // The flag and marker of one hex, or of every hex, painted into the map surface.
 void DrawHexOverlay(int32_t column, int32_t row);
 void DrawAllHexOverlays();
-// What a click on the scenario editor's map paints, and so which marks the overlays show: 1 supply sources,
-// 2 victory hexes, 4 deployment zones (the scenario editor sets it).
-extern uint8_t gEditorPaintMode;
 // Paints the frame of every demolished bridge site of the loaded map (after a game is loaded).
 void DrawDemolishedBridges();
 // Bracket a change of the picture under the sprites: the sprites, outlines, shading and grid come off, and

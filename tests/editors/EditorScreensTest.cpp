@@ -1,5 +1,6 @@
 // The editor menu reached from the map screen, the prestige-per-turn screen and the load-map list, through the
 // real main loop; and the equipment text import through its file dialog.
+#include "editors/Editors.h"
 #include "editors/EquipEditor.h"
 #include "editors/Loadmap.h"
 #include "editors/Prestige.h"
@@ -90,8 +91,9 @@ TEST_F(EditorScreensTest, TheMenuRowsStartTheirEditors) {
         if (c.call) {
             EXPECT_TRUE(Called(c.call)) << c.row;
         }
-        // The editors not built yet go back to the menu on Escape; the menu still shows no fog.
-        Run("key esc\nwait 100", 300);
+        // The editors' last buttons lead back to the menu, which still shows no fog.
+        if (gGameMode == kModeMapEditor) Run(Click(GetMapEditorRows()[kMapEdRowDone]), 300);
+        if (gGameMode == kModeScenarioEditor) Run(Click(GetScenarioEditorRows()[kScenEdRowStart]), 300);
         EXPECT_EQ(gGameMode, kModeEditorMenu) << c.row;
         EXPECT_EQ(gFogOfWar, 0);
     }
@@ -168,6 +170,9 @@ class PrestigeScreenTest : public EditorScreensTest {
     int16_t* turns = nullptr;
     void SetUp() override {
         EditorScreensTest::SetUp();
+        // The scenario editor's map screen, where Done leads, keeps player 1 as its editor player.
+        gPlayerState[1].inGame = 1;
+        gEditorPlayer = 1;
         gActivePlayer = 1;
         turns = gScenario.players[1].prestige;
         for (int t = 0; t < kPrestigeTurns; ++t)

@@ -517,7 +517,7 @@ TEST_F(KeysTest, EscapeClosesOrCancelsTheCurrentScreen) {
         {kModeRoster, nullptr, kModeMap},
         {kModeDeploy, nullptr, kModeMap},
         {kModeNewEquipment, nullptr, kModeBriefing},  // the scenario starts
-        {kModeScenarioSettings, "LeaveEditorStandIn"},
+        {kModeScenarioSettings, nullptr},
         {kModeTimedWait, nullptr},
         {kModeArmyEditor, nullptr},
     };

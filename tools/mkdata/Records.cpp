@@ -142,7 +142,8 @@ bool LayRoad(GameMap& m, const std::vector<std::pair<int, int>>& points) {
     return true;
 }
 
-bool ReadMapSource(const std::string& path, GameMap& m) {
+bool ReadMapSource(const std::string& path, GameMap& m, bool& pictureOnly) {
+    pictureOnly = false;
     std::vector<std::string> lines;
     if (!ReadLines(path, lines)) return Fail(path, "cannot read");
     std::memset(&m, 0, sizeof m);
@@ -160,6 +161,8 @@ bool ReadMapSource(const std::string& path, GameMap& m) {
         std::vector<std::string> w = Words(line);
         if (w[0] == "number" && w.size() == 2) {
             m.number = static_cast<int16_t>(std::atoi(w[1].c_str()));
+        } else if (w[0] == "picture" && w.size() == 2 && w[1] == "only") {
+            pictureOnly = true;
         } else if (w[0] == "terrain") {
             inTerrain = true;
         } else if (w[0] == "road") {
@@ -200,12 +203,14 @@ bool MakeMaps(MkdataContext& ctx) {
     for (const PlatFindEntry& f : PlatListFolder(ctx.sourceDir + "/maps", "*.txt")) {
         std::string src = ctx.sourceDir + "/maps/" + f.name;
         GameMap m;
-        if (!ReadMapSource(src, m)) return false;
+        bool pictureOnly = false;
+        if (!ReadMapSource(src, m, pictureOnly)) return false;
         std::string stem = f.name.substr(0, f.name.rfind('.'));
         std::string out = ctx.outDir + "scenario/" + stem + ".map";
         gGameMap = m;
         gCurrentMap = m.number;
-        if (!WriteMapFile(out.c_str())) return Fail(out, "cannot write");
+        // A picture of its own is there for a map to be painted on in the map editor.
+        if (!pictureOnly && !WriteMapFile(out.c_str())) return Fail(out, "cannot write");
         if (!MakeMapPicture(ctx, m)) return false;
     }
     return true;

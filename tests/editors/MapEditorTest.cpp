@@ -1,0 +1,260 @@
+// The map editor through the real main loop: terrain painted by presses and drags, roads drawn and erased
+// from hex to hex, the picture and terrain dialogs, and maps saved through the file chooser and loaded again.
+#include "EditorGameFixture.h"
+
+#include "engine/FileDialog.h"
+#include "engine/Text.h"
+
+#include <cstring>
+
+namespace {
+
+class MapEditorTest : public EditorGameFixture {
+  protected:
+    void SetUp() override {
+        EditorGameFixture::SetUp();
+        ToEditorMenu();
+        Run(ClickOn(GetEditorMenuRows()[kEditRowMapEditor]), 300);
+        ASSERT_EQ(gGameMode, kModeMapEditor);
+    }
+    static const Hotspot& Row(int row) { return GetMapEditorRows()[row]; }
+    static uint8_t Roads(int x, int y) { return GetMapHex(x, y)->roads; }
+    static uint8_t Bit(int x1, int y1, int x2, int y2) { return static_cast<uint8_t>(1u << GetHexDirection(x1, y1, x2, y2)); }
+    // Pixels of the road colour on the map surface.
+    static int RoadPixels() {
+        int n = 0;
+        for (int y = 0; y < gMapPixelHeight; ++y)
+            for (int x = 0; x < gMapPixelWidth; ++x)
+                n += GetViewPixel(&gMapView, x, y) == kRoadColour;
+        return n;
+    }
+    void ClearRoads() {
+        for (auto& row : gGameMap.hexes)
+            for (MapHex& h : row)
+                h.roads = 0;
+        gLastRoadHex[0] = gLastRoadHex[1] = -1;
+    }
+};
+
+TEST_F(MapEditorTest, EntryShowsTheGridAndTheCurrentTerrainInPictureColours) {
+    EXPECT_EQ(gHexGrid, 1);
+    EXPECT_EQ(gHotspotList, GetMapEditorRows());
+    for (int row = 9; row <= 13; ++row)
+        EXPECT_FALSE(Enabled(Row(row))) << row;
+    // The hexes of the current terrain keep the picture's colours; all others are recoloured.
+    for (int y = 0; y < gGameMap.height; ++y)
+        for (int x = 0; x < gGameMap.width; ++x)
+            ASSERT_EQ(gHexShade[y][x], GetMapHex(x, y)->terrain == gCurrentTerrain ? kShadePicture : kShadeRecoloured)
+                << x << "," << y;
+}
+
+TEST_F(MapEditorTest, APressPaintsAndADragPaintsOnTheWay) {
+    gCurrentTerrain = kTerrainSwamp;
+    ShadeCurrentTerrain();
+    ASSERT_NE(GetMapHex(2, 2)->terrain, kTerrainSwamp);
+    Run("press " + At(2, 2) + "\nwait 30\nmove " + At(3, 2) + "\nwait 30\nmove " + At(4, 2) + "\nwait 30\nrelease " +
+            At(4, 2) + "\nwait 30\nmove " + At(6, 2) + "\nwait 30",
+        400);
+    for (int x : {2, 3, 4}) {
+        EXPECT_EQ(GetMapHex(x, 2)->terrain, kTerrainSwamp) << x;
+        // A painted hex shows at once as one of the current terrain.
+        EXPECT_EQ(gHexShade[2][x], kShadePicture) << x;
+    }
+    EXPECT_NE(GetMapHex(6, 2)->terrain, kTerrainSwamp); // the button was up by then
+    EXPECT_EQ(gLeftButtonDown, 0);
+}
+
+TEST_F(MapEditorTest, RoadSteps) {
+    gMapEditMode = 1;
+    struct Case {
+        const char* what;
+        int fromX, fromY, toX, toY;
+        bool joined;
+    };
+    const Case cases[] = {
+        {"a neighbour to the north-east", 4, 4, 5, 3, true},
+        {"a neighbour to the south", 4, 4, 4, 5, true},
+        {"the same hex", 4, 4, 4, 4, false},
+        {"two hexes away", 4, 4, 6, 4, false},
+        {"a hex beside the row, not a side", 4, 4, 6, 5, false},
+    };
+    for (const Case& c : cases) {
+        ClearRoads();
+        gLastRoadHex[0] = static_cast<int16_t>(c.fromX);
+        gLastRoadHex[1] = static_cast<int16_t>(c.fromY);
+        PaintMapHex(c.toX, c.toY);
+        EXPECT_EQ(gLastRoadHex[0], c.toX) << c.what;
+        EXPECT_EQ(gLastRoadHex[1], c.toY) << c.what;
+        if (c.joined) {
+            EXPECT_EQ(Roads(c.fromX, c.fromY), Bit(c.fromX, c.fromY, c.toX, c.toY)) << c.what;
+            EXPECT_EQ(Roads(c.toX, c.toY), Bit(c.toX, c.toY, c.fromX, c.fromY)) << c.what;
+        } else {
+            EXPECT_EQ(Roads(c.fromX, c.fromY), 0) << c.what;
+            EXPECT_EQ(Roads(c.toX, c.toY), 0) << c.what;
+        }
+    }
+}
+
+TEST_F(MapEditorTest, RoadsAreDrawnAcrossADragJoinTheLastStrokeAndShiftErasesThem) {
+    ClearRoads();
+    Run(ClickOn(Row(kMapEdRowRoadMode)), 300); // the picture again, without road lines
+    ASSERT_EQ(gMapEditMode, 1);
+    const int before = RoadPixels();
+    // A drag over P, Q, R in a line: four bits and two segments.
+    Run("press " + At(3, 3) + "\nwait 30\nmove " + At(3, 4) + "\nwait 30\nmove " + At(3, 5) + "\nwait 30\nrelease " +
+            At(3, 5) + "\nwait 30",
+        300);
+    EXPECT_EQ(Roads(3, 3), Bit(3, 3, 3, 4));
+    EXPECT_EQ(Roads(3, 4), Bit(3, 4, 3, 3) | Bit(3, 4, 3, 5));
+    EXPECT_EQ(Roads(3, 5), Bit(3, 5, 3, 4));
+    const int twoSegments = RoadPixels() - before;
+    EXPECT_GT(twoSegments, 60);
+    // A new stroke starting on a neighbour of the last hex joins it; one two hexes away does not.
+    Run("click " + At(4, 5) + "\nwait 50", 200);
+    EXPECT_TRUE(Roads(3, 5) & Bit(3, 5, 4, 5));
+    Run("click " + At(6, 5) + "\nwait 50", 200);
+    EXPECT_EQ(Roads(6, 5), 0);
+    EXPECT_FALSE(Roads(4, 5) & Bit(4, 5, 6, 5));
+    // Shift held: a drag from Q to P clears both bits between them and redraws the remaining roads.
+    MapEditorWndProc(WM_KEYDOWN, VK_SHIFT, 0);
+    Run("press " + At(3, 4) + "\nwait 30\nmove " + At(3, 3) + "\nwait 30\nrelease " + At(3, 3) + "\nwait 30", 300);
+    MapEditorWndProc(WM_KEYUP, VK_SHIFT, 0);
+    EXPECT_EQ(Roads(3, 3), 0);
+    EXPECT_EQ(Roads(3, 4), Bit(3, 4, 3, 5));
+    const int remaining = RoadPixels() - before;
+    EXPECT_GT(remaining, 0);
+    EXPECT_LT(remaining, twoSegments + twoSegments / 2);
+    // Back in terrain mode the lines go from the picture; the bits stay in the map.
+    Run(ClickOn(Row(kMapEdRowRoadMode)), 300);
+    EXPECT_EQ(gMapEditMode, 0);
+    EXPECT_EQ(RoadPixels(), before);
+    EXPECT_EQ(Roads(3, 4), Bit(3, 4, 3, 5));
+    // Clearing all roads empties every hex within the map.
+    Run(ClickOn(Row(kMapEdRowClearRoads)), 300);
+    for (int y = 0; y < gGameMap.height; ++y)
+        for (int x = 0; x < gGameMap.width; ++x)
+            ASSERT_EQ(Roads(x, y), 0);
+}
+
+TEST_F(MapEditorTest, TheTerrainAndPictureDialogs) {
+    // A terrain button chooses at once; the dialog stays until OK or Cancel.
+    Run(ClickOn(Row(kMapEdRowTerrain)) + "dialog 117\ncontrol 5015\ncontrol 5005\ncontrol 2\ndialog 0", 500);
+    EXPECT_EQ(gCurrentTerrain, kTerrainHill);
+    // Fill puts it on every hex of the map.
+    Run(ClickOn(Row(kMapEdRowFill)), 300);
+    for (int y = 0; y < gGameMap.height; ++y)
+        for (int x = 0; x < gGameMap.width; ++x)
+            ASSERT_EQ(GetMapHex(x, y)->terrain, kTerrainHill);
+    // Cancel in the picture dialog applies the chosen entry as OK does: picture 3, a map of its own size.
+    Run(ClickOn(Row(kMapEdRowPicture)) + "dialog 119\ncontrol 1064\ncontrol 1064 3\ncontrol 2\ndialog 0", 500);
+    EXPECT_EQ(gMapPictureChoice, 3);
+    EXPECT_EQ(gCurrentMap, 3);
+    EXPECT_EQ(gNumMapPictures, kNumMapPictures);
+    EXPECT_EQ(gGameMap.width, 14);
+    EXPECT_EQ(gGameMap.height, 9);
+    // Untouched, the list gives picture 0, which the demo data has not: the picture stays.
+    Run(ClickOn(Row(kMapEdRowPicture)) + "dialog 119\ncontrol 1\ndialog 0", 500);
+    EXPECT_EQ(gMapPictureChoice, 0);
+    EXPECT_EQ(gCurrentMap, 3);
+}
+
+TEST_F(MapEditorTest, AMapPaintedByScriptSavesAndLoadsByteForByte) {
+    const std::string folder = data + "scenario/";
+    // A new map on picture 3: cleared, a river down the middle, roads over it, a town.
+    Run(ClickOn(Row(kMapEdRowPicture)) + "dialog 119\ncontrol 1064\ncontrol 1064 3\ncontrol 1\ndialog 0", 500);
+    Run(ClickOn(Row(kMapEdRowTerrain)) + "dialog 117\ncontrol 5000\ncontrol 1\ndialog 0", 500);
+    Run(ClickOn(Row(kMapEdRowFill)) + ClickOn(Row(kMapEdRowClearRoads)), 500);
+    Run(ClickOn(Row(kMapEdRowTerrain)) + "dialog 117\ncontrol 5015\ncontrol 1\ndialog 0", 500);
+    for (int y = 0; y < 9; ++y)
+        Run("click " + At(7, y) + "\nwait 20", 100);
+    Run(ClickOn(Row(kMapEdRowRoadMode)), 300);
+    Run("press " + At(5, 4) + "\nwait 20\nmove " + At(6, 4) + "\nwait 20\nmove " + At(7, 4) + "\nwait 20\nmove " +
+            At(8, 4) + "\nwait 20\nrelease " + At(8, 4) + "\nwait 20",
+        400);
+    for (int y = 0; y < 9; ++y)
+        EXPECT_EQ(GetMapHex(7, y)->terrain, kTerrainRiver) << y;
+    EXPECT_NE(Roads(7, 4), 0); // the bridge
+    // Unsaved, the keyboard's end asks first; No keeps the editor.
+    size_t boxes = Boxes();
+    PlatQueueMessageBoxAnswer(IDNO);
+    MapEditorWndProc(WM_KEYDOWN, VK_F12, 0);
+    EXPECT_EQ(Boxes(), boxes + 1);
+    EXPECT_EQ(gGameMode, kModeMapEditor);
+    // Saved through the chooser into the scenario folder: the file is the map's image.
+    Run(ClickOn(Row(kMapEdRowSave)) + "dialog 901\ntype valley.map\nkey enter\ndialog 0", 1000);
+    std::vector<uint8_t> saved = ReadFileBytes(folder + "valley.map");
+    ASSERT_EQ(saved.size(), kGameMapSize);
+    EXPECT_EQ(saved, MapFileImage());
+    EXPECT_EQ(static_cast<int16_t>(saved[0] | saved[1] << 8), 3);
+    EXPECT_FALSE(IsMapChanged());
+    // Loaded again through the open chooser, the map writes the same bytes.
+    Run(ClickOn(Row(kMapEdRowFill)), 300); // spoil it first
+    ASSERT_NE(MapFileImage(), saved);
+    Run(ClickOn(Row(kMapEdRowLoad)) + "dialog 900\ncontrol 10\ncontrol 10 1\ncontrol 12\ntype valley.map\nkey enter\ndialog 0",
+        1000);
+    EXPECT_EQ(MapFileImage(), saved);
+    // The game's own loader takes it from the scenario folder.
+    ASSERT_TRUE(CanLoadMap("valley.map"));
+    ASSERT_TRUE(LoadMap("valley.map", true));
+    EXPECT_EQ(MapFileImage(), saved);
+    // Unchanged, F12 ends the program at once.
+    EXPECT_THROW(MapEditorWndProc(WM_KEYDOWN, VK_F12, 0), ProcessExit);
+}
+
+TEST_F(MapEditorTest, AMapTheGameWouldRefuseIsNotSaved) {
+    const std::string folder = data + "scenario/";
+    struct Case {
+        const char* what;
+        void (*spoil)();
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no hexes", [] { gGameMap.width = 0; }, "The map has no hexes"},
+        {"a terrain past the last", [] { gGameMap.hexes[3][2].terrain = kNumTerrains; }, "no terrain the game knows"},
+        {"a road to the east", [] { gGameMap.hexes[1][1].roads = 1u << kDirEast; }, "a road to no neighbour"},
+        {"no picture", [] { gCurrentMap = 7; }, "picture is missing"},
+    };
+    for (const Case& c : cases) {
+        const GameMap good = gGameMap;
+        const int16_t picture = gCurrentMap;
+        c.spoil();
+        size_t boxes = Boxes();
+        PlatQueueMessageBoxAnswer(IDOK);
+        Run(ClickOn(Row(kMapEdRowSave)), 500);
+        EXPECT_EQ(Boxes(), boxes + 1) << c.what;
+        EXPECT_NE(LastBox().find(c.message), std::string::npos) << c.what << ": " << LastBox();
+        EXPECT_TRUE(PlatListFolder(folder, "*.map").size() == 2) << c.what; // the demo's two maps alone
+        gGameMap = good;
+        gCurrentMap = picture;
+    }
+}
+
+TEST_F(MapEditorTest, TheLabelsNameEachHexsTerrain) {
+    // Labels on: each hex's terrain name over the picture, the current terrain's in its own colour.
+    Run(ClickOn(Row(kMapEdRowLabels)), 300);
+    EXPECT_EQ(gHexLabels, 1);
+    EXPECT_TRUE(Row(kMapEdRowLabels).flags & kHotSelected);
+    auto count = [](uint8_t colour) {
+        int n = 0;
+        for (int y = 0; y < gMapPixelHeight; ++y)
+            for (int x = 0; x < gMapPixelWidth; ++x)
+                n += GetViewPixel(&gMapView, x, y) == colour;
+        return n;
+    };
+    const int current = count(kCurrentLabelColour);
+    EXPECT_GT(current, 0);
+    // Painting another terrain with labels on writes its name at once.
+    gCurrentTerrain = kTerrainMountain;
+    Run(ClickHex(2, 2), 200);
+    EXPECT_EQ(GetMapHex(2, 2)->terrain, kTerrainMountain);
+    EXPECT_EQ(gHexShade[2][2], kShadePicture);
+    // Off: the picture again with the terrain shading.
+    Run(ClickOn(Row(kMapEdRowLabels)), 300);
+    EXPECT_EQ(gHexLabels, 0);
+    EXPECT_EQ(gHexShade[2][2], kShadePicture);
+    // Done: back to the menu.
+    Run(ClickOn(Row(kMapEdRowDone)), 300);
+    EXPECT_EQ(gGameMode, kModeEditorMenu);
+}
+
+} // namespace
