@@ -228,6 +228,9 @@ bool StartMatch(const MatchSettings& settings) {
     if (!IsPlainFileName(settings.scenario.c_str(), kPathSize)) return false;
     char path[kPathSize];
     MakeScenarioPath(settings.scenario.c_str(), path);
+    // A scenario of the user-scenario folder (the editor's) plays as well, when the scenario folder has none of
+    // that name.
+    if (!PlatFileExists(PlatResolveCase(path))) MakeUserScenarioPath(settings.scenario.c_str(), path);
     if (!LoadScenario(path, false, true)) return false;
     for (int32_t p = 0; p < kNumPlayers; ++p)
         gPlayerState[p].computer = settings.control[p] == MatchControl::Computer ? 1 : 0;

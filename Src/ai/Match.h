@@ -12,7 +12,7 @@ enum class MatchControl : uint8_t { Computer, Passive, Random };
 
 struct MatchSettings {
     std::string dataFolder; // the program folder: equip97.eqp and the scenario folder
-    std::string scenario;   // a file name in the scenario folder
+    std::string scenario;   // a file name in the scenario folder, or else in the user-scenario folder
     MatchControl control[4] = {MatchControl::Computer, MatchControl::Computer, MatchControl::Computer,
                                MatchControl::Computer};
     int32_t seed = 1;

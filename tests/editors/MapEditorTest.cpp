@@ -219,8 +219,7 @@ TEST_F(MapEditorTest, AMapTheGameWouldRefuseIsNotSaved) {
         const int16_t picture = gCurrentMap;
         c.spoil();
         size_t boxes = Boxes();
-        PlatQueueMessageBoxAnswer(IDOK);
-        Run(ClickOn(Row(kMapEdRowSave)), 500);
+                Run("answer ok\n" + ClickOn(Row(kMapEdRowSave)), 500);
         EXPECT_EQ(Boxes(), boxes + 1) << c.what;
         EXPECT_NE(LastBox().find(c.message), std::string::npos) << c.what << ": " << LastBox();
         EXPECT_TRUE(PlatListFolder(folder, "*.map").size() == 2) << c.what; // the demo's two maps alone
