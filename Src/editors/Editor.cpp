@@ -297,8 +297,14 @@ void EnterScenarioEditor() {
         SetHotspotList(gScenEdRows);
         return;
     }
-    // Entered from the editor menu, the scenario as it stands is the one a leave without saving compares with.
-    if (gGameMode == kModeEditorMenu || gPreviousMode == kModeEditorMenu) MarkScenarioSaved();
+    if (gPreviousMode == kModeEditorMenu) {
+        // Entered from the editor menu, the scenario as it stands is the one a leave without saving compares
+        // with. The editor's players are all at this seat: none is the computer's.
+        MarkScenarioSaved();
+        for (PlayerState& p : gPlayerState)
+            p.computer = 0;
+        gLocalPlayer = -1;
+    }
     SetMapShadeCallback(ShadeNothing);
     SetHotspotList(gScenEdRows);
     Hotspot& labels = gScenEdRows[kScenEdRowLabels];

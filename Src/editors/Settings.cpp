@@ -422,6 +422,10 @@ void EnterScenarioSettings() {
     if (gPreviousMode == kModeTimedWait || gPreviousMode == kModeLineEdit || gPreviousMode == kModeYesNo) return;
     gSettingsFirstLine = 0;
     gHelpRow = -1;
+    // The editor's players are all at this seat: none is the computer's.
+    for (PlayerState& p : gPlayerState)
+        p.computer = 0;
+    gLocalPlayer = -1;
     if (gPreviousMode == kModeStart) {
         ClearScenario();
         SetNewScenarioDefaults();
