@@ -235,6 +235,8 @@ void EnterMapEditorMode() {
     if (gPreviousMode == kModeTimedWait || gPreviousMode == kModeLineEdit) return;
     ClearMouseButtons();
     RestoreAllObjectBackgrounds();
+    // The map screen's outlines do not belong to the editor.
+    EraseOutlines();
     if (!gHexGrid) {
         gHexGrid = 1;
         DrawHexGrid(false);
@@ -270,6 +272,7 @@ LRESULT MapEditorWndProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         gMouseY = LParamY(lParam);
         if (!ScanButtons(WM_MOUSEMOVE, gMouseX, gMouseY) && gLitButton != -1) {
             RedrawBoxBackground(kStatusBox);
+            PrintMapEditorTitles();
             HideFloatingText();
             SetLitButton(-1);
         }
@@ -301,14 +304,8 @@ LRESULT MapEditorWndProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
 void UpdateMapEditorScreen() {
     if (gRedrawBackground) {
         DrawSidePanels();
-        if (gMapEditMode == 0) {
-            ShowMapEditorHexInfo();
-            PrintInBox(kTitleBox, kShadowColour, kTextColour, "MAP EDIT TERRAIN");
-            PrintInBox(kTerrainBox, kShadowColour, kTextColour, "Current Terrain = %s", TerrainName(gCurrentTerrain));
-        } else {
-            PrintInBox(kTitleBox, kShadowColour, kTextColour, "MAP EDIT ROAD");
-            RedrawBoxBackground(kTerrainBox);
-        }
+        if (gMapEditMode == 0) ShowMapEditorHexInfo();
+        PrintMapEditorTitles();
         gRedrawBackground = 0;
     }
     CopyMapViewWhenDue();
@@ -394,6 +391,17 @@ void ShowMapEditorHexInfo() {
     int16_t x = 0, y = 0;
     if (!PointerHex(x, y)) return;
     PrintInBox(kStatusBox, kShadowColour, kTextColour, " %s (%d,%d)", TerrainName(GetMapHex(x, y)->terrain), x, y);
+    // The status line's box spans the title's and the terrain's: they are printed again over it.
+    PrintMapEditorTitles();
+}
+
+void PrintMapEditorTitles() {
+    if (gMapEditMode == 0) {
+        PrintInBox(kTitleBox, kShadowColour, kTextColour, "MAP EDIT TERRAIN");
+        PrintInBox(kTerrainBox, kShadowColour, kTextColour, "Current Terrain = %s", TerrainName(gCurrentTerrain));
+    } else {
+        PrintInBox(kTitleBox, kShadowColour, kTextColour, "MAP EDIT ROAD");
+    }
 }
 
 void ToggleTerrainLabels() {

@@ -51,6 +51,8 @@ bool SaveMapFile();
 
 void ShadeCurrentTerrain();
 void ShowMapEditorHexInfo();
+// The mode's title and, in terrain mode, the current terrain, in their boxes of the top line.
+void PrintMapEditorTitles();
 // A line in the road colour between the centres of two neighbouring hexes; false (nothing drawn) otherwise.
 bool DrawRoadSegment(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void RedrawRoads();

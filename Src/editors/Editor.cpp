@@ -306,6 +306,7 @@ void EnterScenarioEditor() {
         gLocalPlayer = -1;
     }
     SetMapShadeCallback(ShadeNothing);
+    EraseOutlines();
     SetHotspotList(gScenEdRows);
     Hotspot& labels = gScenEdRows[kScenEdRowLabels];
     labels.flags = static_cast<uint16_t>(gHexLabels ? (labels.flags | kHotSelected) : (labels.flags & ~kHotSelected));
@@ -588,4 +589,27 @@ void StartScenarioFromEditor() {
     DrawAllHexOverlays();
     DrawAllObjectsOnMap(1, 1);
     SetGameMode(kModeEditorMenu, true);
+}
+
+bool SaveScenarioFromList(const char* path) {
+    char name[kPathSize], folder[kPathSize];
+    if (!path) return false;
+    GetFileNamePart(path, name);
+    MakeUserScenarioPath(name, folder);
+    const char* why = "A scenario is saved into the user-scenario folder only.";
+    bool ok = std::strcmp(folder, path) == 0 && SaveScenarioInUserFolder(name, true, &why);
+    if (!ok) PlatMessageBox(why, "Save Scenario File", MB_OK);
+    return ok;
+}
+
+bool LoadScenarioFromList(const char* path) {
+    if (!path || !LoadScenario(path, false, true)) return false;
+    uint8_t fromPly = 0;
+    char* text = ReadScenarioDescription(path, fromPly);
+    std::memset(gScenarioDescription, 0, sizeof gScenarioDescription);
+    if (text) std::memcpy(gScenarioDescription, text, strnlen(text, sizeof gScenarioDescription - 1));
+    std::free(text);
+    gScenarioLoadedFlag = 0;
+    MarkScenarioSaved();
+    return true;
 }

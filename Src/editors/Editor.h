@@ -87,6 +87,11 @@ void ClearAllHexData();
 void SaveScenarioFromEditor();
 void StartScenarioFromEditor();
 
+// The save and load lists' way to the scenario while the editor runs: a full path in the user-scenario folder.
+// The save writes the description beside it as a ".ply" file; a refusal or a failure is told in a message box.
+bool SaveScenarioFromList(const char* path);
+bool LoadScenarioFromList(const char* path);
+
 // Asks whether unsaved work of the scenario may go (true at once when there is none); what names what would
 // happen to it ("Leave the scenario editor").
 bool ConfirmScenarioDiscard(const char* what);

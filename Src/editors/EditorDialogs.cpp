@@ -361,12 +361,13 @@ bool PropertiesDlgProc(DlgWindow* dlg, uint32_t message, WPARAM wParam, LPARAM) 
         ClearScenario();
         ShowFields(dlg);
         return true;
+    // The scenario names its map and its description by name alone, in the scenario folder: they are chosen there.
     case kPropLoadMap:
-        if (ChooseOpenFile(nullptr, path, kFileKindMap) && TakeChosenName(path, dlg, kPropMapFile))
+        if (ChooseOpenFileIn(gScenarioFolder, path, kFileKindMap) && TakeChosenName(path, dlg, kPropMapFile))
             state->mapChanged = true;
         return true;
     case kPropLoadDesc:
-        if (ChooseOpenFile(nullptr, path, kFileKindText)) TakeChosenName(path, dlg, kPropDescFile);
+        if (ChooseOpenFileIn(gScenarioFolder, path, kFileKindText)) TakeChosenName(path, dlg, kPropDescFile);
         return true;
     case kPropQuit:
     case IDCANCEL:

@@ -174,6 +174,7 @@ void EnterScenarioEditorMap() {
     gFogOfWar = 0;
     SetHotspotList(gEdMapRows);
     SetMapShadeCallback(ShadeEditorPaintMode);
+    EraseOutlines();
     if (!IsPresent(gEditorPlayer)) {
         int32_t p = StepPlayer(1);
         if (p >= 0) gEditorPlayer = static_cast<int16_t>(p);

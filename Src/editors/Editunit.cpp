@@ -246,6 +246,7 @@ void AddArmyUnit(DlgWindow* dlg) {
     u.experience = static_cast<int16_t>(u.level * 100);
     gActiveUnit = static_cast<int16_t>(slot);
     RefillKeepingActive(dlg);
+    ShowArmyUnit(dlg);
 }
 
 void DeleteArmyUnit(DlgWindow* dlg) {

@@ -81,6 +81,7 @@ void EnterEditorMenu() {
     SetHotspotList(gEditMenuRows);
     // The map shows every unit, wherever it was hidden by the fog before, and no editor's shading.
     SetMapShadeCallback(ShadeWholeMap);
+    EraseOutlines();
     DrawAllObjectsOnMap(0, 1);
 }
 

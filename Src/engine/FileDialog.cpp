@@ -222,6 +222,11 @@ int32_t ChooseSaveFile(void*, std::string& path, int32_t kind) {
     return RunChooser(path, kind, true, nullptr);
 }
 
+int32_t ChooseOpenFileIn(const char* folder, std::string& path, int32_t kind) {
+    FlipToGdiSurface();
+    return RunChooser(path, kind, false, folder ? folder : "");
+}
+
 int32_t ChooseSaveFileIn(const char* folder, std::string& path, int32_t kind) {
     return RunChooser(path, kind, true, folder ? folder : "");
 }

@@ -33,6 +33,8 @@ const FileKind* GetFileKind(int32_t kind);
 // chooser gives a name without an extension the kind's.
 int32_t ChooseOpenFile(void* owner, std::string& path, int32_t kind);
 int32_t ChooseSaveFile(void* owner, std::string& path, int32_t kind);
+// The open chooser over one folder only (a path ending in '/'), for files the game reads from that folder alone.
+int32_t ChooseOpenFileIn(const char* folder, std::string& path, int32_t kind);
 // The save chooser over one folder only (a path ending in '/'), for files the game reads from that folder alone.
 int32_t ChooseSaveFileIn(const char* folder, std::string& path, int32_t kind);
 

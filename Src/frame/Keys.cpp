@@ -356,7 +356,13 @@ void TurnDeployedUnit(int32_t step) {
 void AnyModeCommand(int32_t mode, int32_t command) {
     if (mode == kModeDeploy && (command == kCmdTurnClockwise || command == kCmdTurnBack))
         TurnDeployedUnit(command == kCmdTurnClockwise ? 1 : -1);
-    if (command == kCmdQuit) endgame(__LINE__, __FILE__);
+    if (command == kCmdQuit) {
+        // The scenario editor's unsaved work is asked about before the program ends.
+        if (gEditorMode || (mode >= kModeScenarioSettings && mode <= kModeScenarioEditor)) {
+            if (!ConfirmScenarioDiscard("Quit the game")) return;
+        }
+        endgame(__LINE__, __FILE__);
+    }
     if (command == kCmdUp || command == kCmdDown) {
         bool up = command == kCmdUp;
         if (mode >= kModeSaveList && mode <= kModeEditorFiles) {

@@ -871,7 +871,8 @@ void MarkScenarioSaved() {
 }
 
 bool IsScenarioChanged() {
-    return ScenarioImage() != gSavedScenarioImage;
+    // Before the editor first took the scenario there is nothing of its to keep.
+    return !gSavedScenarioImage.empty() && ScenarioImage() != gSavedScenarioImage;
 }
 
 void StartScenarioMusic() {

@@ -182,7 +182,7 @@ const char* CheckScenarioForSave();
 // in why (when given), when the game would refuse the scenario or a file cannot be written.
 bool SaveScenarioInUserFolder(const char* fileName, bool withDescription, const char** why);
 // The scenario as the editor last loaded, began or saved it; IsScenarioChanged compares the header, the
-// units, the strings and the description with it.
+// units, the strings and the description with it (false while the editor has not taken a scenario).
 void MarkScenarioSaved();
 bool IsScenarioChanged();
 void StartScenarioMusic();

@@ -284,7 +284,7 @@ TEST_F(ScenarioEditorTest, AScenarioBuiltByScriptSavesLoadsAgainAndPlaysToAResul
         return "control " + std::to_string(id) + "\ncontrol " + std::to_string(id) + " " + std::to_string(row) + "\n";
     };
     Run(ClickOn(Row(kScenEdRowProperties)) + "dialog 114\ncontrol 5\n" + field(kPropTitle, "Mill Race") +
-            "control 6\ndialog 900\ncontrol 10\ncontrol 10 1\ncontrol 12\ntype map01.map\nkey enter\ndialog 114\n" +
+            "control 6\ndialog 900\ncontrol 12\ntype map01.map\nkey enter\ndialog 114\n" +
             field(kPropDay, "14") + field(kPropMonth, "6") + field(kPropYear, "44") + field(kPropTurnsPerDay, "1") +
             field(kPropTurnsFirst, "2") + field(kPropTurnsFirst + 1, "3") + field(kPropTurnsFirst + 2, "4") +
             pick(kPropCountryFirst, 10) + "control 7000\n" + pick(kPropStanceFirst, 1) + pick(kPropCountryFirst + 5, 8) +
@@ -379,6 +379,31 @@ TEST_F(ScenarioEditorTest, AScenarioBuiltByScriptSavesLoadsAgainAndPlaysToAResul
     EXPECT_TRUE(result.decided);
     EXPECT_LE(result.turns, 4);
     EXPECT_NE(result.victoryResult, 255);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScenarioEditorTest, TheSaveListsWayWritesTheDescriptionAndLoadsItBack) {
+    std::strcpy(gScenarioDescription, "Hold the ford.\nTwo days.");
+    const std::string user = data + "userscen/";
+    // Only the user-scenario folder: another is refused with a message, nothing written.
+    size_t boxes = Boxes();
+    EXPECT_FALSE(SaveScenarioFromList((data + "scenario/held.scn").c_str()));
+    EXPECT_EQ(Boxes(), boxes + 1);
+    EXPECT_FALSE(PlatFileExists(data + "scenario/held.scn"));
+    ASSERT_TRUE(SaveScenarioFromList((user + "held.scn").c_str()));
+    EXPECT_TRUE(PlatFileExists(user + "held.ply"));
+    EXPECT_FALSE(IsScenarioChanged());
+    // Loaded again: the scenario, its description, and nothing to ask about.
+    std::memset(gScenarioDescription, 0, sizeof gScenarioDescription);
+    ClearScenario();
+    ASSERT_TRUE(LoadScenarioFromList((user + "held.scn").c_str()));
+    EXPECT_STREQ(gScenarioDescription, "Hold the ford.\nTwo days.");
+    EXPECT_STREQ(gScenario.mapFile, "map01.map");
+    EXPECT_FALSE(IsScenarioChanged());
+    EXPECT_FALSE(LoadScenarioFromList((user + "none.scn").c_str()));
 }
 
 } // namespace
