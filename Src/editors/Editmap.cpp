@@ -1,6 +1,7 @@
 // The map editor: its window procedure, its rows and the painting of terrain and roads over the map picture.
 #include "editors/Editmap.h"
 
+#include "editors/EditorRows.h"
 #include "editors/Editors.h"
 #include "engine/Draw.h"
 #include "engine/FileDialog.h"
@@ -41,19 +42,7 @@ constexpr uint8_t kRoadSides = 0xBB; // directions 0, 1, 3, 4, 5 and 7
 constexpr int16_t kDialogOk = 1, kDialogCancel = 2;
 
 constexpr Hotspot Row(uint16_t flags, int16_t top, int16_t shape, int16_t help, HotspotHandler click) {
-    return {flags,
-            610,
-            top,
-            632,
-            static_cast<int16_t>(top + 22),
-            shape,
-            help,
-            0,
-            DrawPanelBackground,
-            nullptr,
-            click,
-            nullptr,
-            ShowButtonHelp};
+    return EditorColumnRow(flags, top, shape, help, 0, click, nullptr);
 }
 
 const Hotspot kRowsAtStart[kNumMapEditorRows + 1] = {
@@ -123,9 +112,8 @@ void ReloadPicture() {
 // The end of the program from the keyboard, as the other editors' screens end it: asked first while the map
 // holds work that is not saved.
 void EndFromMapEditor() {
-    if (IsMapChanged() &&
-        PlatMessageBox("The map has changes that are not saved.\nQuit the game without saving them?", "Map Editor",
-                      MB_YESNO) != IDYES) {
+    if (IsMapChanged() && PlatMessageBox("The map has changes that are not saved.\nQuit the game without saving them?",
+                                         "Map Editor", MB_YESNO) != IDYES) {
         RedrawAll(true);
         return;
     }
@@ -134,20 +122,30 @@ void EndFromMapEditor() {
 
 // Dialog 117: a terrain button chooses at once and leaves the dialog open.
 const DlgItem kTerrainItems[] = {
-    {kDlgButton, 5000, 10, 10, 110, 18, "Clear"},        {kDlgButton, 5001, 10, 32, 110, 18, "City"},
-    {kDlgButton, 5002, 10, 54, 110, 18, "Airfield"},     {kDlgButton, 5003, 10, 76, 110, 18, "Forest"},
-    {kDlgButton, 5004, 10, 98, 110, 18, "Bocage"},       {kDlgButton, 5005, 10, 120, 110, 18, "Hill"},
-    {kDlgButton, 5006, 10, 142, 110, 18, "Mountain"},    {kDlgButton, 5007, 10, 164, 110, 18, "Sand"},
-    {kDlgButton, 5008, 10, 186, 110, 18, "Swamp"},       {kDlgButton, 5009, 130, 10, 110, 18, "Ocean"},
-    {kDlgButton, 5010, 130, 32, 110, 18, "River Ford"},  {kDlgButton, 5011, 130, 54, 110, 18, "Fortification"},
-    {kDlgButton, 5012, 130, 76, 110, 18, "Port"},        {kDlgButton, 5013, 130, 98, 110, 18, "Stream"},
-    {kDlgButton, 5014, 130, 120, 110, 18, "Escarpment"}, {kDlgButton, 5015, 130, 142, 110, 18, "River"},
-    {kDlgButton, 5016, 130, 164, 110, 18, "Rough"},      {kDlgButton, 5017, 130, 186, 110, 18, "Future Use"},
-    {kDlgStatic, 99, 10, 214, 230, 12, ""},              {kDlgButton, kDialogOk, 40, 234, 80, 18, "OK", kDlgDefault},
+    {kDlgButton, 5000, 10, 10, 110, 18, "Clear"},
+    {kDlgButton, 5001, 10, 32, 110, 18, "City"},
+    {kDlgButton, 5002, 10, 54, 110, 18, "Airfield"},
+    {kDlgButton, 5003, 10, 76, 110, 18, "Forest"},
+    {kDlgButton, 5004, 10, 98, 110, 18, "Bocage"},
+    {kDlgButton, 5005, 10, 120, 110, 18, "Hill"},
+    {kDlgButton, 5006, 10, 142, 110, 18, "Mountain"},
+    {kDlgButton, 5007, 10, 164, 110, 18, "Sand"},
+    {kDlgButton, 5008, 10, 186, 110, 18, "Swamp"},
+    {kDlgButton, 5009, 130, 10, 110, 18, "Ocean"},
+    {kDlgButton, 5010, 130, 32, 110, 18, "River Ford"},
+    {kDlgButton, 5011, 130, 54, 110, 18, "Fortification"},
+    {kDlgButton, 5012, 130, 76, 110, 18, "Port"},
+    {kDlgButton, 5013, 130, 98, 110, 18, "Stream"},
+    {kDlgButton, 5014, 130, 120, 110, 18, "Escarpment"},
+    {kDlgButton, 5015, 130, 142, 110, 18, "River"},
+    {kDlgButton, 5016, 130, 164, 110, 18, "Rough"},
+    {kDlgButton, 5017, 130, 186, 110, 18, "Future Use"},
+    {kDlgStatic, 99, 10, 214, 230, 12, ""},
+    {kDlgButton, kDialogOk, 40, 234, 80, 18, "OK", kDlgDefault},
     {kDlgButton, kDialogCancel, 130, 234, 80, 18, "Cancel"},
 };
-const DlgTemplate kTerrainDialogTemplate = {kTerrainDialog, "Select Terrain", 250, 262, kTerrainItems,
-                                            std::size(kTerrainItems)};
+const DlgTemplate kTerrainDialogTemplate = {kTerrainDialog, "Select Terrain",        250, 262,
+                                            kTerrainItems,  std::size(kTerrainItems)};
 
 void ShowChosenTerrain(DlgWindow* dlg) {
     std::string text = std::string("Painting: ") + TerrainName(gCurrentTerrain);
@@ -180,8 +178,8 @@ const DlgItem kPictureItems[] = {
     {kDlgButton, kDialogOk, 20, 40, 80, 18, "OK", kDlgDefault},
     {kDlgButton, kDialogCancel, 110, 40, 80, 18, "Cancel"},
 };
-const DlgTemplate kPictureDialogTemplate = {kPictureDialog, "Map Picture", 200, 68, kPictureItems,
-                                            std::size(kPictureItems)};
+const DlgTemplate kPictureDialogTemplate = {kPictureDialog, "Map Picture",           200, 68,
+                                            kPictureItems,  std::size(kPictureItems)};
 
 bool PictureDlgProc(DlgWindow* dlg, uint32_t message, WPARAM wParam, LPARAM) {
     if (message == WM_INITDIALOG) {

@@ -13,9 +13,9 @@
 #include <cstdint>
 
 // Rows of the editor's list.
-constexpr int32_t kMapEdRowMap = 0, kMapEdRowTerrain = 1, kMapEdRowSave = 2, kMapEdRowLoad = 3,
-                  kMapEdRowPicture = 4, kMapEdRowLabels = 5, kMapEdRowClearRoads = 6, kMapEdRowFill = 7,
-                  kMapEdRowRoadMode = 8, kMapEdRowDone = 14, kNumMapEditorRows = 15;
+constexpr int32_t kMapEdRowMap = 0, kMapEdRowTerrain = 1, kMapEdRowSave = 2, kMapEdRowLoad = 3, kMapEdRowPicture = 4,
+                  kMapEdRowLabels = 5, kMapEdRowClearRoads = 6, kMapEdRowFill = 7, kMapEdRowRoadMode = 8,
+                  kMapEdRowDone = 14, kNumMapEditorRows = 15;
 // The terrain dialog: buttons 5000 + terrain; the picture dialog: its list of "map %d".
 constexpr int16_t kTerrainDialog = 117, kPictureDialog = 119;
 constexpr int16_t kTerrainFirstButton = 5000, kPictureList = 1064;

@@ -3,6 +3,7 @@
 #include "editors/Editor.h"
 
 #include "editors/Editmap.h"
+#include "editors/EditorRows.h"
 #include "editors/Editors.h"
 #include "editors/Editunit.h"
 #include "engine/Draw.h"
@@ -42,22 +43,7 @@ void EndFromScenarioEditor() {
     if (ConfirmScenarioDiscard("Quit the game")) endgame(__LINE__, __FILE__);
 }
 
-constexpr Hotspot Row(uint16_t flags, int16_t top, int16_t shape, int16_t help, int16_t key, HotspotHandler click,
-                      HotspotHandler rightClick) {
-    return {flags,
-            610,
-            top,
-            632,
-            static_cast<int16_t>(top + 22),
-            shape,
-            help,
-            key,
-            DrawPanelBackground,
-            nullptr,
-            click,
-            rightClick,
-            ShowButtonHelp};
-}
+constexpr auto Row = EditorColumnRow;
 
 void ToggleLabelsRow() {
     ToggleButtonSelected(gActiveButton);
@@ -71,7 +57,8 @@ const Hotspot kRowsAtStart[kNumScenarioEditorRows + 1] = {
     Row(0x1005, 61, 25, 115, 113, SaveScenarioFromEditor, nullptr),
     Row(0x1005, 91, 26, 132, 114, ToggleLabelsRow, nullptr),
     Row(0x1005, 121, 27, 117, 115, OpenCreateArmyDialog, EndFromScenarioEditor),
-    Row(0x1005, 151, 28, 118, 116, [] { SetGameMode(kModeEditorDeploy2, true); }, EndFromScenarioEditor),
+    Row(
+        0x1005, 151, 28, 118, 116, [] { SetGameMode(kModeEditorDeploy2, true); }, EndFromScenarioEditor),
     Row(0x1005, 181, 29, 119, 117, ClearVictoryHexes, EndFromScenarioEditor),
     Row(0x1005, 211, 36, 120, 118, ClearAllHexData, EndFromScenarioEditor),
     Row(0x0020, 241, 46, -1, 120, nullptr, nullptr),
@@ -125,18 +112,6 @@ bool IsWordShared(int16_t word, int32_t exceptX, int32_t exceptY) {
     return false;
 }
 
-// A text as the strings file keeps it: characters the file holds, at most max of them, blanks trimmed.
-std::string CleanName(const char* text, size_t max) {
-    std::string s = text ? text : "";
-    for (char& c : s) {
-        uint8_t b = static_cast<uint8_t>(c);
-        if (!((b >= 0x20 && b < 0x7F) || b >= 0xA0)) c = ' ';
-    }
-    if (s.size() > max) s.resize(max);
-    size_t a = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
-    return a == std::string::npos ? std::string() : s.substr(a, e - a + 1);
-}
-
 void PrintOnHex(int32_t x, int32_t y, const std::string& text) {
     if (text.empty()) return;
     int32_t cx = 0, cy = 0;
@@ -172,10 +147,8 @@ void AddHexDataItems(std::vector<DlgItem>& items, std::vector<std::string>& text
     for (int32_t p = 0; p < 5; ++p)
         items.push_back({kDlgRadio, static_cast<int16_t>(kHexOwnerFirst + p), 370, static_cast<int16_t>(16 + 15 * p),
                          110, 12, kOwners[p], static_cast<uint32_t>(p == 0 ? kDlgGroup : 0)});
-    static const char* const kSupply[4] = {"Player 1 Supply", "Player 2 Supply", "Player 3 Supply",
-                                           "Player 4 Supply"};
-    static const char* const kDeploy[4] = {"Player 1 Deploy", "Player 2 Deploy", "Player 3 Deploy",
-                                           "Player 4 Deploy"};
+    static const char* const kSupply[4] = {"Player 1 Supply", "Player 2 Supply", "Player 3 Supply", "Player 4 Supply"};
+    static const char* const kDeploy[4] = {"Player 1 Deploy", "Player 2 Deploy", "Player 3 Deploy", "Player 4 Deploy"};
     items.push_back({kDlgGroupBox, -1, 4, 166, 352, 78, "Supply and deployment"});
     for (int32_t p = 0; p < 4; ++p) {
         items.push_back({kDlgCheckBox, static_cast<int16_t>(kHexSupplyFirst + p), 10,
@@ -220,7 +193,7 @@ void ShowHexInDialog(DlgWindow* dlg, int32_t x, int32_t y) {
 
 void ApplyHexDialog(DlgWindow* dlg, int32_t x, int32_t y) {
     gStampArmed = 1;
-    std::string name = CleanName(GetDlgItemText(dlg, kHexName).c_str(), kMaxHexNameLength);
+    std::string name = CleanScenarioText(GetDlgItemText(dlg, kHexName), kMaxHexNameLength);
     if (name.empty())
         ClearHexName(x, y);
     else

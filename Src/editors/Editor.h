@@ -32,9 +32,9 @@ constexpr int16_t kPropTitle = 1125, kPropMapFile = 1126, kPropDescFile = 1128, 
                   kPropLatitude = 1095, kPropSky = 1090, kPropGround = 1064, kPropDay = 1119, kPropMonth = 1120,
                   kPropYear = 1121, kPropTurnsPerDay = 1123, kPropTurnsFirst = 600, kPropVictoryFirst = 1200,
                   kPropCountryFirst = 2000, kPropAlliedFirst = 7000, kPropStanceFirst = 400, kPropAirFirst = 500,
-                  kPropSeaFirst = 550, kPropAiArrivalFirst = 700, kPropAiBucketFirst = 750,
-                  kPropPrestigeFirst = 100, kPropLoadScenario = 3, kPropSaveScenario = 4, kPropClearScenario = 5,
-                  kPropLoadMap = 6, kPropLoadDesc = 7, kPropQuit = 1056;
+                  kPropSeaFirst = 550, kPropAiArrivalFirst = 700, kPropAiBucketFirst = 750, kPropPrestigeFirst = 100,
+                  kPropLoadScenario = 3, kPropSaveScenario = 4, kPropClearScenario = 5, kPropLoadMap = 6,
+                  kPropLoadDesc = 7, kPropQuit = 1056;
 constexpr int16_t kPrestigeEditFirst = 1145, kPrestigeOk = 1056, kPrestigeCancel = 1136;
 constexpr int32_t kMaxTitleLength = 40;
 

@@ -4,6 +4,7 @@
 #include "editors/Editor.h"
 
 #include "editors/Editmap.h"
+#include "editors/EditorRows.h"
 #include "editors/Editors.h"
 #include "engine/Draw.h"
 #include "engine/FileDialog.h"
@@ -57,10 +58,10 @@ void AddPlayerItems(std::vector<DlgItem>& items, std::vector<std::string>& texts
                          static_cast<int16_t>(140 + 28 * i), 138, 14, "", 0, 0, 9});
     }
     int16_t y = 274;
-    items.push_back({kDlgCheckBox, static_cast<int16_t>(kPropAlliedFirst + p), static_cast<int16_t>(x + 6), y, 70, 12,
-                     "Allied"});
-    items.push_back({kDlgComboList, static_cast<int16_t>(kPropStanceFirst + p), static_cast<int16_t>(x + 74), y, 70,
-                     14, "", 0, 0, 2});
+    items.push_back(
+        {kDlgCheckBox, static_cast<int16_t>(kPropAlliedFirst + p), static_cast<int16_t>(x + 6), y, 70, 12, "Allied"});
+    items.push_back({kDlgComboList, static_cast<int16_t>(kPropStanceFirst + p), static_cast<int16_t>(x + 74), y, 70, 14,
+                     "", 0, 0, 2});
     const struct {
         int16_t id;
         const char* label;
@@ -70,8 +71,8 @@ void AddPlayerItems(std::vector<DlgItem>& items, std::vector<std::string>& texts
                     {static_cast<int16_t>(kPropAiBucketFirst + p), "AI Bucket"}};
     for (int32_t k = 0; k < 4; ++k) {
         int16_t ry = static_cast<int16_t>(294 + 18 * k);
-        items.push_back({kDlgStatic, -1, static_cast<int16_t>(x + 6), static_cast<int16_t>(ry + 2), 96, 12,
-                         numbers[k].label});
+        items.push_back(
+            {kDlgStatic, -1, static_cast<int16_t>(x + 6), static_cast<int16_t>(ry + 2), 96, 12, numbers[k].label});
         items.push_back({kDlgEdit, numbers[k].id, static_cast<int16_t>(x + 102), ry, 42, 14, "", kDlgNumber, 5});
     }
     items.push_back({kDlgButton, static_cast<int16_t>(kPropPrestigeFirst + p), static_cast<int16_t>(x + 6), 366, 138,
@@ -211,19 +212,9 @@ void SetTitle(const std::string& text) {
     std::memcpy(slots[gScenario.title], text.c_str(), text.size() + 1);
 }
 
-std::string CleanTitle(const std::string& typed) {
-    std::string s = typed;
-    for (char& c : s) {
-        uint8_t b = static_cast<uint8_t>(c);
-        if (!((b >= 0x20 && b < 0x7F) || b >= 0xA0)) c = ' ';
-    }
-    size_t a = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
-    return a == std::string::npos ? std::string() : s.substr(a, e - a + 1);
-}
-
 void ApplyFields(const DlgWindow* dlg) {
     ScenarioHeader& h = gScenario;
-    SetTitle(CleanTitle(GetDlgItemText(dlg, kPropTitle)));
+    SetTitle(CleanScenarioText(GetDlgItemText(dlg, kPropTitle), kMaxTitleLength));
     TakeFileField(dlg, kPropMapFile, h.mapFile, sizeof h.mapFile);
     TakeFileField(dlg, kPropDescFile, h.descriptionFile, sizeof h.descriptionFile);
     h.dontShow = IsDlgButtonChecked(dlg, kPropDontShow) == 1 ? 1 : 0;
@@ -258,7 +249,7 @@ bool TakeChosenName(const std::string& path, DlgWindow* dlg, int32_t id) {
     GetFileNamePart(path.c_str(), name);
     if (std::strlen(name) >= 20) {
         PlatMessageBox((std::string(name) + "\nThe name is too long for the scenario: at most 19 characters.").c_str(),
-                      "Error", MB_OK);
+                       "Error", MB_OK);
         return false;
     }
     SetDlgItemText(dlg, id, name);
@@ -325,7 +316,7 @@ void LoadScenarioIntoDialog(DlgWindow* dlg, PropertiesState& state) {
 }
 
 void SaveScenarioFromDialog(DlgWindow* dlg) {
-    if (CleanTitle(GetDlgItemText(dlg, kPropTitle)).empty()) {
+    if (CleanScenarioText(GetDlgItemText(dlg, kPropTitle), kMaxTitleLength).empty()) {
         PlatMessageBox("You must describe scenario before save.", "Error", MB_OK);
         return;
     }
@@ -389,7 +380,8 @@ bool PropertiesDlgProc(DlgWindow* dlg, uint32_t message, WPARAM wParam, LPARAM) 
 void ReloadScenarioMap() {
     RestoreAllObjectBackgrounds();
     gCurrentMap = -1;
-    if (!LoadMap(gScenario.mapFile, true)) Logf("RunScenarioSettingsDialog : map %.19s not loaded \n", gScenario.mapFile);
+    if (!LoadMap(gScenario.mapFile, true))
+        Logf("RunScenarioSettingsDialog : map %.19s not loaded \n", gScenario.mapFile);
     RebuildOccupancyMap();
     DrawHexGridIfOn();
     DrawAllObjectsOnMap(1, 1);

@@ -215,11 +215,16 @@ bool HexHasPaintData(int32_t x, int32_t y) {
     const uint32_t bits = GetScenarioHex(x, y)->bits;
     const int32_t p = gEditorPlayer;
     switch (gEditorPaintMode) {
-    case kPaintSupply: return (bits >> (kHexSupplyBit + p)) & 1u;
-    case kPaintVictory: return IsVictoryHex(x, y, gScenario.players[p].side);
-    case kPaintOwner: return HexOwner(bits) == p + 1;
-    case kPaintDeploy: return (bits >> (kHexDeployBit + p)) & 1u;
-    default: return false;
+    case kPaintSupply:
+        return (bits >> (kHexSupplyBit + p)) & 1u;
+    case kPaintVictory:
+        return IsVictoryHex(x, y, gScenario.players[p].side);
+    case kPaintOwner:
+        return HexOwner(bits) == p + 1;
+    case kPaintDeploy:
+        return (bits >> (kHexDeployBit + p)) & 1u;
+    default:
+        return false;
     }
 }
 

@@ -10,9 +10,9 @@
 #include <cstdint>
 
 constexpr int32_t kEdMapRowMap = 0, kEdMapRowNextPlayer = 1, kEdMapRowPreviousPlayer = 2, kEdMapRowPlayer = 3,
-                  kEdMapRowSupply = 4, kEdMapRowVictory = 5, kEdMapRowOwner = 6, kEdMapRowDeploy = 7,
-                  kEdMapRowBuy = 8, kEdMapRowArmy = 9, kEdMapRowStrategic = 10, kEdMapRowDeployPanel = 11,
-                  kEdMapRowPrestige = 12, kEdMapRowSettings = 13, kEdMapRowGameMenu = 14, kNumEditorMapRows = 15;
+                  kEdMapRowSupply = 4, kEdMapRowVictory = 5, kEdMapRowOwner = 6, kEdMapRowDeploy = 7, kEdMapRowBuy = 8,
+                  kEdMapRowArmy = 9, kEdMapRowStrategic = 10, kEdMapRowDeployPanel = 11, kEdMapRowPrestige = 12,
+                  kEdMapRowSettings = 13, kEdMapRowGameMenu = 14, kNumEditorMapRows = 15;
 constexpr uint8_t kPaintSupply = 1, kPaintVictory = 2, kPaintOwner = 3, kPaintDeploy = 4, kPaintNone = 5;
 
 extern int16_t gEditorPlayer; // the player whose hex data is painted; gActivePlayer follows it

@@ -3,6 +3,7 @@
 #include "editors/Editunit.h"
 
 #include "editors/Editor.h"
+#include "editors/EditorRows.h"
 #include "editors/EquipEditor.h"
 #include "editors/editmenu.h"
 #include "engine/Draw.h"
@@ -143,8 +144,8 @@ const DlgItem kTransportItems[] = {
     {kDlgButton, kTransportOk, 20, 92, 90, 18, "OK", kDlgDefault},
     {kDlgButton, kTransportCancel, 126, 92, 90, 18, "Cancel"},
 };
-const DlgTemplate kTransportTemplate = {kTransportDialog, "Choose Transport", 236, 118, kTransportItems,
-                                        std::size(kTransportItems)};
+const DlgTemplate kTransportTemplate = {kTransportDialog, "Choose Transport",        236, 118,
+                                        kTransportItems,  std::size(kTransportItems)};
 
 // ---- The rename dialog ----
 
@@ -297,7 +298,8 @@ void RenameSelectedUnit(DlgWindow* dlg) {
     UnitSlot* u = SelectedRow(dlg) >= 0 ? ActiveArmyUnit() : nullptr;
     if (!u) return;
     RenameState state;
-    if (RunDialog(kRenameTemplate, RenameDlgProc, &state) == IDOK) RenameArmyUnit(u->player, u->slot, state.text.c_str());
+    if (RunDialog(kRenameTemplate, RenameDlgProc, &state) == IDOK)
+        RenameArmyUnit(u->player, u->slot, state.text.c_str());
     RefillKeepingActive(dlg);
 }
 
@@ -366,7 +368,9 @@ bool CreateArmyDlgProc(DlgWindow* dlg, uint32_t message, WPARAM wParam, LPARAM) 
     const uint16_t code = HighWord(wParam);
     switch (id) {
     case kArmyCoreList:
-    case kArmyAuxList: ChooseInList(dlg, id, code); return true;
+    case kArmyAuxList:
+        ChooseInList(dlg, id, code);
+        return true;
     case kArmyNationFilter:
     case kArmyClassFilter:
         if (code == kDlgSelChange) ChooseArmyFilter(dlg, id);
@@ -374,7 +378,8 @@ bool CreateArmyDlgProc(DlgWindow* dlg, uint32_t message, WPARAM wParam, LPARAM) 
     case kArmyEquip:
         if (code == kDlgSelChange) SelectArmyEquipment(dlg, DlgListGetSel(dlg, kArmyEquip));
         return true;
-    default: break;
+    default:
+        break;
     }
     if (code != kDlgClicked) return false;
     if (id >= kArmyPlayerFirst && id < kArmyPlayerFirst + kNumPlayers) {
@@ -386,16 +391,24 @@ bool CreateArmyDlgProc(DlgWindow* dlg, uint32_t message, WPARAM wParam, LPARAM) 
         return true;
     }
     switch (id) {
-    case kArmyAdd: AddArmyUnit(dlg); break;
+    case kArmyAdd:
+        AddArmyUnit(dlg);
+        break;
     case kArmyReplace:
         if (SelectedRow(dlg) >= 0 && ActiveArmyUnit()) {
             SetUnitEquipment(ActivePlayer(), gActiveUnit, gArmyEquipment);
             RefillKeepingActive(dlg);
         }
         break;
-    case kArmyDelete: DeleteArmyUnit(dlg); break;
-    case kArmyDeleteArmy: DeleteWholeArmy(dlg); break;
-    case kArmyAddTransport: AddTransport(dlg); break;
+    case kArmyDelete:
+        DeleteArmyUnit(dlg);
+        break;
+    case kArmyDeleteArmy:
+        DeleteWholeArmy(dlg);
+        break;
+    case kArmyAddTransport:
+        AddTransport(dlg);
+        break;
     case kArmyDeleteTransport:
         if (UnitSlot* u = SelectedRow(dlg) >= 0 ? ActiveArmyUnit() : nullptr) {
             if (u->equipInUse == u->organicTransport) u->equipInUse = u->ownEquip;
@@ -405,15 +418,20 @@ bool CreateArmyDlgProc(DlgWindow* dlg, uint32_t message, WPARAM wParam, LPARAM) 
             RefillKeepingActive(dlg);
         }
         break;
-    case kArmyRename: RenameSelectedUnit(dlg); break;
-    case kArmyAuxCheck: SelectListOf(dlg, gArmyAuxMode == 0); break;
+    case kArmyRename:
+        RenameSelectedUnit(dlg);
+        break;
+    case kArmyAuxCheck:
+        SelectListOf(dlg, gArmyAuxMode == 0);
+        break;
     case kArmyQuit:
     case IDCANCEL:
         // What was typed for the active unit is kept, as a change of the selection would keep it.
         StoreArmyUnitEdits(dlg);
         EndDialog(dlg, kArmyQuit);
         break;
-    default: break; // Allied Army, Copy Unit, Up and Down do nothing
+    default:
+        break; // Allied Army, Copy Unit, Up and Down do nothing
     }
     return true;
 }
@@ -516,13 +534,8 @@ bool ChooseTransportDlgProc(DlgWindow* dlg, uint32_t message, WPARAM wParam, LPA
 bool RenameArmyUnit(int32_t player, int32_t slot, const char* name) {
     UnitSlot* u = GetUnit(player, slot);
     if (!u || u->state == kUnitStateFree || !name) return false;
-    std::string text = name;
-    for (char& c : text) {
-        uint8_t b = static_cast<uint8_t>(c);
-        if (!((b >= 0x20 && b < 0x7F) || b >= 0xA0)) c = ' ';
-    }
-    if (text.size() > static_cast<size_t>(kMaxArmyNameLength)) text.resize(kMaxArmyNameLength);
-    if (text.find_first_not_of(' ') == std::string::npos) return false;
+    std::string text = CleanScenarioText(name, kMaxArmyNameLength);
+    if (text.empty()) return false;
     int32_t index = AllocTextSlot(kTextScenario, 20);
     if (index < 0) return false;
     std::memcpy(gTextTables[kTextScenario].slots[index], text.c_str(), text.size() + 1);
@@ -551,19 +564,7 @@ Hotspot gArmyRows[kNumArmyRows + 1];
 
 Hotspot MakeArmyRow(uint16_t flags, int32_t l, int32_t t, int32_t r, int32_t b, int16_t shape, HotspotHandler click,
                     HotspotHandler hover = nullptr) {
-    return Hotspot{flags,
-                   static_cast<int16_t>(l),
-                   static_cast<int16_t>(t),
-                   static_cast<int16_t>(r),
-                   static_cast<int16_t>(b),
-                   shape,
-                   -1,
-                   0,
-                   EraseArmyRow,
-                   DrawArmyRow,
-                   click,
-                   nullptr,
-                   hover};
+    return ScreenRow(flags, l, t, r, b, shape, -1, EraseArmyRow, DrawArmyRow, click, nullptr, hover);
 }
 
 UnitSlot* ListedUnit(int32_t line) {
@@ -639,8 +640,7 @@ void ResetArmyEditor() {
         gArmyRows[kArmyRowLevelDown + i] = MakeArmyRow(0x5005, 416, 86 + dy, 440, 96 + dy, 232, LowerUnitLevel);
         gArmyRows[kArmyRowStrength + i] = MakeArmyRow(0x1805, 481, 89 + dy, 499, 97 + dy, -1, nullptr);
         gArmyRows[kArmyRowStrengthUp + i] = MakeArmyRow(0x1005, 456, 86 + dy, 480, 96 + dy, 231, RaiseUnitStrength);
-        gArmyRows[kArmyRowStrengthDown + i] =
-            MakeArmyRow(0x1005, 510, 86 + dy, 534, 96 + dy, 232, LowerUnitStrength);
+        gArmyRows[kArmyRowStrengthDown + i] = MakeArmyRow(0x1005, 510, 86 + dy, 534, 96 + dy, 232, LowerUnitStrength);
         gArmyRows[kArmyRowName + i] = MakeArmyRow(0x1001, 77, 89 + dy, 342, 96 + dy, -1, RenameListedUnit);
     }
     gArmyRows[kArmyRowAllLevel] = MakeArmyRow(0x1805, 390, 401, 408, 409, -1, nullptr);
@@ -681,8 +681,7 @@ void EnterArmyEditor() {
 }
 
 void DrawArmyEditor() {
-    if (!gRedrawBackground ||
-        !DrawShape(&gMainView, &gInterfaceShapes[kShapeEditScen], kArmyPictureFrame, 0, 0))
+    if (!gRedrawBackground || !DrawShape(&gMainView, &gInterfaceShapes[kShapeEditScen], kArmyPictureFrame, 0, 0))
         return;
     DrawButtons(gArmyRows);
     gRedrawBackground = 0;
@@ -815,9 +814,8 @@ void RenameListedUnit() {
     const char* name = GetUnitName(u);
     EditTextField(20, false, name ? name : "", DrawArmyNameField);
     gEditedNameLine = -1;
-    std::string text = gLineBuffer;
-    if (text.size() > 20) text.resize(20);
-    if (text.find_first_not_of(' ') != std::string::npos) {
+    const std::string text = CleanScenarioText(gLineBuffer, 20);
+    if (!text.empty()) {
         char** slots = gTextTables[kTextScenario].slots;
         int32_t index = -1;
         if ((u->flags & kUnitScenarioName) && u->nameIndex < kTextTableSlots && slots[u->nameIndex]) {

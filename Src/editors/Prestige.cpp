@@ -2,6 +2,7 @@
 // value under them.
 #include "editors/Prestige.h"
 
+#include "editors/EditorRows.h"
 #include "engine/Draw.h"
 #include "engine/Font.h"
 #include "engine/Gui.h"
@@ -32,19 +33,7 @@ void LeavePrestigeScreen() {
 }
 
 Hotspot Row(uint16_t flags, int32_t l, int32_t t, int32_t r, int32_t b, int16_t shape, HotspotHandler click) {
-    return Hotspot{flags,
-                   static_cast<int16_t>(l),
-                   static_cast<int16_t>(t),
-                   static_cast<int16_t>(r),
-                   static_cast<int16_t>(b),
-                   shape,
-                   -1,
-                   0,
-                   ErasePrestigeRow,
-                   DrawPrestigeValue,
-                   click,
-                   nullptr,
-                   nullptr};
+    return ScreenRow(flags, l, t, r, b, shape, -1, ErasePrestigeRow, DrawPrestigeValue, click, nullptr, nullptr);
 }
 
 void SetEveryTurn(int16_t value) {

@@ -3,6 +3,7 @@
 #include "editors/Settings.h"
 
 #include "editors/Editor.h"
+#include "editors/EditorRows.h"
 #include "editors/Editors.h"
 #include "engine/Draw.h"
 #include "engine/Font.h"
@@ -46,19 +47,8 @@ void HoverRow();
 
 Hotspot MakeRow(uint16_t flags, int32_t l, int32_t t, int32_t r, int32_t b, int16_t shape, int16_t help,
                 bool rightClick = false) {
-    return Hotspot{flags,
-                   static_cast<int16_t>(l),
-                   static_cast<int16_t>(t),
-                   static_cast<int16_t>(r),
-                   static_cast<int16_t>(b),
-                   shape,
-                   help,
-                   0,
-                   EraseSettingsRow,
-                   DrawSettingsRow,
-                   ClickRow,
-                   rightClick ? RightClickRow : nullptr,
-                   HoverRow};
+    return ScreenRow(flags, l, t, r, b, shape, help, EraseSettingsRow, DrawSettingsRow, ClickRow,
+                     rightClick ? RightClickRow : nullptr, HoverRow);
 }
 
 void SetSelected(int32_t row, bool on) {
@@ -128,9 +118,7 @@ void EditTitle() {
     gEditedRow = kSetRowTitle;
     EditTextField(kMaxSettingsTitle, false, "", DrawEditedField);
     gEditedRow = -1;
-    std::string text = gLineBuffer;
-    size_t a = text.find_first_not_of(' '), e = text.find_last_not_of(' ');
-    text = a == std::string::npos ? std::string() : text.substr(a, e - a + 1);
+    const std::string text = CleanScenarioText(gLineBuffer, kMaxSettingsTitle);
     if (!text.empty()) {
         char** slots = gTextTables[kTextScenario].slots;
         if (gScenario.title < 0 || gScenario.title >= kTextTableSlots) {
@@ -193,20 +181,22 @@ void ScrollDescription(int32_t first) {
     DrawDescription(false, gScenarioDescription);
 }
 
+// One of a pair of rows chosen, the other not.
+void ChoosePair(int32_t chosen, int32_t other) {
+    SetSelected(chosen, true);
+    SetSelected(other, false);
+    RedrawButton(chosen);
+    RedrawButton(other);
+}
+
 void SetSide(int32_t p, int32_t side) {
     gScenario.players[p].side = static_cast<uint8_t>(side);
-    SetSelected(PlayerRow(p, 1), side == 0);
-    SetSelected(PlayerRow(p, 2), side == 1);
-    RedrawButton(PlayerRow(p, 1));
-    RedrawButton(PlayerRow(p, 2));
+    ChoosePair(PlayerRow(p, side == 1 ? 2 : 1), PlayerRow(p, side == 1 ? 1 : 2));
 }
 
 void SetStance(int32_t p, int32_t stance) {
     gScenario.players[p].stance = static_cast<uint8_t>(stance);
-    SetSelected(PlayerRow(p, 8), stance == 1);
-    SetSelected(PlayerRow(p, 9), stance == 0);
-    RedrawButton(PlayerRow(p, 8));
-    RedrawButton(PlayerRow(p, 9));
+    ChoosePair(PlayerRow(p, stance == 1 ? 8 : 9), PlayerRow(p, stance == 1 ? 9 : 8));
 }
 
 void SetPlayerCount(int32_t p) {
@@ -217,10 +207,7 @@ void SetPlayerCount(int32_t p) {
 
 void SetGround(int32_t g) {
     gScenario.groundCondition = static_cast<uint8_t>(g);
-    SetSelected(kSetRowDryGround, g == 0);
-    SetSelected(kSetRowFrozenGround, g != 0);
-    RedrawButton(kSetRowDryGround);
-    RedrawButton(kSetRowFrozenGround);
+    ChoosePair(g == 0 ? kSetRowDryGround : kSetRowFrozenGround, g == 0 ? kSetRowFrozenGround : kSetRowDryGround);
 }
 
 void SetWeather(int32_t w) {
@@ -247,10 +234,14 @@ void ClickRow() {
     if (row < 0 || row >= kNumSettingsRows) return;
     if (row >= kSetRowPlayers && row < kSetRowPlayers + 40) {
         int32_t p = (row - kSetRowPlayers) / 10, k = (row - kSetRowPlayers) % 10;
-        if (k == 0) SetPlayerCount(p);
-        else if (k <= 2) SetSide(p, k - 1);
-        else if (k <= 7) SelectCountrySlot();
-        else SetStance(p, k == 8 ? 1 : 0);
+        if (k == 0)
+            SetPlayerCount(p);
+        else if (k <= 2)
+            SetSide(p, k - 1);
+        else if (k <= 7)
+            SelectCountrySlot();
+        else
+            SetStance(p, k == 8 ? 1 : 0);
         return;
     }
     if (row >= kSetRowFlags && row < kSetRowFlags + 14) {
@@ -258,31 +249,67 @@ void ClickRow() {
         return;
     }
     switch (row) {
-    case kSetRowTitle: EditTitle(); break;
+    case kSetRowTitle:
+        EditTitle();
+        break;
     case kSetRowMonth:
     case kSetRowDay:
     case kSetRowYear:
     case kSetRowTurns:
-    case kSetRowTurnsPerDay: ClickNumberRow(row); break;
-    case kSetRowMonthUp: StepMonth(1); break;
-    case kSetRowMonthDown: StepMonth(-1); break;
-    case kSetRowDayUp: StepDay(1); break;
-    case kSetRowDayDown: StepDay(-1); break;
-    case kSetRowYearUp: StepYear(1); break;
-    case kSetRowYearDown: StepYear(-1); break;
-    case kSetRowTurnsUp: StepTurnLimit(1); break;
-    case kSetRowTurnsDown: StepTurnLimit(-1); break;
-    case kSetRowPerDayUp: StepTurnsPerDay(1); break;
-    case kSetRowPerDayDown: StepTurnsPerDay(-1); break;
-    case kSetRowDryGround: SetGround(0); break;
-    case kSetRowFrozenGround: SetGround(1); break;
+    case kSetRowTurnsPerDay:
+        ClickNumberRow(row);
+        break;
+    case kSetRowMonthUp:
+        StepMonth(1);
+        break;
+    case kSetRowMonthDown:
+        StepMonth(-1);
+        break;
+    case kSetRowDayUp:
+        StepDay(1);
+        break;
+    case kSetRowDayDown:
+        StepDay(-1);
+        break;
+    case kSetRowYearUp:
+        StepYear(1);
+        break;
+    case kSetRowYearDown:
+        StepYear(-1);
+        break;
+    case kSetRowTurnsUp:
+        StepTurnLimit(1);
+        break;
+    case kSetRowTurnsDown:
+        StepTurnLimit(-1);
+        break;
+    case kSetRowPerDayUp:
+        StepTurnsPerDay(1);
+        break;
+    case kSetRowPerDayDown:
+        StepTurnsPerDay(-1);
+        break;
+    case kSetRowDryGround:
+        SetGround(0);
+        break;
+    case kSetRowFrozenGround:
+        SetGround(1);
+        break;
     case kSetRowWeather:
     case kSetRowWeather + 1:
     case kSetRowWeather + 2:
-    case kSetRowWeather + 3: SetWeather(row - kSetRowWeather); break;
-    case kSetRowDescription: EditScenarioDescription(); break;
-    case kSetRowTextUp: ScrollDescription(gSettingsFirstLine - 1); break;
-    case kSetRowTextDown: ScrollDescription(gSettingsFirstLine + 1); break;
+    case kSetRowWeather + 3:
+        SetWeather(row - kSetRowWeather);
+        break;
+    case kSetRowDescription:
+        EditScenarioDescription();
+        break;
+    case kSetRowTextUp:
+        ScrollDescription(gSettingsFirstLine - 1);
+        break;
+    case kSetRowTextDown:
+        ScrollDescription(gSettingsFirstLine + 1);
+        break;
     case kSetRowTextThumb:
     case kSetRowTextTrack: {
         ScrollBar bar = DescriptionBar();
@@ -290,9 +317,15 @@ void ClickRow() {
         ScrollDescription(gSettingsFirstLine);
         break;
     }
-    case kSetRowMapList: SetGameMode(kModeLoadMap, true); break;
-    case kSetRowLoad: OpenScenarioToLoad(); break;
-    case kSetRowLeave: LeaveEditor(); break;
+    case kSetRowMapList:
+        SetGameMode(kModeLoadMap, true);
+        break;
+    case kSetRowLoad:
+        OpenScenarioToLoad();
+        break;
+    case kSetRowLeave:
+        LeaveEditor();
+        break;
     case kSetRowContinue:
         if (CheckScenarioReady()) SetGameMode(kModeScenarioEditorMap, true);
         break;
@@ -300,7 +333,8 @@ void ClickRow() {
         ShowDescriptionPage();
         RedrawAll(true);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -376,8 +410,8 @@ void ResetSettings() {
         r[PlayerRow(p, 1)] = MakeRow(0x1005, 323, y, 343, y + 20, 280, 344);
         r[PlayerRow(p, 2)] = MakeRow(0x1005, 349, y, 369, y + 20, 281, 345);
         for (int32_t i = 0; i < 5; ++i)
-            r[PlayerRow(p, 3 + i)] =
-                MakeRow(0x1805, slotX[i][0], y, slotX[i][1], y + 20, 288, static_cast<int16_t>(i == 0 ? 346 : 347), true);
+            r[PlayerRow(p, 3 + i)] = MakeRow(0x1805, slotX[i][0], y, slotX[i][1], y + 20, 288,
+                                             static_cast<int16_t>(i == 0 ? 346 : 347), true);
         r[PlayerRow(p, 8)] = MakeRow(0x1005, 554, y, 574, y + 20, 285, 348);
         r[PlayerRow(p, 9)] = MakeRow(0x1005, 580, y, 600, y + 20, 286, 349);
     }
@@ -390,8 +424,7 @@ void ResetSettings() {
     r[kSetRowCountryPage].hover = nullptr;
     for (int32_t i = 0; i < 14; ++i) {
         int32_t x = 319 + 36 * (i % 7), y = i < 7 ? 236 : 263;
-        r[kSetRowFlags + i] =
-            MakeRow(0x1C20, x, y, x + 30, y + 20, 287, static_cast<int16_t>(kFlagCountries[i] - 1));
+        r[kSetRowFlags + i] = MakeRow(0x1C20, x, y, x + 30, y + 20, 287, static_cast<int16_t>(kFlagCountries[i] - 1));
     }
     r[kSetRowClosePage] = MakeRow(0x1420, 588, 204, 608, 224, 284, 104);
     r[kSetRowBackdrop] = MakeRow(0x0020, 0, 0, 640, 480, -1, -1);
@@ -485,16 +518,27 @@ void DrawSettingsRow(int32_t row) {
     case kSetRowTitle:
         if (gScenario.title >= 0) DrawTextF(h.left, h.top, &gMainView, "%s", GetText(kTextScenario, gScenario.title));
         return;
-    case kSetRowMonth: number(gScenario.month); return;
-    case kSetRowDay: number(gScenario.day); return;
-    case kSetRowYear: number(gScenario.year); return;
-    case kSetRowTurns: number(gScenario.turnLimits[2]); return;
-    case kSetRowTurnsPerDay: number(gScenario.turnsPerDay); return;
+    case kSetRowMonth:
+        number(gScenario.month);
+        return;
+    case kSetRowDay:
+        number(gScenario.day);
+        return;
+    case kSetRowYear:
+        number(gScenario.year);
+        return;
+    case kSetRowTurns:
+        number(gScenario.turnLimits[2]);
+        return;
+    case kSetRowTurnsPerDay:
+        number(gScenario.turnsPerDay);
+        return;
     case kSetRowDescription:
         if (!gCountryPageShown)
             PrintInBox(kFirstLabelBox + 6, kShadowColour, kTextColour, "%s", GetText(kTextGui, kTextDescriptionLabel));
         return;
-    default: break;
+    default:
+        break;
     }
     if (row >= kSetRowPlayers && row < kSetRowPlayers + 40) {
         int32_t p = (row - kSetRowPlayers) / 10, k = (row - kSetRowPlayers) % 10;

@@ -10,14 +10,13 @@
 #include <cstdint>
 
 constexpr int32_t kSetRowTitle = 0, kSetRowMonth = 1, kSetRowDay = 2, kSetRowYear = 3, kSetRowMonthUp = 4,
-                  kSetRowMonthDown = 5, kSetRowDayUp = 6, kSetRowDayDown = 7, kSetRowYearUp = 8,
-                  kSetRowYearDown = 9, kSetRowTurns = 10, kSetRowTurnsUp = 11, kSetRowTurnsDown = 12,
-                  kSetRowTurnsPerDay = 13, kSetRowPerDayUp = 14, kSetRowPerDayDown = 15, kSetRowDryGround = 16,
-                  kSetRowFrozenGround = 17, kSetRowWeather = 18, kSetRowDescription = 22, kSetRowTextUp = 23,
-                  kSetRowTextDown = 24, kSetRowTextThumb = 25, kSetRowTextTrack = 26, kSetRowPlayers = 27,
-                  kSetRowMapList = 67, kSetRowLoad = 68, kSetRowLeave = 69, kSetRowContinue = 70,
-                  kSetRowCountryPage = 71, kSetRowFlags = 72, kSetRowClosePage = 86, kSetRowBackdrop = 87,
-                  kNumSettingsRows = 88;
+                  kSetRowMonthDown = 5, kSetRowDayUp = 6, kSetRowDayDown = 7, kSetRowYearUp = 8, kSetRowYearDown = 9,
+                  kSetRowTurns = 10, kSetRowTurnsUp = 11, kSetRowTurnsDown = 12, kSetRowTurnsPerDay = 13,
+                  kSetRowPerDayUp = 14, kSetRowPerDayDown = 15, kSetRowDryGround = 16, kSetRowFrozenGround = 17,
+                  kSetRowWeather = 18, kSetRowDescription = 22, kSetRowTextUp = 23, kSetRowTextDown = 24,
+                  kSetRowTextThumb = 25, kSetRowTextTrack = 26, kSetRowPlayers = 27, kSetRowMapList = 67,
+                  kSetRowLoad = 68, kSetRowLeave = 69, kSetRowContinue = 70, kSetRowCountryPage = 71, kSetRowFlags = 72,
+                  kSetRowClosePage = 86, kSetRowBackdrop = 87, kNumSettingsRows = 88;
 // Rows of player p: count 27 + 10p, sides 28 + 10p (axis) and 29 + 10p (allied), country slots 30 + 10p ..
 // 34 + 10p, stances 35 + 10p (offensive) and 36 + 10p (defensive).
 constexpr int32_t PlayerRow(int32_t player, int32_t offset) {

@@ -2,6 +2,7 @@
 #include "editors/editmenu.h"
 
 #include "editors/Editmap.h"
+#include "editors/EditorRows.h"
 #include "editors/EquipEditor.h"
 #include "editors/Parse.h"
 #include "engine/Font.h"
@@ -25,22 +26,7 @@ void EndProgram() {
     endgame(__LINE__, __FILE__);
 }
 
-constexpr Hotspot Row(uint16_t flags, int16_t top, int16_t shape, int16_t help, int16_t key, HotspotHandler click,
-                      HotspotHandler rightClick) {
-    return {flags,
-            610,
-            top,
-            632,
-            static_cast<int16_t>(top + 22),
-            shape,
-            help,
-            key,
-            DrawPanelBackground,
-            nullptr,
-            click,
-            rightClick,
-            ShowButtonHelp};
-}
+constexpr auto Row = EditorColumnRow;
 
 const Hotspot kRowsAtStart[kNumEditMenuRows + 1] = {
     // The map area is stored disabled and hidden.

@@ -3,8 +3,8 @@
 
 #include "editors/EquipEditor.h"
 #include "engine/Text.h"
-#include "screens/UnitPanel.h"
 #include "rules/Equip.h"
+#include "screens/UnitPanel.h"
 
 #include <cstring>
 
@@ -14,9 +14,7 @@ class ArmyDialogTest : public EditorGameFixture {
   protected:
     void SetUp() override {
         EditorGameFixture::SetUp();
-        ToEditorMenu();
-        Run(ClickOn(GetEditorMenuRows()[kEditRowScenarioEditor]), 300);
-        ASSERT_EQ(gGameMode, kModeScenarioEditor);
+        OpenFromMenu(kEditRowScenarioEditor, kModeScenarioEditor);
         // Player 2 (Germany) without units, so that its lists hold what the script adds.
         for (UnitSlot& u : gUnits[1])
             if (u.state != kUnitStateFree) RemoveUnit(&u, false);

@@ -37,6 +37,12 @@ class EditorGameFixture : public GameFixture {
         Run("key ctrl+e\nwait 100", 300);
         ASSERT_EQ(gGameMode, kModeEditorMenu);
     }
+    // The editor menu, then one of its buttons, which opens the mode given.
+    void OpenFromMenu(int32_t row, int32_t mode) {
+        ToEditorMenu();
+        Run(ClickOn(GetEditorMenuRows()[row]), 300);
+        ASSERT_EQ(gGameMode, mode);
+    }
     // The screen point of a hex's centre in the map view, the view moved to show it first.
     static std::string At(int32_t x, int32_t y) {
         int32_t px = 0, py = 0;

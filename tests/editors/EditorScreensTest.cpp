@@ -1,5 +1,6 @@
 // The editor menu reached from the map screen, the prestige-per-turn screen and the load-map list, through the
 // real main loop; and the equipment text import through its file dialog.
+#include "EditorGameFixture.h"
 #include "editors/Editors.h"
 #include "editors/EquipEditor.h"
 #include "editors/Loadmap.h"
@@ -12,38 +13,24 @@
 #include "rules/Equip.h"
 #include "rules/Hex.h"
 #include "rules/ScenarioList.h"
-#include "support/GameFixture.h"
 
 #include <cstring>
 
 namespace {
 
-const char kToMapScreen[] = "wait 300\nclick 303 442\nwait 300\nclick 170 255\nwait 100\nclick 591 443\nwait 300\n"
-                            "click 320 240\nwait 200\nkey esc\nwait 200\n";
-
 std::vector<std::string> gPrinted;
 
-class EditorScreensTest : public GameFixture {
+class EditorScreensTest : public EditorGameFixture {
   protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        ResetEditorMenu();
-        ResetPrestigeScreen();
-        ResetLoadMapScreen();
+        EditorGameFixture::SetUp();
         gPrinted.clear();
         SetPrintInBoxObserver(
             [](int32_t box, const char* text) { gPrinted.push_back(std::to_string(box) + " " + text); });
     }
     void TearDown() override {
         SetPrintInBoxObserver(nullptr);
-        GameFixture::TearDown();
-    }
-    void ToEditorMenu() {
-        Run(kToMapScreen, 3000);
-        ASSERT_EQ(gGameMode, kModeMap);
-        gFogOfWar = 1;
-        Run("key ctrl+e\nwait 100", 300);
-        ASSERT_EQ(gGameMode, kModeEditorMenu);
+        EditorGameFixture::TearDown();
     }
     static std::string Click(const Hotspot& h) { return ClickOn(h); }
     static bool Printed(const std::string& line) {

@@ -13,13 +13,13 @@ class MapEditorTest : public EditorGameFixture {
   protected:
     void SetUp() override {
         EditorGameFixture::SetUp();
-        ToEditorMenu();
-        Run(ClickOn(GetEditorMenuRows()[kEditRowMapEditor]), 300);
-        ASSERT_EQ(gGameMode, kModeMapEditor);
+        OpenFromMenu(kEditRowMapEditor, kModeMapEditor);
     }
     static const Hotspot& Row(int row) { return GetMapEditorRows()[row]; }
     static uint8_t Roads(int x, int y) { return GetMapHex(x, y)->roads; }
-    static uint8_t Bit(int x1, int y1, int x2, int y2) { return static_cast<uint8_t>(1u << GetHexDirection(x1, y1, x2, y2)); }
+    static uint8_t Bit(int x1, int y1, int x2, int y2) {
+        return static_cast<uint8_t>(1u << GetHexDirection(x1, y1, x2, y2));
+    }
     // Pixels of the road colour on the map surface.
     static int RoadPixels() {
         int n = 0;
@@ -190,7 +190,8 @@ TEST_F(MapEditorTest, AMapPaintedByScriptSavesAndLoadsByteForByte) {
     // Loaded again through the open chooser, the map writes the same bytes.
     Run(ClickOn(Row(kMapEdRowFill)), 300); // spoil it first
     ASSERT_NE(MapFileImage(), saved);
-    Run(ClickOn(Row(kMapEdRowLoad)) + "dialog 900\ncontrol 10\ncontrol 10 1\ncontrol 12\ntype valley.map\nkey enter\ndialog 0",
+    Run(ClickOn(Row(kMapEdRowLoad)) +
+            "dialog 900\ncontrol 10\ncontrol 10 1\ncontrol 12\ntype valley.map\nkey enter\ndialog 0",
         1000);
     EXPECT_EQ(MapFileImage(), saved);
     // The game's own loader takes it from the scenario folder.
@@ -219,7 +220,7 @@ TEST_F(MapEditorTest, AMapTheGameWouldRefuseIsNotSaved) {
         const int16_t picture = gCurrentMap;
         c.spoil();
         size_t boxes = Boxes();
-                Run("answer ok\n" + ClickOn(Row(kMapEdRowSave)), 500);
+        Run("answer ok\n" + ClickOn(Row(kMapEdRowSave)), 500);
         EXPECT_EQ(Boxes(), boxes + 1) << c.what;
         EXPECT_NE(LastBox().find(c.message), std::string::npos) << c.what << ": " << LastBox();
         EXPECT_TRUE(PlatListFolder(folder, "*.map").size() == 2) << c.what; // the demo's two maps alone

@@ -18,9 +18,7 @@ class ScenarioEditorTest : public EditorGameFixture {
   protected:
     void SetUp() override {
         EditorGameFixture::SetUp();
-        ToEditorMenu();
-        Run(ClickOn(GetEditorMenuRows()[kEditRowScenarioEditor]), 300);
-        ASSERT_EQ(gGameMode, kModeScenarioEditor);
+        OpenFromMenu(kEditRowScenarioEditor, kModeScenarioEditor);
     }
     static const Hotspot& Row(int row) { return GetScenarioEditorRows()[row]; }
     static ScenarioHex& Hex(int x, int y) { return *GetScenarioHex(x, y); }
@@ -44,8 +42,9 @@ TEST_F(ScenarioEditorTest, TheFirstOkArmsTheStampAndARightClickStillOpensTheDial
     EXPECT_EQ(Hex(3, 3).bits, before.bits);
     EXPECT_EQ(gStampArmed, 0);
     // The dialog's OK applies owner, supply, deployment, victory, airfield, nation and name.
-    HexDialog(3, 3, "control 5007\ncontrol 101\ncontrol 201\ncontrol 2001\ncontrol 204\ncontrol 7050\n" +
-                        TypeName("Hill 112"));
+    HexDialog(3, 3,
+              "control 5007\ncontrol 101\ncontrol 201\ncontrol 2001\ncontrol 204\ncontrol 7050\n" +
+                  TypeName("Hill 112"));
     const uint32_t bits = Hex(3, 3).bits;
     EXPECT_EQ(HexNation(bits), 8); // Germany, the eighth nation
     EXPECT_EQ(HexOwner(bits), 2);
@@ -143,7 +142,8 @@ TEST_F(ScenarioEditorTest, TheLabelsShowDeploymentZonesAndEachEditedHexsFlags) {
         const char* flags;
     };
     const Case cases[] = {
-        {1, 1, " 0 2", ""}, {2, 1, " 1", ""}, {3, 1, "", "p2 s1 s4  axis allied"}, {4, 1, "", " allied"}, {5, 1, "", ""},
+        {1, 1, " 0 2", ""},    {2, 1, " 1", ""}, {3, 1, "", "p2 s1 s4  axis allied"},
+        {4, 1, "", " allied"}, {5, 1, "", ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DeployLabelText(c.x, c.y), c.deploy) << c.x;
@@ -176,7 +176,9 @@ TEST_F(ScenarioEditorTest, ThePropertiesDialogKeepsItsFieldsInRange) {
     for (const Case& c : cases) {
         int day, month, year, perDay, turns;
         std::sscanf(c.typed, "%d %d %d %d %d", &day, &month, &year, &perDay, &turns);
-        auto field = [](int id, int v) { return "dblcontrol " + std::to_string(id) + "\ntype " + std::to_string(v) + "\n"; };
+        auto field = [](int id, int v) {
+            return "dblcontrol " + std::to_string(id) + "\ntype " + std::to_string(v) + "\n";
+        };
         Run(ClickOn(Row(kScenEdRowProperties)) + "dialog 114\n" + field(kPropDay, day) + field(kPropMonth, month) +
                 field(kPropYear, year) + field(kPropTurnsPerDay, perDay) + field(kPropTurnsFirst + 2, turns) +
                 "control 1056\ndialog 0",
@@ -208,7 +210,8 @@ TEST_F(ScenarioEditorTest, SavesGoToTheUserFolderOnlyWhenTheGameWouldLoadTheScen
     const size_t scenariosBefore = PlatListFolder(user, "*.scn").size();
     // An empty title: the properties dialog refuses with its message and writes nothing.
     size_t boxes = Boxes();
-        Run("answer ok\n" + ClickOn(Row(kScenEdRowProperties)) + "dialog 114\ndblcontrol 1125\nkey delete\ncontrol 4\ncontrol 1056\ndialog 0",
+    Run("answer ok\n" + ClickOn(Row(kScenEdRowProperties)) +
+            "dialog 114\ndblcontrol 1125\nkey delete\ncontrol 4\ncontrol 1056\ndialog 0",
         1000);
     EXPECT_EQ(Boxes(), boxes + 1);
     EXPECT_NE(LastBox().find("You must describe scenario before save."), std::string::npos);
@@ -222,8 +225,18 @@ TEST_F(ScenarioEditorTest, SavesGoToTheUserFolderOnlyWhenTheGameWouldLoadTheScen
     const Case cases[] = {
         {"no title", [] { gScenario.title = -1; }, "needs a title"},
         {"a map that is not there", [] { std::strcpy(gScenario.mapFile, "nowhere.map"); }, "needs a map"},
-        {"no player", [] { for (ScenarioPlayer& p : gScenario.players) p.countries[0] = 0; }, "at least one player"},
-        {"31 June", [] { gScenario.month = 6; gScenario.day = 31; }, "not a day of the calendar"},
+        {"no player",
+         [] {
+             for (ScenarioPlayer& p : gScenario.players)
+                 p.countries[0] = 0;
+         },
+         "at least one player"},
+        {"31 June",
+         [] {
+             gScenario.month = 6;
+             gScenario.day = 31;
+         },
+         "not a day of the calendar"},
         {"four turns a day", [] { gScenario.turnsPerDay = 4; }, "turns per day"},
         {"no turns", [] { gScenario.turnLimits[1] = 0; }, "turn limit"},
     };
@@ -232,7 +245,7 @@ TEST_F(ScenarioEditorTest, SavesGoToTheUserFolderOnlyWhenTheGameWouldLoadTheScen
         good = gScenario;
         c.spoil();
         boxes = Boxes();
-                Run("answer ok\n" + ClickOn(Row(kScenEdRowSave)), 500);
+        Run("answer ok\n" + ClickOn(Row(kScenEdRowSave)), 500);
         EXPECT_EQ(Boxes(), boxes + 1) << c.what;
         EXPECT_NE(LastBox().find(c.message), std::string::npos) << c.what << ": " << LastBox();
         EXPECT_EQ(PlatListFolder(user, "*.scn").size(), scenariosBefore) << c.what;
@@ -253,17 +266,18 @@ TEST_F(ScenarioEditorTest, UnsavedWorkIsAskedAboutBeforeItGoes) {
     EXPECT_TRUE(IsScenarioChanged());
     // Clearing the scenario in the properties dialog asks first; No keeps it.
     size_t boxes = Boxes();
-        Run("answer no\n" + ClickOn(Row(kScenEdRowProperties)) + "dialog 114\ncontrol 5\ncontrol 1056\ndialog 0", 1000);
+    Run("answer no\n" + ClickOn(Row(kScenEdRowProperties)) + "dialog 114\ncontrol 5\ncontrol 1056\ndialog 0", 1000);
     EXPECT_EQ(Boxes(), boxes + 1);
     EXPECT_TRUE(Hex(2, 2).bits & (1u << kHexDeployBit));
     // The program's end from the right button asks too; No keeps the editor.
-        Run(std::string("answer no\nrclick ") + std::to_string((Row(kScenEdRowClearAll).left + Row(kScenEdRowClearAll).right) / 2) + " " +
+    Run(std::string("answer no\nrclick ") +
+            std::to_string((Row(kScenEdRowClearAll).left + Row(kScenEdRowClearAll).right) / 2) + " " +
             std::to_string((Row(kScenEdRowClearAll).top + Row(kScenEdRowClearAll).bottom) / 2) + "\nwait 50",
         300);
     EXPECT_EQ(Boxes(), boxes + 2);
     EXPECT_EQ(gGameMode, kModeScenarioEditor);
     // Yes lets the clearing go on.
-        Run("answer yes\n" + ClickOn(Row(kScenEdRowProperties)) + "dialog 114\ncontrol 5\ncontrol 1056\ndialog 0", 1000);
+    Run("answer yes\n" + ClickOn(Row(kScenEdRowProperties)) + "dialog 114\ncontrol 5\ncontrol 1056\ndialog 0", 1000);
     EXPECT_EQ(Hex(2, 2).bits, 0u);
     EXPECT_EQ(CountAllUnits(), 0);
 }
@@ -284,11 +298,11 @@ TEST_F(ScenarioEditorTest, AScenarioBuiltByScriptSavesLoadsAgainAndPlaysToAResul
         return "control " + std::to_string(id) + "\ncontrol " + std::to_string(id) + " " + std::to_string(row) + "\n";
     };
     Run(ClickOn(Row(kScenEdRowProperties)) + "dialog 114\ncontrol 5\n" + field(kPropTitle, "Mill Race") +
-            "control 6\ndialog 900\ncontrol 12\ntype map01.map\nkey enter\ndialog 114\n" +
-            field(kPropDay, "14") + field(kPropMonth, "6") + field(kPropYear, "44") + field(kPropTurnsPerDay, "1") +
+            "control 6\ndialog 900\ncontrol 12\ntype map01.map\nkey enter\ndialog 114\n" + field(kPropDay, "14") +
+            field(kPropMonth, "6") + field(kPropYear, "44") + field(kPropTurnsPerDay, "1") +
             field(kPropTurnsFirst, "2") + field(kPropTurnsFirst + 1, "3") + field(kPropTurnsFirst + 2, "4") +
-            pick(kPropCountryFirst, 10) + "control 7000\n" + pick(kPropStanceFirst, 1) + pick(kPropCountryFirst + 5, 8) +
-            "control 1056\ndialog 0",
+            pick(kPropCountryFirst, 10) + "control 7000\n" + pick(kPropStanceFirst, 1) +
+            pick(kPropCountryFirst + 5, 8) + "control 1056\ndialog 0",
         4000);
     ASSERT_STREQ(gScenario.title >= 0 ? GetText(kTextScenario, gScenario.title) : "", "Mill Race");
     ASSERT_STREQ(gScenario.mapFile, "map01.map");

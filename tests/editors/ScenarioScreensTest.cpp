@@ -344,8 +344,8 @@ TEST_F(ArmyScreenTest, LevelAndStrengthWrapAndTheArmyWideValuesReachEveryUnit) {
         uint8_t level, strength, levelAfter, strengthAfter;
     };
     const Case cases[] = {
-        {"level 5 up", kArmyRowLevelUp, 5, 10, 1, 10},    {"level 0 down", kArmyRowLevelDown, 0, 10, 5, 10},
-        {"level 2 up", kArmyRowLevelUp, 2, 10, 3, 10},    {"strength 10 up", kArmyRowStrengthUp, 0, 10, 0, 1},
+        {"level 5 up", kArmyRowLevelUp, 5, 10, 1, 10},          {"level 0 down", kArmyRowLevelDown, 0, 10, 5, 10},
+        {"level 2 up", kArmyRowLevelUp, 2, 10, 3, 10},          {"strength 10 up", kArmyRowStrengthUp, 0, 10, 0, 1},
         {"strength 1 down", kArmyRowStrengthDown, 0, 1, 0, 10}, {"strength 4 down", kArmyRowStrengthDown, 0, 4, 0, 3},
     };
     for (const Case& c : cases) {
