@@ -13,8 +13,19 @@
 // scenario editor have them: 22 pixels square at x 610, over the panel's background, with its help on hover.
 constexpr Hotspot EditorColumnRow(uint16_t flags, int16_t top, int16_t shape, int16_t help, int16_t key,
                                   HotspotHandler click, HotspotHandler rightClick) {
-    return {flags,        610,        top, 632, static_cast<int16_t>(top + 22), shape, help, key, DrawPanelBackground,
-            nullptr,      click,      rightClick, ShowButtonHelp};
+    return {flags,
+            610,
+            top,
+            632,
+            static_cast<int16_t>(top + 22),
+            shape,
+            help,
+            key,
+            DrawPanelBackground,
+            nullptr,
+            click,
+            rightClick,
+            ShowButtonHelp};
 }
 
 // A row of a game-drawn screen from its rectangle (inclusive) and its handlers.
