@@ -199,9 +199,11 @@ bool StartSelectedScenario() {
         MakeUserScenarioPath(entry->file, path);
     else
         MakeScenarioPath(entry->file, path);
-    if (gEditorMode && entry->description) {
+    if (gEditorMode) {
+        // The editor takes the scenario's description, or none: never the one of the scenario before.
         std::memset(gScenarioDescription, 0, sizeof gScenarioDescription);
-        std::memcpy(gScenarioDescription, entry->description, strnlen(entry->description, kDescriptionCopy));
+        if (entry->description)
+            std::memcpy(gScenarioDescription, entry->description, strnlen(entry->description, kDescriptionCopy));
     }
     // The players are needed after the list is gone.
     ScenarioPlayer players[4];

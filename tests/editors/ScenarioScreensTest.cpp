@@ -205,6 +205,22 @@ TEST_F(SettingsTest, TheMapScreenWantsAMapAndATitle) {
     EXPECT_EQ(gEditorMode, 0);
 }
 
+TEST_F(SettingsTest, AUserScenarioLoadsIntoTheEditorWithItsDescription) {
+    std::strcpy(gScenarioDescription, "left from before");
+    Run(ClickOn(Row(kSetRowLoad)), 500);
+    ASSERT_EQ(gGameMode, kModeUserScenarios);
+    // The user-scenario folder's one scenario, "Night at Kell Ford".
+    Run(ClickOn(gScenarioRows[0]) + ClickOn(gScenarioRows[kScenarioStartRow]), 1000);
+    ASSERT_EQ(gGameMode, kModeScenarioSettings);
+    EXPECT_STREQ(GetText(kTextScenario, gScenario.title), "Night at Kell Ford");
+    EXPECT_NE(std::strstr(gScenarioDescription, "Kell"), nullptr);
+    EXPECT_GT(CountAllUnits(), 0);
+    // Loaded, it is the scenario a leave compares with.
+    EXPECT_FALSE(IsScenarioChanged());
+    Run(ClickOn(Row(kSetRowDayUp)), 100);
+    EXPECT_TRUE(IsScenarioChanged());
+}
+
 // ---- The map screen ----
 
 class EditorMapTest : public SettingsTest {
