@@ -24,6 +24,7 @@
 #include "screens/Screens.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -709,7 +710,11 @@ void DrawArmyRow(int32_t row) {
     } else if (row == kArmyRowAllStrength) {
         value = gScenario.players[ActivePlayer()].armyStrength;
     }
-    if (value >= 0) DrawTextF(h.left, h.top, &gMainView, "%d", value);
+    if (value < 0) return;
+    // Centred in its field, clear of the buttons beside it.
+    char text[8];
+    std::snprintf(text, sizeof text, "%d", value);
+    DrawTextF((h.left + h.right + 1) / 2 - GetTextWidth(text) / 2, h.top, &gMainView, "%s", text);
 }
 
 void PrintArmyNames() {
