@@ -81,6 +81,7 @@ void InitBridgeSites() {
 
 // Scenario files hold the header and at most 8 lists of 100 units; anything past that is never read.
 constexpr size_t kMaxScenarioFileSize = kScenarioHeaderSize + 8 * kUnitsPerPlayer * kUnitSlotSize + 65536;
+constexpr size_t kMaxStringsFileSize = 1u << 20;
 
 bool ReadMapBytes(const char* path, GameMap& out) {
     std::vector<uint8_t> data;
@@ -738,8 +739,18 @@ bool SaveScenario(const char* path, bool writeDescription) {
     }
     char strings[kPathSize];
     MakeScenarioStringsPath(path, strings);
-    // The strings go first: the scenario file is the one the scenario list finds.
-    if (!SaveScenarioStrings(strings) || !ReplaceFileContents(path, out.data(), out.size())) return false;
+    // The strings go first: the scenario file is the one the scenario list finds. When the scenario file cannot
+    // be written the strings file goes back to what it was, so that no scenario is left with another's names.
+    std::vector<uint8_t> oldStrings;
+    const bool hadStrings = PlatFileExists(strings);
+    const bool keptStrings = hadStrings && PlatReadFile(strings, oldStrings, kMaxStringsFileSize);
+    if (!SaveScenarioStrings(strings)) return false;
+    if (!ReplaceFileContents(path, out.data(), out.size())) {
+        const bool putBack = keptStrings ? PlatWriteFileAtomic(strings, oldStrings.data(), oldStrings.size())
+                                         : !hadStrings && PlatDeleteFile(strings);
+        if (!putBack) Logf("SaveScenario : could not put back %s \n", strings);
+        return false;
+    }
     if (!writeDescription) return true;
     if (!IsPlainFileName(gScenario.descriptionFile, sizeof gScenario.descriptionFile)) {
         Logf("SaveScenario : no description name \n");
