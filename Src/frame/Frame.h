@@ -29,9 +29,10 @@ bool LoadInterfaceSettings();
 extern const PlatAccel* gAccelTable;
 extern int32_t gAccelCount;
 
-// Connects every layer's seams: the mode table, the game's window procedure, the view, the replay's end of the
-// outbox (the network's end is WinMain's, so that tests that start the game in-process keep their capture), the
-// background ticks, the click sound, the turn clock's probe and the modules' shutdown.
+// Connects every layer's seams: the mode table, the game's window procedure, the view, the save lists' way to the
+// scenario editor's files, the replay's end of the outbox (the network's end is WinMain's, so that tests that
+// start the game in-process keep their capture), the background ticks, the click sound, the turn clock's probe and
+// the modules' shutdown.
 void ConnectLayers();
 // Fills the mode table with the screens' routines (frame/Modes.cpp).
 void FillModeTable();

@@ -2,6 +2,7 @@
 // the routines of the layer above that owns it.
 #include "frame/Frame.h"
 
+#include "editors/Editor.h"
 #include "engine/Dialog.h"
 #include "engine/Draw.h"
 #include "engine/Font.h"
@@ -32,6 +33,7 @@
 #include "rules/ScenarioList.h"
 #include "rules/Unit.h"
 #include "screens/GameView.h"
+#include "screens/SaveList.h"
 #include "screens/mainmenu.h"
 #include "sound/Sound.h"
 #include "svl/Src/Svl.h"
@@ -60,6 +62,8 @@ void ConnectLayers() {
     FillModeTable();
     SetGameWindowProc(GameWndProc);
     ConnectScreens();
+    // The save and load lists write and read the scenario while the editor runs.
+    SetScenarioFileHandlers({SaveScenarioFromList, LoadScenarioFromList, ConfirmScenarioDiscard});
     ConnectReplayOutbox();
     SetTick(Tick::Network, ReceiveMessages);
     SetTick(Tick::Music, UpdateMusic);

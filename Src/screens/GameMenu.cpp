@@ -53,7 +53,13 @@ void SetSelected(int32_t row, bool on) {
     h.flags = static_cast<uint16_t>(on ? (h.flags | kHotSelected) : (h.flags & ~kHotSelected));
 }
 
+// The scenario editor's unsaved work is asked about before the menu leaves it.
+bool MayLeave(const char* what) {
+    return !gEditorMode || MayDiscardEditorWork(what);
+}
+
 void QuitToStartScreen() {
+    if (!MayLeave("Leave the scenario editor")) return;
     LeaveNetworkGame();
     SetGameMode(kModeStart, true);
 }
@@ -127,7 +133,7 @@ void ConfirmGameMenu() {
         SetGameMode(kModeSaveList, true);
         break;
     case kMenuLeaveRow:
-        if (RunYesNoBox(GetText(kTextGui, kTextReallyLeave), kYesNoQuestion)) {
+        if (MayLeave("Quit the game") && RunYesNoBox(GetText(kTextGui, kTextReallyLeave), kYesNoQuestion)) {
             LeaveNetworkGame();
             endgame(__LINE__, __FILE__);
         } else {

@@ -92,7 +92,7 @@ int32_t gTitleText = kTextSaveGame;
 // The last click on a list row: when, and on which entry.
 uint32_t gLastRowClickMs = 0;
 int32_t gLastClickedEntry = -1;
-ScenarioFileHandlers gScenarioFiles = {nullptr, nullptr};
+ScenarioFileHandlers gScenarioFiles = {nullptr, nullptr, nullptr};
 
 [[maybe_unused]] const bool kRowsReady = (ResetSaveListScreen(), true);
 
@@ -389,7 +389,8 @@ void SaveUnderTypedName() {
     const bool fresh = IsNewFileEntry(entry);
     const std::string oldName = fresh ? std::string() : gSaveList[entry].name;
     const char* oldDescription = fresh ? nullptr : gSaveList[entry].text;
-    if (end == NameEnd::SameRow) {
+    // A scenario's description is typed on its settings screen, and is longer than the list's.
+    if (end == NameEnd::SameRow || gKind == kSaveKindScenario) {
         KeepDescription(oldDescription);
     } else {
         ShowTypedName(name.c_str(), false);
@@ -491,6 +492,10 @@ bool IsNewFileEntry(int32_t entry) {
 
 void SetScenarioFileHandlers(const ScenarioFileHandlers& handlers) {
     gScenarioFiles = handlers;
+}
+
+bool MayDiscardEditorWork(const char* what) {
+    return !gScenarioFiles.confirmDiscard || gScenarioFiles.confirmDiscard(what);
 }
 
 void EnterSaveLoadScreen() {
@@ -672,6 +677,10 @@ bool LoadSaveListEntry(int32_t entry) {
     char path[kPathSize];
     if (!MakeEntryPath(name.c_str(), path)) return false;
     if (gKind == kSaveKindScenario) {
+        if (!MayDiscardEditorWork("Load another scenario")) {
+            RedrawAll(true);
+            return false;
+        }
         if (!gScenarioFiles.load || !gScenarioFiles.load(path)) {
             ReportLoadFailure(name.c_str());
             return false;

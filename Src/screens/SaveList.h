@@ -63,13 +63,19 @@ bool IsAcceptableSaveName(const char* name);
 bool LoadSaveListEntry(int32_t entry);
 
 // The scenario editor's files: the list of mode 10, and the save and load lists while the editor runs, show the
-// scenarios of the user-scenario folder and write and read them through what the editor registers here (a full
-// path in that folder). Without them the list writes and reads nothing.
+// scenarios of the user-scenario folder and write and read them through what the editor registers here at
+// start-up (a full path in that folder). Without them the list writes and reads nothing. The scenario's
+// description is the one of its settings screen: in the editor the list asks for the name only. Before a loaded
+// scenario, or the game menu's way out, replaces the editor's unsaved work, confirmDiscard asks (true: go on;
+// what names what would happen, "Load another scenario"); without it nothing is asked.
 struct ScenarioFileHandlers {
     bool (*save)(const char* path);
     bool (*load)(const char* path);
+    bool (*confirmDiscard)(const char* what) = nullptr;
 };
 void SetScenarioFileHandlers(const ScenarioFileHandlers& handlers);
+// True when the editor holds no scenario work that would be lost, or its designer lets it go.
+bool MayDiscardEditorWork(const char* what);
 
 // ---- The game menu ----
 constexpr int32_t kMenuQuitRow = 0, kMenuLoadRow = 1, kMenuSaveRow = 2, kMenuLeaveRow = 3, kMenuOkRow = 4,

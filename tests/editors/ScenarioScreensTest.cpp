@@ -335,6 +335,94 @@ TEST_F(EditorMapTest, TheOtherScreensReturnHereKeepingModeAndPlayer) {
     EXPECT_EQ(gMenuReturnMode, kModeScenarioEditorMap);
 }
 
+// The settings screen's road saves through the game menu's save list: the scenario, its strings and its
+// description go into the user-scenario folder, where the scenario list finds them, and the load list brings the
+// scenario back, asking first about the work it would replace.
+TEST_F(EditorMapTest, TheGameMenusListsSaveTheScenarioIntoTheUserFolderAndLoadItBack) {
+    const std::string users = gUserScenarioFolder;
+    const auto folder = [&] {
+        std::string names;
+        for (const PlatFindEntry& f : PlatListFolder(users, "*"))
+            if (f.name != "." && f.name != "..") names += f.name + (f.isFolder ? "/ " : " ");
+        return names;
+    };
+    const auto openList = [&](int32_t menuRow, int32_t mode) {
+        Run(ClickOn(Row(kEdMapRowGameMenu)), 300);
+        ASSERT_EQ(gGameMode, kModeGameMenu);
+        Run(ClickOn(GetGameMenuRows()[menuRow]) + ClickOn(GetGameMenuRows()[kMenuOkRow]), 300);
+        ASSERT_EQ(gGameMode, mode);
+        ASSERT_EQ(GetSaveListKind(), kSaveKindScenario);
+    };
+    const auto list = [] {
+        std::string names;
+        for (int32_t i = 0; i < gNumSaveEntries; ++i)
+            names += std::string(gSaveList[i].name) + " ";
+        return names;
+    };
+    // An older file of that name, and a folder where another save would go.
+    WriteFileBytes(users + "ridge.scn", {'o', 'l', 'd'});
+    ASSERT_TRUE(PlatMakeFolder(users + "held.scn"));
+    std::strcpy(gScenarioDescription, "Two armies meet on a ridge.");
+    Run(ClickHex(4, 4), 300);
+    ASSERT_EQ(HexOwner(Bits(4, 4)), 1);
+    ASSERT_TRUE(IsScenarioChanged());
+
+    // A save that cannot be written says so, leaves the list up and the work unsaved.
+    openList(kMenuSaveRow, kModeSaveList);
+    EXPECT_EQ(list(), "[New file] held.scn kellford.scn ridge.scn ");
+    const size_t boxes = Boxes();
+    Run("answer ok\nanswer ok\n" + ClickOn(GetSaveListRows()[0]) + "type held\nkey enter\nwait 100", 500);
+    EXPECT_EQ(gGameMode, kModeSaveList);
+    EXPECT_GT(Boxes(), boxes);
+    EXPECT_TRUE(IsScenarioChanged());
+    EXPECT_EQ(folder(), "held.scn/ kellford.ply kellford.scn kellford.txt ridge.scn ");
+    Run(ClickOn(GetSaveListRows()[kSaveCancelRow]), 300);
+    ASSERT_EQ(gGameMode, kModeScenarioEditorMap);
+
+    // The name is all the list asks for: the description is the settings screen's. The new files replace the
+    // old one whole, with nothing left beside them.
+    openList(kMenuSaveRow, kModeSaveList);
+    Run(ClickOn(GetSaveListRows()[0]) + "type ridge\nkey enter\nwait 200\nclick 320 300\nwait 100", 800);
+    EXPECT_EQ(gGameMode, kModeScenarioEditorMap);
+    EXPECT_FALSE(IsScenarioChanged());
+    EXPECT_EQ(folder(), "held.scn/ kellford.ply kellford.scn kellford.txt ridge.ply ridge.scn ridge.txt ");
+    EXPECT_GT(ReadFileBytes(users + "ridge.scn").size(), kScenarioHeaderSize - 1);
+    uint8_t fromPly = 0;
+    char* description = ReadScenarioDescription((users + "ridge.scn").c_str(), fromPly);
+    ASSERT_NE(description, nullptr);
+    EXPECT_STREQ(description, "Two armies meet on a ridge.");
+    EXPECT_EQ(fromPly, 1);
+    std::free(description);
+
+    // Changed again, then loaded back: the designer is asked first, and a "no" keeps the work.
+    Run(ClickHex(6, 5), 300);
+    ASSERT_EQ(HexOwner(Bits(6, 5)), 1);
+    openList(kMenuLoadRow, kModeLoadList);
+    ASSERT_EQ(list(), "held.scn kellford.scn ridge.scn ");
+    const Hotspot& ridge = GetSaveListRows()[2];
+    const std::string at =
+        std::to_string((ridge.left + ridge.right) / 2) + " " + std::to_string((ridge.top + ridge.bottom) / 2);
+    Run("answer no\ndblclick " + at + "\nwait 100", 400);
+    EXPECT_EQ(gGameMode, kModeLoadList);
+    EXPECT_EQ(HexOwner(Bits(6, 5)), 1);
+    Run("wait 600\nanswer yes\ndblclick " + at + "\nwait 100", 1200);
+    ASSERT_EQ(gGameMode, kModeScenarioEditorMap);
+    EXPECT_STREQ(GetText(kTextScenario, gScenario.title), "Ridge");
+    EXPECT_EQ(HexOwner(Bits(4, 4)), 1);
+    EXPECT_EQ(HexOwner(Bits(6, 5)), 0);
+    EXPECT_STREQ(gScenarioDescription, "Two armies meet on a ridge.");
+    EXPECT_FALSE(IsScenarioChanged());
+
+    // The menu's way back to the start screen asks about unsaved work as well.
+    Run(ClickHex(6, 5), 300);
+    Run(ClickOn(Row(kEdMapRowGameMenu)) + "answer no\n" + ClickOn(GetGameMenuRows()[kMenuQuitRow]) +
+            ClickOn(GetGameMenuRows()[kMenuOkRow]),
+        400);
+    EXPECT_EQ(gGameMode, kModeGameMenu);
+    Run("answer yes\n" + ClickOn(GetGameMenuRows()[kMenuOkRow]), 400);
+    EXPECT_EQ(gGameMode, kModeStart);
+}
+
 // ---- The army editor screen ----
 
 class ArmyScreenTest : public EditorMapTest {

@@ -26,7 +26,7 @@ class SaveScreens : public PlayScreenFixture {
         CapturePrints();
     }
     void TearDown() override {
-        SetScenarioFileHandlers({nullptr, nullptr});
+        ConnectLayers(); // the editor's way to its files back, as start-up registers it
         gEditorMode = 0;
         FreeSaveList();
         PlayScreenFixture::TearDown();
@@ -443,6 +443,7 @@ TEST_F(SaveScreens, TheScenarioEditorsListWritesAndReadsThroughTheEditor) {
     Touch(save + "game.sav");
     gEditorMode = 1;
     // Without the editor's handlers nothing is written.
+    SetScenarioFileHandlers({nullptr, nullptr});
     Open(kModeEditorFiles, kModeScenarioEditorMap);
     Script("type plain\nkey enter\nkey enter");
     ClickOn(Row(0));
@@ -456,9 +457,11 @@ TEST_F(SaveScreens, TheScenarioEditorsListWritesAndReadsThroughTheEditor) {
     Open(kModeEditorFiles, kModeScenarioEditorMap);
     EXPECT_EQ(Names(), "[New file] ridge.scn ");
     EXPECT_TRUE(Printed("181:" + std::string(GetText(kTextGui, 115))));
-    Script("type valley\nkey enter\ntype A valley\nkey enter\nclick 320 300");
+    // The name is all it asks for: a scenario's description is its settings screen's.
+    Script("type valley\nkey enter\nclick 320 300");
     ClickOn(Row(0));
     EXPECT_EQ(gGameMode, kModeScenarioEditorMap);
+    EXPECT_FALSE(Printed("181:" + std::string(GetText(kTextGui, 412))));
     // The game menu's load while the editor runs lists the scenarios too.
     Prints().clear();
     SetGameMode(kModeGameMenu, false);
