@@ -29,8 +29,8 @@ constexpr int16_t kShapeUp = 231, kShapeDown = 232, kShapePlayerPlate = 265;
 uint8_t gGridOnEntry = 0;
 
 void DrawEditorPlayer(int32_t row) {
-    const Hotspot& h = gHotspotList[row];
-    if (gHotspotList != GetEditorMapRows() || row != kEdMapRowPlayer) return;
+    if (row != kEdMapRowPlayer) return;
+    const Hotspot& h = GetEditorMapRows()[row];
     DrawShape(&gMainView, &gInterfaceShapes[kShapeEditScen], kPlayerNumberFrame + gEditorPlayer, h.left + 10,
               h.top + 6);
 }
@@ -192,6 +192,8 @@ void EnterScenarioEditorMap() {
 
 void DrawScenarioEditorMap() {
     DrawMainScreen();
+    // Under the game menu, a file list or a message box the screen's own buttons still show.
+    if (gHotspotList != gEdMapRows) DrawButtons(gEdMapRows);
 }
 
 void SelectPaintMode(uint8_t mode) {

@@ -367,8 +367,19 @@ TEST_F(EditorMapTest, TheGameMenusListsSaveTheScenarioIntoTheUserFolderAndLoadIt
     ASSERT_EQ(HexOwner(Bits(4, 4)), 1);
     ASSERT_TRUE(IsScenarioChanged());
 
+    // The side column's paint and screen buttons, as the list standing over the screen must leave them.
+    const auto column = [] {
+        std::vector<uint8_t> pixels;
+        for (int y = 84; y < 410; ++y)
+            for (int x = 604; x < 640; ++x)
+                pixels.push_back(FrontPixel(x, y));
+        return pixels;
+    };
+    const std::vector<uint8_t> buttons = column();
+
     // A save that cannot be written says so, leaves the list up and the work unsaved.
     openList(kMenuSaveRow, kModeSaveList);
+    EXPECT_EQ(column(), buttons);
     EXPECT_EQ(list(), "[New file] held.scn kellford.scn ridge.scn ");
     const size_t boxes = Boxes();
     Run("answer ok\nanswer ok\n" + ClickOn(GetSaveListRows()[0]) + "type held\nkey enter\nwait 100", 500);
