@@ -1,10 +1,21 @@
-// The commanders' service records and the running campaign's state, as they are saved with games.
+// The running campaign: its globals and state as they are saved with games, the commanders' service records on
+// disk, and the bookkeeping between two scenarios (results, branches, the core army carried over, prestige).
 #include "records/Campaign.h"
 
 #include "engine/ByteIO.h"
 #include "engine/Gamefile.h"
+#include "records/CampaignScript.h"
+#include "rules/Phase.h"
+#include "rules/Supply.h"
+#include "rules/Transport.h"
+#include "rules/Unit.h"
 
+#include <algorithm>
 #include <cstring>
+
+int16_t gLastCampaignResult = -1;
+int16_t gPrevScenarioYear = 99, gPrevScenarioMonth = 0;
+int16_t gNewScenarioYear = 0, gNewScenarioMonth = 0;
 
 namespace {
 constexpr size_t kNation = 52, kLosses = 92, kKills = 124, kResultCounts = 156, kBlockResults = 164;
@@ -71,4 +82,91 @@ void WriteDossierRecord(const DossierRecord& record, uint8_t* out) {
     for (int i = 0; i < kCampaignResults; ++i)
         PutU16LE(out + kResultCounts + 2 * i, static_cast<uint16_t>(record.resultCounts[i]));
     std::memcpy(out + kBlockResults, record.blockResults, kMaxCampaignBlocks);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Between two scenarios
+
+namespace {
+bool IsCampaignBlock(int32_t block) {
+    return block >= 0 && block < gCampaign.numBlocks && block < kMaxCampaignBlocks;
+}
+bool IsCampaignResult(int32_t result) {
+    return result >= kCampaignBrilliant && result <= kCampaignLoss;
+}
+} // namespace
+
+void BeginCampaignState() {
+    gCampaignIx = 0;
+    gPrevScenarioYear = 99;
+    // Only the file's name belongs to this campaign already: nothing of an earlier one may steer its branches
+    // or show among its medals.
+    char fileName[sizeof gCampaignState.fileName];
+    std::memcpy(fileName, gCampaignState.fileName, sizeof fileName);
+    gCampaignState = CampaignState{};
+    std::memcpy(gCampaignState.fileName, fileName, sizeof fileName);
+    std::memset(gPrestige, 0, sizeof gPrestige);
+    for (DossierRecord& d : gDossier)
+        d = DossierRecord{};
+    std::memset(gDossier[0].blockResults, kCampaignLoss, sizeof gDossier[0].blockResults);
+    gPrestige[0] = static_cast<uint16_t>(std::max<int32_t>(gCampaign.startPrestige, 0));
+    gNewEquipmentChance = 100;
+}
+
+void CarryCoreUnitsOver() {
+    StartOfTurnReset(0);
+    for (UnitSlot& u : gUnits[0]) {
+        if ((u.state != kUnitStateReserve && u.state != kUnitStateOnMap) || (u.flags & kUnitAuxiliary)) continue;
+        SetUnitEquipmentSlot(&u, kSlotOwn, 1);
+        uint8_t fuel = 0, ammo = 0;
+        if (ComputeResupply(&u, 0, fuel, ammo, true)) {
+            u.fuel = static_cast<uint8_t>(std::min(u.fuel + fuel, 255));
+            u.ammo = static_cast<uint8_t>(std::min(u.ammo + 2 * ammo, 255));
+        }
+        if (u.strength < u.maxStrength) u.strength = u.maxStrength;
+        u.entrenchLevel = 0;
+        u.entrenchProgress = 0;
+    }
+}
+
+void RecordCampaignResult(int32_t block, int32_t result) {
+    if (!IsCampaignResult(result)) return;
+    ++gDossier[0].resultCounts[result];
+    if (block < 0 || block >= kMaxCampaignBlocks) return;
+    gCampaignState.played[block] = 1;
+    gCampaignState.result[block] = static_cast<uint8_t>(result);
+    gDossier[0].blockResults[block] = static_cast<uint8_t>(result);
+}
+
+int32_t ChooseNextCampaignBlock(int32_t block, int32_t result) {
+    if (!IsCampaignBlock(block) || !IsCampaignResult(result)) return 0;
+    for (const CampaignBranchEntry& e : gCampaign.blocks[block].branches[result]) {
+        const bool ifMet = e.ifLabel == 0 || (IsCampaignBlock(e.ifLabel) && gCampaignState.played[e.ifLabel]);
+        const int32_t candidate = ifMet ? e.target : e.elseLabel;
+        if (candidate == 0) break;
+        // Of two or more blocks offered the first is taken.
+        return candidate;
+    }
+    return 0;
+}
+
+void ApplyCampaignReward(int32_t block, int32_t result, int32_t nextBlock) {
+    if (!IsCampaignBlock(block) || !IsCampaignResult(result) || !IsCampaignBlock(nextBlock)) return;
+    const int32_t army = GetArmyValue(0), cap = gCampaign.blocks[nextBlock].prestigeCap;
+    int32_t prestige = gPrestige[0];
+    if (prestige + army >= cap) return;
+    prestige += gCampaign.blocks[block].results[result].reward;
+    if (prestige + army > cap) prestige = cap - army;
+    gPrestige[0] = static_cast<uint16_t>(std::clamp(prestige, 0, 65535));
+}
+
+void ResetCampaign() {
+    gInCampaign = 0;
+    gCampaignIx = 0;
+    gLastCampaignResult = -1;
+    gPrevScenarioYear = 99;
+    gPrevScenarioMonth = 0;
+    gNewScenarioYear = gNewScenarioMonth = 0;
+    gCampaignState = CampaignState{};
+    gNewEquipmentChance = 100;
 }

@@ -457,17 +457,21 @@ bool SaveCampaignFile(const char* path, const CampaignRecord& record) {
     return ReplaceFileContents(path, image.data(), image.size());
 }
 
-bool LoadCampaignFile(const char* path) {
+bool ReadCampaignFile(const char* path, CampaignRecord& record) {
     int32_t size = 0;
-    uint8_t* data = LoadWholeFile(path, 0, &size, nullptr, kCampaignRecordSize + 1);
+    uint8_t* data = path ? LoadWholeFile(path, 0, &size, nullptr, kCampaignRecordSize + 1) : nullptr;
     if (!data) {
         Logf("could not load %s scenario file \n", path ? path : "");
         return false;
     }
-    bool ok = ReadCampaignRecord(data, static_cast<size_t>(size), gCampaign);
+    bool ok = ReadCampaignRecord(data, static_cast<size_t>(size), record);
     std::free(data);
     if (!ok) Logf("could not load %s scenario file \n", path);
     return ok;
+}
+
+bool LoadCampaignFile(const char* path) {
+    return ReadCampaignFile(path, gCampaign);
 }
 
 namespace {

@@ -72,6 +72,8 @@ void WriteCampaignRecord(const CampaignRecord& record, uint8_t* out);
 // its field, empty or a plain file name). Blocks past the count come back cleared. False, with the reason
 // logged, when anything is wrong; the record is then unchanged.
 bool ReadCampaignRecord(const uint8_t* data, size_t size, CampaignRecord& record);
+// Reads a ".cam" file into the record as LoadCampaignFile reads it into gCampaign.
+bool ReadCampaignFile(const char* path, CampaignRecord& record);
 // Writes the record to a ".cam" file through a temporary file; false (after the creation error box) on failure.
 bool SaveCampaignFile(const char* path, const CampaignRecord& record);
 

@@ -12,6 +12,7 @@
 #include "engine/Text.h"
 #include "platform/Platform.h"
 #include "records/Campaign.h"
+#include "records/CampaignScript.h"
 #include "records/Replay.h"
 #include "rules/Demolition.h"
 #include "rules/Equip.h"
@@ -78,6 +79,7 @@ struct SavedGameImage {
     bool used[kNumPlayers][kUnitsPerPlayer];
     int16_t campaignIx;
     CampaignState campaign;
+    CampaignRecord campaignFile; // the campaign the save continues, read from the file its state names
     char email[4][kEmailAddressSize];
     bool hasReplay;
     const uint8_t* replay;
@@ -265,16 +267,22 @@ bool ParseSavedGame(ByteReader& r, bool email, bool replay, SavedGameImage& g) {
     // The tail: the reader decides from the in-campaign byte it read and the file's kind, as the writer did.
     if (g.inCampaign) {
         g.campaignIx = r.I16();
-        if (!r.Ok() || ((g.campaignIx < 0 || g.campaignIx >= kMaxCampaignBlocks) && g.campaignIx != kCampaignWon &&
-                        g.campaignIx != kCampaignLost))
-            return Fail(kErrOther);
-        if (!r.Has(kCampaignStateSize)) return Fail(kErrOther);
+        if (!r.Ok() || !r.Has(kCampaignStateSize)) return Fail(kErrOther);
         g.campaign = gCampaignState;
         ReadCampaignStateRecord(r.Current(), g.campaign);
         r.Skip(kCampaignStateSize);
-        if (!IsTerminated(g.campaign.fileName, sizeof g.campaign.fileName) ||
-            (g.campaign.fileName[0] && !IsPlainFileName(g.campaign.fileName, sizeof g.campaign.fileName)))
+        // The campaign goes on from the save: its file must load, and the save's block must be one of its blocks.
+        char path[kPathSize];
+        if (!g.campaign.fileName[0]) {
+            Logf("LoadGame : the campaign save names no campaign file \n");
             return Fail(kErrOther);
+        }
+        MakeScenarioPath(g.campaign.fileName, path);
+        if (!ReadCampaignFile(path, g.campaignFile)) return Fail(kErrOther);
+        if (g.campaignIx < 0 || g.campaignIx >= g.campaignFile.numBlocks) {
+            Logf("LoadGame : the campaign save is at block %d of %d \n", g.campaignIx, g.campaignFile.numBlocks);
+            return Fail(kErrOther);
+        }
     } else if (email) {
         for (auto& address : g.email)
             if (!r.Bytes(address, kEmailAddressSize) || !IsTerminated(address, kEmailAddressSize))
@@ -364,15 +372,11 @@ bool ApplySavedGame(SavedGameImage& g, bool email) {
     if (gInCampaign) {
         gCampaignIx = g.campaignIx;
         gCampaignState = g.campaign;
+        gCampaign = g.campaignFile;
     } else if (email) {
         std::memcpy(gEmailAddresses, g.email, sizeof gEmailAddresses);
     }
     View().drawDemolishedBridges();
-    if (gInCampaign && gCampaignState.fileName[0]) {
-        char path[kPathSize];
-        MakeScenarioPath(gCampaignState.fileName, path);
-        LoadCampaignFile(path);
-    }
 
     SetLocalPlayer();
     if (gActivePlayer != -1 && gActiveUnit != -1) {

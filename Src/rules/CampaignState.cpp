@@ -2,5 +2,10 @@
 #include "rules/CampaignState.h"
 
 int16_t gCampaignIx = 0;
-uint16_t gNewEquipmentChance = 100;
-CampaignState gCampaignState;
+// No campaign has run yet: the gift's chance stands at its start.
+CampaignState gCampaignState = [] {
+    CampaignState state{};
+    state.newEquipmentChance = 100;
+    return state;
+}();
+uint16_t& gNewEquipmentChance = gCampaignState.newEquipmentChance;

@@ -5,8 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-extern int16_t gCampaignIx;           // the current block
-extern uint16_t gNewEquipmentChance;  // percent chance of the new-equipment gift between scenarios
+extern int16_t gCampaignIx;  // the current block; 254 once the campaign was won, 255 once it was lost
 
 // The running campaign's record, kept across its scenarios.
 struct CampaignState {
@@ -23,3 +22,6 @@ struct CampaignState {
 };
 constexpr size_t kCampaignStateSize = 11147;
 extern CampaignState gCampaignState;
+// The percent chance of the new-equipment gift between scenarios: the campaign state's field, so that it is saved
+// with it.
+extern uint16_t& gNewEquipmentChance;

@@ -20,6 +20,7 @@
 #include "rules/Unit.h"
 #include "rules/Victory.h"
 #include "rules/Weather.h"
+#include "screens/CampaignFlow.h"
 #include "screens/MapDraw.h"
 #include "screens/mainmenu.h"
 

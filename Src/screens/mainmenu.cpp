@@ -23,6 +23,7 @@
 #include "rules/Place.h"
 #include "rules/Unit.h"
 #include "screens/Banner.h"
+#include "screens/CampaignFlow.h"
 #include "screens/MapDraw.h"
 #include "screens/SaveList.h"
 #include "screens/Start.h"

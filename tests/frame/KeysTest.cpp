@@ -512,7 +512,7 @@ TEST_F(KeysTest, EscapeClosesOrCancelsTheCurrentScreen) {
         {kModeInspect, nullptr, kModeStart},
         {kModeUserScenarios, nullptr, kModeStart},
         {kModeNewGame, nullptr, kModeStart},
-        {kModeCampaign, "LeaveCampaignScreen"},
+        {kModeCampaign, nullptr, kModeStart},
         {kModeLoadMap, nullptr, kModeScenarioSettings},
         {kModeRoster, nullptr, kModeMap},
         {kModeDeploy, nullptr, kModeMap},

@@ -140,6 +140,7 @@ TEST_F(SavedGame, WriteLoadWriteGivesTheSameBytes) {
         SCOPED_TRACE(c.name);
         gInCampaign = c.campaign;
         gCampaignIx = c.campaign ? 3 : 0;
+        std::snprintf(gCampaignState.fileName, sizeof gCampaignState.fileName, "%s", c.campaign ? "varnel.cam" : "");
         std::snprintf(gEmailAddresses[1], kEmailAddressSize, "%s", c.email ? "axis@example.org" : "");
         const std::vector<uint8_t> first = Save(c.email);
         const size_t base = Walk(first).tail;

@@ -221,12 +221,12 @@ TEST_F(BannerTest, ClosingTheEndBannerGoesToTheStartScreenOrTheCampaign) {
         ClearStubCalls();
         CloseBanner();
         EXPECT_FALSE(gStatusPanelUp);
+        // The campaign is told the result; with no campaign loaded it has no block 4 to go on from and gives way
+        // to the start screen.
         if (c.inCampaign) {
-            EXPECT_EQ(StubCalls().back(), "CampaignBranch 4 " + std::to_string(c.campaignResult));
-            EXPECT_EQ(gGameMode, kModeScenarioEnd); // the stand-in campaign loads nothing
-        } else {
-            EXPECT_EQ(gGameMode, kModeStart);
+            EXPECT_EQ(gLastCampaignResult, c.campaignResult);
         }
+        EXPECT_EQ(gGameMode, kModeStart);
     }
     gInCampaign = 0;
 }

@@ -215,13 +215,14 @@ TEST_F(MapScreenTest, EndTurnAfterTheEndLeavesForTheStartScreenOrTheCampaign) {
         gInCampaign = c.inCampaign;
         gVictoryResult = c.result;
         gWinnerSide = c.winner;
-        ClearStubCalls();
+        gLastCampaignResult = -1;
         gActiveButton = kRowEndTurn;
         MainScreenButtonClick();
-        if (c.inCampaign)
-            EXPECT_EQ(StubCalls().back(), "CampaignBranch 3 " + std::to_string(c.campaignResult));
-        else
-            EXPECT_EQ(gGameMode, kModeStart);
+        // Without a campaign loaded the campaign has no block 3 and gives way to the start screen.
+        if (c.inCampaign) {
+            EXPECT_EQ(gLastCampaignResult, c.campaignResult);
+        }
+        EXPECT_EQ(gGameMode, kModeStart);
     }
     gInCampaign = 0;
 }
