@@ -72,7 +72,7 @@ void Tally(const UnitSnapshot& before, MatchResult& r) {
         }
 }
 
-void ResetGame() {
+void ResetMatchTables() {
     ResetEquip();
     ResetScenario();
     ResetHex();
@@ -95,6 +95,8 @@ void ResetGame() {
     gNetworkGame = 0;
 }
 
+} // namespace
+
 // The units waiting for the initial deployment go onto the first free hexes of their player's zone.
 void DeployWaitingUnits() {
     int32_t savedMode = gGameMode;
@@ -115,6 +117,8 @@ void DeployWaitingUnits() {
     gInitialDeployment = 0;
     gGameMode = savedMode;
 }
+
+namespace {
 
 bool IsVisibleTo(const UnitSlot& t) {
     return (t.flags & kUnitSpotted) || !gFogOfWar;
@@ -217,14 +221,26 @@ const char* VictoryLevelName(uint8_t result) {
     }
 }
 
-bool StartMatch(const MatchSettings& settings) {
-    ResetGame();
+bool PrepareMatchGame(const MatchSettings& settings) {
+    ResetMatchTables();
     // Every game starts at the same moment of the virtual clock: the attack seeds read it.
     PlatSetVirtualTimeMs(0);
     std::string folder = settings.dataFolder;
     if (!folder.empty() && folder.back() != '/') folder += '/';
     PlatSetProgramFolder(folder);
     if (!SetupDataFolders() || !LoadEquipmentFile((folder + "equip97.eqp").c_str())) return false;
+    gAiShowActions = 0;
+    gAiInvertAirfieldScores = settings.invertAirfieldScores;
+    return true;
+}
+
+void SetMatchControl(const MatchSettings& settings) {
+    for (int32_t p = 0; p < kNumPlayers; ++p)
+        gPlayerState[p].computer = settings.control[p] == MatchControl::Computer ? 1 : 0;
+}
+
+bool StartMatch(const MatchSettings& settings) {
+    if (!PrepareMatchGame(settings)) return false;
     if (!IsPlainFileName(settings.scenario.c_str(), kPathSize)) return false;
     char path[kPathSize];
     MakeScenarioPath(settings.scenario.c_str(), path);
@@ -232,10 +248,7 @@ bool StartMatch(const MatchSettings& settings) {
     // that name.
     if (!PlatFileExists(PlatResolveCase(path))) MakeUserScenarioPath(settings.scenario.c_str(), path);
     if (!LoadScenario(path, false, true)) return false;
-    for (int32_t p = 0; p < kNumPlayers; ++p)
-        gPlayerState[p].computer = settings.control[p] == MatchControl::Computer ? 1 : 0;
-    gAiShowActions = 0;
-    gAiInvertAirfieldScores = settings.invertAirfieldScores;
+    SetMatchControl(settings);
     SetRandomSeed(settings.seed, __LINE__, __FILE__);
     gGameMode = kModeMap;
     DeployWaitingUnits();
@@ -246,6 +259,13 @@ bool StartMatch(const MatchSettings& settings) {
 bool RunMatch(const MatchSettings& settings, MatchResult& result) {
     result = MatchResult{};
     if (!StartMatch(settings)) return false;
+    PlayMatchTurns(settings, result);
+    gGameMode = 0;
+    return true;
+}
+
+void PlayMatchTurns(const MatchSettings& settings, MatchResult& result) {
+    result = MatchResult{};
     result.loaded = true;
     for (int32_t p = 0; p < kNumPlayers; ++p) {
         result.players[p].inGame = gPlayerState[p].inGame != 0;
@@ -284,8 +304,10 @@ bool RunMatch(const MatchSettings& settings, MatchResult& result) {
     for (int32_t p = 0; p < kNumPlayers; ++p)
         if (result.players[p].inGame) result.strengthLost[result.players[p].side & 1] += result.players[p].strengthLost;
     result.stateDigest = StateDigest();
-    gGameMode = 0;
-    return true;
+}
+
+uint64_t MatchStateDigest() {
+    return StateDigest();
 }
 
 std::string DescribeMatch(const MatchSettings& settings, const MatchResult& r) {

@@ -25,7 +25,7 @@ constexpr size_t kStateFileName = 0, kStatePlayed = 25, kStateResult = 75, kStat
 static_assert(kStateEnd + sizeof(CampaignState::reserved10647) == kCampaignStateSize,
               "CampaignState is 11,147 bytes on disk");
 static_assert(kStateTitles + sizeof(CampaignState::blockTitles) == kStateEnd, "the block titles end the used part");
-}  // namespace
+} // namespace
 
 void WriteCampaignStateRecord(const CampaignState& state, uint8_t* out) {
     std::memset(out, 0, kCampaignStateSize);
@@ -61,13 +61,14 @@ void ReadCampaignStateRecord(const uint8_t* in, CampaignState& state) {
 void ReadDossierRecord(const uint8_t* in, DossierRecord& record) {
     record = DossierRecord{};
     std::memcpy(record.name, in, kDossierNameSize);
-    record.name[kDossierNameSize - 1] = 0;  // a name from a file always ends inside its field
+    record.name[kDossierNameSize - 1] = 0; // a name from a file always ends inside its field
     record.nation = in[kNation];
     for (int i = 0; i < kTargetCategories; ++i) {
         record.losses[i] = GetI32LE(in + kLosses + 4 * i);
         record.kills[i] = GetI32LE(in + kKills + 4 * i);
     }
-    for (int i = 0; i < kCampaignResults; ++i) record.resultCounts[i] = GetI16LE(in + kResultCounts + 2 * i);
+    for (int i = 0; i < kCampaignResults; ++i)
+        record.resultCounts[i] = GetI16LE(in + kResultCounts + 2 * i);
     std::memcpy(record.blockResults, in + kBlockResults, kMaxCampaignBlocks);
 }
 

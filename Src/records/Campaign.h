@@ -29,8 +29,8 @@ bool SaveCompiledCampaign();
 void ReadDossierRecord(const uint8_t* in, DossierRecord& record);
 void WriteDossierRecord(const DossierRecord& record, uint8_t* out);
 
-extern int16_t gPrevScenarioYear, gPrevScenarioMonth;  // the date of the finished scenario
-extern int16_t gNewScenarioYear, gNewScenarioMonth;    // the date of the scenario just loaded
+extern int16_t gPrevScenarioYear, gPrevScenarioMonth; // the date of the finished scenario
+extern int16_t gNewScenarioYear, gNewScenarioMonth;   // the date of the scenario just loaded
 
 // ---- The campaign's bookkeeping between two scenarios (the screens' flow in screens/CampaignFlow.h runs it) ----
 // Results of a block, as the result records of the campaign file number them.

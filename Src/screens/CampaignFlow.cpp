@@ -295,7 +295,6 @@ void GrantCampaignReward() {
     }
     ShowNewEquipmentNotice(gScenario.players[0].countries[0], gPrevScenarioYear, gPrevScenarioMonth, gNewScenarioYear,
                            gNewScenarioMonth);
-    if (gGameMode == kModeNewEquipment) Tell("notice", "");
 }
 
 void PlayMedalMovie(int32_t result) {

@@ -30,8 +30,8 @@ void PlayMedalMovie(int32_t result);
 // The medal movie's file for a nation, or the campaign's won movie for a nation that has none.
 const char* MedalMovieName(int32_t nation);
 
-// Told what the flow shows and plays, in order ("movie", "voice", "text", "scenario", "gift", "notice", "won",
-// "lost"), with the file or the equipment's name: for the tools and tests that follow a campaign.
+// Told what the flow shows and plays, in order ("movie", "voice", "text", "scenario", "gift", "won", "lost"),
+// with the file or the equipment's name: for the tools and tests that follow a campaign.
 using CampaignFlowObserver = void (*)(const char* what, const char* name);
 void SetCampaignFlowObserver(CampaignFlowObserver observer);
 

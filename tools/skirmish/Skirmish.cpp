@@ -2,13 +2,18 @@
 //
 //   skirmish [--data DIR] [--scenario FILE] [--seed N] [--games N] [--turns N]
 //            [--player P=computer|passive|random]... [--invert-airfields P,...] [--turn-times]
+//   skirmish --campaign FILE [--percent N] [--data DIR] [--seed N] [--games N] [--turns N] [--player ...]
 //
 // Every player is the computer unless told otherwise. --games N plays seeds N in a row from --seed and ends with a
 // tally of the wins by side. --invert-airfields lets the named computer players pick airfields by the lowest score
-// instead of the highest. The same arguments give the same games byte for byte.
+// instead of the highest. --campaign plays a campaign of the scenario folder from its start to its end, every
+// scenario by the same players, with player 0's prestige percentage --percent (100), and prints each scenario's
+// result, the block it led to and what the campaign showed and played in between. The same arguments give the same
+// games byte for byte.
 #include "ai/Match.h"
 #include "engine/Modes.h"
 #include "platform/Platform.h"
+#include "screens/CampaignMatch.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +24,9 @@ namespace {
 void Usage() {
     std::fprintf(stderr,
                  "usage: skirmish [--data DIR] [--scenario FILE] [--seed N] [--games N] [--turns N]\n"
-                 "                [--player P=computer|passive|random]... [--invert-airfields P,...] [--turn-times]\n");
+                 "                [--player P=computer|passive|random]... [--invert-airfields P,...] [--turn-times]\n"
+                 "       skirmish --campaign FILE [--percent N] [--data DIR] [--seed N] [--games N] [--turns N]\n"
+                 "                [--player P=computer|passive|random]...\n");
 }
 
 bool ParseInt(const char* text, int32_t& out) {
@@ -70,6 +77,8 @@ int main(int argc, char** argv) {
     settings.scenario = "crossing.scn";
     int32_t games = 1;
     bool turnTimes = false;
+    std::string campaign;
+    int32_t percent = 100;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         bool hasValue = i + 1 < argc;
@@ -90,6 +99,10 @@ int main(int argc, char** argv) {
             ok = ParsePlayerList(argv[++i], settings.invertAirfieldScores);
         else if (a == "--turn-times")
             turnTimes = true;
+        else if (a == "--campaign" && hasValue)
+            campaign = argv[++i];
+        else if (a == "--percent" && hasValue)
+            ok = ParseInt(argv[++i], percent) && percent >= 50 && percent <= 300;
         else
             ok = false;
         if (!ok) {
@@ -106,6 +119,27 @@ int main(int argc, char** argv) {
     PlatSetWindowProc(ModeWindowProc);
     int32_t wins[3] = {0, 0, 0}; // side 0, side 1, undecided
     int32_t firstSeed = settings.seed;
+    if (!campaign.empty()) {
+        CampaignMatchSettings cs;
+        cs.match = settings;
+        cs.campaign = campaign;
+        cs.prestigePercent = percent;
+        int32_t won = 0;
+        for (int32_t g = 0; g < games; ++g) {
+            cs.match.seed = firstSeed + g;
+            CampaignMatchResult result;
+            if (!RunCampaignMatch(cs, result)) {
+                std::fprintf(stderr, "skirmish: the campaign %s could not be started from %s\n", campaign.c_str(),
+                             settings.dataFolder.c_str());
+                return 1;
+            }
+            std::fputs(DescribeCampaignMatch(cs, result).c_str(), stdout);
+            if (result.end == 254) ++won;
+        }
+        if (games > 1) std::printf("tally over %d campaigns: won %d, lost %d\n", games, won, games - won);
+        PlatShutdown();
+        return 0;
+    }
     for (int32_t g = 0; g < games; ++g) {
         settings.seed = firstSeed + g;
         MatchResult result;
