@@ -1,10 +1,8 @@
 // Headless campaigns for the skirmish runner and the tests. Each runs on a fresh null back-end, and the game starts
-// up as the program does (its window,
-// pages, shapes, fonts and texts on the null back-end), so that the flow's movies, boxes and screens run as they
-// run for a player. The campaign keeps player 0's core army only while
-// player 0 is human, so the runner hands player 0 to the computer once a scenario is loaded and back to the
-// human when it has ended. Every scenario starts on its own seed and at its own moment of the virtual clock, so
-// that a campaign saved when a scenario has started goes on exactly as it would have.
+// up as the program does (its window, pages, shapes, fonts and texts), so that the flow's movies, boxes and screens
+// run as they run for a player. The campaign keeps player 0's core army only while player 0 is human, so the
+// runner hands player 0 to the computer once a scenario is loaded and back to the human when it has ended. Every
+// scenario starts on its own seed and at its own moment of the virtual clock.
 #include "screens/CampaignMatch.h"
 
 #include "engine/Draw.h"
@@ -22,13 +20,15 @@
 #include "records/Campaign.h"
 #include "records/CampaignScript.h"
 #include "records/HighScore.h"
-#include "records/Loadsave.h"
 #include "records/Replay.h"
 #include "rules/Dossier.h"
+#include "rules/Hex.h"
 #include "rules/Phase.h"
+#include "rules/Place.h"
 #include "rules/Scenario.h"
 #include "rules/Unit.h"
 #include "rules/Victory.h"
+#include "rules/Weather.h"
 #include "screens/Banner.h"
 #include "screens/CampaignFlow.h"
 #include "screens/Campscrn.h"
@@ -102,7 +102,7 @@ bool Ended(int32_t block) {
 }
 
 // The screens between the opening text and the first turn, passed as a player would: the click on the text, the
-// gift's panel closed, the notice done, the army roster left as it is.
+// gift's panel closed, the notice done, the army roster left as it is, the first turn's briefing read.
 void PassScreensBetween(const MatchSettings& settings) {
     for (int32_t i = 0; i < kMaxScreensBetween; ++i) {
         switch (gGameMode) {
@@ -120,6 +120,10 @@ void PassScreensBetween(const MatchSettings& settings) {
             NoteFlow("notice", (std::to_string(gEquipmentListCount) + " new types").c_str());
             FinishNewEquipmentNotice();
             SetMatchControl(settings); // the notice hands player 1 to the computer
+            continue;
+        case kModeBriefing:
+            // The first turn's briefing read, the map comes up.
+            CloseBanner();
             continue;
         case kModeRoster:
             if (gPreparationPhase) {
@@ -188,60 +192,43 @@ bool RunCampaignMatch(const CampaignMatchSettings& s, CampaignMatchResult& resul
 namespace {
 bool PlayCampaign(const CampaignMatchSettings& s, CampaignMatchResult& result) {
     if (!PrepareMatchGame(s.match)) return false;
+    char path[kPathSize];
+    if (!IsPlainFileName(s.campaign.c_str(), sizeof gCampaignState.fileName)) return false;
+    MakeScenarioPath(s.campaign.c_str(), path);
+    if (!LoadCampaignFile(path)) return false;
     // What the flow shows is told to the step that ended last, up to the next scenario's first turn.
     std::vector<std::string> flow;
     gFlowLog = &flow;
     SetCampaignFlowObserver(NoteFlow);
-    int32_t step = 0;
-    if (!s.resume.empty()) {
-        // The save holds the running scenario, the campaign's state and the name of its file.
-        if (!LoadGameBytes(s.resume.data(), s.resume.size(), false, false, nullptr) || !gInCampaign) {
-            SetCampaignFlowObserver(nullptr);
-            return false;
-        }
-        step = s.saveAtStep;
-        // As the running campaign had them when it was saved.
-        gLocalPlayer = 0;
-        StartScenarioClockAndDice(s, step);
-    } else {
-        char path[kPathSize];
-        if (!IsPlainFileName(s.campaign.c_str(), sizeof gCampaignState.fileName)) return false;
-        MakeScenarioPath(s.campaign.c_str(), path);
-        if (!LoadCampaignFile(path)) return false;
-        std::snprintf(gCampaignState.fileName, sizeof gCampaignState.fileName, "%s", s.campaign.c_str());
-        // As the campaign selection starts it.
-        gPlayerState[0].computer = 0;
-        gPlayerState[1].computer = 1;
-        for (int32_t& percent : gPrestigePercent)
-            percent = 100;
-        gPrestigePercent[0] = s.prestigePercent;
-        StartScenarioClockAndDice(s, -1);
-        StartCampaign();
-        if (!gInCampaign) {
-            SetCampaignFlowObserver(nullptr);
-            return false;
-        }
+    std::snprintf(gCampaignState.fileName, sizeof gCampaignState.fileName, "%s", s.campaign.c_str());
+    // As the campaign selection starts it.
+    gPlayerState[0].computer = 0;
+    gPlayerState[1].computer = 1;
+    for (int32_t& percent : gPrestigePercent)
+        percent = 100;
+    gPrestigePercent[0] = s.prestigePercent;
+    StartScenarioClockAndDice(s, -1);
+    StartCampaign();
+    if (!gInCampaign) {
+        gFlowLog = nullptr;
+        SetCampaignFlowObserver(nullptr);
+        return false;
     }
     result.loaded = true;
 
-    bool resumed = !s.resume.empty();
-    for (; step < kMaxScenariosPlayed; ++step) {
+    for (int32_t step = 0; step < kMaxScenariosPlayed; ++step) {
         CampaignMatchStep st;
         st.block = gCampaignIx;
         st.scenario = gCampaign.blocks[gCampaignIx].scenarioName;
-        if (!resumed) {
-            // The scenario is loaded and its opening text waits: the computer takes player 0 over and the
-            // scenario starts.
-            SetMatchControl(s.match);
-            DeployWaitingUnits();
-            PassScreensBetween(s.match);
-            DeployWaitingUnits(); // a gift arrives after the first deployment
-            (result.steps.empty() ? result.opening : result.steps.back().flow) = flow;
-            flow.clear();
-            StartScenarioClockAndDice(s, step);
-            if (step == s.saveAtStep) BuildSavedGame(true, false, false, result.save);
-        }
-        resumed = false;
+        // The scenario is loaded and its opening text waits: the computer takes player 0 over and the scenario
+        // starts.
+        SetMatchControl(s.match);
+        DeployWaitingUnits();
+        PassScreensBetween(s.match);
+        DeployWaitingUnits(); // a gift arrives after the first deployment
+        (result.steps.empty() ? result.opening : result.steps.back().flow) = flow;
+        flow.clear();
+        StartScenarioClockAndDice(s, step);
         st.coreUnits = CountCore(st.coreExperience);
         st.prestigeStart = gPrestige[0];
         PlayMatchTurns(s.match, st.match);

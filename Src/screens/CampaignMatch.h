@@ -40,7 +40,7 @@ struct CampaignMatchResult {
     uint64_t digest = 0;       // the position at the end, with player 0's prestige and service record
 };
 
-// Plays the campaign from a clean state. False when the data, the campaign or its first scenario (or the save
-// to resume) cannot be loaded.
+// Plays the campaign from a clean state. False when the data, the campaign or its first scenario cannot be
+// loaded.
 bool RunCampaignMatch(const CampaignMatchSettings& settings, CampaignMatchResult& result);
 std::string DescribeCampaignMatch(const CampaignMatchSettings& settings, const CampaignMatchResult& result);

@@ -4,8 +4,10 @@
 
 #include "engine/ByteIO.h"
 #include "engine/Main.h"
+#include "records/CampaignScript.h"
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -276,6 +278,57 @@ TEST_F(SavedGame, CorruptFieldsAreRefusedAndLeaveTheGameAsItWas) {
         EXPECT_EQ(gLoadGameError, c.code);
         EXPECT_EQ(Body(Save()), running);
     }
+}
+
+// A campaign save goes on with the campaign file its state names, at one of that file's blocks; anything else is
+// refused before the running game or the running campaign changes.
+TEST_F(SavedGame, ACampaignSaveLoadsOnlyWithItsCampaignAtOneOfItsBlocks) {
+    gInCampaign = 1;
+    gCampaignIx = 2;
+    std::snprintf(gCampaignState.fileName, sizeof gCampaignState.fileName, "%s", "varnel.cam");
+    const std::vector<uint8_t> good = Save();
+    const size_t tail = Walk(good).tail;
+    // A second campaign file that is no campaign, and the running campaign the refusals must leave alone.
+    char path[kPathSize];
+    MakeScenarioPath("broken.cam", path);
+    ASSERT_TRUE(WriteFileBytes(path, std::vector<uint8_t>(kCampaignRecordSize - 1, 0)));
+    auto running = std::make_unique<CampaignRecord>();
+    running->numBlocks = 1;
+    std::snprintf(running->blocks[0].scenarioName, kCampaignNameSize, "%s", "running.scn");
+    gCampaign = *running;
+    gCampaignIx = 0;
+    const std::vector<uint8_t> before = Body(Save());
+    auto name = [](std::vector<uint8_t>& b, size_t at, const char* file) {
+        std::memset(&b[at + 2], 0, 25);
+        std::memcpy(&b[at + 2], file, std::strlen(file));
+    };
+    const struct Case {
+        const char* what;
+        int16_t block;
+        const char* file;
+    } cases[] = {
+        {"a block past the campaign's four", 4, "varnel.cam"},
+        {"the won campaign", kCampaignWon, "varnel.cam"},
+        {"a block before the first", -1, "varnel.cam"},
+        {"no campaign file named", 1, ""},
+        {"a campaign file that is gone", 1, "gone.cam"},
+        {"a campaign file that does not load", 1, "broken.cam"},
+        {"a name that is not a plain file name", 1, "../varnel.cam"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bad = good;
+        PutU16LE(&bad[tail], static_cast<uint16_t>(c.block));
+        name(bad, tail, c.file);
+        EXPECT_FALSE(LoadGameBytes(bad.data(), bad.size(), false, false, nullptr));
+        EXPECT_EQ(Body(Save()), before);
+        EXPECT_STREQ(gCampaign.blocks[0].scenarioName, "running.scn");
+    }
+    // The good one brings its campaign with it.
+    ASSERT_TRUE(LoadGameBytes(good.data(), good.size(), false, false, nullptr));
+    EXPECT_EQ(gCampaignIx, 2);
+    EXPECT_EQ(gCampaign.numBlocks, 4);
+    gInCampaign = 0;
 }
 
 TEST_F(SavedGame, UnitRecordsAreCheckedAndASlotTakenTwiceFindsTheNextFree) {
