@@ -35,7 +35,7 @@ constexpr int32_t kPercentBox = 178, kDescriptionBox = 179, kHelpBox = 180;
 constexpr int32_t kTextTrackTop = 75, kTextTrackBottom = 204, kVisibleLines = 8;
 constexpr int16_t kPercentPlate = 244; // button graphic under the percentage
 constexpr int32_t kDecorationFrame = 5, kDecorationX = 478, kDecorationY = 261;
-constexpr uint8_t kShadowColour = 15;
+constexpr uint8_t kShadowColour = 15, kSelectedColour = 109;
 // The flags the first five rows show ("flags1.shp" frames).
 constexpr int16_t kRowFlags[5] = {9, 7, 9, 22, 19};
 
@@ -264,8 +264,11 @@ void DrawCampaignListEntry(int32_t row) {
     const Hotspot& h = gCampaignRows[row];
     if (row < 5) DrawShape(&gMainView, &gInterfaceShapes[kShapeFlags], kRowFlags[row], h.left + 12, h.top + 5);
     if (row < gNumCampaigns && gCampaignList[row].name) {
+        // The chosen campaign's name stands out of its row's dark selected plate.
+        SetFontColor(row == gSelectedCampaign ? kSelectedColour : kDefaultTextColour);
         ShapeView view{&MainBuffer, h.left, h.top, h.right, h.bottom};
         DrawTextF(44, 8, &view, "%s", gCampaignList[row].name);
+        SetFontColor(kDefaultTextColour);
     }
 }
 
