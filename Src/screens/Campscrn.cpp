@@ -323,17 +323,14 @@ void StartCampaignCommand() {
 void ScrollCampaignTextUp() {
     if (!SelectedEntry()) return;
     ScrollBar bar = TextBar();
-    gDescriptionFirstLine = static_cast<int16_t>(std::max(0, gDescriptionFirstLine - 1));
-    SetScrollThumbFromRow(&bar, gDescriptionFirstLine);
+    StepDescriptionLine(&bar, -1);
     ShowCampaignDescription();
 }
 
 void ScrollCampaignTextDown() {
     if (!SelectedEntry()) return;
     ScrollBar bar = TextBar();
-    const int32_t last = std::max(0, gDescriptionLines - kVisibleLines);
-    gDescriptionFirstLine = static_cast<int16_t>(std::min<int32_t>(gDescriptionFirstLine + 1, last));
-    SetScrollThumbFromRow(&bar, gDescriptionFirstLine);
+    StepDescriptionLine(&bar, 1);
     ShowCampaignDescription();
 }
 

@@ -415,20 +415,24 @@ void DragScenarioScrollThumb() {
 
 // ---- Description scrolling (only with a scenario chosen) ----
 
+void StepDescriptionLine(ScrollBar* bar, int32_t step) {
+    const int32_t last = std::max(0, gDescriptionLines - kVisibleLines);
+    const int32_t first = gDescriptionFirstLine + step;
+    gDescriptionFirstLine = static_cast<int16_t>(step < 0 ? std::max(0, first) : std::min(first, last));
+    SetScrollThumbFromRow(bar, gDescriptionFirstLine);
+}
+
 void ScrollScenarioTextUp() {
     if (!HasScenarioSelection()) return;
     ScrollBar bar = TextBar();
-    gDescriptionFirstLine = static_cast<int16_t>(std::max(0, gDescriptionFirstLine - 1));
-    SetScrollThumbFromRow(&bar, gDescriptionFirstLine);
+    StepDescriptionLine(&bar, -1);
     ShowScenarioDescription();
 }
 
 void ScrollScenarioTextDown() {
     if (!HasScenarioSelection()) return;
     ScrollBar bar = TextBar();
-    int32_t last = std::max(0, gDescriptionLines - kVisibleLines);
-    gDescriptionFirstLine = static_cast<int16_t>(std::min<int32_t>(gDescriptionFirstLine + 1, last));
-    SetScrollThumbFromRow(&bar, gDescriptionFirstLine);
+    StepDescriptionLine(&bar, 1);
     ShowScenarioDescription();
 }
 
@@ -448,7 +452,9 @@ void DragScenarioTextThumb() {
     ShowScenarioDescription();
 }
 
-void ShowScenarioHelp() { ShowListScreenHelp(kHelpBox); }
+void ShowScenarioHelp() {
+    ShowListScreenHelp(kHelpBox);
+}
 
 void ShowListScreenHelp(int32_t box) {
     int32_t row = gActiveButton;

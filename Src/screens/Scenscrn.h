@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/Hotspot.h"
+#include "engine/Modal.h"
 #include "engine/Prim.h"
 
 #include <cstdint>
@@ -28,6 +29,9 @@ extern int16_t gFirstScenarioRow;  // entry shown in list row 0
 extern int16_t gDescriptionFirstLine;
 extern int16_t gDescriptionLines;
 extern ShapeView gDescriptionView;
+// The shared first description line one line up (step -1, not above the first) or down (step 1, not past the
+// last eight lines of gDescriptionLines), with the description's thumb placed for it.
+void StepDescriptionLine(ScrollBar* bar, int32_t step);
 
 void ScenarioScreenInit();
 void DrawScenarioScreen();

@@ -135,6 +135,18 @@ TEST_F(CampaignScreenTest, TheListHoldsTheCampaignsThatLoadWithTheirDescriptions
         EXPECT_EQ(Visible(gCampaignRows[row]), row < 3);
         EXPECT_EQ((gCampaignRows[row].flags & kHotEnabled) != 0, row < 3);
     }
+    // The chosen description scrolls within its lines, eight of them in view.
+    Press(kCampaignTextDownRow); // nothing chosen: nothing moves
+    EXPECT_EQ(gDescriptionFirstLine, 0);
+    Press(2);
+    for (int i = 0; i < 40; ++i)
+        Press(kCampaignTextDownRow);
+    EXPECT_GT(gDescriptionLines, 8);
+    EXPECT_EQ(gDescriptionFirstLine, gDescriptionLines - 8);
+    Press(0); // another campaign is read from its first line
+    EXPECT_EQ(gDescriptionFirstLine, 0);
+    Press(kCampaignTextUpRow);
+    EXPECT_EQ(gDescriptionFirstLine, 0);
     // A full list stops at its capacity; the screen offers the first eight.
     for (int i = 0; i < kMaxCampaignEntries; ++i)
         CopyCampaign("c" + std::to_string(10 + i) + ".cam");
