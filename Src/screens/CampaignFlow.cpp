@@ -24,7 +24,7 @@
 #include "rules/Supply.h"
 #include "rules/Unit.h"
 #include "screens/MapDraw.h"
-#include "screens/Purchase.h"
+#include "rules/Purchase.h"
 #include "screens/Screens.h"
 #include "screens/Start.h"
 #include "screens/UnitPanel.h"

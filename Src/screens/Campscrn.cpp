@@ -11,7 +11,7 @@
 #include "engine/Modes.h"
 #include "engine/Shapes.h"
 #include "engine/Text.h"
-#include "net/comm.h"
+#include "engine/Session.h"
 #include "records/Campaign.h"
 #include "records/CampaignScript.h"
 #include "rules/Phase.h"

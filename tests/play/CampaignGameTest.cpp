@@ -3,7 +3,7 @@
 // between them in their order; and the same settings play the same campaign.
 #include "records/Campaign.h"
 #include "records/CampaignScript.h"
-#include "screens/CampaignMatch.h"
+#include "frame/CampaignMatch.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@
 #include "ai/Match.h"
 #include "engine/Modes.h"
 #include "platform/Platform.h"
-#include "screens/CampaignMatch.h"
+#include "frame/CampaignMatch.h"
 
 #include <cstdio>
 #include <cstdlib>

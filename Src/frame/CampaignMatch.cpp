@@ -3,7 +3,7 @@
 // run as they run for a player. The campaign keeps player 0's core army only while player 0 is human, so the
 // runner hands player 0 to the computer once a scenario is loaded and back to the human when it has ended. Every
 // scenario starts on its own seed and at its own moment of the virtual clock.
-#include "screens/CampaignMatch.h"
+#include "frame/CampaignMatch.h"
 
 #include "engine/Draw.h"
 #include "engine/Gamefile.h"
@@ -11,6 +11,7 @@
 #include "engine/Hotspot.h"
 #include "engine/Init.h"
 #include "engine/Main.h"
+#include "frame/Frame.h"
 #include "engine/Modal.h"
 #include "engine/Modes.h"
 #include "engine/Pointer.h"
@@ -37,7 +38,7 @@
 #include "screens/MapDraw.h"
 #include "screens/NewEquip.h"
 #include "screens/PlacePanel.h"
-#include "screens/Purchase.h"
+#include "rules/Purchase.h"
 #include "screens/PurchaseScreen.h"
 #include "screens/Roster.h"
 #include "screens/Scenscrn.h"
