@@ -51,7 +51,11 @@
 #include "svl/Src/Svl.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -158,6 +162,19 @@ void StartScenarioClockAndDice(const CampaignMatchSettings& s, int32_t step) {
 
 bool PlayCampaign(const CampaignMatchSettings& s, CampaignMatchResult& result);
 
+// A copy of the data folder in a new temporary folder (its path ends in '/'), or "" when it cannot be made.
+std::string CopyDataFolder(const std::string& from) {
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "tarvek2-campaign-XXXXXX").string();
+    if (ec || !mkdtemp(pattern.data())) return {};
+    fs::copy(from.empty() ? "." : from, pattern, fs::copy_options::recursive, ec);
+    if (ec) {
+        fs::remove_all(pattern, ec);
+        return {};
+    }
+    return pattern + "/";
+}
+
 uint64_t CampaignDigest() {
     uint64_t h = MatchStateDigest();
     uint8_t record[kDossierRecordSize];
@@ -181,12 +198,16 @@ bool RunCampaignMatch(const CampaignMatchSettings& s, CampaignMatchResult& resul
     PlatSetVirtualClock(true);
     PlatSetWindowProc(MainWndProc);
     ResetCampaignGame();
-    std::string folder = s.match.dataFolder;
-    if (!folder.empty() && folder.back() != '/') folder += '/';
-    PlatSetProgramFolder(folder);
-    if (!DoInit()) return false;
-    const bool played = PlayCampaign(s, result);
+    // The campaign writes its replay and, once won, the high scores into the program folder: it plays on a
+    // scratch copy, so that the data it was given stays as it was.
+    CampaignMatchSettings scratch = s;
+    scratch.match.dataFolder = CopyDataFolder(s.match.dataFolder);
+    if (scratch.match.dataFolder.empty()) return false;
+    PlatSetProgramFolder(scratch.match.dataFolder);
+    bool played = DoInit() && PlayCampaign(scratch, result);
     FreeGameResources();
+    std::error_code ec;
+    fs::remove_all(scratch.match.dataFolder, ec);
     return played;
 }
 

@@ -13,8 +13,6 @@ struct CampaignMatchSettings {
     MatchSettings match;           // the data folder, who plays each player, the seed and a turn limit per scenario
     std::string campaign;          // a ".cam" file of the scenario folder
     int32_t prestigePercent = 100; // player 0's
-    int32_t saveAtStep = -1;       // the step whose scenario is saved as a campaign save once it has started
-    std::vector<uint8_t> resume;   // a campaign save to go on from instead of the campaign's start
 };
 
 // One scenario of the campaign and what followed it.
@@ -36,11 +34,10 @@ struct CampaignMatchResult {
     std::vector<std::string> opening; // what the flow showed and played before the first scenario
     std::vector<CampaignMatchStep> steps;
     int32_t end = -1;          // 254 won, 255 lost, -1 the campaign stopped (a scenario failed to load)
-    std::vector<uint8_t> save; // the campaign save taken at saveAtStep
     uint64_t digest = 0;       // the position at the end, with player 0's prestige and service record
 };
 
-// Plays the campaign from a clean state. False when the data, the campaign or its first scenario cannot be
-// loaded.
+// Plays the campaign from a clean state, on a scratch copy of the data folder (the folder itself is left as it
+// was). False when the data, the campaign or its first scenario cannot be loaded.
 bool RunCampaignMatch(const CampaignMatchSettings& settings, CampaignMatchResult& result);
 std::string DescribeCampaignMatch(const CampaignMatchSettings& settings, const CampaignMatchResult& result);

@@ -6,6 +6,7 @@
 
 #include "engine/Random.h"
 #include "records/CampaignScript.h"
+#include "records/HighScore.h"
 #include "records/Loadsave.h"
 #include "screens/CampaignFlow.h"
 #include "screens/Campscrn.h"
@@ -320,13 +321,20 @@ TEST_F(CampaignScreenTest, TheCampaignEndsOnTheHighScoresWhenWonAndOnTheStartScr
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.block);
+        ResetHighScores();
+        std::remove((data + kHighScoreFileName).c_str());
         PlayIntoFirstScenario();
         gCampaignIx = static_cast<int16_t>(c.block);
         ClearStubCalls();
         EXPECT_TRUE(CampaignBranch(gCampaignIx, c.result));
         EXPECT_EQ(gShown, c.shown);
         EXPECT_EQ(gGameMode, c.mode);
-        EXPECT_EQ(Called("AddHighScore"), c.highScore);
+        // Only the won campaign enters the table, which is written at once.
+        EXPECT_EQ(gHighScores[0].used, c.highScore ? 1 : 0);
+        EXPECT_EQ(PlatFileExists((data + kHighScoreFileName).c_str()), c.highScore);
+        if (c.highScore) {
+            EXPECT_EQ(gHighScores[0].score, 100); // one minor victory
+        }
         EXPECT_EQ(gCampaignIx, c.highScore ? kCampaignWon : kCampaignLost);
         EXPECT_EQ(gInCampaign, c.highScore ? 1 : 0); // the start screen ends the campaign
     }
