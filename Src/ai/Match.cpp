@@ -279,6 +279,7 @@ void PlayMatchTurns(const MatchSettings& settings, MatchResult& result) {
         if (!IsPlayerInGame(p)) break;
         result.turns = gTurn;
         UnitSnapshot before = TakeSnapshot();
+        if (settings.beforeTurn) settings.beforeTurn(p);
         switch (settings.control[p]) {
         case MatchControl::Computer: {
             auto start = std::chrono::steady_clock::now();

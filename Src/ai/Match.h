@@ -18,6 +18,7 @@ struct MatchSettings {
     int32_t seed = 1;
     int32_t maxTurns = 0;             // 0: to the end of the scenario
     uint8_t invertAirfieldScores = 0; // bit (1 << player): that computer player picks airfields the other way
+    void (*beforeTurn)(int32_t player) = nullptr; // told before each player's turn is played
 };
 
 struct MatchPlayer {

@@ -11,21 +11,23 @@
 #include "engine/Hotspot.h"
 #include "engine/Init.h"
 #include "engine/Main.h"
-#include "frame/Frame.h"
 #include "engine/Modal.h"
 #include "engine/Modes.h"
 #include "engine/Pointer.h"
 #include "engine/Random.h"
 #include "engine/Text.h"
+#include "frame/Frame.h"
 #include "platform/Platform.h"
 #include "records/Campaign.h"
 #include "records/CampaignScript.h"
 #include "records/HighScore.h"
+#include "records/Loadsave.h"
 #include "records/Replay.h"
 #include "rules/Dossier.h"
 #include "rules/Hex.h"
 #include "rules/Phase.h"
 #include "rules/Place.h"
+#include "rules/Purchase.h"
 #include "rules/Scenario.h"
 #include "rules/Unit.h"
 #include "rules/Victory.h"
@@ -38,7 +40,6 @@
 #include "screens/MapDraw.h"
 #include "screens/NewEquip.h"
 #include "screens/PlacePanel.h"
-#include "rules/Purchase.h"
 #include "screens/PurchaseScreen.h"
 #include "screens/Roster.h"
 #include "screens/Scenscrn.h"
@@ -64,6 +65,18 @@ constexpr int32_t kMaxScreensBetween = 10;
 constexpr uint32_t kScenarioClockStep = 100000000; // virtual milliseconds between the starts of two scenarios
 
 std::vector<std::string>* gFlowLog = nullptr;
+// The campaign save of the position at the start of player 0's latest turn (saveFolder only).
+std::vector<uint8_t> gTurnSave;
+
+// The position saved as the game saves a campaign, with player 0 the human the campaign keeps him.
+void SaveAtPlayerZerosTurn(int32_t player) {
+    if (player != 0) return;
+    const uint8_t computer = gPlayerState[0].computer;
+    gPlayerState[0].computer = 0;
+    std::vector<uint8_t> bytes;
+    if (BuildSavedGame(true, false, true, bytes)) gTurnSave = std::move(bytes);
+    gPlayerState[0].computer = computer;
+}
 
 void NoteFlow(const char* what, const char* name) {
     if (gFlowLog) gFlowLog->push_back(name && name[0] ? std::string(what) + " " + name : std::string(what));
@@ -253,7 +266,15 @@ bool PlayCampaign(const CampaignMatchSettings& s, CampaignMatchResult& result) {
         StartScenarioClockAndDice(s, step);
         st.coreUnits = CountCore(st.coreExperience);
         st.prestigeStart = gPrestige[0];
-        PlayMatchTurns(s.match, st.match);
+        MatchSettings match = s.match;
+        gTurnSave.clear();
+        if (!s.saveFolder.empty()) match.beforeTurn = SaveAtPlayerZerosTurn;
+        PlayMatchTurns(match, st.match);
+        if (!gTurnSave.empty()) {
+            const std::string path = s.saveFolder + "/battle" + std::to_string(step + 1) + ".csv";
+            if (!PlatWriteFileAtomic(path, gTurnSave.data(), gTurnSave.size()))
+                std::fprintf(stderr, "could not write %s\n", path.c_str());
+        }
         st.prestigeEnd = gPrestige[0];
         st.result = st.match.decided ? ScenarioResultForCampaign() : kCampaignLoss;
         // The campaign carries player 0's core army over only for a human player.

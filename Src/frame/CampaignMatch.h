@@ -13,6 +13,9 @@ struct CampaignMatchSettings {
     MatchSettings match;           // the data folder, who plays each player, the seed and a turn limit per scenario
     std::string campaign;          // a ".cam" file of the scenario folder
     int32_t prestigePercent = 100; // player 0's
+    // When set, the position at the start of player 0's last turn of each battle is written into this folder as
+    // a campaign save ("battle<N>.csv", N counting the battles from 1), to go on from in the game.
+    std::string saveFolder;
 };
 
 // One scenario of the campaign and what followed it.
@@ -33,8 +36,8 @@ struct CampaignMatchResult {
     bool loaded = false;
     std::vector<std::string> opening; // what the flow showed and played before the first scenario
     std::vector<CampaignMatchStep> steps;
-    int32_t end = -1;          // 254 won, 255 lost, -1 the campaign stopped (a scenario failed to load)
-    uint64_t digest = 0;       // the position at the end, with player 0's prestige and service record
+    int32_t end = -1;    // 254 won, 255 lost, -1 the campaign stopped (a scenario failed to load)
+    uint64_t digest = 0; // the position at the end, with player 0's prestige and service record
 };
 
 // Plays the campaign from a clean state, on a scratch copy of the data folder (the folder itself is left as it

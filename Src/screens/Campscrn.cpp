@@ -193,7 +193,9 @@ void ListCampaignFiles() {
         CampaignEntry& e = gCampaignList[gNumCampaigns];
         e.file = Duplicate(file);
         e.name = gCampaignTitle;
-        e.description = gCampaignText;
+        // The description starts on the line after the name, not with the name's line end as an empty line.
+        e.description = gCampaignText ? Duplicate(gCampaignText + std::strspn(gCampaignText, "\r\n")) : nullptr;
+        std::free(gCampaignText);
         gCampaignTitle = gCampaignText = nullptr;
         if (!e.file || !e.name || !e.description) {
             FreeEntry(e);

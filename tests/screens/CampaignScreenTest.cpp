@@ -130,6 +130,8 @@ TEST_F(CampaignScreenTest, TheListHoldsTheCampaignsThatLoadWithTheirDescriptions
     SetGameMode(kModeCampaign, true);
     EXPECT_EQ(Listed(), (std::vector<std::string>{"alpha.cam", "Beta.cam", "varnel.cam"}));
     EXPECT_STREQ(gCampaignList[0].name, "The Varnel Campaign");
+    // The description begins with its own first line, not with the end of the name's line.
+    EXPECT_EQ(std::strncmp(gCampaignList[0].description, "Spring 1942", 11), 0);
     EXPECT_NE(std::strstr(gCampaignList[0].description, "four battles"), nullptr);
     for (int row = 0; row < kCampaignListRows; ++row) {
         SCOPED_TRACE(row);

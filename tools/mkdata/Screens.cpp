@@ -860,7 +860,8 @@ std::vector<ShapeFrameImage> MakeCampaign() {
     ScrollChannel(c, Rc(325, 244, 349, 431));
     Section(c, Rc(368, 232, 620, 310), "PRESTIGE", 153);
     Wells(c, {Rc(424, 247, 448, 255), Rc(424, 282, 451, 290), Rc(412, 259, 440, 277)});
-    BoxFields(c, kShapeCampaign, 0);
+    // The campaign information lines (boxes 173..177) stay bare: the selection screen prints nothing there.
+    BoxFields(c, kShapeCampaign, 0, 173, 177);
     s.Put(0, c);
     // Frame 5, drawn at (478, 261): a campaign ribbon with a star.
     Canvas emblem(120, 44);

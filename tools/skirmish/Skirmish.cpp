@@ -2,18 +2,20 @@
 //
 //   skirmish [--data DIR] [--scenario FILE] [--seed N] [--games N] [--turns N]
 //            [--player P=computer|passive|random]... [--invert-airfields P,...] [--turn-times]
-//   skirmish --campaign FILE [--percent N] [--data DIR] [--seed N] [--games N] [--turns N] [--player ...]
+//   skirmish --campaign FILE [--percent N] [--save-turns DIR] [--data DIR] [--seed N] [--games N] [--turns N]
+//            [--player ...]
 //
 // Every player is the computer unless told otherwise. --games N plays seeds N in a row from --seed and ends with a
 // tally of the wins by side. --invert-airfields lets the named computer players pick airfields by the lowest score
 // instead of the highest. --campaign plays a campaign of the scenario folder from its start to its end, every
 // scenario by the same players, with player 0's prestige percentage --percent (100), and prints each scenario's
-// result, the block it led to and what the campaign showed and played in between. The same arguments give the same
-// games byte for byte.
+// result, the block it led to and what the campaign showed and played in between; --save-turns writes the position at
+// the start of player 0's last turn of each battle into DIR as a campaign save (battle1.csv, ...). The same arguments
+// give the same games byte for byte.
 #include "ai/Match.h"
 #include "engine/Modes.h"
-#include "platform/Platform.h"
 #include "frame/CampaignMatch.h"
+#include "platform/Platform.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,11 +24,11 @@
 
 namespace {
 void Usage() {
-    std::fprintf(stderr,
-                 "usage: skirmish [--data DIR] [--scenario FILE] [--seed N] [--games N] [--turns N]\n"
-                 "                [--player P=computer|passive|random]... [--invert-airfields P,...] [--turn-times]\n"
-                 "       skirmish --campaign FILE [--percent N] [--data DIR] [--seed N] [--games N] [--turns N]\n"
-                 "                [--player P=computer|passive|random]...\n");
+    std::fprintf(
+        stderr, "usage: skirmish [--data DIR] [--scenario FILE] [--seed N] [--games N] [--turns N]\n"
+                "                [--player P=computer|passive|random]... [--invert-airfields P,...] [--turn-times]\n"
+                "       skirmish --campaign FILE [--percent N] [--save-turns DIR] [--data DIR] [--seed N] [--games N]\n"
+                "                [--turns N] [--player P=computer|passive|random]...\n");
 }
 
 bool ParseInt(const char* text, int32_t& out) {
@@ -79,6 +81,7 @@ int main(int argc, char** argv) {
     bool turnTimes = false;
     std::string campaign;
     int32_t percent = 100;
+    std::string saveFolder;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         bool hasValue = i + 1 < argc;
@@ -101,6 +104,8 @@ int main(int argc, char** argv) {
             turnTimes = true;
         else if (a == "--campaign" && hasValue)
             campaign = argv[++i];
+        else if (a == "--save-turns" && hasValue)
+            saveFolder = argv[++i];
         else if (a == "--percent" && hasValue)
             ok = ParseInt(argv[++i], percent) && percent >= 50 && percent <= 300;
         else
@@ -124,6 +129,7 @@ int main(int argc, char** argv) {
         cs.match = settings;
         cs.campaign = campaign;
         cs.prestigePercent = percent;
+        cs.saveFolder = saveFolder;
         int32_t won = 0;
         for (int32_t g = 0; g < games; ++g) {
             cs.match.seed = firstSeed + g;
