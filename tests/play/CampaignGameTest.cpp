@@ -4,10 +4,12 @@
 #include "records/Campaign.h"
 #include "records/CampaignScript.h"
 #include "frame/CampaignMatch.h"
+#include "platform/Platform.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -98,12 +100,24 @@ TEST_F(CampaignGame, TheComputerWinsTheCampaignOnOneSeedAndLosesItOnAnother) {
 }
 
 TEST_F(CampaignGame, TheSameSettingsPlayTheSameCampaign) {
-    settings.match.seed = 2;
+    settings.match.seed = 1;
     CampaignMatchResult first, second;
     ASSERT_TRUE(RunCampaignMatch(settings, first));
     ASSERT_TRUE(RunCampaignMatch(settings, second));
     EXPECT_EQ(second.digest, first.digest);
     EXPECT_EQ(DescribeCampaignMatch(settings, second), DescribeCampaignMatch(settings, first));
+    // The won campaign played on a scratch copy: its replay and high score stay out of the data folder.
+    ASSERT_EQ(first.end, kCampaignWon);
+    EXPECT_FALSE(PlatFileExists(data + "tarvek2.rpy"));
+    EXPECT_FALSE(PlatFileExists(data + "high.scr"));
+    // Saving each battle's last turn changes nothing of the campaign.
+    settings.saveFolder = data + "turns";
+    ASSERT_TRUE(std::filesystem::create_directory(settings.saveFolder));
+    CampaignMatchResult saved;
+    ASSERT_TRUE(RunCampaignMatch(settings, saved));
+    EXPECT_EQ(saved.digest, first.digest);
+    for (size_t i = 1; i <= saved.steps.size(); ++i)
+        EXPECT_TRUE(PlatFileExists(settings.saveFolder + "/battle" + std::to_string(i) + ".csv")) << i;
 }
 
 } // namespace
