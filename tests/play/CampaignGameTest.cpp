@@ -1,10 +1,10 @@
 // The whole demo campaign played headless by the computer on both sides, once to its won end and once to its
 // lost end: every scenario leads where the campaign script sends its result, with the movies, texts and speech
 // between them in their order; and the same settings play the same campaign.
-#include "records/Campaign.h"
-#include "records/CampaignScript.h"
 #include "frame/CampaignMatch.h"
 #include "platform/Platform.h"
+#include "records/Campaign.h"
+#include "records/CampaignScript.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
