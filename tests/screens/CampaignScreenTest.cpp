@@ -294,6 +294,25 @@ TEST_F(CampaignScreenTest, ABrilliantVictoryBringsTheMedalAndAGift) {
     EXPECT_EQ(gGameMode, kModeNewEquipment);
 }
 
+TEST_F(CampaignScreenTest, TheMedalIsTheNationsOwnOrTheCampaignsWonMovieAndOnlyForAWin) {
+    PlayIntoFirstScenario();
+    const struct Case {
+        uint8_t nation;
+        const char* movie;
+    } cases[] = {
+        {8, "movie medalgem.smk"},  {10, "movie medalusm.smk"}, {20, "movie medalrum.smk"},
+        {23, "movie medalukm.smk"}, {0, "movie CAMPWON.SMK"},   {11, "movie CAMPWON.SMK"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nation);
+        gScenario.players[0].countries[0] = c.nation;
+        gShown.clear();
+        PlayMedalMovie(kCampaignBrilliant);
+        PlayMedalMovie(kCampaignLoss);
+        EXPECT_EQ(gShown, std::vector<std::string>{c.movie});
+    }
+}
+
 TEST_F(CampaignScreenTest, NoGiftOnTheWayBackToTheFirstBlock) {
     PlayIntoFirstScenario();
     gLastCampaignResult = kCampaignBrilliant;
