@@ -681,6 +681,9 @@ bool MoveUnitComplete(UnitSlot* unit, int32_t x, int32_t y, bool fromMessage) {
     }
 
     gStopMoveRequest = 0;
+    // The steps are timed from now: a frame time left from an earlier pass (or an earlier game) would move the
+    // first step early or late.
+    gFrameTime = PlatTimeMs();
     for (;;) {
         gTankIsMoving = StepMovementTracks();
         if (gTankIsMoving == 0 || gStopMoveRequest) break;
