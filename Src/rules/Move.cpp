@@ -125,11 +125,7 @@ bool BlocksTerrain(const UnitSlot* unit, int32_t x, int32_t y, uint8_t moveType)
     if (x == 0 || y == 0 || x == gGameMap.width - 1 || y == gGameMap.height - 1) return true;
     int32_t terrain = GetHexTerrain(x, y);
     if (TerrainCountsAsClear(unit, terrain)) terrain = kTerrainClear;
-    if (GetMoveCost(terrain, moveType) != kCostImpassable) return false;
-    // A bridge: a road over a river the unit could not cross otherwise. The hex stays open, and the fill lets the
-    // unit in only along the road.
-    const MapHex* hex = GetMapHex(x, y);
-    return !hex || hex->roads == 0 || moveType == kMoveAir || GetMoveCost(kRoadCostRow, moveType) == kCostImpassable;
+    return GetMoveCost(terrain, moveType) == kCostImpassable;
 }
 
 void SeedLayer(UnitSlot* unit, int32_t layer, uint8_t points) {

@@ -201,26 +201,41 @@ TEST_F(MoveFixture, RoadsAndFriendlyUnits) {
     EXPECT_EQ(gMoveGrid[3][2].layer[0].airPlayer, 0);
 }
 
-TEST_F(MoveFixture, ABridgeIsCrossedAlongItsRoad) {
-    // A river down column 5 and one bridge: the road from (4, 4) over (5, 4) to (6, 4) on the far bank.
-    for (int y = 0; y < 10; ++y) SetTerrain(5, y, kTerrainRiver);
-    AddRoad(4, 4, kDirSouthEast);
-    AddRoad(5, 4, kDirNorthEast);
-    UnitSlot* tank = Ready(0, kTank, 3, 4);
-    ComputeMoveRange(tank, 255, 255);
-    EXPECT_EQ(Left(5, 4), 4);  // a unit may stop on the bridge
-    EXPECT_EQ(gMoveGrid[4][5].layer[0].parent, kDirNorthWest);
-    EXPECT_EQ(Left(6, 4), 3);
-    EXPECT_EQ(Left(7, 4), 2);
-    for (auto [x, y] : {std::pair{5, 3}, {5, 5}, {5, 6}}) EXPECT_EQ(Left(x, y), 255) << Name(x, y);  // the river itself
-    ASSERT_TRUE(MoveUnitCompleteNoShow(tank, 7, 4, false));
-    EXPECT_EQ(tank->x, 7);
-
-    // No road takes a ship over land: for a destroyer the bridge stays blocked.
-    SetTerrain(7, 7, kTerrainOcean);
-    UnitSlot* destroyer = Ready(0, kDestroyer, 7, 7);
-    ComputeMoveRange(destroyer, 255, 255);
-    EXPECT_EQ(Value(5, 4), kMoveBlocked);
+TEST_F(MoveFixture, ABridgeIsARoadOverAFordOrAStream) {
+    // A tank on the west bank at (4, 4) and a road from there over the crossing (5, 4) to the east bank (6, 4).
+    // Along the road a ford or a stream costs the road's 1 point; without it (a demolished bridge) a ford takes
+    // all points and a stream its own 2. A river cannot be crossed, road or not.
+    struct Case {
+        uint16_t terrain;
+        bool road;
+        uint8_t onCrossing, farBank;
+    } cases[] = {
+        {kTerrainRiverFord, true, 5, 4}, {kTerrainRiverFord, false, 0, 255}, {kTerrainStream, true, 5, 4},
+        {kTerrainStream, false, 4, 3},   {kTerrainRiver, true, 255, 255},   {kTerrainRiver, false, 255, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "terrain " << c.terrain << (c.road ? " with" : " without") << " a road");
+        SetMap(10, 10);
+        for (int y = 0; y < 10; ++y) SetTerrain(5, y, kTerrainRiver);
+        SetTerrain(5, 4, c.terrain);
+        if (c.road) {
+            AddRoad(4, 4, kDirSouthEast);
+            AddRoad(5, 4, kDirNorthEast);
+        }
+        UnitSlot* tank = Ready(0, kTank, 4, 4);
+        ComputeMoveRange(tank, 255, 255);
+        EXPECT_EQ(Left(5, 4), c.onCrossing);
+        EXPECT_EQ(Left(6, 4), c.farBank);
+        if (c.terrain == kTerrainRiver) {
+            EXPECT_EQ(Value(5, 4), kMoveBlocked);
+        }
+        for (auto [x, y] : {std::pair{5, 3}, {5, 5}}) EXPECT_EQ(Value(x, y), kMoveBlocked) << Name(x, y);
+        if (c.road && c.farBank != 255) {
+            ASSERT_TRUE(MoveUnitCompleteNoShow(tank, 6, 4, false));
+            EXPECT_EQ(tank->x, 6);
+        }
+        RemoveUnit(tank, false);
+    }
 }
 
 TEST_F(MoveFixture, ShipsAtTheCoast) {

@@ -91,6 +91,8 @@ void FillTriangle(Picture& p, double ax, double ay, double bx, double by, double
 }
 
 bool IsWaterCourse(uint16_t t) { return t == kTerrainRiver || t == kTerrainStream || t == kTerrainRiverFord; }
+// A road over a ford or a stream is a bridge; a river itself cannot be crossed.
+bool IsBridgeable(uint16_t t) { return t == kTerrainStream || t == kTerrainRiverFord; }
 
 // The base colour of a terrain at a pixel.
 uint8_t Ground(uint16_t t, int x, int y) {
@@ -274,7 +276,8 @@ void PaintWater(Picture& p, const GameMap& m, int x, int y) {
     if (ends.empty()) ends.push_back({ox + 1.0, oy + 1.0});
     for (auto [mx, my] : ends) Stroke(p, ox, oy, mx, my, width + 1.5, Colour(kEarth, 7));
     for (auto [mx, my] : ends) Stroke(p, ox, oy, mx, my, width, water);
-    if (t == kTerrainRiverFord)
+    // A ford shows its shallows, unless a bridge carries a road over it.
+    if (t == kTerrainRiverFord && !m.hexes[y][x].roads)
         for (int i = -2; i <= 2; ++i) FillCircle(p, cx + i * 5, cy + (i % 2) * 3, 2, Colour(kSand, 12));
 }
 
@@ -283,7 +286,7 @@ void PaintRoads(Picture& p, const GameMap& m, int x, int y) {
     if (!h.roads) return;
     int32_t cx, cy;
     HexToPixel(x, y, cx, cy);
-    bool bridge = h.terrain == kTerrainRiver || h.terrain == kTerrainStream;
+    bool bridge = IsBridgeable(h.terrain);
     for (int pass = 0; pass < 2; ++pass) {
         for (int d = 0; d < 8; ++d) {
             if (!(h.roads >> d & 1)) continue;
@@ -414,9 +417,9 @@ bool MakeMapPicture(MkdataContext& ctx, const GameMap& m) {
         int16_t hx, hy;
         PixelToHex(sites[i].x + w / 2, sites[i].y + h / 2, hx, hy);
         uint16_t t = m.hexes[hy][hx].terrain;
-        if (hx >= m.width || hy >= m.height || !m.hexes[hy][hx].roads || !IsWaterCourse(t) || t == kTerrainRiverFord) {
-            std::fprintf(stderr, "mkdata: bridge site %d of map %d is not a road over a river (%d,%d)\n", i, m.number,
-                         hx, hy);
+        if (hx >= m.width || hy >= m.height || !m.hexes[hy][hx].roads || !IsBridgeable(t)) {
+            std::fprintf(stderr, "mkdata: bridge site %d of map %d is not a road over a ford or a stream (%d,%d)\n", i,
+                         m.number, hx, hy);
             return false;
         }
         frames.push_back(BridgeFrame(m, hx, hy, w, h));
