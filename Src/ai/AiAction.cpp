@@ -220,7 +220,7 @@ void FindSafeHex(UnitSlot* unit, int32_t& x, int32_t& y, bool wide) {
     x = y = kNoHex;
     if (!IsOnMap(unit)) return;
     ComputeMoveRange(unit, 255, 255);
-    int32_t points = GetUnitMovePoints(unit);
+    int32_t points = unit->movePoints; // the box spans the points left, whatever leaders add or fuel takes
     Box b = ClampedBox(unit->x, unit->y, points, points);
     int32_t order = RollDice(1, 4, __LINE__, __FILE__);
     int32_t layer = GetUnitMoveLayer(unit);
@@ -280,7 +280,7 @@ void FindHexTowardGoal(UnitSlot* unit, int32_t gx, int32_t gy, int32_t& x, int32
     if (!IsOnMap(unit)) return;
     int32_t best = ApproxDistance(unit->x, unit->y, gx, gy);
     ComputeMoveRange(unit, 255, 255);
-    int32_t points = GetUnitMovePoints(unit);
+    int32_t points = unit->movePoints; // the box spans the points left, whatever leaders add or fuel takes
     Box b = ClampedBox(unit->x, unit->y, points, points);
     int32_t ux = unit->x, uy = unit->y;
     // The part of the box that faces the goal, scanned from its far side toward the unit.
@@ -453,7 +453,7 @@ UnitSlot* MoveToAttack(UnitSlot* unit, int32_t mode) {
     if (k == kClassFlak || k == kClassFort || k == kClassArtillery || k == kClassAirDefense) return nullptr;
     QuietSwitch original = SwitchQuietly(unit, kSlotOwn);
     ComputeMoveRange(unit, 255, 255);
-    int32_t points = GetUnitMovePoints(unit);
+    int32_t points = unit->movePoints; // the box spans the points left, whatever leaders add or fuel takes
     Box b = ClampedBox(unit->x, unit->y, points, points);
     int16_t ox = unit->x, oy = unit->y;
     bool found = false;

@@ -541,7 +541,7 @@ void AssignDistantUnits(int32_t player) {
                     continue;
                 if (!CanMoveAtAll(&u) || table[k] < minimum) continue;
                 int32_t d = ApproxDistance(u.x, u.y, o.x, o.y);
-                int32_t reach = u.organicTransport != 0 ? 5 : GetUnitMovePoints(&u) + 1;
+                int32_t reach = u.organicTransport != 0 ? 5 : u.movePoints + 1;
                 if (d >= reach) continue;
                 if (!best || d < bestDistance) {
                     best = &u;

@@ -1,6 +1,6 @@
 // The computer's actions: the grades and acceptance of an attack from the forecast's numbers, the target
 // search, threats, the moves onto or beside a goal, the quiet and the sent equipment switches, and an
-// overrunning tank that attacks again.
+// overrunning tank that attacks again; how far the searches look.
 #include "support/ReplayCapture.h"
 #include "AiFixture.h"
 
@@ -182,4 +182,32 @@ TEST_F(AiFixture, AnOverrunningTankIsFreshAgainAndAttacksOnceMore) {
     for (const CapturedMessage& m : ReplayRecords())
         if (m.type == kMsgAttackUnit && m.payload[0] == 0 && m.payload[1] == tank->slot) ++byTank;
     EXPECT_EQ(byTank, 2);
+}
+
+TEST_F(AiFixture, TheSearchesReachAsFarAsThePointsLeftWhateverLeadersAddOrFuelTakes) {
+    // A tank with 6 points left whose leader gives it one more: the fill reaches column 9, but the search toward
+    // a goal in the east looks no farther than its 6 points, to column 8.
+    UnitSlot* tank = Put(0, kTank, 2, 6);
+    GiveAbility(tank, 2);
+    ComputeMoveRange(tank, 255, 255);
+    ASSERT_NE(GetMovePointsLeftAt(0, 9, 6), 255);
+    int32_t x = -1, y = -1;
+    FindHexTowardGoal(tank, 11, 6, x, y, false);
+    EXPECT_EQ(x, 8);
+
+    // A tank with 2 fuel left still counts its 6 points: an objective seven hexes away is beyond them, one five
+    // hexes away is not.
+    tank->leader = 0;
+    tank->fuel = 2;
+    for (int objectiveX : {9, 7}) {
+        for (int x = 0; x < 12; ++x)
+            GetScenarioHex(x, 6)->bits = 0;
+        Own(objectiveX, 6, 0, kVictoryBit);
+        BuildObjectives(0);
+        SetObjectiveNeeds(0);
+        ASSERT_GT(gAiObjectives[0].wanted, 0);
+        AssignDistantUnits(0);
+        EXPECT_EQ(GetAiAssignment(tank), objectiveX == 7 ? kAiObjective : kAiFree) << objectiveX;
+    }
+    EXPECT_EQ(GetAiGoalX(tank), 7);
 }
