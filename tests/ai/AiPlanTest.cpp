@@ -61,20 +61,24 @@ TEST_F(AiFixture, ObjectivesRunFromTheBestRatingAndKeepTheScanOrderOfEqualOnes) 
     SetTerrain(3, 1, kTerrainCity);
     BuildObjectives(0);
     EXPECT_EQ(Objectives(), (std::vector<Obj>{{1, 8, 3}, {3, 1, 3}, {3, 4, 2}, {8, 8, 2}, {2, 5, 1}, {5, 2, 1}}));
-    EXPECT_EQ(gAiObjectives[1].table, kAiCloseTable);
-    EXPECT_EQ(gAiObjectives[0].table, kAiOpenTable);
+    // The town takes the close-terrain preferences (infantry 5, antitank 4), the open hex the open ones (4, 5).
+    ASSERT_TRUE(gAiObjectives[1].table && gAiObjectives[0].table);
+    EXPECT_EQ(gAiObjectives[1].table[kClassInfantry], 5);
+    EXPECT_EQ(gAiObjectives[1].table[kClassAntitank], 4);
+    EXPECT_EQ(gAiObjectives[0].table[kClassInfantry], 4);
+    EXPECT_EQ(gAiObjectives[0].table[kClassAntitank], 5);
     EXPECT_EQ(gAiObjectives[2].ownSupplySource, 1);
     EXPECT_EQ(gAiObjectives[3].ownSupplySource, 0);
     for (int i = 0; i < gAiObjectiveCount; ++i)
-        EXPECT_EQ(gAiObjectives[i].nearestEnemy, kAiNoEnemy);
+        EXPECT_EQ(gAiObjectives[i].nearestEnemy, 255);
 }
 
 TEST_F(AiFixture, AFullObjectiveListDropsItsLastForABetterHexAndTakesNoWorseOne) {
-    for (int i = 0; i < kAiMaxObjectives; ++i)
+    for (int i = 0; i < 30; ++i)
         InsertObjective(i % 10, i / 10, 1, 0);
-    ASSERT_EQ(gAiObjectiveCount, kAiMaxObjectives);
+    ASSERT_EQ(gAiObjectiveCount, 30);
     InsertObjective(11, 11, 2, 0);
-    EXPECT_EQ(gAiObjectiveCount, kAiMaxObjectives);
+    EXPECT_EQ(gAiObjectiveCount, 30);
     EXPECT_EQ(Objectives().front(), (Obj{11, 11, 2}));
     EXPECT_EQ(Objectives().back(), (Obj{8, 2, 1})); // the 30th of the rating 1 entries fell off
     InsertObjective(10, 10, 1, 0);                  // no entry is lower: not listed
@@ -324,7 +328,10 @@ TEST_F(AiPurchases, AWellHeldObjectiveGetsTheStancesClassForTheSeededRoll) {
             if (u != holder) RemoveUnit(u, false);
         SetAiAssignment(holder, kAiFree, 0, 0);
         gPrestige[0] = 20; // one unit of 12
-        int expected = kAiPurchaseClasses[0][Rolls(seed, 10, 1)[0] - 1];
+        // The defensive stance's purchase classes by the roll of a ten-sided die.
+        const int defensive[10] = {kClassAntitank, kClassAntitank, kClassArtillery, kClassArtillery,  kClassInfantry,
+                                   kClassInfantry, kClassTank,     kClassTank,      kClassAirDefense, kClassAirDefense};
+        int expected = defensive[Rolls(seed, 10, 1)[0] - 1];
         ForceRandomSeed(seed);
         Plan();
         std::vector<UnitSlot*> bought = Bought();

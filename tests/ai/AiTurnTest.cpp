@@ -32,7 +32,7 @@ TEST_F(AiFixture, AComputerWithNothingFindsItsObjectivesAndPassesTheTurn) {
     EXPECT_EQ(gAiObjectives[0].x, 3);
     EXPECT_EQ(gAiObjectives[0].wanted, 3);
     EXPECT_EQ(gAiObjectives[0].assigned, 0); // no prestige: nothing bought
-    EXPECT_EQ(gAiBudget, kAiTurnBudget);
+    EXPECT_EQ(gAiBudget, 10000);
     EXPECT_TRUE(ReplayRecords().empty());
 }
 
