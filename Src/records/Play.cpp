@@ -186,9 +186,17 @@ bool PlayChangeMount(size_t size, const uint8_t* payload, bool display) {
     UnitSlot* unit = PayloadUnit(p.player, p.slot);
     if (!unit) return RefusePayload(kMsgChangeMount, "no unit");
     if (p.position > kSlotCarrier) return RefusePayload(kMsgChangeMount, "bad position");
-    if (!IsEquipment(p.equipId) ||
-        (p.equipId != unit->ownEquip && p.equipId != unit->organicTransport && p.equipId != unit->carrierTransport))
-        return RefusePayload(kMsgChangeMount, "equipment the unit does not have");
+    // The own equipment and the organic transport are the unit's already. The air or sea transport is given to the
+    // unit by the sender just before it boards (set down at sea, or arriving there), so it is checked by what it
+    // may be: a transport of the unit's nation, or of the leading power of its side.
+    bool mayHold = false;
+    if (p.position == kSlotOwn)
+        mayHold = p.equipId == unit->ownEquip;
+    else if (p.position == kSlotOrganic)
+        mayHold = p.equipId == unit->organicTransport;
+    else
+        mayHold = p.equipId == unit->carrierTransport || IsTransportOfUnitsNation(*unit, p.equipId);
+    if (!IsEquipment(p.equipId) || !mayHold) return RefusePayload(kMsgChangeMount, "equipment the unit may not hold there");
     bool shown = unit->side == gViewSide || !gFogOfWar;
     if (display && shown) View().centerViewOnHex(unit->x, unit->y);
     EquipWord(*unit, p.position) = p.equipId;

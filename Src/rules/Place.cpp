@@ -239,15 +239,26 @@ void RemoveFromPlaceTable(int32_t slot) {
     View().refreshDeployRows();
 }
 
+namespace {
+int32_t FallbackNation(int32_t side) { return side == 0 ? kFallbackAxisNation : kFallbackAlliedNation; }
+} // namespace
+
 int32_t FindTransport(int32_t nation, int32_t side, bool air) {
     int32_t wanted = air ? kAirTransportClass : kSeaTransportClass;
     for (int32_t attempt = 0; attempt < 2; ++attempt) {
         for (int32_t id = 0; id < gNumEquip && id < kMaxEquip; ++id)
             if (gEquipTable[id].equipClass == wanted && EquipHasNation(gEquipTable[id], nation)) return id;
         // No transport of its own: the nation borrows the leading power's of its side.
-        nation = side == 0 ? kFallbackAxisNation : kFallbackAlliedNation;
+        nation = FallbackNation(side);
     }
     return -1;
+}
+
+bool IsTransportOfUnitsNation(const UnitSlot& unit, int32_t id) {
+    if (id <= 0 || id >= gNumEquip || id >= kMaxEquip) return false;
+    const EquipRecord& e = gEquipTable[id];
+    if (e.equipClass != kAirTransportClass && e.equipClass != kSeaTransportClass) return false;
+    return EquipHasNation(e, unit.nation) || EquipHasNation(e, FallbackNation(unit.side));
 }
 
 void SelectPlaceListRow(int32_t row) {

@@ -37,5 +37,8 @@ bool PlaceUnit(int32_t x, int32_t y, UnitSlot* unit, int32_t skipCheck, int32_t 
 void UnplaceUnit(UnitSlot* unit, int32_t fromMessage);
 void RemoveFromPlaceTable(int32_t slot);
 int32_t FindTransport(int32_t nation, int32_t side, bool air);
+// Whether the equipment is an air or sea transport that the unit may board: one of its nation's, or one of the
+// leading power's of its side that FindTransport falls back on.
+bool IsTransportOfUnitsNation(const UnitSlot& unit, int32_t id);
 void SelectPlaceListRow(int32_t row);
 void ClickPlaceListRow();

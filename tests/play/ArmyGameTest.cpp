@@ -1,5 +1,5 @@
 // A recorded game of the small scenario in which the human buys units of both his countries on the purchase
-// screen, deploys them, upgrades one unit and disbands another, and the computer buys in its own turn: the
+// screen, deploys them (one at sea), upgrades one unit and disbands another, and the computer buys in its own turn: the
 // messages run on a copy of the starting position reach the same game byte for byte, and the replay of the game
 // ends at the same units, their nations included.
 #include "screens/PlayScreenFixture.h"
@@ -9,6 +9,7 @@
 #include "records/Replay.h"
 #include "rules/Message.h"
 #include "rules/Purchase.h"
+#include "rules/Transport.h"
 #include "screens/MapDraw.h"
 #include "screens/PurchaseScreen.h"
 #include "support/ReplayCapture.h"
@@ -89,31 +90,42 @@ class ArmyGame : public PlayScreenFixture {
         PlatLoadScriptText("click 430 120\nwait 1000000000\n");
         Press(kBuyRowDisband);
     }
-    // On the deployment panel (told to place): each unit the list offers is set down by a click on the first hex of the
-    // zone it may stand on, inside the map view; then done.
-    static void DeployAll(bool place) {
+    // A click on the centre of the hex, scrolled into the map view first.
+    static void ClickDeployHex(int x, int y) {
+        CenterViewOnHex(x, y);
+        int32_t px = 0, py = 0;
+        HexToPixel(x, y, px, py);
+        gMouseX = static_cast<int16_t>(px + gViewRect[0] - gViewX);
+        gMouseY = static_cast<int16_t>(py + gViewRect[1] - gViewY);
+        OnDeployMapClick();
+    }
+    // On the deployment panel (told to place): each unit the list offers is set down by a click on the first hex of
+    // the zone it may stand on; with atSea, the first unit that may go to sea is set down on the first sea hex that
+    // takes it (going by ship when asked); then done.
+    static void DeployAll(bool place, bool atSea = false) {
         ASSERT_EQ(gGameMode, kModeDeploy);
+        bool sent = false;
         while (place && gNumPlace > 0) {
             UnitSlot* u = GetUnit(gActivePlayer, gPlaceSelected);
             ASSERT_NE(u, nullptr);
+            const bool shipped = atSea && !sent && gEquipTable[u->ownEquip].transportable != kTransportNone;
             bool clicked = false;
             for (int y = 0; y < gGameMap.height && !clicked; ++y)
                 for (int x = 0; x < gGameMap.width && !clicked; ++x) {
-                    if (GetHexTerrain(x, y) == kTerrainOcean || !CanPlaceUnitAt(x, y, u)) continue;
-                    // The player scrolls the hex into view.
-                    CenterViewOnHex(x, y);
-                    int32_t px = 0, py = 0;
-                    HexToPixel(x, y, px, py);
-                    px += gViewRect[0] - gViewX;
-                    py += gViewRect[1] - gViewY;
-                    gMouseX = static_cast<int16_t>(px);
-                    gMouseY = static_cast<int16_t>(py);
+                    if ((GetHexTerrain(x, y) == kTerrainOcean) != shipped || !CanPlaceUnitAt(x, y, u)) continue;
+                    if (shipped) PlatLoadScriptText("click 470 125\nwait 1000000000\n"); // no parachutes
                     const int before = gNumPlace;
-                    OnDeployMapClick();
+                    ClickDeployHex(x, y);
                     clicked = gNumPlace == before - 1;
                 }
             ASSERT_TRUE(clicked) << "no hex for unit " << u->slot;
+            if (shipped) {
+                ASSERT_TRUE(u->carrierTransport != 0 && u->equipInUse == u->carrierTransport);
+                EXPECT_EQ(gEquipTable[u->carrierTransport].equipClass, kClassSeaTransport);
+                sent = true;
+            }
         }
+        EXPECT_EQ(sent, atSea);
         LeaveDeployment();
     }
     static int Count(const std::vector<CapturedMessage>& messages, int type, int player) {
@@ -135,8 +147,8 @@ class ArmyGame : public PlayScreenFixture {
     }
     // The human's turn on the purchase screen: a tank and a towed gun of the first country, an antitank gun and an
     // American tank in British service, a unit bought and disbanded again; then the deployment (or the units
-    // left waiting), and an upgrade.
-    static void HumansTurn(const char* tank, bool deploy) {
+    // left waiting, or one of them set down at sea), and an upgrade.
+    static void HumansTurn(const char* tank, bool deploy, bool atSea = false) {
         SetGameMode(kModeBuy, true);
         ASSERT_NE(Buy(kBuyRowTankClass, tank), nullptr);
         UnitSlot* gun = Buy(kBuyRowFirstClass + 2, "155mm Long Tom");
@@ -156,7 +168,7 @@ class ArmyGame : public PlayScreenFixture {
         Disband(spare);
         EXPECT_EQ(spare->state, kUnitStateFree);
         Press(kBuyRowDone);
-        DeployAll(deploy);
+        DeployAll(deploy, atSea);
         ASSERT_EQ(gGameMode, kModeMap);
         // The core unit in slot 0 trained up to the next rifles.
         UnitSlot* rifles = GetUnit(kHuman, 0);
@@ -176,7 +188,7 @@ TEST_F(ArmyGame, PeersAndTheReplayReachTheSameArmyFromTheMessages) {
     GameStateHandle start = SaveGameState();
     const std::vector<uint8_t> startBytes = GameStateBytes();
 
-    HumansTurn("M3 Lee", true);
+    HumansTurn("M3 Lee", true, true); // the airborne unit waiting since the start goes to sea
     ASSERT_EQ(NextPlayer(0), kComputer);
     PlayComputerTurn(kComputer);
     if (NextPlayer(0) == -1) NewTurn(1, 0);

@@ -62,6 +62,7 @@ TEST_F(Executors, FieldsOutOfRangeAreRefusedAndChangeNothing) {
     gScenarioList[0].file = const_cast<char*>("crossing.scn");
     gNumScenarios = 1;
     const uint8_t t = static_cast<uint8_t>(tank->slot);
+    guard->nation = 10; // an allied unit: the axis ships are not its to board
     std::vector<uint8_t> undo(kAbortMovePayloadSize, 0);
     undo[0] = 0;
     undo[1] = t;
@@ -112,6 +113,9 @@ TEST_F(Executors, FieldsOutOfRangeAreRefusedAndChangeNothing) {
         {"mount: position 3", PlayChangeMount, {0, t, 0, 3, kTank, 0}},
         {"mount: equipment of another unit", PlayChangeMount, {0, t, 0, 1, kLorry, 0}},
         {"mount: equipment 0", PlayChangeMount, {0, t, 0, 1, 0, 0}},
+        {"mount: a ship as its own equipment", PlayChangeMount, {0, t, 0, 0, kFreighter, 0}},
+        {"mount: a tank as its air or sea transport", PlayChangeMount, {0, t, 0, 2, kTank, 0}},
+        {"mount: another side's ship", PlayChangeMount, {1, static_cast<uint8_t>(guard->slot), 0, 2, kFreighter, 0}},
         {"disembark: off the map", PlayDisembark, {0, t, 0, 40, 0, 1, 0}},
         {"embark: player 4", PlayEmbark, {4, t, 0}},
         {"supply: slot 100", PlaySupply, {0, 100, 0}},
