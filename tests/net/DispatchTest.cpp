@@ -133,15 +133,6 @@ TEST_F(NetworkExecutors, BuiltMessagesExecutedOnACopyGiveTheSameState) {
              PlaceUnit(1, 1, u, 1, 1, 1);
          }},
         {"pick up", [] {}, [this] { UnplaceUnit(infantry, 0); }},
-        {"sell", [] {},
-         [this] {
-             SendSellUnit(0, infantry->slot, 40);
-             gPrestige[0] = static_cast<uint16_t>(gPrestige[0] + 40);
-             RemoveUnit(infantry, false);
-         }},
-        {"destroy", [] {}, [this] { SendDestroyUnit(guard, 1), RemoveUnit(guard, false); }},
-        {"prestige and time limit", [] {},
-         [] { SendSetPrestige(1, 250), gPrestigePercent[1] = 250, SendTimeLimitQuit(9), gTimeLimit = 9; }},
     };
     for (const auto& a : actions) {
         SCOPED_TRACE(a.name);
@@ -169,6 +160,14 @@ TEST_F(NetworkExecutors, BuiltMessagesExecutedOnACopyGiveTheSameState) {
         gPrestigePercent[1] = percentStart;
         gTimeLimit = 0;
     }
+}
+
+TEST_F(NetworkExecutors, APrestigePercentageIsTheSlotsFromThenOn) {
+    gPrestigePercent[0] = gPrestigePercent[1] = 100;
+    const uint8_t percent[kSetPrestigePayloadSize] = {1, 250, 0, 0, 0};
+    EXPECT_TRUE(PlaySetPrestige(sizeof percent, percent, false));
+    EXPECT_EQ(gPrestigePercent[1], 250);
+    EXPECT_EQ(gPrestigePercent[0], 100);
 }
 
 TEST_F(NetworkExecutors, ChatQuittingAndWhoMaySendWhat) {

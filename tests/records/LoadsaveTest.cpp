@@ -11,6 +11,15 @@
 
 namespace {
 
+// Where the fixed blocks of a saved game stand in the file.
+namespace at {
+constexpr size_t kDescription = 14, kActivePlayer = 264, kActiveUnit = 266, kPlayerStates = 268, kScenario = 292,
+                 kViewX = 11642, kViewY = 11644, kViewSide = 11646, kInCampaign = 11647, kTurn = 11648,
+                 kWeather = 11650, kPrecipitation = 11654, kWeatherTurnsLeft = 11658, kPrestige = 11660,
+                 kPrestigePercent = 11668, kBridges = 11684, kLeaders = 11728, kDossier = 12448,
+                 kPreparationPhase = 13304, kReserved = 13305, kStrings = 23304;
+} // namespace at
+
 class SavedGame : public DemoGame {
   protected:
     void SetUp() override {
@@ -35,7 +44,7 @@ class SavedGame : public DemoGame {
     };
     static Layout Walk(const std::vector<uint8_t>& b) {
         Layout l{};
-        size_t pos = savegame_offsets::kStrings;
+        size_t pos = at::kStrings;
         auto block = [&](size_t& start, size_t& first) {
             start = pos;
             first = pos + 2;
@@ -64,7 +73,7 @@ class SavedGame : public DemoGame {
 };
 
 TEST_F(SavedGame, TheBlocksStandAtTheirOffsets) {
-    using namespace savegame_offsets;
+    using namespace at;
     std::snprintf(gSaveDescription, sizeof gSaveDescription, "Before the bridge");
     gViewX = 123;
     gViewY = 45;
@@ -84,7 +93,7 @@ TEST_F(SavedGame, TheBlocksStandAtTheirOffsets) {
     for (int p = 0; p < 4; ++p) {
         uint8_t s[kPlayerStateSize];
         WritePlayerState(gPlayerState[p], s);
-        EXPECT_EQ(0, std::memcmp(b.data() + kPlayerStates + p * kPlayerStateSize, s, sizeof s)) << p;
+        EXPECT_EQ(0, std::memcmp(b.data() + kPlayerStates + p * 6, s, sizeof s)) << p;
     }
     std::vector<uint8_t> header(kScenarioHeaderSize);
     WriteScenarioHeader(gScenario, header.data());
@@ -102,8 +111,8 @@ TEST_F(SavedGame, TheBlocksStandAtTheirOffsets) {
     EXPECT_EQ(b[kBridges + 3], 1);
     uint8_t leader[kLeaderSize];
     WriteLeader(gLeaders[0][1], leader);
-    EXPECT_EQ(0, std::memcmp(b.data() + kLeaders + kLeaderSize, leader, sizeof leader));
-    EXPECT_EQ(b[kDossier + 2 * kDossierRecordSize + 124 + 4 * 5], 9);  // the kills, by target category
+    EXPECT_EQ(0, std::memcmp(b.data() + kLeaders + 12, leader, sizeof leader));
+    EXPECT_EQ(b[kDossier + 2 * 214 + 124 + 4 * 5], 9);  // the kills, by target category
     EXPECT_EQ(b[kPreparationPhase], gPreparationPhase);
     for (size_t i = kReserved; i < kStrings; ++i)
         ASSERT_EQ(b[i], 0) << i;
@@ -162,7 +171,7 @@ TEST_F(SavedGame, WriteLoadWriteGivesTheSameBytes) {
 }
 
 TEST_F(SavedGame, ACutFileFailsWithItsBlocksCodeAndLeavesTheGameAsItWas) {
-    using namespace savegame_offsets;
+    using namespace at;
     NameAUnit("Iron Fist");
     NewReplay();
     PlayScriptedTurn();
@@ -232,7 +241,7 @@ TEST_F(SavedGame, ACutFileFailsWithItsBlocksCodeAndLeavesTheGameAsItWas) {
 }
 
 TEST_F(SavedGame, CorruptFieldsAreRefusedAndLeaveTheGameAsItWas) {
-    using namespace savegame_offsets;
+    using namespace at;
     NameAUnit("Iron Fist");
     const std::vector<uint8_t> good = Save(false, true);
     const Layout l = Walk(good);
@@ -368,8 +377,8 @@ TEST_F(SavedGame, ActiveUnitHumansAndEmptyTables) {
     gActiveUnit = -1;
     FreeTextTable(kTextUnitNames);
     std::vector<uint8_t> b = Save();
-    EXPECT_EQ(GetI16LE(b.data() + savegame_offsets::kActivePlayer), -1);
-    EXPECT_EQ(GetI16LE(b.data() + savegame_offsets::kActiveUnit), -1);
+    EXPECT_EQ(GetI16LE(b.data() + at::kActivePlayer), -1);
+    EXPECT_EQ(GetI16LE(b.data() + at::kActiveUnit), -1);
     EXPECT_EQ(GetU16LE(b.data() + Walk(b).names), 0) << "an empty name table writes a count of 0";
     ClearOccupancyMap();
     ASSERT_TRUE(LoadGameBytes(b.data(), b.size(), false, false, nullptr));

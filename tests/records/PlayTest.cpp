@@ -5,6 +5,7 @@
 #include "engine/Text.h"
 #include "records/Play.h"
 #include "rules/Place.h"
+#include "rules/Purchase.h"
 #include "rules/ScenarioList.h"
 #include "rules/Supply.h"
 
@@ -160,6 +161,28 @@ TEST_F(Executors, FieldsOutOfRangeAreRefusedAndChangeNothing) {
     EXPECT_TRUE(SentNetMessages().empty());
     gScenarioList[0].file = nullptr;
     gNumScenarios = 0;
+}
+
+TEST_F(Executors, ASaleAndADestructionDoWhatTheirMessagesSay) {
+    // A sale takes the unit out of the deployment list and off the table and pays the refund.
+    UnitSlot* waiting = GetUnit(0, PurchaseUnit(kInf, 0, 0, 0, 0));
+    ASSERT_NE(waiting, nullptr);
+    BuildPlaceTable(0);
+    ASSERT_EQ(gNumPlace, 1);
+    const uint16_t prestige = gPrestige[0];
+    const uint8_t sale[kSellUnitPayloadSize] = {0, static_cast<uint8_t>(waiting->slot), 0, 40, 0};
+    EXPECT_TRUE(PlaySellUnit(sizeof sale, sale, false));
+    EXPECT_EQ(waiting->state, kUnitStateFree);
+    EXPECT_EQ(gNumPlace, 0);
+    EXPECT_EQ(gPlaceTable[0].slot, -1);
+    EXPECT_EQ(gPrestige[0], prestige + 40);
+
+    // A destruction takes the unit and its sprite off the map.
+    const uint8_t destroy[kDestroyUnitPayloadSize] = {1, static_cast<uint8_t>(guard->slot), 0, 1};
+    EXPECT_TRUE(PlayDestroyUnit(sizeof destroy, destroy, true));
+    EXPECT_EQ(guard->state, kUnitStateFree);
+    EXPECT_EQ(guard->displayObject, -1);
+    EXPECT_EQ(gPrestige[0], prestige + 40);
 }
 
 TEST_F(Executors, WhatTheRulesSayOfPeersMessages) {
