@@ -100,15 +100,15 @@ TEST_F(MapObjectsTest, AircraftLieAboveGroundUnitsAndOnlyTheTopLayerKeepsItsPlat
     // Ground layer on top: the aircraft is drawn over the tank, and only the tank's hex keeps the tank's plate.
     DrawAllObjectsOnMap(0, 0);
     EXPECT_EQ(MapPixel(cx, cy), UnitColour(kFighterShape, 0, 30));
-    EXPECT_EQ(plateAt(6, 5), Solid(kPlateSide + 7));
-    EXPECT_EQ(plateAt(10, 5), Solid(kPlateSide + 3)); // an aircraft alone on its hex shows its plate
+    EXPECT_EQ(plateAt(6, 5), Solid(17 + 7));
+    EXPECT_EQ(plateAt(10, 5), Solid(17 + 3)); // an aircraft alone on its hex shows its plate
 
     // Air on top with fog of war on: the ground unit under an aircraft is hidden.
     gFogOfWar = 1;
     gAirLayer = 1;
     ShowUnitLayer(true);
     EXPECT_FALSE(gObjects[tank->displayObject].flags & kObjectDrawNow);
-    EXPECT_EQ(plateAt(6, 5), Solid(kPlateSide + 3));
+    EXPECT_EQ(plateAt(6, 5), Solid(17 + 3));
     // Without fog both show, the aircraft above.
     gFogOfWar = 0;
     DrawAllObjectsOnMap(0, 0);
@@ -207,15 +207,17 @@ TEST_F(MapObjectsTest, PlatesFollowSidePlayerStrengthAndWhetherTheUnitMayStillMo
         uint8_t strength;
         int frame;
     } cases[] = {
-        {0, 1, true, false, 10, kPlateSide + kPlateStep + 10},
-        {0, 1, false, false, 10, kPlateSide + kPlateStep + 10}, // not the active player's: moving does not matter
-        {0, 1, true, true, 4, kPlateAuxiliary + kPlateStep + 4},
-        {0, 0, true, false, 0, kPlateSide},
-        {0, 0, false, true, 9, kPlateMoved + 9},                 // the active player's unit that has moved
-        {0, 0, true, false, 25, kPlateSide + kMaxPlateStrength}, // strength held to 0..20
-        {1, 1, true, false, 6, kPlateNetwork + kPlateStep + 6},
-        {1, 0, false, false, 6, kPlateMoved + 6},
-        {1, 0, true, false, 255, kPlateNetwork + kMaxPlateStrength},
+        // "unitinfo.shp": 17 + 22 x side + strength, 61 + ... with the auxiliary flag, 105 + 22 x player + strength in
+        // a network game, 193 + ... for the active player's units that have moved (the allied side and player 1).
+        {0, 1, true, false, 10, 17 + 22 + 10},
+        {0, 1, false, false, 10, 17 + 22 + 10}, // not the active player's: moving does not matter
+        {0, 1, true, true, 4, 61 + 22 + 4},
+        {0, 0, true, false, 0, 17},
+        {0, 0, false, true, 9, 193 + 9},        // the active player's unit that has moved
+        {0, 0, true, false, 25, 17 + 20},       // strength held to 0..20
+        {1, 1, true, false, 6, 105 + 22 + 6},
+        {1, 0, false, false, 6, 193 + 6},
+        {1, 0, true, false, 255, 105 + 20},
     };
     for (const Case& c : cases) {
         gNetworkGame = c.network;

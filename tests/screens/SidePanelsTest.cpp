@@ -122,8 +122,9 @@ TEST_F(SidePanelsTest, TheChatPanelClosesTheSidePanelAndShowsOneRecipientForEach
     EXPECT_TRUE(gSidePanels & kPanelChat);
     EXPECT_FALSE(gGotChatMessage);
     EXPECT_EQ(gViewRect[2], 599);
-    EXPECT_EQ(gViewRect[3], kChatPanelTop - 1);
-    EXPECT_EQ(Row(kRowMap).bottom, kChatPanelTop - 1);
+    // The panel stands at (40,334); the view ends on the row above it, as it ends at 564 beside panel 0 at 565.
+    EXPECT_EQ(gViewRect[3], 333);
+    EXPECT_EQ(Row(kRowMap).bottom, 333);
     // Two players: one recipient, the other player, with its own picture.
     EXPECT_TRUE(Shown(kRowRecipient));
     EXPECT_EQ(Row(kRowRecipient).shape, 84 + 1);
@@ -131,8 +132,9 @@ TEST_F(SidePanelsTest, TheChatPanelClosesTheSidePanelAndShowsOneRecipientForEach
     EXPECT_FALSE(Shown(kRowRecipient + 2));
     for (int row : {kRowChatUp, kRowChatDown, kRowChatInput, kRowChatClose})
         EXPECT_TRUE(Enabled(row)) << row;
-    std::vector<uint8_t> panel = FramePicture(kShapeMainButtons, 7, 40, kChatPanelTop);
+    std::vector<uint8_t> panel = FramePicture(kShapeMainButtons, 7, 40, 334);
     EXPECT_EQ(FrontPixel(300, 436), panel[436 * kScreenWidth + 300]);
+    EXPECT_EQ(FrontPixel(300, 334), panel[334 * kScreenWidth + 300]); // its top row is not the map's
 
     // The banners close it.
     RefreshChatPanel();

@@ -258,12 +258,47 @@ TEST_F(UnitPanelTest, FuelShowsTheHighestFuelOfTheEquipmentOrItsTransport) {
 TEST_F(UnitPanelTest, TheValuesStandInTheirFields) {
     unit->strength = 7;
     unit->maxStrength = 10;
+    unit->ammo = 9;
     OpenUnitPanel(unit);
     std::vector<uint8_t> panel = FramePicture(kShapeViewUnit, 0, 212, 48);
     std::vector<uint8_t> card = FramePicture(kShapeViewUnit, 20, 243, 82, panel);
-    // Ammunition, the strength, the name row and, in colour 0, the equipment's name inside the card.
-    EXPECT_GT(InkOver(panel, 375, 219, 389, 227, kDefaultTextColour), 0);
-    EXPECT_GT(InkOver(panel, 375, 258, 395, 266, kDefaultTextColour), 0);
+    // Each field shows exactly its value, centred in it, as the font draws it on the bare panel.
+    const EquipRecord& e = *unit->equip;
+    auto n = [](int v) { return std::to_string(v); };
+    const struct {
+        const char* what;
+        int l, t, r, b;
+        std::string text;
+    } fields[] = {
+        {"ammunition (half the store)", 375, 219, 389, 227, "4"},
+        {"range", 249, 258, 269, 266, n(e.gunRange)},
+        {"initiative", 291, 258, 311, 266, n(e.initiative)},
+        {"spotting", 333, 258, 353, 266, n(e.spotRange)},
+        {"strength", 375, 258, 395, 266, "7/10"},
+        {"hard attack", 249, 313, 269, 321, n(e.attack[kTargetHard])},
+        {"soft attack", 291, 313, 311, 321, n(e.attack[kTargetSoft])},
+        {"air attack", 333, 313, 353, 321, n(e.attack[kTargetAir])},
+        {"naval attack", 375, 313, 395, 321, n(e.attack[kTargetSea])},
+        {"ground defence", 249, 365, 269, 373, n(e.groundDefence)},
+        {"air defence", 291, 365, 311, 373, n(e.airDefence)},
+        {"close defence", 333, 365, 353, 373, n(e.closeDefence)},
+        {"range defence", 375, 365, 395, 373, n(e.rangeDefenceMod)},
+    };
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.what);
+        std::vector<uint8_t> want = card;
+        ViewBitmap bitmap{want.data(), kScreenWidth - 1, kScreenHeight - 1};
+        ShapeView view{&bitmap, 0, 0, kScreenWidth - 1, kScreenHeight - 1};
+        SetFontColor(kDefaultTextColour);
+        DrawTextCentered(f.l, f.t, f.r, f.b, &view, "%s", f.text.c_str());
+        int differ = 0;
+        for (int y = f.t; y <= f.b; ++y)
+            for (int x = f.l; x <= f.r; ++x)
+                differ += FrontPixel(x, y) != want[y * kScreenWidth + x];
+        EXPECT_EQ(differ, 0) << f.text;
+        EXPECT_GT(InkOver(panel, f.l, f.t, f.r, f.b, kDefaultTextColour), 0) << f.text;
+    }
+    // The name row and, in colour 0, the equipment's name inside the card.
     EXPECT_GT(InkOver(panel, 248, 168, 390, 178, kDefaultTextColour), 0);
     EXPECT_GT(InkOver(card, 253, 139, 387, 150, 0), 10);
     // The map view shows around the panel, the frame around the view.
