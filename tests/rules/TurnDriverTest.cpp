@@ -228,8 +228,8 @@ TEST_F(DemoTurnDriver, TenTurnsOfTheSmallScenario) {
     UnitSlot* fighter = UnitAt(0, 2, 3);       // on the airfield
     UnitSlot* destroyer = UnitAt(0, 8, 0);     // at sea
     UnitSlot* panzers = UnitAt(1, 14, 7);      // a tank in the open
-    UnitSlot* bunker = UnitAt(1, 13, 9);       // a fort on the fortification
-    ASSERT_TRUE(rifles && veterans && fighter && destroyer && panzers && bunker);
+    UnitSlot* holders = UnitAt(1, 13, 9);      // infantry on the fortification
+    ASSERT_TRUE(rifles && veterans && fighter && destroyer && panzers && holders);
     veterans->level = 1;  // experience levels come with combat; 120 points are level 1
     int first0 = FirstOnMap(0), first1 = FirstOnMap(1);
 
@@ -276,9 +276,9 @@ TEST_F(DemoTurnDriver, TenTurnsOfTheSmallScenario) {
     // A tank digs in at rate 1: level 1 after four turns, the next level 13 points later.
     EXPECT_EQ(panzers->entrenchLevel, 1);
     EXPECT_EQ(panzers->entrenchProgress, 6);
-    // A fort on a fortification starts at 4 and gains 1 x (4 + 1) a turn.
-    EXPECT_EQ(bunker->entrenchLevel, 7);
-    EXPECT_EQ(bunker->entrenchProgress, 6);
+    // Infantry on a fortification starts at 4 and gains 3 x (4 + 1) a turn, up to 4 + 5, where it stops.
+    EXPECT_EQ(holders->entrenchLevel, 9);
+    EXPECT_EQ(holders->entrenchProgress, 10);
     EXPECT_EQ(fighter->entrenchLevel, 0);
     EXPECT_EQ(destroyer->entrenchLevel, 0);
 }
