@@ -1,10 +1,13 @@
-// Headless matches on the small demo scenario: the computer against itself twice from one seed, against a
-// side that does nothing and against a side that moves and attacks at random, over twenty seeds each.
+// Headless matches on the small demo scenario: the computer against itself twice from one seed and over twenty
+// seeds, against a side that does nothing and against a side that moves and attacks at random. The last turn
+// limit gives the game to the axis, so an axis win counts for the computer only when it took the allied victory
+// hexes before the limit or beat the allies by a margin that no side doing nothing or fighting at random reaches.
 #include "ai/Match.h"
 #include "engine/Main.h"
 #include "engine/Text.h"
 #include "records/Replay.h"
 #include "rules/Equip.h"
+#include "rules/Scenario.h"
 #include "support/MessageCapture.h"
 #include "support/ReplayCapture.h"
 #include "support/TestSupport.h"
@@ -33,16 +36,29 @@ class Skirmish : public ::testing::Test {
         RemoveTree(data);
     }
 
-    // Twenty games from seeds 1..20; the number the side won, with the tally printed.
-    int WinsOf(int side, const char* what) {
-        int wins = 0, lost = 0, undecided = 0, strength[2] = {0, 0};
+    // A computer's win that the turn limit alone would not give: the victory hexes taken before the last limit, or
+    // more strength killed than lost by at least kMargin. In these games a side that does nothing, or moves and
+    // fights at random, kills at most 15 points more than it loses.
+    static constexpr int kMargin = 16;
+    static bool EarnedWin(const MatchResult& r, int side) {
+        if (r.winnerSide != side) return false;
+        int killed = r.strengthLost[1 - side], lost = r.strengthLost[side];
+        return r.turns < gScenario.turnLimits[2] || killed - lost >= kMargin;
+    }
+
+    // Twenty games from seeds 1..20; the number the side won (with earned, only the wins EarnedWin counts), with
+    // the tally printed.
+    int WinsOf(int side, const char* what, bool earned = false) {
+        int wins = 0, lost = 0, undecided = 0, limit = 0, strength[2] = {0, 0};
         for (int32_t seed = 1; seed <= 20; ++seed) {
             settings.seed = seed;
             MatchResult r;
             EXPECT_TRUE(RunMatch(settings, r));
             EXPECT_TRUE(r.decided) << "seed " << seed;
-            if (r.winnerSide == side)
+            if (r.winnerSide == side && (!earned || EarnedWin(r, side)))
                 ++wins;
+            else if (r.winnerSide == side)
+                ++limit;
             else if (r.winnerSide >= 0)
                 ++lost;
             else
@@ -50,9 +66,11 @@ class Skirmish : public ::testing::Test {
             for (int s = 0; s < 2; ++s)
                 strength[s] += r.strengthLost[s];
         }
-        std::printf("%s: the computer (side %d) won %d of 20, lost %d, undecided %d; strength lost by side 0 %d, "
+        std::printf("%s: side %d won %d of 20%s, lost %d, undecided %d; strength lost by side 0 %d, "
                     "by side 1 %d\n",
-                    what, side, wins, lost, undecided, strength[0], strength[1]);
+                    what, side, wins,
+                    earned ? (" (" + std::to_string(limit) + " more by the limit alone)").c_str() : "", lost, undecided,
+                    strength[0], strength[1]);
         return wins;
     }
 
@@ -99,17 +117,27 @@ TEST_F(Skirmish, TheSameSeedPlaysTheSameGameAndSendsTheSameMessages) {
 TEST_F(Skirmish, TheComputerTakesTheCrossingFromASideThatDoesNothing) {
     // The allied player 0 must take Ostrand and the fortified line; the axis player 1 only waits.
     settings.control[1] = MatchControl::Passive;
-    EXPECT_GT(WinsOf(1, "against a passive axis"), 10);
-    // Holding against an allied side that does nothing is won by the turn limit at the latest.
+    EXPECT_GE(WinsOf(1, "against a passive axis"), 16);
+    // The axis against allies that do nothing takes their towns or destroys what stands in its way.
     settings.control[0] = MatchControl::Passive;
     settings.control[1] = MatchControl::Computer;
-    EXPECT_GT(WinsOf(0, "against a passive allied side"), 10);
+    EXPECT_GE(WinsOf(0, "against a passive allied side", true), 16);
+    // The turn limit alone earns nothing: an axis that does nothing either wins only by it.
+    settings.control[1] = MatchControl::Passive;
+    EXPECT_EQ(WinsOf(0, "a passive axis against a passive allied side", true), 0);
 }
 
 TEST_F(Skirmish, TheComputerBeatsASideThatMovesAndAttacksAtRandom) {
     settings.control[1] = MatchControl::Random;
-    EXPECT_GT(WinsOf(1, "against a random axis"), 10);
+    EXPECT_GE(WinsOf(1, "against a random axis"), 16);
     settings.control[0] = MatchControl::Random;
     settings.control[1] = MatchControl::Computer;
-    EXPECT_GT(WinsOf(0, "against a random allied side"), 10);
+    EXPECT_GE(WinsOf(0, "against a random allied side", true), 16);
+}
+
+TEST_F(Skirmish, TheNewcomersSideWinsAboutHalfOfTheComputersGamesAgainstItself) {
+    // The first scenario is a first battle: the allies, whom a newcomer plays, are neither hopeless nor sure.
+    const int wins = WinsOf(1, "allies against axis");
+    EXPECT_GE(wins, 5);
+    EXPECT_LE(wins, 15);
 }
