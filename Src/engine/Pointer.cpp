@@ -40,7 +40,8 @@ struct DrawnImage {
 
 struct PointerState {
     int16_t hotX, hotY;
-    PlatRect image;  // source rectangle in gPointerSurface, exclusive
+    int32_t frameWidth, frameHeight; // of the frame drawn into gPointerSurface
+    PlatRect image;                  // source rectangle in gPointerSurface, exclusive
     DrawnImage pointer, bubble;
     int32_t bubbleTextWidth, bubbleTextHeight;
 };
@@ -88,10 +89,18 @@ const ShapeTable* MouseShapes() {
     return t->image ? t : nullptr;
 }
 
+// The image is the frame without its last column and row, as pointer files are drawn for.
 void SetImageFromFrame(const ShapeTable* table, int32_t frame) {
     int32_t w = 0, h = 0;
     GetShapeFrameSize(frame, table, &w, &h);
-    gPointer.image = PlatRect{0, 0, std::min(w, kPointerWidth), std::min(h, kPointerHeight)};
+    gPointer.frameWidth = w;
+    gPointer.frameHeight = h;
+    gPointer.image = PlatRect{0, 0, std::clamp(w - 1, 0, kPointerWidth), std::clamp(h - 1, 0, kPointerHeight)};
+}
+
+void CentreHotSpot() {
+    gPointer.hotX = static_cast<int16_t>(gPointer.frameWidth / 2);
+    gPointer.hotY = static_cast<int16_t>(gPointer.frameHeight / 2);
 }
 
 // The screen rectangle of an image of the given size at (x, y), cut to the screen; false when nothing of it
@@ -215,12 +224,10 @@ void SetMouseShape(int32_t shape) {
     if (shape == gMouseShape) return;
     DrawMouseShapeOnSurface(shape);
     gMouseShape = static_cast<uint16_t>(shape);
-    if (HasCentredHotSpot(shape)) {
-        gPointer.hotX = static_cast<int16_t>(gPointer.image.right / 2);
-        gPointer.hotY = static_cast<int16_t>(gPointer.image.bottom / 2);
-    } else {
+    if (HasCentredHotSpot(shape))
+        CentreHotSpot();
+    else
         gPointer.hotX = gPointer.hotY = 0;
-    }
 }
 
 void DrawAttackCursorShape(int32_t attackerNation, int32_t attackerLoss, int32_t defenderNation,
@@ -242,8 +249,7 @@ void DrawAttackCursorShape(int32_t attackerNation, int32_t attackerLoss, int32_t
     drawFrame(*table, kAttackShape, 0, 0);
     PlatUnlockSurface(gPointerSurface);
     SetImageFromFrame(table, kAttackShape);
-    gPointer.hotX = static_cast<int16_t>(gPointer.image.right / 2);
-    gPointer.hotY = static_cast<int16_t>(gPointer.image.bottom / 2);
+    CentreHotSpot();
     gMouseShape = kAttackShape;
 }
 

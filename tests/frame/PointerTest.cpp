@@ -80,9 +80,13 @@ TEST_F(PointerTest, DrawnBeforeEachPresentAndRemovedAfter) {
     MainLoopPass(nullptr);
     EXPECT_EQ(Snapshot(gBackBuffer), before);
     EXPECT_EQ(PixelAt(gPrimarySurface, 100, 120), 77);
-    EXPECT_EQ(PixelAt(gPrimarySurface, 107, 127), 77);
-    EXPECT_EQ(PixelAt(gPrimarySurface, 101, 121), Pattern(101, 121));  // the frame's transparent pixel
-    EXPECT_EQ(PixelAt(gPrimarySurface, 108, 128), Pattern(108, 128));  // past the frame
+    EXPECT_EQ(PixelAt(gPrimarySurface, 106, 126), 77);
+    EXPECT_EQ(PixelAt(gPrimarySurface, 101, 121), Pattern(101, 121)); // the frame's transparent pixel
+    // The frame's last column and row are not part of the pointer.
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(PixelAt(gPrimarySurface, 107, 120 + i), Pattern(107, 120 + i)) << i;
+        EXPECT_EQ(PixelAt(gPrimarySurface, 100 + i, 127), Pattern(100 + i, 127)) << i;
+    }
 
     // Between the two calls the pointer is in the back buffer, drawn at the pointer with the arrow's
     // hot spot at its top-left corner.
@@ -106,7 +110,9 @@ TEST_F(PointerTest, CentredPointerAtTheCornerSavesOnlyTheVisiblePart) {
     DrawMouseCursor();
     // The hot spot is the frame's centre, which lies under the pointer.
     EXPECT_EQ(PixelAt(gBackBuffer, 0, 0), PointerPixel(1, 40, 30));
-    EXPECT_EQ(PixelAt(gBackBuffer, 39, 29), PointerPixel(1, 79, 59));
+    EXPECT_EQ(PixelAt(gBackBuffer, 38, 28), PointerPixel(1, 78, 58));
+    EXPECT_EQ(PixelAt(gBackBuffer, 39, 28), Pattern(39, 28)); // the frame's last column and row are left out
+    EXPECT_EQ(PixelAt(gBackBuffer, 38, 29), Pattern(38, 29));
     EXPECT_EQ(PixelAt(gBackBuffer, 40, 30), Pattern(40, 30));
     RestoreMouseBackground();
     EXPECT_EQ(Snapshot(gBackBuffer), before);
