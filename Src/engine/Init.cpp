@@ -160,7 +160,10 @@ bool InitPalette() {
         Logf("InitPalette : could not load palette \n");
         return false;
     }
-    PlatSetPalette(gNormalPalette);
+    if (PlatSetPalette(gNormalPalette) != DD_OK) {
+        Logf("InitPalette : could not set entries \n");
+        return false;
+    }
     return true;
 }
 

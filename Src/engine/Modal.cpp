@@ -623,14 +623,24 @@ bool ShowSystemCursor() {
     return true;
 }
 
-void NormalPalette() { PlatSetPalette(gNormalPalette); }
-void DarkPalette() { PlatSetPalette(gDarkPalette); }
+bool NormalPalette() {
+    if (PlatSetPalette(gNormalPalette) == DD_OK) return true;
+    Logf("NormalPalette : could not set entries \n");
+    return false;
+}
+
+bool DarkPalette() {
+    if (PlatSetPalette(gDarkPalette) == DD_OK) return true;
+    Logf("DarkPalette : could not set entries \n");
+    return false;
+}
 
 namespace {
 
-// Each step of a fade stays on the screen for one frame.
-void ShowFadeStep(const uint8_t* entries) {
-    PlatSetPalette(entries);
+// Each step of a fade stays on the screen for one frame; a step the palette refuses is logged and the fade goes
+// on.
+void ShowFadeStep(const uint8_t* entries, const char* fade) {
+    if (PlatSetPalette(entries) != DD_OK) Logf("%s : could not set entries \n", fade);
     PlatPeekMessage(nullptr, false);
     PlatSleepMs(kFadeStepMs);
 }
@@ -652,7 +662,7 @@ int32_t FadePaletteOut() {
                 uint8_t& v = p[4 * i + c];
                 v = static_cast<uint8_t>(v > kFadeStep ? v - kFadeStep : 0);
             }
-        ShowFadeStep(p);
+        ShowFadeStep(p, "FadePaletteOut");
         ++steps;
     }
     return steps;
@@ -662,7 +672,7 @@ int32_t FadePaletteIn() {
     uint8_t p[1024];
     std::memcpy(p, gNormalPalette, sizeof p);
     for (int i = 0; i < 256; ++i) p[4 * i] = p[4 * i + 1] = p[4 * i + 2] = 0;
-    PlatSetPalette(p);
+    if (PlatSetPalette(p) != DD_OK) Logf("FadePaletteIn : could not set entries \n");
     int32_t steps = 0;
     while (steps < 256 && std::memcmp(p, gNormalPalette, sizeof p) != 0) {
         for (int i = 0; i < 256; ++i)
@@ -671,7 +681,7 @@ int32_t FadePaletteIn() {
                 uint8_t target = gNormalPalette[4 * i + c];
                 v = static_cast<uint8_t>(target - v > kFadeStep ? v + kFadeStep : target);
             }
-        ShowFadeStep(p);
+        ShowFadeStep(p, "FadePaletteIn");
         ++steps;
     }
     return steps;

@@ -159,8 +159,8 @@ bool ShowSystemCursor();
 // ---- Palettes ----
 constexpr int32_t kFadeStep = 3;
 constexpr uint32_t kFadeStepMs = 10;  // each step shows for one frame
-void NormalPalette();
-void DarkPalette();
+bool NormalPalette(); // false, logged, when the palette refuses the entries
+bool DarkPalette();
 // Both return the number of steps taken.
 int32_t FadePaletteOut();
 int32_t FadePaletteIn();

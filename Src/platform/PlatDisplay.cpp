@@ -28,6 +28,7 @@ uint8_t gPalette[1024];
 int gStillDrawing = 0;
 uint32_t gFlipCount = 0;
 uint32_t gPaletteSets = 0;
+bool gPaletteLost = false;
 
 void InitSurface(PlatSurface* s, int w, int h) {
     s->width = w;
@@ -72,6 +73,7 @@ int32_t PlatDisplayOpen() {
     gDisplayOpen = true;
     gFlipCount = 0;
     gPaletteSets = 0;
+    gPaletteLost = false;
     gStillDrawing = 0;
     return DD_OK;
 }
@@ -240,11 +242,16 @@ int32_t PlatRestoreDisplayMode() { return gDisplayOpen ? DD_OK : DDERR_NOEXCLUSI
 
 int32_t PlatShowGdiSurface() { return gDisplayOpen ? DD_OK : DDERR_INVALIDOBJECT; }
 
-void PlatSetPalette(const uint8_t entries[1024]) {
+int32_t PlatSetPalette(const uint8_t entries[1024]) {
+    if (!gDisplayOpen) return DDERR_NOPALETTEATTACHED;
+    if (gPaletteLost) return DDERR_SURFACELOST;
     std::memcpy(gPalette, entries, sizeof gPalette);
     ++gPaletteSets;
     PlatNoteFrontChanged();
+    return DD_OK;
 }
+
+void PlatSetPaletteLost(bool lost) { gPaletteLost = lost; }
 
 const uint8_t* PlatGetPalette() { return gPalette; }
 

@@ -204,13 +204,15 @@ int32_t PlatRestoreSurface(PlatSurface* surface);
 int32_t PlatRestoreDisplayMode();
 int32_t PlatShowGdiSurface();
 
-// The palette: 256 entries of red, green, blue, flags; takes effect at once.
-void PlatSetPalette(const uint8_t entries[1024]);
+// The palette: 256 entries of red, green, blue, flags; takes effect at once. DD_OK, or a failure code with the
+// palette unchanged: no display open (NOPALETTEATTACHED) or a palette made lost (SURFACELOST).
+int32_t PlatSetPalette(const uint8_t entries[1024]);
 const uint8_t* PlatGetPalette();
 
 // Test hooks: a lost surface refuses lock, blit and flip until it is restored; the still-drawing counter makes
 // the next blits or flips answer WASSTILLDRAWING that many times.
 void PlatSetSurfaceLost(PlatSurface* surface, bool lost);
+void PlatSetPaletteLost(bool lost); // the palette refuses new entries until it is found again
 void PlatSetStillDrawing(int count);
 const uint8_t* PlatGetFrontPixels(int32_t* pitch);
 uint32_t PlatGetFlipCount();

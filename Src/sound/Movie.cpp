@@ -52,7 +52,7 @@ void SetMoviePalette() {
         entries[4 * i + 2] = rgb[3 * i + 2];
         entries[4 * i + 3] = 0;
     }
-    PlatSetPalette(entries);
+    if (PlatSetPalette(entries) != DD_OK) Logf("SetMoviePalette : could not set entries \n");
 }
 
 }  // namespace
@@ -193,7 +193,7 @@ void PaintMovieWindow() {
         if (PlatRestoreSurface(gBackBuffer) != DD_OK || PlatRestoreSurface(gPrimarySurface) != DD_OK) return;
         uint8_t entries[1024];
         std::memcpy(entries, PlatGetPalette(), sizeof entries);
-        PlatSetPalette(entries);
+        if (PlatSetPalette(entries) != DD_OK) Logf("PaintMovieWindow : could not set entries \n");
     }
     FlipMovieFrame();
 }

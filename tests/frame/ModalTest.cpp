@@ -1,6 +1,7 @@
 #include "ModalFixture.h"
 
 #include "engine/Init.h"
+#include "engine/Log.h"
 #include "engine/Main.h"
 #include "frame/Frame.h"
 #include "sound/Sound.h"
@@ -461,6 +462,24 @@ TEST_F(PaletteTest, FadesEndExactly) {
     std::memset(gDarkPalette, 9, sizeof gDarkPalette);
     DarkPalette();
     EXPECT_EQ(PlatGetPalette()[5], 9);
+}
+
+TEST_F(PaletteTest, ARefusedPaletteIsReportedAndLogged) {
+    std::memset(gNormalPalette, 40, sizeof gNormalPalette);
+    std::memset(gDarkPalette, 8, sizeof gDarkPalette);
+    ASSERT_TRUE(NormalPalette());
+    PlatSetPaletteLost(true);
+    EXPECT_FALSE(DarkPalette());
+    EXPECT_EQ(LastLogLine(), "DarkPalette : could not set entries \n");
+    EXPECT_FALSE(NormalPalette());
+    EXPECT_EQ(LastLogLine(), "NormalPalette : could not set entries \n");
+    EXPECT_EQ(PlatGetPalette()[0], 40); // unchanged
+    // A fade goes on through refused steps and ends as it would.
+    EXPECT_EQ(FadePaletteOut(), 14);
+    EXPECT_EQ(LastLogLine(), "FadePaletteOut : could not set entries \n");
+    PlatSetPaletteLost(false);
+    EXPECT_TRUE(DarkPalette());
+    EXPECT_EQ(PlatGetPalette()[0], 8);
 }
 
 TEST_F(PaletteTest, SystemCursorIsHiddenOnceAndShownOnlyWhenHidden) {
