@@ -633,13 +633,20 @@ bool MoveUnitComplete(UnitSlot* unit, int32_t x, int32_t y, bool fromMessage) {
     }
     int32_t player = unit->player, slot = unit->slot;
     gActiveUnit = static_cast<int16_t>(slot);
+    // A move the grid refuses changes nothing: the undo point and whether it may be used stay as they were.
+    const MoveUndo undoBefore = gMoveUndo;
+    const uint8_t undoableBefore = gNewEnemySeen;
     SaveUndoState(unit);
     gNewEnemySeen = 1;
     bool animated = false;
     bool moved = MoveUnit(player, slot, x, y, false, true, &animated);
 
     if (!moved) {
-        if (!fromMessage) return false;
+        if (!fromMessage) {
+            gMoveUndo = undoBefore;
+            gNewEnemySeen = undoableBefore;
+            return false;
+        }
         gMoveTrace = 1;
         NetLogf("Failed Move Unit Once %d \n", gMoveResult);
         NetLogf("Unit is at %d,%d and wants to go to %d,%d \n", unit->x, unit->y, x, y);

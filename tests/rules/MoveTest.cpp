@@ -223,6 +223,18 @@ TEST_F(MoveFixture, RefusedMovesLocalAndFromAPeer) {
     EXPECT_EQ(tank->x, 2);
     EXPECT_EQ(tank->fuel, 50);
     EXPECT_TRUE(SentNetMessages().empty());
+    EXPECT_EQ(gNewEnemySeen, 0); // nothing moved, so there is nothing to undo
+
+    // After a move, a refused one leaves that move to be undone.
+    ASSERT_TRUE(MoveUnitComplete(tank, 3, 6, false));
+    ASSERT_EQ(gNewEnemySeen, 1);
+    ClearSentNetMessages();
+    EXPECT_FALSE(MoveUnitComplete(tank, 8, 1, false));
+    EXPECT_EQ(gNewEnemySeen, 1);
+    EXPECT_EQ(gMoveUndo.x, 2);
+    ASSERT_TRUE(AbortUnitMove(tank, false));
+    EXPECT_EQ(tank->x, 2);
+    ClearSentNetMessages();
     EXPECT_FALSE(MoveUnitComplete(nullptr, 3, 3, false));
     EXPECT_FALSE(MoveUnit(4, 0, 3, 3, false, false));
     EXPECT_FALSE(MoveUnit(0, 100, 3, 3, false, false));
