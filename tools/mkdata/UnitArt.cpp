@@ -846,15 +846,25 @@ Canvas Crosshair(int size, uint8_t ink) {
     return c;
 }
 
+// The attack pointer's plate: opaque, so the target under it never shows between its numbers, with windows
+// where the flags and the predicted losses are drawn before it.
+const uint8_t kAttackPlate = Col(kRampOlive, 4);
+
 Canvas AttackPointer() {
-    // Drawn over the two flags (at (4, 9) and (34, 9)) and the two predicted losses (at (10, 27) and (41, 27)).
+    // Drawn over the two flags (20 x 13 at (4, 9) and (34, 9)) and the two predicted losses (14 x 12 at (10, 27)
+    // and (41, 27)); the hot spot is the middle of the 59 x 41 frame, (29, 20).
     Canvas c(59, 41);
     uint8_t rim = Col(kRampGrey, 1), gold = Col(kRampGold, 12);
+    FillRect(c, 1, 5, 57, 40 - 1, kAttackPlate);
+    FrameRect(c, 0, 4, 57, 40 - 1, rim);
+    HLine(c, 1, 56, 5, Lighter(kAttackPlate, 4));
     for (int side = 0; side < 2; ++side) {
-        int x = side == 0 ? 4 : 34;
-        FrameRect(c, x - 1, 8, x + 20, 22, rim);
+        int x = side == 0 ? 4 : 34, lx = side == 0 ? 10 : 41;
         FrameRect(c, x - 2, 7, x + 21, 23, gold);
-        FrameRect(c, x + 3, 25, x + 16, 36, rim);
+        FrameRect(c, x - 1, 8, x + 20, 22, rim);
+        FillRect(c, x, 9, x + 19, 21, kClear);
+        FrameRect(c, lx - 1, 26, lx + 14, 39, rim);
+        FillRect(c, lx, 27, lx + 13, 38, kClear);
     }
     Canvas cross = Crosshair(14, Col(kRampSignal, 11));
     Blit(c, cross, 29 - 7, 20 - 7);
@@ -886,9 +896,11 @@ Canvas TransportPointer(int ramp) {
     return c;
 }
 
+// A predicted loss: the number on a red plate, filling the window the attack pointer leaves for it.
 Canvas LossDigits(int n) {
     std::string s = std::to_string(n);
     Canvas c(15, 13);
+    FillRect(c, 0, 0, 13, 11, kAttackPlate);
     int w = TextWidth(s) + 2;
     int x0 = (14 - w) / 2;
     FillRect(c, x0, 1, x0 + w, 10, Col(kRampRed, 4));
