@@ -225,8 +225,10 @@ int32_t PrintBox(ShapeView* target, int32_t box, uint8_t shadowColour, uint8_t c
         SetFontColor(colour);
         return LayoutWrapped(WrapLayout{0, true, true, false, 0}, gFontColorTable, gTextBuffer, &boxView);
     }
+    // The shadow stays inside the box too: one pixel lower, a descender's shadow would fall on the row below the
+    // box, which the next print of the box would not cover and which would stay as a stray pixel.
     SetFontColor(shadowColour);
-    DrawString(x + 1 - target->left, b.top + 1 - target->top, gFontColorTable, gTextBuffer, target);
+    DrawString(x + 1 - b.left, 1, gFontColorTable, gTextBuffer, &boxView);
     SetFontColor(colour);
     return DrawString(x - target->left, b.top - target->top, gFontColorTable, gTextBuffer, target);
 }

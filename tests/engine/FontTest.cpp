@@ -301,6 +301,9 @@ TEST_F(TextBoxTest, AlignmentShadowAndBackground) {
     EXPECT_EQ(PrintInBox(2, 1, 40, "%s", text.c_str()), 0);
     EXPECT_EQ(Inked(11, 40), at269);
     EXPECT_EQ(Inked(12, 1), at270); // shadow one down and right, under the text
+    // The shadow's last row would fall below the box, where the box's next print could not take it away.
+    EXPECT_EQ(Inked(18, 1), at270);
+    EXPECT_TRUE(Inked(19, 1).empty());
     // Inside the box the background piece was restored; outside it nothing changed.
     EXPECT_EQ(PixelAt(gBackBuffer, 86, 18), 100 + (86 + 18) % 50);
     EXPECT_EQ(PixelAt(gBackBuffer, 85, 18), 3);
