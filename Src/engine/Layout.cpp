@@ -226,7 +226,7 @@ const TextBox kTextBoxLayout[kNumTextBoxes] = {
     {360, 214, 600, 221, 223, 6, kAlignLeft},     // 168: scenario information line
     {28, 60, 318, 141, 223, 6, kAlignWrapped},    // 169: description (8 lines)
     {416, 266, 436, 273, 223, 6, kAlignLeft},     // 170: player 0 percentage
-    {416, 315, 440, 322, 223, 6, kAlignLeft},     // 171: player 1 percentage
+    {416, 317, 436, 324, 223, 6, kAlignLeft},     // 171: player 1 percentage
     {24, 462, 570, 469, 223, 6, kAlignCentred},   // 172: help line
     {360, 60, 600, 67, 234, 7, kAlignLeft},       // 173: campaign information line
     {360, 74, 600, 81, 234, 7, kAlignLeft},       // 174: campaign information line

@@ -940,7 +940,8 @@ std::vector<ShapeFrameImage> MakeMultiplayer() {
         FrameRect(c, 0, 0, 27, 20, Col(kRampGrey, 1));
         HLine(c, 1, 26, 1, Col(kRampParchment, 10));
         VLine(c, 1, 1, 19, Col(kRampParchment, 10));
-        DrawText(c, 20, 12, "%", Col(kRampParchment, 7));
+        // The percentage prints from (4, 6), where the scenario and campaign screens' boxes stand on the plate.
+        DrawText(c, 20, 6, "%", Col(kRampParchment, 7));
         s.Put(3, c);
     }
     {
