@@ -59,8 +59,8 @@ const TextBox kTextBoxLayout[kNumTextBoxes] = {
     {86, 11, 241, 18, 0, 1, kAlignLeft},          // 1: combat: attacker line / editor mode
     {86, 11, 552, 18, 0, 1, kAlignCentred},       // 2: hex description, notices, middle combat line
     {410, 11, 552, 18, 0, 1, kAlignRight},        // 3: combat: defender line
-    {46, 457, 228, 464, 3, 1, kAlignCentred},     // 4: status: unit name
-    {228, 457, 410, 464, 3, 1, kAlignCentred},    // 5: status: equipment
+    {46, 457, 227, 464, 3, 1, kAlignCentred},     // 4: status: unit name
+    {228, 457, 409, 464, 3, 1, kAlignCentred},    // 5: status: equipment
     {410, 457, 600, 464, 3, 1, kAlignCentred},    // 6: status: entrenchment or strength
     {118, 360, 534, 383, 7, 1, kAlignLeft},       // 7: chat lines
     {560, 11, 598, 18, 0, 1, kAlignRight},        // 8: network turn clock
@@ -144,15 +144,15 @@ const TextBox kTextBoxLayout[kNumTextBoxes] = {
     {68, 94, 218, 101, 165, 4, kAlignLeft},       // 86: spare
     {47, 146, 83, 153, 165, 4, kAlignCentred},    // 87: equipment statistic under its label
     {91, 146, 127, 153, 165, 4, kAlignCentred},   // 88: equipment statistic under its label
-    {131, 146, 167, 153, 165, 4, kAlignCentred},  // 89: equipment statistic under its label
-    {166, 146, 202, 153, 165, 4, kAlignCentred},  // 90: equipment statistic under its label
+    {131, 146, 166, 153, 165, 4, kAlignCentred},  // 89: equipment statistic under its label
+    {167, 146, 202, 153, 165, 4, kAlignCentred},  // 90: equipment statistic under its label
     {208, 146, 244, 153, 165, 4, kAlignCentred},  // 91: equipment statistic under its label
     {249, 146, 285, 153, 165, 4, kAlignCentred},  // 92: equipment statistic under its label
     {294, 156, 330, 163, 165, 4, kAlignCentred},  // 93: spare under the class icon
     {49, 191, 85, 198, 165, 4, kAlignCentred},    // 94: unit statistic under its label
     {91, 191, 127, 198, 165, 4, kAlignCentred},   // 95: unit statistic under its label
-    {131, 191, 167, 198, 165, 4, kAlignCentred},  // 96: unit statistic under its label
-    {166, 191, 202, 198, 165, 4, kAlignCentred},  // 97: unit statistic under its label
+    {131, 191, 166, 198, 165, 4, kAlignCentred},  // 96: unit statistic under its label
+    {167, 191, 202, 198, 165, 4, kAlignCentred},  // 97: unit statistic under its label
     {208, 191, 244, 198, 165, 4, kAlignCentred},  // 98: unit statistic under its label
     {249, 191, 285, 198, 165, 4, kAlignCentred},  // 99: unit statistic under its label
     {294, 191, 330, 198, 165, 4, kAlignCentred},  // 100: unit statistic under its label

@@ -44,6 +44,7 @@ constexpr int32_t kTextCloseCombat = 199, kTextAttack = 200, kTextBomberOwnHex =
                   kTextSubEvades = 211, kTextRuggedDefence = 212, kTextSuppression = 213, kTextKills = 214,
                   kTextOverrun = 306, kTextReactionGround = 413, kTextReactionAir = 414, kTextReactionNaval = 415;
 constexpr uint8_t kShadowColour = 15, kLineColour = 227;
+constexpr int32_t kAttackerLineBox = 1, kMiddleLineBox = 2, kDefenderLineBox = 3;
 
 // Fire thresholds: row 0 direct fire, row 1 forts, artillery, level bombers and ships at land targets.
 constexpr int32_t kSuppressFrom = 11;
@@ -412,6 +413,14 @@ const char* combat_detail::GuiText(int32_t n) {
 }
 
 void combat_detail::ShowLine(int32_t box, const char* text) {
+    if (box == kMiddleLineBox) {
+        // The middle line's box spans the whole bar, over the attacker's and the defender's: printing it would
+        // restore the bar under both names. It prints in the gap between them instead.
+        LoadScratchBox(kMiddleLineBox);
+        gTextBoxes[0].left = static_cast<int16_t>(gTextBoxes[kAttackerLineBox].right + 1);
+        gTextBoxes[0].right = static_cast<int16_t>(gTextBoxes[kDefenderLineBox].left - 1);
+        box = 0;
+    }
     PrintInBox(box, kShadowColour, kLineColour, "%s", text ? text : "");
 }
 

@@ -1,4 +1,5 @@
-// The text-box layout against the generated interface art: every box lies on its background picture.
+// The text-box layout against the generated interface art: every box lies on its background picture, and the
+// boxes of a screen do not overlap.
 #include "engine/Layout.h"
 #include "engine/Gamefile.h"
 #include "engine/Shapes.h"
@@ -38,4 +39,26 @@ TEST(LayoutTest, EveryBoxLiesInsideItsBackgroundPicture) {
         FreeShapeTable(&t);
     FreeShapeTable(&start);
     ClosePack();
+}
+
+TEST(LayoutTest, NoTwoBoxesOfAScreenOverlapExceptThoseNeverPrintedTogether) {
+    // Printing a box restores its piece of the background, so a box over another erases what that one holds.
+    // Box 2, the map screen's hex line, spans the combat lines 1 and 3 and is printed alone (the combat's middle
+    // line prints in the gap between them); the scenario settings and the army editor share a sheet and are
+    // never on the screen together.
+    const std::pair<int, int> apart[] = {{1, 2}, {2, 3}, {196, 210}, {197, 212}, {199, 217}, {202, 214}};
+    for (int a = 1; a < kNumTextBoxes; ++a)
+        for (int b = a + 1; b < kNumTextBoxes; ++b) {
+            const TextBox &p = kTextBoxLayout[a], &q = kTextBoxLayout[b];
+            if (p.sheet != q.sheet) continue;
+            bool overlap = p.left <= q.right && q.left <= p.right && p.top <= q.bottom && q.top <= p.bottom;
+            bool allowed = false;
+            for (auto [x, y] : apart)
+                allowed |= x == a && y == b;
+            EXPECT_TRUE(!overlap || allowed) << "boxes " << a << " and " << b;
+        }
+    // The combat line's gap lies inside box 2.
+    EXPECT_LT(kTextBoxLayout[1].right + 1, kTextBoxLayout[3].left - 1);
+    EXPECT_GE(kTextBoxLayout[1].right + 1, kTextBoxLayout[2].left);
+    EXPECT_LE(kTextBoxLayout[3].left - 1, kTextBoxLayout[2].right);
 }

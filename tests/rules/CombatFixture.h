@@ -34,7 +34,15 @@ protected:
     void SetUp() override {
         using namespace combat_fixture;
         UnitFixture::SetUp();
-        SetPrintInBoxObserver([](int32_t box, const char* text) { NoteStubCall("PrintInBox %d %s", box, text); });
+        SetPrintInBoxObserver([](int32_t box, const char* text) {
+            // The middle combat line prints in the scratch box: box 2 cut to the gap between boxes 1 and 3, so that
+            // it leaves the names in them. Printed anywhere else it is noted as box 0 and the line tests fail.
+            const TextBox &s = gTextBoxes[0], &middle = gTextBoxes[2];
+            if (box == 0 && s.top == middle.top && s.bottom == middle.bottom && s.left == gTextBoxes[1].right + 1 &&
+                s.right == gTextBoxes[3].left - 1 && s.background == middle.background)
+                box = 2;
+            NoteStubCall("PrintInBox %d %s", box, text);
+        });
         ResetMove();
         ResetLeaders();
         ResetCombat();
