@@ -405,7 +405,8 @@ Canvas UnitPanelPicture() {
     const int ox = 212, oy = 48;
     Canvas c(216, 372);
     RaisedPanel(c, Rc(0, 0, 215, 371), 51, 9);
-    SectionHeader(c, Rc(4, 4, 211, 16), "UNIT");
+    // The help line: a button's help shows centred on (318, 59), its outlined text 11 rows high.
+    SectionHeader(c, Moved(Rc(216, 55, 420, 72), -ox, -oy), "");
     ButtonWell(c, Moved(Rc(243, 82, 396, 159), -ox, -oy));
     // The equipment name prints here, in the card's open band.
     TextField(c, Moved(Rc(253, 141, 387, 148), -ox, -oy));
