@@ -275,6 +275,10 @@ TEST_F(YesNoTest, QuestionsAndMessages) {
         EXPECT_EQ(RunYesNoBox("Keep going?", c.style), c.answer) << c.script;
         EXPECT_EQ(FrontPixel(140, 60), 5) << c.script;  // the box was shown
         bool question = c.style == kYesNoQuestion;
+        // Each glyph inks its top-left pixel: a question's text and a message's stand at (167, 85), inside the
+        // frame, not on the box's corner.
+        EXPECT_EQ(FrontPixel(167, 85), kDefaultTextColour) << c.script;
+        EXPECT_EQ(FrontPixel(137, 58), 5) << c.script;
         for (int row = 0; row < 2; ++row) {
             EXPECT_EQ((gYesNoRows[row].flags & kHotEnabled) != 0, question) << c.script;
             EXPECT_EQ((gYesNoRows[row].flags & kHotPicture) != 0, question) << c.script;

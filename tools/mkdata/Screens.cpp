@@ -753,10 +753,11 @@ std::vector<ShapeFrameImage> MakeLoadSave() {
         s.Put(1, c);
     }
     {
+        // The message box: its text on the paper, its Yes and No buttons (a question's only) over the paper's
+        // corner; a message has no buttons, so the picture has no wells for them.
         Canvas c(370, 99);
         RaisedPanel(c, Rc(0, 0, 369, 98), 124, 9);
         PaperArea(c, Rc(10, 8, 359, 90));
-        Wells(c, {Rc(418, 111, 442, 135), Rc(456, 111, 480, 135)}, ox, oy);
         s.Put(2, c);
     }
     PutPlate(s, ButtonGroup{185, 10, 20}, 197, 301, 24);
