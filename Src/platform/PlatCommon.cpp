@@ -17,7 +17,9 @@
 #include <strings.h>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -53,6 +55,10 @@ const auto gClockStart = std::chrono::steady_clock::now();
 constexpr int64_t kVirtualEpoch = 946684800;  // virtual calendar starts at 2000-01-01
 
 int gLockFd = -1;
+int gRaiseFd = -1; // the running copy's socket for a second start's request to come to the front
+std::string gRaisePath;
+uint32_t gRaiseRequests = 0;
+void TakeRaiseRequests();
 volatile std::sig_atomic_t gCloseSignal = 0;
 
 // The first signal closes the window as the player would; a second one before the game took the first ends
@@ -142,6 +148,7 @@ void PlatShutdown() {
     PlatAudioShutdown();
     gTimers.clear();
     gQueue.clear();
+    PlatReleaseInstanceLock(); // a program that returns from its entry takes its raise socket away too
 }
 
 PlatBackend PlatGetBackend() { return gBackendKind; }
@@ -195,6 +202,7 @@ bool PlatPeekMessage(PlatMsg* out, bool remove) {
         PlatQueueInput(WM_CLOSE, 0, 0);
     }
     for (size_t i = 0; i < gMessageSources.size(); ++i) gMessageSources[i]();
+    TakeRaiseRequests();
     QueueDueTimers();
     if (gQueue.empty() && gOps) {
         gOps->pump(false);
@@ -372,34 +380,98 @@ void PlatShowSystemCursor(bool show) {
     if (gOps) gOps->showCursor(show);
 }
 
-bool PlatAcquireInstanceLock() {
-    if (gLockFd >= 0) return true;
+namespace {
+
+// The lock file of the program folder, and beside it the socket on which the running copy hears a second start.
+std::string InstanceFilePath(const char* kind) {
     std::string folder = PlatProgramFolder();
     uint64_t h = 1469598103934665603ull;
     for (unsigned char c : folder) h = (h ^ c) * 1099511628211ull;
     char name[64];
-    std::snprintf(name, sizeof name, "tarvek2-%016llx.lock", static_cast<unsigned long long>(h));
+    std::snprintf(name, sizeof name, "tarvek2-%016llx.%s", static_cast<unsigned long long>(h), kind);
     std::string dir;
     if (const char* rt = std::getenv("XDG_RUNTIME_DIR"); rt && *rt) {
         dir = rt;
     } else {
         dir = "/tmp";
     }
-    std::string path = dir + "/" + name;
+    return dir + "/" + name;
+}
+
+bool RaiseAddress(const std::string& path, sockaddr_un& address) {
+    address = sockaddr_un{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+void ListenForRaise() {
+    sockaddr_un address;
+    gRaisePath = InstanceFilePath("raise");
+    if (!RaiseAddress(gRaisePath, address)) return;
+    int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return;
+    ::unlink(gRaisePath.c_str()); // left by a copy that ended without taking it away
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return;
+    }
+    ::chmod(gRaisePath.c_str(), 0600);
+    gRaiseFd = fd;
+}
+
+// A second start asks the copy that holds the lock to come to the front; whatever the answer, it ends.
+void AskRunningCopyToRaise() {
+    sockaddr_un address;
+    if (!RaiseAddress(InstanceFilePath("raise"), address)) return;
+    int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return;
+    const char request = 'r';
+    (void)::sendto(fd, &request, 1, MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    ::close(fd);
+}
+
+// Requests that came in since the last look; every one brings the window to the front.
+void TakeRaiseRequests() {
+    if (gRaiseFd < 0) return;
+    char buffer[16];
+    bool asked = false;
+    while (::recv(gRaiseFd, buffer, sizeof buffer, MSG_DONTWAIT) >= 0) {
+        ++gRaiseRequests;
+        asked = true;
+    }
+    if (asked && gOps && gOps->raise) gOps->raise();
+}
+
+} // namespace
+
+bool PlatAcquireInstanceLock() {
+    if (gLockFd >= 0) return true;
+    std::string path = InstanceFilePath("lock");
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return true;  // no lock possible: do not keep the game from starting
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
+        AskRunningCopyToRaise();
         return false;
     }
     gLockFd = fd;
+    ListenForRaise();
     return true;
 }
 
 void PlatReleaseInstanceLock() {
+    if (gRaiseFd >= 0) {
+        ::close(gRaiseFd);
+        ::unlink(gRaisePath.c_str());
+    }
+    gRaiseFd = -1;
     if (gLockFd >= 0) ::close(gLockFd);
     gLockFd = -1;
 }
+
+uint32_t PlatGetRaiseRequestCount() { return gRaiseRequests; }
 
 void PlatSetExitHook(PlatExitHook hook) { gExitHook = hook; }
 

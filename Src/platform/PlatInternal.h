@@ -10,6 +10,7 @@ struct PlatBackendOps {
     void (*present)(bool flip);         // show the front page
     int (*messageBox)(const char* text, const char* caption, uint32_t type);
     void (*showCursor)(bool show);
+    void (*raise)();                    // bring the window to the front, restored when minimised
 };
 
 const PlatBackendOps* PlatNullBackend();

@@ -412,7 +412,10 @@ int NullMessageBox(const char*, const char*, uint32_t type) {
 
 void NullShowCursor(bool) {}
 
-const PlatBackendOps kNullOps = {NullOpen, NullClose, NullPump, NullPresent, NullMessageBox, NullShowCursor};
+void NullRaise() {}
+
+const PlatBackendOps kNullOps = {NullOpen,       NullClose,      NullPump, NullPresent,
+                                 NullMessageBox, NullShowCursor, NullRaise};
 
 }  // namespace
 

@@ -237,7 +237,13 @@ int SdlMessageBox(const char* text, const char* caption, uint32_t type) {
 
 void SdlShowCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
 
-const PlatBackendOps kSdlOps = {SdlOpen, SdlClose, SdlPump, SdlPresent, SdlMessageBox, SdlShowCursor};
+void SdlRaise() {
+    if (!gWindow) return;
+    if (SDL_GetWindowFlags(gWindow) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(gWindow);
+    SDL_RaiseWindow(gWindow);
+}
+
+const PlatBackendOps kSdlOps = {SdlOpen, SdlClose, SdlPump, SdlPresent, SdlMessageBox, SdlShowCursor, SdlRaise};
 
 }  // namespace
 

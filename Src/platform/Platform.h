@@ -126,9 +126,11 @@ void PlatShowSystemCursor(bool show);
 bool PlatWindowHasFocus();
 void PlatSetWindowFocus(bool focus);
 
-// The single-instance lock (one running copy per program folder). False when another copy holds it.
+// The single-instance lock (one running copy per program folder). False when another copy holds it; that copy
+// is then asked to come to the front, and does so at its next message peek.
 bool PlatAcquireInstanceLock();
 void PlatReleaseInstanceLock();
+uint32_t PlatGetRaiseRequestCount(); // how often this copy was asked to come to the front
 
 // Ends the process. Tests install a hook that unwinds instead.
 using PlatExitHook = void (*)(int status);

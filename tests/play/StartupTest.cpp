@@ -1,5 +1,6 @@
 // The whole game, run headless as a separate process on a copy of the demo data.
 #include "engine/ByteIO.h"
+#include "platform/Platform.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,25 @@ TEST_F(StartupTest, MissingFilesEndStartUpWithTheirCodes) {
         EXPECT_NE(r.output.find("start-up failed"), std::string::npos) << c.remove;
         RemoveTree(copy);
     }
+}
+
+TEST_F(StartupTest, ASecondStartBringsTheRunningCopyToTheFrontAndEnds) {
+    // This process stands for the copy that runs on the folder.
+    PlatSetProgramFolder(data);
+    ASSERT_TRUE(PlatAcquireInstanceLock());
+    const uint32_t before = PlatGetRaiseRequestCount();
+    RunResult r = RunGame(data, "quit\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("already running"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("endgame called"), std::string::npos) << r.output; // it never started
+    PlatPeekMessage(nullptr, false);
+    EXPECT_EQ(PlatGetRaiseRequestCount(), before + 1);
+    PlatReleaseInstanceLock();
+    // Once the folder is free the next start runs.
+    r = RunGame(data, "quit\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("endgame called"), std::string::npos) << r.output;
+    EXPECT_EQ(PlatGetRaiseRequestCount(), before + 1);
 }
 
 TEST_F(StartupTest, MissingPackEndsWithAReason) {
