@@ -18,6 +18,7 @@
 #include "rules/Phase.h"
 #include "rules/Place.h"
 #include "rules/Unit.h"
+#include "rules/Victory.h"
 #include "rules/Weather.h"
 #include "screens/Banner.h"
 #include "screens/HighScores.h"
@@ -397,9 +398,11 @@ const PlatAccel* LoadAcceleratorTable(int32_t id, int32_t* count) {
 
 void HandleMenuCommand(int32_t command) {
     int32_t mode = gGameMode;
-    // While a player is active and it is not the local human's turn, only the chat key works, on the map
-    // screen of a network game. The start screen has no turn to wait for: its keys always work.
-    if (mode != kModeStart && ValidPlayer(gActivePlayer) && !IsLocalHumanTurn()) {
+    // While the scenario runs and it is not the local human's turn, only the chat key works, on the map screen of
+    // a network game. Once the scenario is decided no side has a turn to wait for, and the start screen never has
+    // one: their keys always work.
+    const bool waiting = mode != kModeStart && gVictoryResult == kResultUndecided && ValidPlayer(gActivePlayer);
+    if (waiting && !IsLocalHumanTurn()) {
         if (command == kCmdChat && gNetworkGame && mode == kModeMap) SideCommand(kRowChat);
         return;
     }
