@@ -210,4 +210,10 @@ void ShowButtonHelp() {
     gLitButton = gActiveButton;
 }
 
+void HideButtonHelp() {
+    if (gActiveButton == gLitButton) return;
+    HideFloatingText();
+    gLitButton = gActiveButton;
+}
+
 void SetLitButton(int32_t row) { gLitButton = static_cast<int16_t>(row); }

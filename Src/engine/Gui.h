@@ -35,6 +35,9 @@ void DrawButtonShapeAt(ShapeView* view, int32_t row, int32_t x, int32_t y);
 void StartToggleAnimation(int32_t row, int32_t frames, bool forward);
 void AnimateButtons();
 void ShowButtonHelp();
+// The hover handler of a row that has no help of its own, such as a panel's picture: the help of the row the
+// pointer came from goes, as it does when the pointer leaves every row.
+void HideButtonHelp();
 void SetLitButton(int32_t row);
 
 void ResetGui();

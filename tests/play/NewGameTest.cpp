@@ -2,6 +2,8 @@
 // scenario with the default sides, and the start.
 #include "records/Campaign.h"
 #include "rules/Place.h"
+#include "rules/Victory.h"
+#include "engine/Font.h"
 #include "support/GameFixture.h"
 #include "support/ReplayCapture.h"
 
@@ -42,6 +44,51 @@ TEST_F(NewGameTest, StartScreenToTheSmallScenarioAgainstTheComputer) {
     EXPECT_TRUE(ReplayStarted());  // a new replay begins with the game
     EXPECT_EQ(gMusicTrack / 2, 1);  // the allied player's pair of tracks
     EXPECT_EQ(gNumScenarios, 0);
+}
+
+TEST_F(NewGameTest, AfterAGameThatEndedOnTheComputersTurnEveryScreenIsLeftByItsKeysAndButtons) {
+    Run(kNewGameScript, 3000);
+    ASSERT_EQ(gGameMode, kModeBriefing);
+    // The rules decide the scenario while the computer's side has its turn; the map stays up after the end.
+    gActivePlayer = 1;
+    ASSERT_EQ(gPlayerState[1].computer, 1);
+    gVictoryResult = kResultLoss;
+    SetGameMode(kModeMapEnded, true);
+    Run("key esc\nwait 300\n");
+    ASSERT_EQ(gGameMode, kModeStart);
+
+    const struct {
+        const char* name;
+        std::string in, out;
+        int32_t mode;
+    } screens[] = {
+        {"scenario selection", "click 303 442\nwait 300\n", "key esc\nwait 300\n", kModeNewGame},
+        {"campaign stand-in", "click 335 442\nwait 300\n", "key esc\nwait 300\n", kModeCampaign},
+        {"network set-up", "click 367 442\nwait 300\n", "move 233 207\nwait 100\nclick 233 207\nwait 300\n",
+         kModeMultiplayer},
+    };
+    for (const auto& s : screens) {
+        SCOPED_TRACE(s.name);
+        Run(s.in);
+        EXPECT_EQ(gGameMode, s.mode);
+        Run(s.out);
+        EXPECT_EQ(gGameMode, kModeStart);
+    }
+}
+
+TEST_F(NewGameTest, TheStartScreensHelpGoesWhenThePointerLeavesAButtonForThePanelsPlace) {
+    Run("idle\nwait 300\nmove 303 442\nwait 100\n");
+    ASSERT_TRUE(gFloatingTexts[0].inUse);
+    // Up from the new-game button into the place of the hidden e-mail panel.
+    Run("move 303 240\nwait 100\n");
+    EXPECT_FALSE(gFloatingTexts[0].inUse);
+    // The e-mail button's help stays while its panel opens under the pointer, and goes once the panel is
+    // cancelled and the pointer moves where it stood.
+    Run("move 399 442\nwait 100\nclick 399 442\nwait 300\n");
+    EXPECT_TRUE(gFloatingTexts[0].inUse);
+    Run("move 320 222\nwait 100\nclick 320 222\nwait 300\nmove 250 180\nwait 100\n");
+    EXPECT_FALSE(Visible(gStartRows[10]));
+    EXPECT_FALSE(gFloatingTexts[0].inUse);
 }
 
 TEST(NewGameProgram, TheRealProgramStartsTheSmallScenario) {
