@@ -159,7 +159,7 @@ void Escape(int32_t mode) {
         CancelHighScoreScreen();
         break;
     case kModeMultiplayer:
-        MPlayStartGameClick();
+        MPlayEscape();
         break;
     case kModeInspect:
         LeaveInspectScreen();

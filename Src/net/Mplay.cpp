@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <strings.h>
 
 int16_t gChosenScenario = 0;
@@ -1217,4 +1218,18 @@ void HideMPlayPage(int32_t page) {
 void MPlayStartGameClick() {
     if (gGameMode != kModeMultiplayer || !gIsHost || !OnTop(kRoomPage) || !AllPlayerSlotsFilled()) return;
     StartMPlayGame();
+}
+
+void MPlayEscape() {
+    if (gGameMode != kModeMultiplayer) return;
+    if (gIsHost && OnTop(kRoomPage) && AllPlayerSlotsFilled()) {
+        StartMPlayGame();
+        return;
+    }
+    static constexpr int32_t kCancelRow[] = {kRowCancel0,     kRowEntryCancel,    kRowEntryCancel, kRowEntryCancel,
+                                             kRowCountCancel, kRowJoinHostCancel, kRowListCancel,  kRowLeave};
+    const int32_t page = TopPage();
+    if (page < 0 || page >= static_cast<int32_t>(std::size(kCancelRow))) return; // the club's pages have no Cancel
+    gActiveButton = static_cast<int16_t>(kCancelRow[page]);
+    MPlayControlClick();
 }

@@ -24,6 +24,9 @@ void PollMPlaySessions();
 // The start button and its keyboard command.
 void MPlayStartGameClick();
 bool StartMPlayGame();
+// Escape: the host's start when the room may start; otherwise what the Cancel of the page on top does, so that
+// every page, the first and the room among them, is left by the key.
+void MPlayEscape();
 
 // A received SET_SCENARIO.
 void SelectMPlayScenarioByName(const char* name);

@@ -163,11 +163,11 @@ TEST_F(MplayTest, NothingIsChosenWhenTheScreenOpensAndEveryOkWaitsForAChoice) {
         EXPECT_EQ(gHotspotList[row].flags & kHotSelected, 0);
     }
     EXPECT_EQ(gMaxPlayers, 0);
-    Run(ClickAt(kConnectionOk) + "key esc\nwait 100\n");
+    Run(ClickAt(kConnectionOk));
     EXPECT_EQ(gGameMode, kModeMultiplayer);
     EXPECT_EQ(MPlayTopPage(), 0);
     EXPECT_FALSE(DPlayIsOpen());
-    Run(ClickAt(kTcp) + ClickAt(kConnectionOk) + ClickAt(kJoinHostOk) + "key esc\nwait 100\n");
+    Run(ClickAt(kTcp) + ClickAt(kConnectionOk) + ClickAt(kJoinHostOk));
     EXPECT_EQ(MPlayTopPage(), 5);
     // Host, the names as they stand, and the player count's OK with no count chosen: no session yet.
     Run(ClickAt(kHostChoice) + ClickAt(kJoinHostOk) + "key enter\nwait 100\nkey enter\nwait 100\n");
@@ -182,7 +182,7 @@ TEST_F(MplayTest, NothingIsChosenWhenTheScreenOpensAndEveryOkWaitsForAChoice) {
         "key enter\nwait 100\nkey enter\nwait 300\n");
     ASSERT_EQ(MPlayTopPage(), 6);
     const uint32_t before = PlatTimeMs();
-    Run(ClickAt(kSessionListOk) + ClickAt(kFirstSession) + ClickAt(kSessionListOk) + "key esc\nwait 100\n", 500);
+    Run(ClickAt(kSessionListOk) + ClickAt(kFirstSession) + ClickAt(kSessionListOk), 500);
     EXPECT_EQ(MPlayTopPage(), 6);
     EXPECT_LT(PlatTimeMs() - before, 5000u); // joining by name would look for 10 s
     Run(ClickAt(kSessionListCancel) + ClickAt(EntryCancel(3)) + "key esc\nwait 100\n" + ClickAt(EntryCancel(2)) +
@@ -207,6 +207,32 @@ TEST_F(MplayTest, CancelGoesBackAPageAndFromTheFirstPageToTheStartScreen) {
     EXPECT_EQ(MPlayTopPage(), 0);
     Run(ClickAt(kConnectionCancel));
     EXPECT_EQ(gGameMode, kModeStart);
+}
+
+TEST_F(MplayTest, EscapeLeavesEveryPageAsItsCancelDoesAndTheRoomThatCannotStart) {
+    Run(ClickAt(kStartNetwork) + "key esc\nwait 100\n");
+    EXPECT_EQ(gGameMode, kModeStart);
+    Run(ClickAt(kStartNetwork) + ClickAt(kTcp) + ClickAt(kConnectionOk) + ClickAt(kHostChoice) + ClickAt(kJoinHostOk) +
+        "key enter\nwait 100\nkey enter\nwait 100\n");
+    ASSERT_EQ(MPlayTopPage(), 4);
+    // Each page with a field opens its editor again as it comes back; the first Escape leaves the editor.
+    Run("key esc\nwait 100\nkey esc\nwait 100\n");
+    EXPECT_EQ(gMaxPlayers, 4);
+    EXPECT_EQ(MPlayTopPage(), 2);
+    Run("key esc\nwait 100\nkey esc\nwait 100\n");
+    EXPECT_EQ(MPlayTopPage(), 1);
+    Run("key esc\nwait 100\n");
+    EXPECT_EQ(MPlayTopPage(), 5);
+    Run("key esc\nwait 100\n");
+    EXPECT_EQ(MPlayTopPage(), 0);
+    // Into the room as the host of three players, where nobody has joined: Escape leaves it.
+    Run(ClickAt(kTcp) + ClickAt(kConnectionOk) + ClickAt(kHostChoice) + ClickAt(kJoinHostOk) +
+        "key enter\nwait 100\nkey enter\nwait 100\n" + ClickAt(kPlayerCount[1]) + ClickAt(kPlayerCountOk) +
+        "wait 300\n");
+    ASSERT_EQ(MPlayTopPage(), 7);
+    Run("key esc\nwait 300\n");
+    EXPECT_EQ(gGameMode, kModeStart);
+    EXPECT_EQ(gNetworkGame, 0);
 }
 
 TEST_F(MplayTest, ANetworkTheComputerHasNotIsSaidSoAndAWrongAddressToo) {
