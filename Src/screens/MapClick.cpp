@@ -359,9 +359,12 @@ void MapHover() {
             PrintInBox(kHexLineBox, kHexLineShadow, kHexLineColour, "%s", line);
         }
     }
-    // The pointer: the forecast stays; a hex reached only by changing to or from the transport shows it.
+    // The pointer: the forecast and an armed demolition stay; a hex reached only by changing to or from the
+    // transport shows it.
     if (!onHex || !active) {
         SetMouseShape(kPointerPlain);
+    } else if (gDemolitionArmed) {
+        SetMouseShape(kPointerDemolish);
     } else if (!gHoverPredictionShown) {
         int32_t slot = 0;
         bool change = HexesConnected(active, x, y, slot);

@@ -562,8 +562,15 @@ TEST_F(DemolitionTest, RightClickArmsMovingOffDisarmsAndTheClickCutsTheRoadsBoth
     RightClickAt(10, 7);
     EXPECT_TRUE(gDemolitionArmed);
     EXPECT_EQ(gMouseShape, kPointerDemolish);
+    // Moving within the armed hex keeps the demolition and its pointer.
+    gMouseX = static_cast<int16_t>(gMouseX + 6);
+    gMouseY = static_cast<int16_t>(gMouseY + 4);
+    MapHover();
+    EXPECT_TRUE(gDemolitionArmed);
+    EXPECT_EQ(gMouseShape, kPointerDemolish);
     HoverAt(10, 8);
     EXPECT_FALSE(gDemolitionArmed);
+    EXPECT_NE(gMouseShape, kPointerDemolish);
     HoverAt(10, 7);
     RightClickAt(10, 7);
     const std::vector<uint8_t> standing = SitePicture(0);
