@@ -131,10 +131,22 @@ bool ListScrolls() {
     return gNumPlace > kDeployListRows;
 }
 
+// A row is 350 / (count - 8) pixels of the track (in hundredths of a pixel): the whole track, the thumb's own
+// height not taken off.
 ScrollBar ListBar() {
     ScrollBar bar{kDeployThumbRow, kDeployTrackTop, kDeployTrackBottom, gNumPlace, kDeployListRows, 1, 0, 0};
     ComputeScrollStep(&bar);
+    if (bar.positions > 0) bar.step = (kDeployTrackBottom - kDeployTrackTop) * 100 / bar.positions;
     return bar;
+}
+
+constexpr int32_t kThumbFoot = kDeployTrackBottom - kScrollThumbHeight;
+
+// The list's top for the thumb where it stands: the row whose band holds it, and the last rows once it stands at
+// the foot of its track, where the list's last rows put it.
+int32_t ListTopFromThumb(int32_t first) {
+    if (gDeployRows[kDeployThumbRow].top >= kThumbFoot) return gNumPlace - kDeployListRows;
+    return first;
 }
 
 void ClampListTop() {
@@ -148,10 +160,11 @@ void PutThumbFromTop() {
     int32_t top = kDeployTrackTop;
     if (ListScrolls() && gPlaceListTop > 0) {
         ScrollBar bar = ListBar();
+        // The steps of a long list run past the thumb's foot; it stays on its track, off the down button.
         if (gPlaceListTop + kDeployListRows >= gNumPlace)
-            top = kDeployTrackBottom - kScrollThumbHeight;
+            top = kThumbFoot;
         else
-            top = kDeployTrackTop + gPlaceListTop * bar.step / 100;
+            top = std::min(kThumbFoot, kDeployTrackTop + gPlaceListTop * bar.step / 100);
     }
     Hotspot& thumb = gDeployRows[kDeployThumbRow];
     thumb.bottom = static_cast<int16_t>(top + (thumb.bottom - thumb.top));
@@ -501,7 +514,7 @@ void DeployRowHover() {
         ScrollBar bar = ListBar();
         int32_t first = DragScrollThumb(&bar);
         if (first < 0) return;
-        gPlaceListTop = static_cast<int16_t>(first);
+        gPlaceListTop = static_cast<int16_t>(ListTopFromThumb(first));
         ClampListTop();
         UpdateDeployListRows();
         return;
@@ -538,7 +551,7 @@ void DeployListDown() {
 void DeployTrackClick() {
     if (!ListScrolls() || !PanelIsCurrent()) return;
     ScrollBar bar = ListBar();
-    gPlaceListTop = static_cast<int16_t>(SetScrollThumbFromMouse(&bar));
+    gPlaceListTop = static_cast<int16_t>(ListTopFromThumb(SetScrollThumbFromMouse(&bar)));
     ClampListTop();
     UpdateDeployListRows();
 }

@@ -41,7 +41,7 @@ class PlacePanelTest : public MapFixture {
         ResetPlacePanel();
         ClearStubCalls();
         ResetReplay();
-        gRecording = 1;  // placing and taking back are recorded as game messages
+        gRecording = 1; // placing and taking back are recorded as game messages
         ClearCapturedMessages();
         gSidePanels = 0;
         gInterfaceHidden = 0;
@@ -327,12 +327,15 @@ TEST_F(PlacePanelTest, ATakenBackUnitIsScrolledIntoViewAtTheEndOfTheList) {
 TEST_F(PlacePanelTest, TheListScrollsOnlyWithMoreThanEightUnits) {
     struct Case {
         int units;
-        const char* actions; // u up, d down, t a click on the track's foot, g the thumb dragged to the foot
+        // u up, d down, t a click on the track's foot, g the thumb dragged to the foot, m dragged to y 215
+        const char* actions;
         int top;
+        int thumb; // its top: a row is 350 / (count - 8) pixels from 62, and the last rows stand it at 388
     } cases[] = {
-        {0, "dutg", 0}, {1, "dtg", 0},  {8, "ddtg", 0}, {9, "d", 1},    {9, "dd", 1},
-        {9, "du", 0},   {9, "uu", 0},   {9, "t", 1},    {9, "g", 1},    {20, "g", 12},
-        {20, "t", 12},  {20, "ddd", 3}, {20, "tu", 11}, {100, "g", 92}, {100, "dg", 92},
+        {0, "dutg", 0, 62},   {1, "dtg", 0, 62},    {8, "ddtg", 0, 62},  {9, "d", 1, 388},    {9, "dd", 1, 388},
+        {9, "du", 0, 62},     {9, "uu", 0, 62},     {9, "t", 1, 388},    {9, "g", 1, 388},    {20, "g", 12, 388},
+        {20, "t", 12, 388},   {20, "ddd", 3, 149},  {20, "tu", 11, 382}, {20, "m", 5, 215},   {100, "g", 92, 388},
+        {100, "dg", 92, 388}, {100, "gu", 91, 388}, {100, "d", 1, 65},   {100, "m", 40, 215},
     };
     for (const Case& c : cases) {
         TearDown();
@@ -354,7 +357,8 @@ TEST_F(PlacePanelTest, TheListScrollsOnlyWithMoreThanEightUnits) {
                 ClickRow(kDeployTrackRow);
                 break;
             case 'g':
-                gMouseY = kDeployTrackBottom;
+            case 'm':
+                gMouseY = static_cast<int16_t>(*a == 'g' ? kDeployTrackBottom : 215);
                 gLeftButtonDown = 1;
                 gActiveButton = kDeployThumbRow;
                 DeployRowHover();
@@ -366,7 +370,7 @@ TEST_F(PlacePanelTest, TheListScrollsOnlyWithMoreThanEightUnits) {
         // The rows show the table from the top; the thumb stays on its track.
         for (int k = 0; k < 8; ++k)
             EXPECT_EQ(Shown(8 + k), c.top + k < c.units) << c.units << " " << c.actions << " " << k;
-        EXPECT_GE(gDeployRows[kDeployThumbRow].top, kDeployTrackTop);
+        EXPECT_EQ(gDeployRows[kDeployThumbRow].top, c.thumb) << c.units << " " << c.actions;
         EXPECT_LE(gDeployRows[kDeployThumbRow].bottom, kDeployTrackBottom);
     }
 }
