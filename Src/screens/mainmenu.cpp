@@ -235,7 +235,16 @@ Hotspot* GetHiddenInterfaceRows() {
 void EnterMainScreen() {
     // A timed wait or the line editor returns to the screen it interrupted: nothing is set up again.
     if (gPreviousMode == kModeTimedWait || gPreviousMode == kModeLineEdit) return;
+    const MapShadeCallback before = gShadeCallback;
     SetUpMainScreen();
+    // A map shaded by another screen's rule (the deployment's outline), or by none yet at a scenario's start,
+    // shows the active unit's range at once, as a selection of the unit would, and loses the other outline.
+    if (gShadeCallback != before && gGameMode == kModeMap) {
+        UnitSlot* u = ValidPlayer(gActivePlayer) ? GetUnit(gActivePlayer, gActiveUnit) : nullptr;
+        if (u && u->state != kUnitStateOnMap) u = nullptr;
+        if (u) ComputeMoveRange(u, 255, 255);
+        if (u || before) DrawAllObjectsOnMap(0, 1);
+    }
     ShowArrivedUnits();
 }
 

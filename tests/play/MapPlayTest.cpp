@@ -6,7 +6,9 @@
 #include "rules/Equip.h"
 #include "rules/Hex.h"
 #include "rules/Message.h"
+#include "rules/Move.h"
 #include "rules/Victory.h"
+#include "screens/MapDraw.h"
 #include "screens/mainmenu.h"
 #include "support/GameFixture.h"
 #include "support/ReplayCapture.h"
@@ -31,6 +33,47 @@ class MapPlayTest : public GameFixture {
     // end banner, when the computer's turn ended the scenario).
     static std::string EndTurn() { return "click 621 372\nwait 500\nclick 320 240\nwait 100\nidle\nwait 300\n"; }
 };
+
+// The map picture with its shading and outlines, as the map surface holds it.
+std::vector<uint8_t> MapPicture() {
+    uint8_t* px = nullptr;
+    int32_t pitch = 0;
+    std::vector<uint8_t> out;
+    if (PlatLockSurface(gMapSurface, &px, &pitch) != 0) return out;
+    for (int y = 0; y < PlatSurfaceHeight(gMapSurface); ++y)
+        out.insert(out.end(), px + y * pitch, px + y * pitch + PlatSurfaceWidth(gMapSurface));
+    PlatUnlockSurface(gMapSurface);
+    return out;
+}
+
+// The active unit's range shows on the map as soon as the map screen comes up, whichever screen shaded it
+// before: the map is the one a new selection of the same unit draws.
+TEST_F(MapPlayTest, TheActiveUnitsRangeShowsWhenTheMapComesUpAfterTheBriefingOrTheDeployment) {
+    const struct {
+        const char* name;
+        std::string start;
+    } cases[] = {
+        // The user scenario has nothing to deploy: the briefing leads to the map.
+        {"briefing", "wait 300\nclick 303 442\nwait 300\nclick 170 278\nwait 100\nclick 591 443\nwait 300\n"
+                     "click 320 240\nwait 300\n"},
+        // The small scenario's deployment is left with its units still waiting.
+        {"deployment", kStart},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Run(c.start, 3000);
+        ASSERT_EQ(gGameMode, kModeMap);
+        UnitSlot* active = GetUnit(gActivePlayer, gActiveUnit);
+        ASSERT_NE(active, nullptr);
+        const std::vector<uint8_t> shown = MapPicture();
+        ASSERT_FALSE(shown.empty());
+        ComputeMoveRange(active, 255, 255);
+        DrawAllObjectsOnMap(0, 1);
+        EXPECT_TRUE(MapPicture() == shown);
+    }
+}
 
 TEST_F(MapPlayTest, ASmallScenarioFromTheFirstUnitToTheEndBanner) {
     Run(kStart, 3000);
