@@ -109,7 +109,7 @@ int ShowDebugMessage(const char* format, ...) {
 
 void* MallocLogged(size_t size, int, const char*) {
     if (size == 0) return nullptr;
-    void* p = std::malloc(size);
+    void* p = PlatRefusesAllocation(size) ? nullptr : std::malloc(size);
     if (!p) {
         Logf("we could not malloc %d \n", static_cast<int>(size));
         return nullptr;
@@ -120,7 +120,7 @@ void* MallocLogged(size_t size, int, const char*) {
 
 void* CallocLogged(size_t count, size_t size, int, const char*) {
     if (count == 0 || size == 0) return nullptr;
-    void* p = std::calloc(count, size);
+    void* p = PlatRefusesAllocation(count * size) ? nullptr : std::calloc(count, size);
     if (!p) {
         Logf("we could not Calloc %d \n", static_cast<int>(count * size));
         return nullptr;

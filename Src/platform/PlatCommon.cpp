@@ -111,10 +111,50 @@ bool PlatInitBackend(PlatBackend backend) {
     return false;
 }
 
+namespace {
+
+bool gRefuseLock = false;
+std::vector<size_t> gRefusedSizes;
+
+// "lock,alloc=307200": what the headless machine refuses; an item it does not know is left out with a note.
+void ReadRefusals(const char* list) {
+    gRefuseLock = false;
+    gRefusedSizes.clear();
+    std::string items = list ? list : "";
+    size_t at = 0;
+    while (at < items.size()) {
+        size_t end = items.find(',', at);
+        if (end == std::string::npos) end = items.size();
+        std::string item = items.substr(at, end - at);
+        at = end + 1;
+        char* rest = nullptr;
+        if (item == "lock") {
+            gRefuseLock = true;
+        } else if (item.rfind("alloc=", 0) == 0) {
+            unsigned long long size = std::strtoull(item.c_str() + 6, &rest, 10);
+            if (rest && *rest == 0 && size > 0)
+                gRefusedSizes.push_back(static_cast<size_t>(size));
+            else
+                std::fprintf(stderr, "tarvek2: TARVEK2_HEADLESS_REFUSE: not a size: %s\n", item.c_str());
+        } else if (!item.empty()) {
+            std::fprintf(stderr, "tarvek2: TARVEK2_HEADLESS_REFUSE: unknown item %s\n", item.c_str());
+        }
+    }
+}
+
+} // namespace
+
+bool PlatRefusesSurfaceLock() { return gRefuseLock; }
+
+bool PlatRefusesAllocation(size_t size) {
+    return std::find(gRefusedSizes.begin(), gRefusedSizes.end(), size) != gRefusedSizes.end();
+}
+
 bool PlatInit() {
     const char* headless = std::getenv("TARVEK2_HEADLESS");
     if (headless && *headless && std::strcmp(headless, "0") != 0) {
         PlatInitBackend(PlatBackend::Null);
+        ReadRefusals(std::getenv("TARVEK2_HEADLESS_REFUSE"));
         if (const char* script = std::getenv("TARVEK2_SCRIPT"); script && *script) {
             if (!PlatLoadScript(script)) {
                 std::fprintf(stderr, "tarvek2: cannot read the input script %s\n", script);

@@ -125,6 +125,7 @@ int32_t PlatLockSurface(PlatSurface* s, uint8_t** pixels, int32_t* pitch) {
     if (!s) return DDERR_INVALIDOBJECT;
     if (s->lost) return DDERR_SURFACELOST;
     if (s->locked) return DDERR_SURFACEBUSY;
+    if (PlatRefusesSurfaceLock()) return DDERR_GENERIC;
     s->locked = true;
     if (pixels) *pixels = s->pixels;
     if (pitch) *pitch = s->pitch;

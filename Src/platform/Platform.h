@@ -214,6 +214,11 @@ const uint8_t* PlatGetPalette();
 // Test hooks: a lost surface refuses lock, blit and flip until it is restored; the still-drawing counter makes
 // the next blits or flips answer WASSTILLDRAWING that many times.
 void PlatSetSurfaceLost(PlatSurface* surface, bool lost);
+// A headless run stands for a machine that refuses what TARVEK2_HEADLESS_REFUSE lists, comma-separated: "lock"
+// (every surface lock fails) and "alloc=N" (every allocation of N bytes through the game's allocator fails), so
+// that start-up's failures can be run whole. Read by PlatInit; nothing is refused otherwise.
+bool PlatRefusesSurfaceLock();
+bool PlatRefusesAllocation(size_t size);
 void PlatSetPaletteLost(bool lost); // the palette refuses new entries until it is found again
 void PlatSetStillDrawing(int count);
 const uint8_t* PlatGetFrontPixels(int32_t* pitch);

@@ -6,11 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 class StartupTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { data = CopyDemoData("startup"); }
     void TearDown() override { RemoveTree(data); }
     std::string data;
@@ -47,29 +48,87 @@ TEST_F(StartupTest, SettingsSurviveARestart) {
     PutU16LE(s.data() + 6, 127);
     s[8] = 1;
     s[9] = 1;
-    s[20] = 0xAB;  // reserved bytes are kept
+    s[20] = 0xAB; // reserved bytes are kept
     WriteFileBytes(data + "tv2.int", s);
     RunResult r = RunGame(data, "quit\n");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(ReadFileBytes(data + "tv2.int"), s);
 }
 
-TEST_F(StartupTest, MissingFilesEndStartUpWithTheirCodes) {
-    struct Case {
-        const char* remove;
-        const char* logged;
+// The resource pack rewritten without one of its files: a count, entries of an offset and a 13-byte name ending
+// in an entry that marks the end, then the files' bytes.
+void RemoveFromPack(const std::string& packPath, const std::string& name) {
+    const std::vector<uint8_t> pack = ReadFileBytes(packPath);
+    ASSERT_GE(pack.size(), 4u);
+    const int32_t count = GetI32LE(pack.data());
+    ASSERT_GT(count, 1);
+    ASSERT_LE(4u + 17u * static_cast<size_t>(count), pack.size());
+    struct Entry {
+        std::string name;
+        std::vector<uint8_t> bytes;
     };
-    const Case cases[] = {
-        {"equip97.eqp", "Confused = 15"},
+    std::vector<Entry> kept;
+    bool found = false;
+    for (int32_t i = 0; i + 1 < count; ++i) {
+        const uint8_t* e = pack.data() + 4 + 17 * i;
+        const uint32_t from = GetU32LE(e), to = GetU32LE(e + 17);
+        ASSERT_LE(from, to);
+        ASSERT_LE(to, pack.size());
+        std::string n(reinterpret_cast<const char*>(e + 4), strnlen(reinterpret_cast<const char*>(e + 4), 13));
+        if (n == name) {
+            found = true;
+            continue;
+        }
+        kept.push_back({n, std::vector<uint8_t>(pack.begin() + from, pack.begin() + to)});
+    }
+    ASSERT_TRUE(found) << name;
+    ByteWriter w;
+    const int32_t keptCount = static_cast<int32_t>(kept.size()) + 1;
+    w.I32(keptCount);
+    uint32_t offset = 4 + 17 * static_cast<uint32_t>(keptCount);
+    for (const Entry& e : kept) {
+        w.U32(offset);
+        w.FixedString(e.name.c_str(), 13);
+        offset += static_cast<uint32_t>(e.bytes.size());
+    }
+    w.U32(offset);
+    w.Zeros(13);
+    for (const Entry& e : kept)
+        w.Bytes(e.bytes.data(), e.bytes.size());
+    WriteFileBytes(packPath, w.Data());
+}
+
+// Each failing step of start-up, from a data set without its file or a machine that refuses what the step needs:
+// the step's code is logged, the player is told that the display could not be set up, and the game ends with
+// the reason and a failing status.
+TEST_F(StartupTest, EachFailingStepEndsStartUpWithItsCode) {
+    const struct {
+        const char* file;      // taken out of the program folder
+        const char* packEntry; // taken out of the resource pack
+        const char* refuse;    // what the machine refuses
+        const char* code;      // as the log names it
+        const char* reason;
+    } cases[] = {
+        {"equip97.eqp", nullptr, nullptr, "Confused = 15", "the equipment file equip97.eqp could not be loaded"},
+        {nullptr, nullptr, "lock", "Confused = 12", "the display surfaces could not be set up"},
+        {nullptr, "game.pal", nullptr, "Confused = 13", "the palette game.pal could not be loaded"},
+        {nullptr, "fonthv.dat", nullptr, "Confused = 14", "the font could not be loaded"},
+        {nullptr, "textbox.shp", nullptr, "Confused = 6", "an interface shape file could not be loaded"},
+        {nullptr, nullptr, "alloc=307200", "Confused = 0", "the work buffer could not be allocated"},
+        {nullptr, nullptr, "alloc=1600004", "Confused = 10", "the memory pool could not be allocated"},
     };
-    for (const Case& c : cases) {
-        std::string copy = CopyDemoData("missing");
-        std::remove((copy + c.remove).c_str());
-        RunResult r = RunGame(copy, "quit\n");
-        EXPECT_NE(r.status, 0) << c.remove;
-        EXPECT_NE(r.output.find(c.logged), std::string::npos) << c.remove << "\n" << r.output;
-        EXPECT_NE(r.output.find("DirectDraw Init FAILED"), std::string::npos) << c.remove;
-        EXPECT_NE(r.output.find("start-up failed"), std::string::npos) << c.remove;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        std::string copy = CopyDemoData("failing");
+        if (c.file) std::remove((copy + c.file).c_str());
+        if (c.packEntry) RemoveFromPack(copy + "tarvek2.dat", c.packEntry);
+        std::string env = c.refuse ? std::string("TARVEK2_HEADLESS_REFUSE=") + c.refuse : "";
+        RunResult r = RunGame(copy, "quit\n", env);
+        EXPECT_NE(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find(std::string("OutputError : ") + c.code + " "), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("DirectDraw Init FAILED"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find(std::string("start-up failed: ") + c.reason), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("endgame called"), std::string::npos) << r.output;
         RemoveTree(copy);
     }
 }
@@ -101,4 +160,4 @@ TEST_F(StartupTest, MissingPackEndsWithAReason) {
     EXPECT_NE(r.output.find("resource pack"), std::string::npos) << r.output;
 }
 
-}  // namespace
+} // namespace
