@@ -3,13 +3,18 @@
 #include "FrameFixture.h"
 
 #include "engine/Draw.h"
+#include "engine/Hotspot.h"
 #include "engine/Init.h"
 #include "engine/Main.h"
 #include "engine/Modes.h"
+#include "engine/Ticks.h"
 #include "frame/Frame.h"
 #include "platform/Platform.h"
 #include "rules/Hex.h"
 #include "rules/Phase.h"
+
+#include <string>
+#include <vector>
 
 using namespace move_fixture;
 
@@ -68,6 +73,83 @@ TEST_F(MainLoopTest, FlagsFromTheBackgroundThreadAreConsumed) {
     ResetPhase();
 }
 
+// What the steps of one pass saw when they ran, so that a pass that runs them in another order fails.
+struct Seen {
+    std::vector<std::string> steps;
+    int16_t mouseX = 0;
+    uint32_t frameTime = 0;
+    int16_t activePlayer = -1;
+    uint8_t dirty = 0, timeExpired = 0;
+    int32_t mode = 0;
+};
+Seen gSeenAtMusic, gSeenAtNetwork;
+std::vector<std::string> gSteps;
+Seen Look(const char* step) {
+    gSteps.push_back(step);
+    return Seen{gSteps, gMouseX, gFrameTime, gActivePlayer, gDirty, gTimeExpired, gGameMode};
+}
+void RepeatedClick() {
+    gSteps.push_back("repeat");
+    gDirty = 1; // the repeated button asks for the screen to be drawn again in this pass
+}
+Hotspot gRepeatRows[] = {
+    {kHotEnabled | kHotActOnPress, 0, 0, 639, 479, -1, -1, 0, nullptr, nullptr, RepeatedClick, nullptr, nullptr},
+    {kHotEnd, 0, 0, 0, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+};
+
+TEST_F(MainLoopTest, APassRunsItsStepsInTheirOrder) {
+    gAppActive = 1;
+    SetTick(Tick::Music, [] { gSeenAtMusic = Look("music"); });
+    SetTick(Tick::Network, [] {
+        gSeenAtNetwork = Look("network");
+        gButtonRepeat = 1; // set by the background thread while the pass runs
+    });
+    InitPlayerState(0, 0, 0);
+    InitPlayerState(1, 1, 0);
+
+    // The turn clock comes before the music: the human's clock ran out on the start screen, and the music
+    // already finds the next player's briefing.
+    gActivePlayer = 0;
+    SetGameMode(kModeStart, false);
+    PlatClearMessages();
+    gTimeExpired = 1;
+    MainLoopPass(nullptr);
+    EXPECT_EQ(gSeenAtMusic.timeExpired, 0);
+    EXPECT_EQ(gSeenAtMusic.mode, kModeBriefing);
+    EXPECT_EQ(gSeenAtMusic.activePlayer, 1);
+
+    // The computer's turn comes after the music and before the network's messages.
+    gPlayerState[1].computer = 1;
+    gActivePlayer = 1;
+    SetGameMode(kModeMap, false);
+    PlatClearMessages();
+    MainLoopPass(nullptr);
+    EXPECT_EQ(gSeenAtMusic.activePlayer, 1);
+    EXPECT_NE(gSeenAtNetwork.activePlayer, 1);
+
+    // Then the frame time, one message, the network, the repeat of a held button and the output, in order.
+    gActivePlayer = 0;
+    SetGameMode(kModeStart, false);
+    SetHotspotList(gRepeatRows);
+    PlatClearMessages();
+    PlatPostMessage(WM_MOUSEMOVE, 0, MakeLParam(100, 200));
+    gMouseX = 0;
+    gFrameTime = 12345;
+    gButtonRepeat = 0;
+    gSteps.clear();
+    MainLoopPass(nullptr);
+    EXPECT_EQ(gSeenAtMusic.frameTime, 12345u);
+    EXPECT_EQ(gSeenAtMusic.mouseX, 0);
+    EXPECT_NE(gSeenAtNetwork.frameTime, 12345u);
+    EXPECT_EQ(gSeenAtNetwork.mouseX, 100);
+    EXPECT_EQ(gSteps, (std::vector<std::string>{"music", "network", "repeat"}));
+    EXPECT_EQ(gButtonRepeat, 0);
+    EXPECT_EQ(gDirty, 0); // drawn after the repeat asked for it
+
+    ConnectLayers(); // the game's own duties again
+    ResetPhase();
+}
+
 using MainLoopMoveTest = MoveFixture;
 
 TEST_F(MainLoopMoveTest, ACompletedMoveIsNotCompletedAgainByTheMainLoop) {
@@ -87,10 +169,10 @@ TEST_F(MainLoopMoveTest, ACompletedMoveIsNotCompletedAgainByTheMainLoop) {
     } while ((gTankIsMoving || ++passes < 2) && passes < 1000);
     int32_t px, py;
     HexToPixel(4, 6, px, py);
-    EXPECT_EQ(gObjects[tank->displayObject].centreX, px);  // the main loop ran the track to its end
+    EXPECT_EQ(gObjects[tank->displayObject].centreX, px); // the main loop ran the track to its end
     EXPECT_EQ(tank->movePoints, 3);                       // and did not complete the move a second time
     EXPECT_EQ(gMoveFinishPending, 0);
     FreeGameResources();
 }
 
-}  // namespace
+} // namespace
