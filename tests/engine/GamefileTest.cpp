@@ -16,19 +16,10 @@ struct Entry {
 };
 
 std::vector<uint8_t> MakePack(const std::vector<Entry>& entries) {
-    ByteWriter w;
-    int32_t count = static_cast<int32_t>(entries.size()) + 1;
-    w.I32(count);
-    uint32_t offset = 4 + 17 * static_cast<uint32_t>(count);
-    for (const Entry& e : entries) {
-        w.U32(offset);
-        w.FixedString(e.name.c_str(), 13);
-        offset += static_cast<uint32_t>(e.data.size());
-    }
-    w.U32(offset);
-    w.Zeros(13);
-    for (const Entry& e : entries) w.Bytes(e.data.data(), e.data.size());
-    return w.Data();
+    std::vector<PackEntry> files;
+    for (const Entry& e : entries)
+        files.push_back({e.name, std::vector<uint8_t>(e.data.begin(), e.data.end())});
+    return MakePackImage(files);
 }
 
 const std::vector<Entry> kEntries = {{"alpha.txt", "AAAA"}, {"Mouse.shp", "mouse-data"}, {"zed.pal", "Z"}};

@@ -3,6 +3,8 @@
 #include "engine/Gamefile.h"
 #include "engine/Shapes.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,30 +13,6 @@
 #include <vector>
 
 namespace {
-
-struct PackEntry {
-    std::string name;
-    std::vector<uint8_t> data;
-};
-
-std::vector<uint8_t> MakePackImage(std::vector<PackEntry> entries) {
-    std::sort(entries.begin(), entries.end(),
-              [](const PackEntry& a, const PackEntry& b) { return strcasecmp(a.name.c_str(), b.name.c_str()) < 0; });
-    ByteWriter w;
-    int32_t count = static_cast<int32_t>(entries.size()) + 1;
-    w.I32(count);
-    uint32_t offset = 4 + 17 * static_cast<uint32_t>(count);
-    for (const PackEntry& e : entries) {
-        w.U32(offset);
-        w.FixedString(e.name.c_str(), 13);
-        offset += static_cast<uint32_t>(e.data.size());
-    }
-    w.U32(offset);
-    w.Zeros(13);
-    for (const PackEntry& e : entries)
-        w.Bytes(e.data.data(), e.data.size());
-    return w.Data();
-}
 
 // A one-frame shape whose single pixel tells the files apart.
 std::vector<uint8_t> Shape(uint8_t mark) {

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -55,47 +54,14 @@ TEST_F(StartupTest, SettingsSurviveARestart) {
     EXPECT_EQ(ReadFileBytes(data + "tv2.int"), s);
 }
 
-// The resource pack rewritten without one of its files: a count, entries of an offset and a 13-byte name ending
-// in an entry that marks the end, then the files' bytes.
+// The resource pack rewritten without one of its files.
 void RemoveFromPack(const std::string& packPath, const std::string& name) {
-    const std::vector<uint8_t> pack = ReadFileBytes(packPath);
-    ASSERT_GE(pack.size(), 4u);
-    const int32_t count = GetI32LE(pack.data());
-    ASSERT_GT(count, 1);
-    ASSERT_LE(4u + 17u * static_cast<size_t>(count), pack.size());
-    struct Entry {
-        std::string name;
-        std::vector<uint8_t> bytes;
-    };
-    std::vector<Entry> kept;
-    bool found = false;
-    for (int32_t i = 0; i + 1 < count; ++i) {
-        const uint8_t* e = pack.data() + 4 + 17 * i;
-        const uint32_t from = GetU32LE(e), to = GetU32LE(e + 17);
-        ASSERT_LE(from, to);
-        ASSERT_LE(to, pack.size());
-        std::string n(reinterpret_cast<const char*>(e + 4), strnlen(reinterpret_cast<const char*>(e + 4), 13));
-        if (n == name) {
-            found = true;
-            continue;
-        }
-        kept.push_back({n, std::vector<uint8_t>(pack.begin() + from, pack.begin() + to)});
-    }
-    ASSERT_TRUE(found) << name;
-    ByteWriter w;
-    const int32_t keptCount = static_cast<int32_t>(kept.size()) + 1;
-    w.I32(keptCount);
-    uint32_t offset = 4 + 17 * static_cast<uint32_t>(keptCount);
-    for (const Entry& e : kept) {
-        w.U32(offset);
-        w.FixedString(e.name.c_str(), 13);
-        offset += static_cast<uint32_t>(e.bytes.size());
-    }
-    w.U32(offset);
-    w.Zeros(13);
-    for (const Entry& e : kept)
-        w.Bytes(e.bytes.data(), e.bytes.size());
-    WriteFileBytes(packPath, w.Data());
+    std::vector<PackEntry> files = ReadPackImage(ReadFileBytes(packPath));
+    ASSERT_FALSE(files.empty());
+    const size_t before = files.size();
+    std::erase_if(files, [&](const PackEntry& e) { return e.name == name; });
+    ASSERT_EQ(files.size() + 1, before) << name;
+    ASSERT_TRUE(WriteFileBytes(packPath, MakePackImage(files)));
 }
 
 // Each failing step of start-up, from a data set without its file or a machine that refuses what the step needs:
