@@ -63,7 +63,7 @@ TEST_F(NewGameTest, AfterAGameThatEndedOnTheComputersTurnEveryScreenIsLeftByItsK
         int32_t mode;
     } screens[] = {
         {"scenario selection", "click 303 442\nwait 300\n", "key esc\nwait 300\n", kModeNewGame},
-        {"campaign stand-in", "click 335 442\nwait 300\n", "key esc\nwait 300\n", kModeCampaign},
+        {"campaign selection", "click 335 442\nwait 300\n", "key esc\nwait 300\n", kModeCampaign},
         {"network set-up", "click 367 442\nwait 300\n", "move 233 207\nwait 100\nclick 233 207\nwait 300\n",
          kModeMultiplayer},
     };
