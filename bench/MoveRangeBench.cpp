@@ -1,5 +1,7 @@
-// The movement range on a large battlefield: 43 x 38 hexes of mixed terrain with roads, four players with 60
-// units each, the way a selection, a move or the computer's planning asks for it.
+// The movement range on a large battlefield: 43 x 38 hexes (the largest map picture) and 45 x 40 (the largest map)
+// of mixed terrain with roads, four players with 60 units each, the way a selection, a move or the computer's
+// planning asks for it. Beside it, in the same runs: a plain six-neighbour flood fill over every hex of the same
+// map from the same hex, and the range as it was computed before its set-up was kept per map.
 #include "rules/Equip.h"
 #include "rules/Hex.h"
 #include "rules/Move.h"
@@ -8,14 +10,19 @@
 #include "rules/Unit.h"
 #include "rules/Weather.h"
 
+#include "SideBySide.h"
+#include "support/MoveRangeReference.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 constexpr uint16_t kInfantry = 1, kTank = 2, kTruck = 3, kFighter = 4;
-constexpr int kWidth = 43, kHeight = 38, kUnitsEach = 60;
+constexpr int kUnitsEach = 60;
+constexpr int kMapSizes[2][2] = {{43, 38}, {45, 40}};
 
 void AddType(uint16_t id, uint8_t cls, uint8_t moveType, uint8_t maxMove, uint8_t maxFuel, uint8_t medium) {
     EquipRecord& e = gEquipTable[id];
@@ -29,7 +36,7 @@ void AddType(uint16_t id, uint8_t cls, uint8_t moveType, uint8_t maxMove, uint8_
 }
 
 // A fixed pseudo-random battlefield, the same on every run.
-void BuildBattlefield() {
+void BuildBattlefield(int width, int height) {
     ResetEquip();
     AddType(kInfantry, kClassInfantry, kMoveLeg, 3, 0, kMediumSurface);
     AddType(kTank, kClassTank, kMoveTrack, 12, 80, kMediumSurface);
@@ -38,27 +45,27 @@ void BuildBattlefield() {
     gNumEquip = 5;
 
     gGameMap = GameMap{};
-    gGameMap.width = kWidth;
-    gGameMap.height = kHeight;
+    gGameMap.width = width;
+    gGameMap.height = height;
     const uint16_t terrains[] = {kTerrainClear, kTerrainClear, kTerrainClear, kTerrainForest, kTerrainHill,
                                  kTerrainClear, kTerrainRough, kTerrainSwamp, kTerrainClear, kTerrainCity,
                                  kTerrainStream, kTerrainClear, kTerrainBocage, kTerrainClear, kTerrainMountain};
     uint32_t r = 12345;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
             r = r * 1103515245u + 12345u;
             gGameMap.hexes[y][x].terrain = terrains[(r >> 16) % (sizeof terrains / sizeof terrains[0])];
             if ((r >> 8) % 5 == 0) gGameMap.hexes[y][x].terrain = kTerrainOcean;
         }
     }
     // Two roads across the map, one along a row and one down a column.
-    for (int x = 1; x + 1 < kWidth; ++x) {
-        gGameMap.hexes[19][x].terrain = kTerrainClear;
-        gGameMap.hexes[19][x].roads = (1u << kDirNorthEast) | (1u << kDirSouthWest) | (1u << kDirSouthEast);
+    for (int x = 1; x + 1 < width; ++x) {
+        gGameMap.hexes[height / 2][x].terrain = kTerrainClear;
+        gGameMap.hexes[height / 2][x].roads = (1u << kDirNorthEast) | (1u << kDirSouthWest) | (1u << kDirSouthEast);
     }
-    for (int y = 1; y + 1 < kHeight; ++y) {
-        gGameMap.hexes[y][21].terrain = kTerrainClear;
-        gGameMap.hexes[y][21].roads |= (1u << kDirNorth) | (1u << kDirSouth);
+    for (int y = 1; y + 1 < height; ++y) {
+        gGameMap.hexes[y][width / 2].terrain = kTerrainClear;
+        gGameMap.hexes[y][width / 2].roads |= (1u << kDirNorth) | (1u << kDirSouth);
     }
 
     ResetUnits();
@@ -79,9 +86,9 @@ void BuildBattlefield() {
             u.fuel = 80;
             u.flags = kUnitMayMove | kUnitMayAttack | ((r >> 20) % 2 ? kUnitSpotted : 0);
             // Each side holds its own half of the map.
-            int half = (p % 2) * (kWidth / 2);
-            u.x = static_cast<int16_t>(1 + half + (r >> 8) % (kWidth / 2 - 1));
-            u.y = static_cast<int16_t>(1 + (r >> 16) % (kHeight - 2));
+            int half = (p % 2) * (width / 2);
+            u.x = static_cast<int16_t>(1 + half + (r >> 8) % (width / 2 - 1));
+            u.y = static_cast<int16_t>(1 + (r >> 16) % (height - 2));
         }
     }
     gSupplyRules = 1;
@@ -90,7 +97,7 @@ void BuildBattlefield() {
     gActivePlayer = 0;
 }
 
-UnitSlot* Mover(uint16_t equip, bool truck) {
+UnitSlot* Mover(uint16_t equip, bool truck, int x, int y) {
     UnitSlot& u = gUnits[0][kUnitsEach];
     u = UnitSlot{};
     u.ownEquip = equip;
@@ -100,34 +107,113 @@ UnitSlot* Mover(uint16_t equip, bool truck) {
     u.slot = kUnitsEach;
     u.state = kUnitStateOnMap;
     u.fuel = 80;
-    u.x = 20;
-    u.y = 19;
+    u.x = static_cast<int16_t>(x);
+    u.y = static_cast<int16_t>(y);
     return &u;
 }
 
 int ReachedHexes(int layer) {
     int n = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) n += GetMovePointsLeftAt(layer, x, y) != 255;
+    for (int y = 0; y < gGameMap.height; ++y)
+        for (int x = 0; x < gGameMap.width; ++x)
+            n += GetMovePointsLeftAt(layer, x, y) != 255;
     return n;
 }
 
-void RunRange(benchmark::State& state, uint16_t equip, bool truck) {
-    BuildBattlefield();
-    UnitSlot* u = Mover(equip, truck);
+// A plain breadth-first flood fill over every hex of the map, six neighbours a hex, from one hex: the least any
+// range over the whole map must do. Returns the hexes reached.
+int PlainFloodFill(int startX, int startY) {
+    static uint8_t seen[kMoveGridSize * kMoveGridSize];
+    static uint16_t queue[kMoveGridSize * kMoveGridSize];
+    // North, south, then the four diagonals, whose rows depend on the column's parity.
+    static constexpr int kSteps[2][6][2] = {{{0, -1}, {0, 1}, {1, -1}, {1, 0}, {-1, -1}, {-1, 0}},
+                                            {{0, -1}, {0, 1}, {1, 0}, {1, 1}, {-1, 0}, {-1, 1}}};
+    int width = gGameMap.width, height = gGameMap.height;
+    std::memset(seen, 0, sizeof seen);
+    int head = 0, tail = 0;
+    seen[startY * kMoveGridSize + startX] = 1;
+    queue[tail++] = static_cast<uint16_t>(startY * kMoveGridSize + startX);
+    while (head < tail) {
+        int at = queue[head++], x = at % kMoveGridSize, y = at / kMoveGridSize;
+        for (const auto& st : kSteps[x & 1]) {
+            int nx = x + st[0], ny = y + st[1];
+            if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
+            int next = ny * kMoveGridSize + nx;
+            if (seen[next]) continue;
+            seen[next] = 1;
+            queue[tail++] = static_cast<uint16_t>(next);
+        }
+    }
+    return tail;
+}
+
+// The movers: range(0) picks the map size, range(1) the unit (0 a tank, 1 infantry with its truck, 2 a fighter).
+UnitSlot* SetUpMover(const benchmark::State& state, bool& truck) {
+    const int* size = kMapSizes[state.range(0)];
+    BuildBattlefield(size[0], size[1]);
+    const uint16_t equip[] = {kTank, kInfantry, kFighter};
+    truck = state.range(1) == 1;
+    return Mover(equip[state.range(1)], truck, size[0] / 2 - 1, size[1] / 2);
+}
+
+void Label(benchmark::State& state, bool truck) {
+    const char* units[] = {"tank", "infantry+truck", "fighter"};
+    state.SetLabel(std::to_string(gGameMap.width) + "x" + std::to_string(gGameMap.height) + " " +
+                   units[state.range(1)]);
+    state.counters["reached"] = ReachedHexes(truck ? 1 : 0);
+}
+
+void BM_MoveRange(benchmark::State& state) {
+    bool truck = false;
+    UnitSlot* u = SetUpMover(state, truck);
     for (auto _ : state) {
         u->flags = kUnitMayMove | kUnitMayAttack;
         ComputeMoveRange(u, 255, 255);
         benchmark::DoNotOptimize(gMoveGrid);
     }
-    state.counters["reached"] = ReachedHexes(truck ? 1 : 0);
+    Label(state, truck);
 }
 
-void BM_MoveRangeTank(benchmark::State& state) { RunRange(state, kTank, false); }
-void BM_MoveRangeInfantryWithTruck(benchmark::State& state) { RunRange(state, kInfantry, true); }
-void BM_MoveRangeFighter(benchmark::State& state) { RunRange(state, kFighter, false); }
+// The range beside the plain flood fill over the same map.
+void BM_MoveRangeVsFloodFill(benchmark::State& state) {
+    bool truck = false;
+    UnitSlot* u = SetUpMover(state, truck);
+    int flooded = 0;
+    RunSideBySide(
+        state, "range",
+        [&] {
+            u->flags = kUnitMayMove | kUnitMayAttack;
+            ComputeMoveRange(u, 255, 255);
+            benchmark::DoNotOptimize(gMoveGrid);
+        },
+        "flood", [&] { benchmark::DoNotOptimize(flooded = PlainFloodFill(u->x, u->y)); });
+    ComputeMoveRange(u, 255, 255);
+    Label(state, truck);
+    state.counters["flooded"] = flooded;
+}
+
+// The range beside the range as it was computed before (the same grid, byte for byte).
+void BM_MoveRangeVsBefore(benchmark::State& state) {
+    bool truck = false;
+    UnitSlot* u = SetUpMover(state, truck);
+    RunSideBySide(
+        state, "range",
+        [&] {
+            u->flags = kUnitMayMove | kUnitMayAttack;
+            ComputeMoveRange(u, 255, 255);
+            benchmark::DoNotOptimize(gMoveGrid);
+        },
+        "before",
+        [&] {
+            u->flags = kUnitMayMove | kUnitMayAttack;
+            ReferenceComputeMoveRange(u, 255, 255);
+            benchmark::DoNotOptimize(gMoveGrid);
+        });
+    Label(state, truck);
+}
+
 void BM_RebuildOccupancyMap(benchmark::State& state) {
-    BuildBattlefield();
+    BuildBattlefield(45, 40);
     for (auto _ : state) {
         RebuildOccupancyMap();
         benchmark::DoNotOptimize(gMoveGrid);
@@ -136,7 +222,7 @@ void BM_RebuildOccupancyMap(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_MoveRangeTank);
-BENCHMARK(BM_MoveRangeInfantryWithTruck);
-BENCHMARK(BM_MoveRangeFighter);
-BENCHMARK(BM_RebuildOccupancyMap);
+BENCHMARK(BM_MoveRange)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoveRangeVsFloodFill)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoveRangeVsBefore)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RebuildOccupancyMap)->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,6 @@
 // The movement grid and movement range, paths and move execution, move undo and move completion.
 #include "rules/Move.h"
+#include "rules/MoveTables.h"
 
 #include "engine/ByteIO.h"
 #include "engine/Log.h"
@@ -113,13 +114,16 @@ bool Neighbour(int32_t x, int32_t y, uint8_t d, int16_t& nx, int16_t& ny) {
     return StepToNeighbourHex(d, nx, ny) && InGrid(nx, ny);
 }
 
-void OrNeighbours(int32_t x, int32_t y, int32_t layer, uint16_t mark) {
+// Marks the six hexes around a cell (y * kMoveGridSize + x) of a layer.
+void OrAroundCell(int32_t cell, int32_t layer, uint16_t mark) {
     if (mark == 0) return;
-    for (uint8_t d : kSideDirections) {
-        int16_t nx, ny;
-        if (Neighbour(x, y, d, nx, ny)) Cell(nx, ny, layer).value |= mark;
-    }
+    MoveCell* grid = &gMoveGrid[0][0];
+    const int16_t* around = GetNeighbourCells(cell);
+    for (int32_t side = 0; side < 6; ++side)
+        if (around[side] != kNoCell) grid[around[side]].layer[layer].value |= mark;
 }
+
+}  // namespace
 
 bool BlocksTerrain(const UnitSlot* unit, int32_t x, int32_t y, uint8_t moveType) {
     if (x == 0 || y == 0 || x == gGameMap.width - 1 || y == gGameMap.height - 1) return true;
@@ -127,6 +131,8 @@ bool BlocksTerrain(const UnitSlot* unit, int32_t x, int32_t y, uint8_t moveType)
     if (TerrainCountsAsClear(unit, terrain)) terrain = kTerrainClear;
     return GetMoveCost(terrain, moveType) == kCostImpassable;
 }
+
+namespace {
 
 void SeedLayer(UnitSlot* unit, int32_t layer, uint8_t points) {
     MoveLayer& start = Cell(unit->x, unit->y, layer);
@@ -186,6 +192,7 @@ void ResetMove() {
     gMoveFinishPending = 0;
     gMoveUndo = MoveUndo{};
     gRangeOwner = RangeOwner{};
+    ResetMoveTables();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -284,8 +291,11 @@ void PopOpenEntry(uint8_t& x, uint8_t& y, uint8_t& points) {
 bool InitMoveGrid(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot) {
     ClearOccupancyMap();
     if (!unit) return false;
+    UpdateMoveTables();
     bool embarked = IsEmbarked(unit);
-    int32_t width = MapWidthLimit(), height = MapHeightLimit();
+    // The unit's reading of the terrain as it stands now, for both layers.
+    bool roughAsClear = TerrainCountsAsClear(unit, kTerrainForest);
+    bool ignoreZoc = HasLeaderAbility(unit, kAbilityIgnoreZoc);
     for (int32_t layer = 0; layer < 2; ++layer) {
         uint16_t id = layer == 0 ? unit->ownEquip : unit->organicTransport;
         if (id == 0 || (embarked && layer == 1)) break;
@@ -294,21 +304,10 @@ bool InitMoveGrid(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot) {
         uint8_t m = e->moveType;
         bool bigShip = IsBigShip(e);
 
-        for (int32_t y = 0; y < height; ++y) {
-            for (int32_t x = 0; x < width; ++x) {
-                if (BlocksTerrain(unit, x, y, m)) {
-                    Cell(x, y, layer).value = kMoveBlocked;
-                    if (bigShip) OrNeighbours(x, y, layer, kMoveBlocked);
-                } else {
-                    Cell(x, y, layer).value = kMoveUnreached;
-                }
-            }
-        }
-        // The row-by-row pass may have reopened hexes next to blocked ones; ships keep one hex away.
-        if (bigShip)
-            for (int32_t y = 0; y < height; ++y)
-                for (int32_t x = 0; x < width; ++x)
-                    if (BlocksTerrain(unit, x, y, m)) OrNeighbours(x, y, layer, kMoveBlocked);
+        // Terrain and border: the same for every unit of this movement type until the map changes.
+        const uint16_t* start = GetStartValues(unit, m, roughAsClear, bigShip);
+        for (int32_t cell = 0; cell < kGridCells; ++cell)
+            (&gMoveGrid[0][0] + cell)->layer[layer].value = start[cell];
 
         for (int32_t p = 0; p < kNumPlayers; ++p) {
             if (!gPlayerState[p].inGame) continue;
@@ -316,13 +315,14 @@ bool InitMoveGrid(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot) {
                 UnitSlot& o = gUnits[p][s];
                 if (o.state < kUnitStateOnMap || !OnMapRecord(o.x, o.y) || !o.equip) continue;
                 if (p == skipPlayer && s == skipSlot) continue;
-                MoveLayer& cell = Cell(o.x, o.y, layer);
+                int32_t cell = o.y * kMoveGridSize + o.x;
+                MoveLayer& here = Cell(o.x, o.y, layer);
                 if (o.equip->medium == kMediumAir) {
-                    cell.airPlayer = static_cast<uint8_t>(p);
-                    cell.airSlot = static_cast<uint8_t>(s);
+                    here.airPlayer = static_cast<uint8_t>(p);
+                    here.airSlot = static_cast<uint8_t>(s);
                 } else {
-                    cell.surfacePlayer = static_cast<uint8_t>(p);
-                    cell.surfaceSlot = static_cast<uint8_t>(s);
+                    here.surfacePlayer = static_cast<uint8_t>(p);
+                    here.surfaceSlot = static_cast<uint8_t>(s);
                 }
                 uint8_t om = o.equip->moveType;
                 bool compatible = om == m || (om != kMoveAir && m != kMoveAir);
@@ -330,18 +330,18 @@ bool InitMoveGrid(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot) {
                 bool ships = bigShip || IsBigShip(o.equip);
                 if (o.side == unit->side) {
                     if (ships) {
-                        if (om == m || self) cell.value |= kMoveFriendly;
-                        if (compatible || self) OrNeighbours(o.x, o.y, layer, kMoveFriendly);
+                        if (om == m || self) here.value |= kMoveFriendly;
+                        if (compatible || self) OrAroundCell(cell, layer, kMoveFriendly);
                     } else if (compatible || self) {
-                        cell.value |= kMoveFriendly;
+                        here.value |= kMoveFriendly;
                     }
                 } else if (compatible) {
                     bool visible = (o.flags & kUnitSpotted) || !gFogOfWar;
                     uint16_t own = visible ? kMoveBlocked : kMoveHiddenEnemy;
                     uint16_t zoc = visible ? kMoveVisibleZoc : kMoveHiddenZoc;
-                    if (HasLeaderAbility(unit, kAbilityIgnoreZoc)) zoc = 0;
-                    cell.value |= own;
-                    OrNeighbours(o.x, o.y, layer, ships ? own : zoc);
+                    if (ignoreZoc) zoc = 0;
+                    here.value |= own;
+                    OrAroundCell(cell, layer, ships ? own : zoc);
                 }
             }
         }
@@ -352,33 +352,38 @@ bool InitMoveGrid(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot) {
 
 void FloodFillMoveRange(UnitSlot* unit) {
     if (!unit || !unit->equip) return;
+    UpdateMoveTables();
     uint8_t m = unit->equip->moveType;
     int32_t layer = GetUnitMoveLayer(unit);
-    bool fordAsRough = HasLeaderAbility(unit, kAbilityFordAsRough);
+    const uint8_t* costs =
+        GetEntryCosts(unit, m, TerrainCountsAsClear(unit, kTerrainForest), HasLeaderAbility(unit, kAbilityFordAsRough));
+    const uint8_t* crossing = GetCrossingCells();
+    // A road serves only the movement types that may use it: it never blocks a ship, and an Air unit never uses it.
+    uint8_t roadCost = GetMoveCost(kRoadCostRow, m);
+    bool roadsServe = m != kMoveAir && roadCost != kCostImpassable;
+    MoveCell* grid = &gMoveGrid[0][0];
     while (gOpenCount > 0) {
         uint8_t x = 0, y = 0, p = 0;
         PopOpenEntry(x, y, p);
         uint16_t here = Cell(x, y, layer).value;
         uint8_t u = static_cast<uint8_t>(here & kMovePointsMask);
         if (u != p || u == 0 || (here & kMoveVisibleZoc)) continue;
-        const MapHex* leaving = GetMapHex(x, y);
-        for (uint8_t d : kSideDirections) {
-            int16_t nx, ny;
-            if (!Neighbour(x, y, d, nx, ny)) continue;
-            MoveLayer& next = Cell(nx, ny, layer);
+        uint8_t roads = GetMapHex(x, y)->roads;
+        const int16_t* around = GetNeighbourCells(y * kMoveGridSize + x);
+        for (int32_t side = 0; side < 6; ++side) {
+            int32_t n = around[side];
+            if (n == kNoCell) continue;
+            MoveLayer& next = grid[n].layer[layer];
             uint16_t w = next.value;
-            uint8_t n = static_cast<uint8_t>(w & kMovePointsMask);
-            if (w == kMoveBlocked || n >= u) continue;
+            uint8_t have = static_cast<uint8_t>(w & kMovePointsMask);
+            if (w == kMoveBlocked || have >= u) continue;
 
-            int32_t terrain = GetHexTerrain(nx, ny);
-            int32_t row = terrain;
-            if (TerrainCountsAsClear(unit, row)) row = kTerrainClear;
-            if (row == kTerrainRiverFord && fordAsRough) row = kTerrainRough;
-            uint8_t k = GetMoveCost(row, m);
+            uint8_t d = kSideDirections[side];
+            uint8_t k = costs[n];
             if (m != kMoveAir) {
-                bool road = (leaving->roads >> d) & 1u;
-                if (!road && (terrain == kTerrainRiverFord || terrain == kTerrainStream)) {
-                    const MoveLayer& ground = Cell(nx, ny, 0);
+                bool road = (roads >> d) & 1u;
+                if (!road && crossing[n]) {
+                    const MoveLayer& ground = grid[n].layer[0];
                     const UnitSlot* bridge = ground.surfacePlayer < kNumPlayers && ground.surfaceSlot < kUnitsPerPlayer
                                                  ? &gUnits[ground.surfacePlayer][ground.surfaceSlot]
                                                  : nullptr;
@@ -386,8 +391,7 @@ void FloodFillMoveRange(UnitSlot* unit) {
                            ((bridge->equip && (bridge->equip->flags & kEquipBridging)) ||
                             HasLeaderAbility(bridge, kAbilityBridging));
                 }
-                // A road serves only the movement types that may use it: it never blocks a ship.
-                if (road && GetMoveCost(kRoadCostRow, m) != kCostImpassable) k = GetMoveCost(kRoadCostRow, m);
+                if (road && roadsServe) k = roadCost;
             }
             if (k == kCostImpassable) continue;
 
@@ -397,12 +401,12 @@ void FloodFillMoveRange(UnitSlot* unit) {
             } else {
                 if (u < k) continue;
                 q = static_cast<uint8_t>(u - k);
-                if (q < n) continue;
+                if (q < have) continue;
             }
-            if ((w & kMoveUnreached) || q > n) {
+            if ((w & kMoveUnreached) || q > have) {
                 next.value = static_cast<uint16_t>((w & ~(kMoveUnreached | kMovePointsMask)) + q);
                 next.parent = static_cast<uint8_t>((d + 4) % 8);
-                if (q > 0) InsertOpenEntry(nx, ny, q);
+                if (q > 0) InsertOpenEntry(n % kMoveGridSize, n / kMoveGridSize, q);
             }
         }
     }

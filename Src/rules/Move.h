@@ -76,6 +76,10 @@ void PopOpenEntry(uint8_t& x, uint8_t& y, uint8_t& points);
 uint8_t GetMovePointsLeftAt(int32_t layer, int32_t x, int32_t y);
 uint8_t GetUnitMovePoints(const UnitSlot* unit);
 bool TerrainCountsAsClear(const UnitSlot* unit, int32_t terrain);
+// Whether a movement type can never enter a hex: its terrain is impassable to it (after the unit's own reading of
+// the terrain) or the hex lies on the map's border. It reads the unit only through TerrainCountsAsClear: the
+// movement tables keep its answers per map, movement type and that reading.
+bool BlocksTerrain(const UnitSlot* unit, int32_t x, int32_t y, uint8_t moveType);
 // The cost of entering terrain (0..17, 17 the road row) for a movement type under the current ground condition.
 uint8_t GetMoveCost(int32_t terrain, int32_t moveType);
 // 1 when the unit is mounted on its organic transport, else 0.

@@ -1,0 +1,32 @@
+// What the movement range reads of the map, kept from one range to the next while the map and the ground stay as
+// they are: each grid cell's neighbours, and for each movement type (and the unit's own reading of the terrain)
+// the value words the marking starts from and the cost of entering each hex. A range then spends its time on the
+// hexes it reaches, not on the whole map.
+#pragma once
+
+#include "rules/Move.h"
+
+#include <cstdint>
+
+struct UnitSlot;
+
+constexpr int32_t kGridCells = kMoveGridSize * kMoveGridSize; // a cell is y * kMoveGridSize + x
+constexpr int32_t kNoCell = -1;
+
+// Checks the tables against the loaded map (terrain, roads, size) and the ground condition, and starts them
+// afresh when either changed.
+void UpdateMoveTables();
+void ResetMoveTables();
+
+// The cell beyond each side of a cell, in the order of the directions 0, 1, 3, 4, 5, 7; kNoCell where
+// StepToNeighbourHex leaves the map or the grid.
+const int16_t* GetNeighbourCells(int32_t cell);
+// The value word of every cell before the units are marked: blocked where BlocksTerrain holds (and next to such
+// hexes for Battleships and Carriers), unreached elsewhere on the map, blocked off it. roughAsClear is
+// TerrainCountsAsClear of the unit for Forest; the unit is the one BlocksTerrain is asked with.
+const uint16_t* GetStartValues(const UnitSlot* unit, uint8_t moveType, bool roughAsClear, bool bigShip);
+// The cost (gMoveCost) of entering each cell's hex off a road, the terrain read as the unit reads it
+// (TerrainCountsAsClear, which roughAsClear gives for Forest) and fords as rough when asked.
+const uint8_t* GetEntryCosts(const UnitSlot* unit, uint8_t moveType, bool roughAsClear, bool fordAsRough);
+// 1 for the cells whose hex is a River Ford or a Stream, which a bridging unit standing there lets others cross.
+const uint8_t* GetCrossingCells();

@@ -1,0 +1,333 @@
+// The movement range keeps its set-up per map, movement type and ground condition; what it computes must stay
+// what the range computed when it looked at every hex and every unit slot on each call. Random battlefields of
+// every size up to 45 x 40, with every terrain, roads in all directions, four players of mixed units, leaders
+// with the movement abilities, ships, aircraft, embarked and mounted units, fog on and off, are compared grid
+// byte for grid byte with that computation (tests/support/MoveRangeReference.cpp), and so are the same fields
+// after the map, the ground, the units and the equipment change between two calls.
+#include "rules/Equip.h"
+#include "rules/Hex.h"
+#include "rules/Leader.h"
+#include "rules/Move.h"
+#include "rules/Phase.h"
+#include "rules/Scenario.h"
+#include "rules/Supply.h"
+#include "rules/Unit.h"
+#include "rules/Weather.h"
+#include "support/MoveRangeReference.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Rng {
+    uint32_t state;
+    uint32_t Below(uint32_t n) {
+        state = state * 1664525u + 1013904223u;
+        return n ? (state >> 8) % n : 0;
+    }
+    bool OneIn(uint32_t n) { return Below(n) == 0; }
+};
+
+// The equipment the battlefields field: every movement type, the big ships, recon, aircraft, organic and
+// carrying transports, and the two flags the movement rules read.
+struct TypeSpec {
+    uint8_t cls, moveType, medium, maxMove, maxFuel;
+    uint32_t flags;
+};
+const TypeSpec kTypes[] = {
+    {kClassInfantry, kMoveLeg, kMediumSurface, 3, 0, 0},
+    {kClassTank, kMoveTrack, kMediumSurface, 12, 60, 0},
+    {kClassRecon, kMoveWheeled, kMediumSurface, 9, 40, 0},
+    {kClassTruck, kMoveWheeled, kMediumSurface, 14, 80, 0},
+    {kClassInfantry, kMoveHalfTrack, kMediumSurface, 6, 0, kEquipBridging},
+    {kClassArtillery, kMoveGun, kMediumSurface, 2, 0, 0},
+    {kClassFighter, kMoveAir, kMediumAir, 15, 70, 0},
+    {kClassBattleship, kMoveDeepNaval, kMediumSurface, 8, 0, 0},
+    {kClassCarrier, kMoveDeepNaval, kMediumSurface, 7, 0, 0},
+    {kClassDestroyer, kMoveCoastalNaval, kMediumSurface, 9, 0, 0},
+    {kClassTank, kMoveAllTerrain, kMediumSurface, 10, 50, kEquipRoughAsClear},
+    {kClassAntitank, kMoveAmphibious, kMediumSurface, 5, 30, kEquipRoughAsClear | kEquipBridging},
+    {kClassSubmarine, kMoveSubmerged, kMediumSurface, 6, 0, 0},
+    {kClassSeaTransport, kMoveCoastalNaval, kMediumSurface, 6, 0, 0},
+    {kClassAirTransport, kMoveAir, kMediumAir, 12, 0, 0},
+    {kClassInfantry, kMoveLeg, kMediumSurface, 1, 0, 0},
+};
+constexpr uint16_t kNumTypes = sizeof kTypes / sizeof kTypes[0];
+constexpr uint16_t kTruckType = 4, kSeaTransportType = 14, kAirTransportType = 15;
+// The leader abilities the movement rules ask for, and one they do not.
+const uint8_t kAbilities[] = {2, 17, 21, 22, 24, 28, 33, 9};
+
+void BuildEquipment() {
+    ResetEquip();
+    for (uint16_t i = 0; i < kNumTypes; ++i) {
+        EquipRecord& e = gEquipTable[i + 1];
+        e = EquipRecord{};
+        e.equipClass = kTypes[i].cls;
+        e.moveType = kTypes[i].moveType;
+        e.medium = kTypes[i].medium;
+        e.maxMove = kTypes[i].maxMove;
+        e.maxFuel = kTypes[i].maxFuel;
+        e.flags = kEquipInUse | kTypes[i].flags;
+    }
+    gNumEquip = kNumTypes + 1;
+}
+
+void BuildMap(Rng& r, int width, int height) {
+    gGameMap = GameMap{};
+    gGameMap.width = static_cast<uint16_t>(width);
+    gGameMap.height = static_cast<uint16_t>(height);
+    for (int y = 0; y < kMaxMapHeight; ++y)
+        for (int x = 0; x < kMaxMapWidth; ++x) {
+            MapHex& h = gGameMap.hexes[y][x];
+            // Mostly open ground, with every terrain and now and then the road row's number or none at all.
+            uint32_t pick = r.Below(40);
+            h.terrain = static_cast<uint16_t>(pick < 12 ? kTerrainClear : pick < 30 ? pick - 12 : pick < 38 ? 9 : 17);
+            if (r.OneIn(97)) h.terrain = 40;
+            h.roads = r.OneIn(4) ? static_cast<uint8_t>(r.Below(256)) : 0;
+        }
+}
+
+UnitSlot MakeUnit(Rng& r, int player, int slot) {
+    UnitSlot u;
+    u.player = static_cast<uint8_t>(player);
+    u.slot = static_cast<int16_t>(slot);
+    u.side = static_cast<uint8_t>(r.OneIn(8) ? 1 - player % 2 : player % 2);
+    u.state = static_cast<uint8_t>(r.OneIn(10) ? r.Below(2) : kUnitStateOnMap + r.Below(2));
+    u.ownEquip = static_cast<uint16_t>(1 + r.Below(kNumTypes));
+    u.equipInUse = u.ownEquip;
+    if (gEquipTable[u.ownEquip].medium == kMediumSurface && gEquipTable[u.ownEquip].moveType <= kMoveGun) {
+        if (r.OneIn(3)) u.organicTransport = kTruckType;
+        if (r.OneIn(8)) u.carrierTransport = r.OneIn(2) ? kSeaTransportType : kAirTransportType;
+        if (u.organicTransport && r.OneIn(3))
+            u.equipInUse = u.organicTransport;
+        else if (u.carrierTransport && r.OneIn(2))
+            u.equipInUse = u.carrierTransport;
+    }
+    u.equip = &gEquipTable[u.equipInUse];
+    // Mostly on the map, now and then on its border or beyond the loaded map inside the record.
+    u.x = static_cast<int16_t>(r.OneIn(30) ? r.Below(kMaxMapWidth) : r.Below(gGameMap.width));
+    u.y = static_cast<int16_t>(r.OneIn(30) ? r.Below(kMaxMapHeight) : r.Below(gGameMap.height));
+    u.movePoints = static_cast<uint8_t>(r.Below(16));
+    u.fuel = static_cast<uint8_t>(r.OneIn(4) ? r.Below(6) : 60);
+    uint32_t flags = kUnitMayAttack;
+    if (!r.OneIn(8)) flags |= kUnitMayMove;
+    if (r.OneIn(2)) flags |= kUnitSpotted;
+    if (r.OneIn(6)) flags |= kUnitMoveOver;
+    if (r.OneIn(6)) flags |= kUnitMoveState;
+    if (r.OneIn(12)) flags |= kUnitFinished;
+    u.flags = flags;
+    if (r.OneIn(5)) {
+        int entry = 1 + static_cast<int>(r.Below(kLeadersPerPlayer));
+        u.leader = static_cast<uint8_t>(entry);
+        Leader& l = gLeaders[player][entry - 1];
+        l.special = kAbilities[r.Below(sizeof kAbilities)];
+        l.classAbility = kAbilities[r.Below(sizeof kAbilities)];
+    }
+    return u;
+}
+
+void BuildUnits(Rng& r) {
+    ResetUnits();
+    ResetLeaders();
+    int present = 0;
+    for (int p = 0; p < kNumPlayers; ++p) {
+        bool in = p < 2 || !r.OneIn(2);
+        present += in;
+        gPlayerState[p] = PlayerState{static_cast<uint8_t>(in), 0, 0, 0, static_cast<uint8_t>(p % 2), 0};
+        int count = static_cast<int>(r.Below(kUnitsPerPlayer + 1));
+        for (int s = 0; s < count; ++s)
+            if (!r.OneIn(4)) gUnits[p][s] = MakeUnit(r, p, s);
+    }
+}
+
+void SetRules(Rng& r) {
+    gFogOfWar = static_cast<uint8_t>(!r.OneIn(3));
+    gGroundCondition = static_cast<uint8_t>(r.OneIn(3));
+    gSupplyRules = static_cast<uint8_t>(!r.OneIn(4));
+    gActivePlayer = static_cast<int16_t>(r.Below(5)) - 1;
+}
+
+// What a range leaves behind: the grid, the points of the last fill and the unit it was computed for.
+struct Outcome {
+    std::vector<uint8_t> grid;
+    uint16_t fullPoints;
+    UnitSlot unit;
+};
+
+Outcome Take(const UnitSlot& unit) {
+    Outcome o;
+    o.grid.assign(reinterpret_cast<const uint8_t*>(gMoveGrid),
+                  reinterpret_cast<const uint8_t*>(gMoveGrid) + sizeof gMoveGrid);
+    o.fullPoints = gFullMovePoints;
+    o.unit = unit;
+    return o;
+}
+
+// The first differing cell, or "" when the two agree.
+std::string Difference(const Outcome& want, const Outcome& got) {
+    if (want.fullPoints != got.fullPoints)
+        return "full points " + std::to_string(want.fullPoints) + " / " + std::to_string(got.fullPoints);
+    uint8_t a[kUnitSlotSize], b[kUnitSlotSize];
+    WriteUnitSlot(want.unit, a);
+    WriteUnitSlot(got.unit, b);
+    if (std::memcmp(a, b, sizeof a) != 0 || want.unit.equip != got.unit.equip) return "the unit's record";
+    for (size_t i = 0; i < want.grid.size(); ++i)
+        if (want.grid[i] != got.grid[i]) {
+            size_t cell = i / sizeof(MoveCell), byte = i % sizeof(MoveCell);
+            return "cell (" + std::to_string(cell % kMoveGridSize) + "," + std::to_string(cell / kMoveGridSize) +
+                   ") byte " + std::to_string(byte) + ": " + std::to_string(want.grid[i]) + " / " +
+                   std::to_string(got.grid[i]);
+        }
+    return "";
+}
+
+// How many ranges were compared and how many hexes they reached, so that a test can tell it compared ranges and not
+// only units that could not move.
+int gRanges = 0, gReached = 0;
+
+// One mover, computed both ways from the same start.
+void Compare(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot, const std::string& where) {
+    UnitSlot before = *unit;
+    std::memset(gMoveGrid, 0x5A, sizeof gMoveGrid);
+    gFullMovePoints = 0x1234;
+    ReferenceComputeMoveRange(unit, skipPlayer, skipSlot);
+    Outcome want = Take(*unit);
+    *unit = before;
+    std::memset(gMoveGrid, 0x5A, sizeof gMoveGrid);
+    gFullMovePoints = 0x1234;
+    ComputeMoveRange(unit, skipPlayer, skipSlot);
+    for (int y = 0; y < kMoveGridSize; ++y)
+        for (int x = 0; x < kMoveGridSize; ++x)
+            for (int l = 0; l < 2; ++l)
+                gReached += GetMovePointsLeftAt(l, x, y) != 255;
+    ++gRanges;
+    EXPECT_EQ(Difference(want, Take(*unit)), "") << where << ", unit " << int(unit->player) << "/" << unit->slot;
+    *unit = before;
+}
+
+std::vector<UnitSlot*> Movers(Rng& r, int count) {
+    std::vector<UnitSlot*> all;
+    for (auto& row : gUnits)
+        for (UnitSlot& u : row)
+            if (u.ownEquip) all.push_back(&u);
+    std::vector<UnitSlot*> picked;
+    for (int i = 0; i < count && !all.empty(); ++i)
+        picked.push_back(all[r.Below(static_cast<uint32_t>(all.size()))]);
+    return picked;
+}
+
+void CompareMovers(Rng& r, int count, const std::string& where) {
+    for (UnitSlot* u : Movers(r, count)) {
+        Compare(u, 255, 255, where);
+        Compare(u, u->player, u->slot, where + ", itself passed over");
+        UnitSlot* other = Movers(r, 1).front();
+        Compare(u, other->player, other->slot, where + ", another passed over");
+    }
+}
+
+class MoveRangeSame : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetMove();
+        BuildEquipment();
+        gRanges = gReached = 0;
+    }
+    void TearDown() override {
+        ResetMove();
+        ResetUnits();
+        ResetLeaders();
+        ResetEquip();
+        gGameMap = GameMap{};
+        gFogOfWar = 1;
+        gGroundCondition = 0;
+        gActivePlayer = 0;
+    }
+};
+
+TEST_F(MoveRangeSame, RandomBattlefieldsOfEverySize) {
+    const int sizes[][2] = {{45, 40}, {43, 38}, {30, 22}, {20, 15}, {7, 7}, {3, 3}, {1, 1}, {45, 2}};
+    Rng r{19};
+    for (const auto& size : sizes)
+        for (int world = 0; world < 6; ++world) {
+            BuildMap(r, size[0], size[1]);
+            BuildUnits(r);
+            SetRules(r);
+            CompareMovers(r, 12,
+                          std::to_string(size[0]) + "x" + std::to_string(size[1]) + " world " + std::to_string(world));
+            if (HasFailure()) return;
+        }
+    // The battlefields give ranges worth comparing, not only units that cannot move.
+    EXPECT_GT(gReached, 50 * gRanges);
+}
+
+// Between two ranges anything may have changed: a hex's terrain or roads, the map's size, the ground, the fog,
+// where units stand and what they are, an equipment's movement type or flags, a leader's ability.
+TEST_F(MoveRangeSame, ChangesBetweenTwoRangesAreSeen) {
+    Rng r{7};
+    BuildMap(r, 45, 40);
+    BuildUnits(r);
+    SetRules(r);
+    for (int round = 0; round < 120; ++round) {
+        std::string what;
+        switch (r.Below(9)) {
+        case 0: {
+            MapHex& h = gGameMap.hexes[r.Below(40)][r.Below(45)];
+            h.terrain = static_cast<uint16_t>(r.Below(17));
+            what = "a hex's terrain";
+            break;
+        }
+        case 1:
+            gGameMap.hexes[r.Below(40)][r.Below(45)].roads ^= static_cast<uint8_t>(1u << r.Below(8));
+            what = "a road";
+            break;
+        case 2:
+            gGameMap.width = static_cast<uint16_t>(5 + r.Below(41));
+            gGameMap.height = static_cast<uint16_t>(5 + r.Below(36));
+            what = "the map's size";
+            break;
+        case 3:
+            gGroundCondition ^= 1;
+            what = "the ground";
+            break;
+        case 4:
+            gFogOfWar ^= 1;
+            what = "the fog";
+            break;
+        case 5:
+            for (UnitSlot* u : Movers(r, 6)) {
+                u->x = static_cast<int16_t>(r.Below(gGameMap.width));
+                u->y = static_cast<int16_t>(r.Below(gGameMap.height));
+                u->state = static_cast<uint8_t>(r.OneIn(5) ? 0 : kUnitStateOnMap);
+                u->flags ^= kUnitSpotted;
+            }
+            what = "where units stand";
+            break;
+        case 6: {
+            EquipRecord& e = gEquipTable[1 + r.Below(kNumTypes)];
+            e.moveType = static_cast<uint8_t>(r.Below(kNumMoveTypes));
+            e.flags ^= r.OneIn(2) ? kEquipRoughAsClear : kEquipBridging;
+            what = "an equipment";
+            break;
+        }
+        case 7: {
+            Leader& l = gLeaders[r.Below(4)][r.Below(kLeadersPerPlayer)];
+            l.special = kAbilities[r.Below(sizeof kAbilities)];
+            what = "a leader";
+            break;
+        }
+        default:
+            BuildMap(r, static_cast<int>(10 + r.Below(36)), static_cast<int>(10 + r.Below(31)));
+            what = "a new map";
+            break;
+        }
+        CompareMovers(r, 3, "round " + std::to_string(round) + " after " + what);
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(gReached, 50 * gRanges);
+}
+
+} // namespace
