@@ -188,6 +188,11 @@ void ClearDirtyRects() {
 bool PresentDirtyRects(bool toBackBuffer) {
     PlatSurface* dst = toBackBuffer ? gBackBuffer : gPrimarySurface;
     PlatSurface* src = toBackBuffer ? gPrimarySurface : gBackBuffer;
+    // Without a display (a match played headless) there is nothing to copy and nothing to complain of.
+    if (!gDirectDrawReady) {
+        ClearDirtyRects();
+        return true;
+    }
     if (!gFullScreenPresent && gNumDirtyRects == 0) {
         RestoreMouseBackground();
         return true;

@@ -12,6 +12,9 @@ namespace {
 
 FILE* gLogFile = nullptr;
 bool gLogOpened = false;
+std::string gLogPath; // the log file's path; empty when the log goes to stderr or nowhere
+uint64_t gLogBytes = 0;
+uint64_t gLogFileLimit = kLogFileLimit;
 uint64_t gAllocated = 0;
 std::string gLastLine;
 char gDebugText[1024];
@@ -23,21 +26,38 @@ FILE* LogTarget() {
         if (env && std::strcmp(env, "1") == 0) {
             gLogFile = stderr;
         } else if (!env || std::strcmp(env, "0") != 0) {
-            std::string path = PlatUserFolder() + "tarvek2.log";
-            gLogFile = std::fopen(path.c_str(), "w");
+            gLogPath = PlatUserFolder() + "tarvek2.log";
+            gLogFile = std::fopen(gLogPath.c_str(), "w");
+            gLogBytes = 0;
         }
     }
     return gLogFile;
+}
+
+// A log file that has reached its limit becomes "tarvek2.log.1" (in place of the one before) and the log starts a
+// new file, so that a long game keeps at most two files' worth of log.
+void RotateLogIfFull(size_t more) {
+    if (!gLogFile || gLogFile == stderr || gLogPath.empty() || gLogBytes + more <= gLogFileLimit) return;
+    std::fclose(gLogFile);
+    std::string older = gLogPath + ".1";
+    std::rename(gLogPath.c_str(), older.c_str());
+    gLogFile = std::fopen(gLogPath.c_str(), "w");
+    gLogBytes = 0;
 }
 
 void WriteLog(const char* tag, const char* format, va_list args) {
     char buf[2048];
     std::vsnprintf(buf, sizeof buf, format, args);
     gLastLine = buf;
-    if (FILE* f = LogTarget()) {
-        std::fputs(tag, f);
-        std::fputs(buf, f);
-        if (f == stderr) std::fflush(f);
+    if (LogTarget()) {
+        size_t length = std::strlen(tag) + std::strlen(buf);
+        RotateLogIfFull(length);
+        if (FILE* f = gLogFile) {
+            std::fputs(tag, f);
+            std::fputs(buf, f);
+            gLogBytes += length;
+            if (f == stderr) std::fflush(f);
+        }
     }
 }
 
@@ -61,6 +81,12 @@ void CloseLogs() {
     if (gLogFile && gLogFile != stderr) std::fclose(gLogFile);
     gLogFile = nullptr;
     gLogOpened = false;
+    gLogPath.clear();
+    gLogBytes = 0;
+}
+
+void SetLogFileLimit(uint64_t bytes) {
+    gLogFileLimit = bytes;
 }
 
 const std::string& LastLogLine() { return gLastLine; }

@@ -10,6 +10,10 @@
 void Logf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void NetLogf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void CloseLogs();
+// A log file grows to this size; then it is kept as "tarvek2.log.1" (replacing the one before) and a new one is
+// begun. The log on stderr is not cut.
+constexpr uint64_t kLogFileLimit = 8u << 20;
+void SetLogFileLimit(uint64_t bytes); // tests use a smaller one
 // The text that OutputError logs for a result code: "DDERR_<name>\n" or "Confused = <code> \n".
 std::string DisplayErrorName(int32_t code);
 void OutputError(int32_t code, int line, const char* file);

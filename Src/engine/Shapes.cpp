@@ -30,6 +30,8 @@ int16_t gDefaultShapeTbd = -1, gDefaultShapeGp20 = -1, gDefaultShapeI30 = -1, gD
 namespace {
 
 UnitShapeProvider gUnitShapeProvider = nullptr;
+// The stems whose missing picture the log has told of since the unit shapes were last loaded.
+bool gMissingShapeLogged[kMaxShapeNames];
 
 // The default stems by class and the bridge stem are always in the table.
 const char* const kDefaultStems[] = {"TBD", "GP20", "I30", "GEN20", "bridg"};
@@ -165,6 +167,7 @@ void FreeUnitShapes() {
 
 bool LoadUnitShapesFor(const UnitShapeEntry* entries, int32_t count) {
     FreeUnitShapes();
+    std::memset(gMissingShapeLogged, 0, sizeof gMissingShapeLogged);
     BuildShapeNameTable(entries, count);
     for (int32_t i = 0; i < gNumShapeNames; ++i) {
         if (!IsPlainFileName(gShapeNames[i], sizeof gShapeNames[i])) {
@@ -201,6 +204,16 @@ void ResetShapes() {
     gNumShapeNames = 0;
     std::memset(gShapeNames, 0, sizeof gShapeNames);
     gBridgeShapeSlot = gDefaultShapeTbd = gDefaultShapeGp20 = gDefaultShapeI30 = gDefaultShapeGen20 = -1;
+    std::memset(gMissingShapeLogged, 0, sizeof gMissingShapeLogged);
+}
+
+void LogMissingUnitShape(int32_t shapeSlot) {
+    if (shapeSlot < 0 || shapeSlot >= kMaxShapeNames) return;
+    if (gMissingShapeLogged[shapeSlot]) return;
+    gMissingShapeLogged[shapeSlot] = true;
+    Logf("shapetable is null \n");
+    Logf("the units of shape %.*s are not drawn: %.*s.shp is missing \n", kShapeStemLength, gShapeNames[shapeSlot],
+         kShapeStemLength, gShapeNames[shapeSlot]);
 }
 
 const ShapeTable* GetUnitShape(int32_t shapeSlot) {

@@ -81,5 +81,8 @@ void FreeShapeTable(ShapeTable* table);
 void FreeUnitShapes();
 // The loaded shape of a unit-shape slot (an equipment record's shape field); null when none.
 const ShapeTable* GetUnitShape(int32_t shapeSlot);
+// Tells the log that a slot's stem has no picture: once for each stem until the unit shapes are loaded again, so
+// that a game played without them does not fill the log with a line for every sprite drawn.
+void LogMissingUnitShape(int32_t shapeSlot);
 void FreeShapes();
 void ResetShapes();

@@ -116,7 +116,7 @@ const ShapeTable* UnitObjectShape(DisplayObject& o, const UnitSlot& u) {
     o.shapeSlot = static_cast<int16_t>(slot);
     const ShapeTable* shape = GetUnitShape(slot);
     if (!shape) {
-        Logf("shapetable is null \n");
+        LogMissingUnitShape(slot);
         return nullptr;
     }
     int32_t w = 0, h = 0;
@@ -343,6 +343,8 @@ bool DrawEffectObjectAt(int32_t sx, int32_t sy, int32_t object) {
 }
 
 bool DrawActiveObjects() {
+    // Without a display there is no screen to draw them on (a match played headless).
+    if (!gDirectDrawReady) return true;
     int32_t sx = 0, sy = 0;
     for (int16_t m : gMovingObjects)
         if (IsValidObject(m) && ObjectOnScreen(gObjects[m], &sx, &sy)) RestoreMovingObjectBackground(m, sx, sy);

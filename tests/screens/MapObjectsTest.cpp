@@ -9,6 +9,7 @@
 #include "engine/Text.h"
 #include "platform/Platform.h"
 #include "sound/Sound.h"
+#include "support/LogCapture.h"
 #include "support/SoundFiles.h"
 #include "support/TestSupport.h"
 #include "svl/Src/Svl.h"
@@ -197,6 +198,34 @@ TEST_F(MapObjectsTest, ObjectNumbersOutsideTheTableAreRefused) {
         RestoreMovingObjectBackground(bad, 0, 0);
     }
     EXPECT_EQ(Picture(), clean);
+}
+
+// A game played without a unit's picture (the match runner, a data set without the file) says so once for each
+// stem, however often its units are drawn, and goes on drawing the others.
+TEST_F(MapObjectsTest, AMissingUnitShapeIsLoggedOncePerStem) {
+    using namespace map_fixture;
+    LogCapture log;
+    std::snprintf(gShapeNames[kTankShape], sizeof gShapeNames[kTankShape], "tk76");
+    std::snprintf(gShapeNames[kFighterShape], sizeof gShapeNames[kFighterShape], "fw190");
+    std::free(gUnitShapes[kTankShape].image);
+    gUnitShapes[kTankShape] = ShapeTable{};
+    UnitSlot* tanks[] = {Stand(0, kTank, 3, 3), Stand(0, kTank, 5, 3), Stand(0, kTank, 7, 3)};
+    UnitSlot* rifles = Stand(0, kInfantry, 3, 5);
+    for (int redraw = 0; redraw < 5; ++redraw)
+        DrawAllObjectsOnMap(0, 0);
+    EXPECT_EQ(log.Count("shapetable is null \n"), 1u);
+    EXPECT_EQ(log.Count("tk76.shp is missing"), 1u);
+    for (UnitSlot* t : tanks)
+        EXPECT_EQ(SpriteAt(t), PictureAtCentre(t));
+    EXPECT_NE(SpriteAt(rifles), PictureAtCentre(rifles));
+    // A second stem without its picture is told of once more.
+    std::free(gUnitShapes[kFighterShape].image);
+    gUnitShapes[kFighterShape] = ShapeTable{};
+    Stand(0, kFighter, 9, 3);
+    for (int redraw = 0; redraw < 5; ++redraw)
+        DrawAllObjectsOnMap(0, 0);
+    EXPECT_EQ(log.Count("shapetable is null \n"), 2u);
+    EXPECT_EQ(log.Count("fw190.shp is missing"), 1u);
 }
 
 TEST_F(MapObjectsTest, PlatesFollowSidePlayerStrengthAndWhetherTheUnitMayStillMove) {
