@@ -3,12 +3,16 @@
 
 #include "ai/Ai.h"
 #include "engine/ByteIO.h"
+#include "engine/Draw.h"
+#include "engine/Font.h"
 #include "engine/Gamefile.h"
+#include "engine/Init.h"
 #include "engine/Log.h"
 #include "engine/Modes.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
 #include "engine/Session.h"
+#include "engine/Shapes.h"
 #include "platform/Platform.h"
 #include "rules/Combat.h"
 #include "rules/Equip.h"
@@ -27,6 +31,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -194,6 +199,21 @@ uint64_t StateDigest() {
     return Fnv1a(h, tail, sizeof tail);
 }
 
+// The null display as start-up makes it, for a drawn match: the pack, the surfaces, the palette, the font and the
+// interface shapes (the unit shapes follow the equipment just loaded).
+bool PrepareDisplay(const std::string& folder) {
+    if (gDirectDrawReady) return LoadUnitShapes();
+    if (!OpenPack((folder + "tarvek2.dat").c_str(), 10) || CreateDisplaySurfaces() != DD_OK || !InitVFX() ||
+        !InitPalette() || !LoadFont() || !LoadInterfaceShapes())
+        return false;
+    if (!gWorkBuffer) {
+        gWorkBuffer = static_cast<uint8_t*>(MallocLogged(kScreenWidth * kScreenHeight, __LINE__, __FILE__));
+        if (!gWorkBuffer) return false;
+        std::memset(gWorkBuffer, 255, kScreenWidth * kScreenHeight);
+    }
+    return true;
+}
+
 const char* ControlName(MatchControl c) {
     switch (c) {
     case MatchControl::Computer:
@@ -222,6 +242,8 @@ const char* VictoryLevelName(uint8_t result) {
 }
 
 bool PrepareMatchGame(const MatchSettings& settings) {
+    // A match without drawing has no display: one that an earlier drawn match opened is closed.
+    if (!settings.drawn && gDirectDrawReady) FreeGameResources();
     ResetMatchTables();
     // Every game starts at the same moment of the virtual clock: the attack seeds read it.
     PlatSetVirtualTimeMs(0);
@@ -229,7 +251,8 @@ bool PrepareMatchGame(const MatchSettings& settings) {
     if (!folder.empty() && folder.back() != '/') folder += '/';
     PlatSetProgramFolder(folder);
     if (!SetupDataFolders() || !LoadEquipmentFile((folder + "equip97.eqp").c_str())) return false;
-    gAiShowActions = 0;
+    if (settings.drawn && !PrepareDisplay(folder)) return false;
+    gAiShowActions = settings.drawn ? 1 : 0;
     gAiInvertAirfieldScores = settings.invertAirfieldScores;
     return true;
 }

@@ -19,6 +19,10 @@ struct MatchSettings {
     int32_t maxTurns = 0;             // 0: to the end of the scenario
     uint8_t invertAirfieldScores = 0; // bit (1 << player): that computer player picks airfields the other way
     void (*beforeTurn)(int32_t player) = nullptr; // told before each player's turn is played
+    // The map drawn as the game draws it, on the null display: its surfaces, the palette, the font and the
+    // interface and unit shapes loaded, the map picture assembled, every move and fight shown and animated on the
+    // virtual clock. Without it the match is played with no display at all.
+    bool drawn = false;
 };
 
 struct MatchPlayer {

@@ -195,11 +195,14 @@ bool TryOverrun(UnitSlot* attacker, UnitSlot* defender, int32_t range, bool from
 
 bool RunAttack(UnitSlot* attacker, UnitSlot* defender, int32_t range, bool reaction, bool predict, bool show,
                bool fromMessage) {
-    // 1: the seed that every machine rolls this attack's dice from. The clock's seconds are mixed with a draw of
-    // the game's generator, so that two attacks in the same second do not roll the same dice; the seed travels in
-    // the message, so the peers never need to know how it was made.
+    // 1: the seed that every machine rolls this attack's dice from, drawn from the game's own generator (seeded
+    // from the clock at start-up, or with the game's seed), never from the clock itself: how long the screen took
+    // to show the moves and fights before must not change the dice, so that a game drawn and the same game played
+    // without a display come out the same. The seed travels in the message, so the peers never need to know how
+    // it was made.
     if (!predict && !fromMessage) {
-        int32_t seed = GetTimeSeed() ^ (RandomBelow(32768) << 15);
+        int32_t seed = RandomBelow(32768);
+        seed |= RandomBelow(32768) << 15;
         ForceRandomSeed(seed);
         SendAttack(attacker, defender, range, reaction ? 1 : 0, seed, show ? 1 : 0);
     }

@@ -81,7 +81,7 @@ class CampaignGame : public ::testing::Test {
 };
 
 TEST_F(CampaignGame, TheComputerWinsTheCampaignOnOneSeedAndLosesItOnAnother) {
-    const struct Case { int seed, end; } cases[] = {{5, kCampaignWon}, {2, kCampaignLost}};
+    const struct Case { int seed, end; } cases[] = {{4, kCampaignWon}, {2, kCampaignLost}};
     for (const Case& c : cases) {
         SCOPED_TRACE("seed " + std::to_string(c.seed));
         settings.match.seed = c.seed;
@@ -100,7 +100,7 @@ TEST_F(CampaignGame, TheComputerWinsTheCampaignOnOneSeedAndLosesItOnAnother) {
 }
 
 TEST_F(CampaignGame, TheSameSettingsPlayTheSameCampaign) {
-    settings.match.seed = 5;
+    settings.match.seed = 4;
     CampaignMatchResult first, second;
     ASSERT_TRUE(RunCampaignMatch(settings, first));
     ASSERT_TRUE(RunCampaignMatch(settings, second));

@@ -3,19 +3,26 @@
 // limit gives the game to the axis, so an axis win counts for the computer only when it took the allied victory
 // hexes before the limit or beat the allies by a margin that no side doing nothing or fighting at random reaches.
 #include "ai/Match.h"
+#include "engine/Draw.h"
 #include "engine/Main.h"
+#include "engine/Shapes.h"
 #include "engine/Text.h"
+#include "platform/Platform.h"
+#include "rules/Message.h"
 #include "records/Replay.h"
 #include "rules/Equip.h"
 #include "rules/Scenario.h"
+#include "rules/Unit.h"
 #include "support/MessageCapture.h"
 #include "support/ReplayCapture.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 class Skirmish : public ::testing::Test {
@@ -112,6 +119,64 @@ TEST_F(Skirmish, TheSameSeedPlaysTheSameGameAndSendsTheSameMessages) {
     ASSERT_TRUE(RunMatch(settings, other));
     EXPECT_NE(other.stateDigest, first.stateDigest);
     std::printf("%s", DescribeMatch(settings, other).c_str());
+}
+
+// Drawing never changes the game: the same match played with no display and no shapes, and drawn on the null
+// display with its shapes and map picture, every move and fight shown and animated, sends the same messages with
+// the same dice and ends in the same position.
+TEST_F(Skirmish, AMatchDrawnWithItsShapesPlaysTheSameGameAsOneWithoutADisplay) {
+    struct Case {
+        const char* scenario;
+        MatchControl second;
+        int32_t turns;
+    } cases[] = {{"crossing.scn", MatchControl::Computer, 0},
+                 {"crossing.scn", MatchControl::Random, 0},
+                 {"bigbattle.scn", MatchControl::Computer, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        settings.scenario = c.scenario;
+        settings.control[1] = settings.control[3] = c.second;
+        settings.maxTurns = c.turns;
+        settings.seed = 11;
+        MatchResult results[2];
+        std::vector<CapturedMessage> records[2];
+        uint32_t gameTime[2] = {0, 0};
+        for (int drawn = 0; drawn < 2; ++drawn) {
+            settings.drawn = drawn == 1;
+            ResetReplay();
+            gRecording = 1;
+            ASSERT_TRUE(RunMatch(settings, results[drawn]));
+            gameTime[drawn] = PlatTimeMs(); // from 0 at the match's start
+            EXPECT_EQ(gDirectDrawReady, settings.drawn);
+            EXPECT_EQ(GetUnitShape(gUnits[0][0].equip ? gUnits[0][0].equip->shape : 0) != nullptr, settings.drawn);
+            FlushReplayBuffer();
+            records[drawn] = ReplayRecords();
+        }
+        // The drawn match showed its moves and fights, which take their time on the virtual clock, and the screen
+        // shows the map.
+        EXPECT_GT(gameTime[1], gameTime[0] + 10000);
+        int32_t pitch = 0;
+        const uint8_t* front = PlatGetFrontPixels(&pitch);
+        ASSERT_NE(front, nullptr);
+        EXPECT_NE(std::count(front, front + pitch * kScreenHeight, front[0]), pitch * kScreenHeight);
+        EXPECT_EQ(results[0].turns, results[1].turns);
+        EXPECT_EQ(results[0].stateDigest, results[1].stateDigest);
+        ASSERT_EQ(records[0].size(), records[1].size());
+        ASSERT_GT(records[0].size(), 20u);
+        for (size_t i = 0; i < records[0].size(); ++i) {
+            EXPECT_EQ(records[0][i].type, records[1][i].type) << "record " << i;
+            // An attack tells the peers whether it was shown: that, and only that, follows the display.
+            std::vector<uint8_t> plain = records[0][i].payload, shown = records[1][i].payload;
+            if (records[0][i].type == kMsgAttackUnit && !plain.empty() && !shown.empty()) {
+                EXPECT_EQ(plain.back(), 0);
+                plain.pop_back();
+                shown.pop_back();
+            }
+            EXPECT_EQ(plain, shown) << "record " << i;
+        }
+    }
+    settings.drawn = false;
+    RunMatch(settings, *std::make_unique<MatchResult>()); // the display closed again for the tests after
 }
 
 TEST_F(Skirmish, TheComputerTakesTheCrossingFromASideThatDoesNothing) {

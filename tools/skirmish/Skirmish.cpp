@@ -1,20 +1,22 @@
 // skirmish: plays a scenario headless with the computer on chosen sides and prints the result.
 //
 //   skirmish [--data DIR] [--scenario FILE] [--seed N] [--games N] [--turns N]
-//            [--player P=computer|passive|random]... [--invert-airfields P,...] [--turn-times]
+//            [--player P=computer|passive|random]... [--invert-airfields P,...] [--turn-times] [--drawn]
 //   skirmish --campaign FILE [--percent N] [--save-turns DIR] [--data DIR] [--seed N] [--games N] [--turns N]
 //            [--player ...]
 //
 // Every player is the computer unless told otherwise. --games N plays seeds N in a row from --seed and ends with a
 // tally of the wins by side. --invert-airfields lets the named computer players pick airfields by the lowest score
-// instead of the highest. --campaign plays a campaign of the scenario folder from its start to its end, every
-// scenario by the same players, with player 0's prestige percentage --percent (100), and prints each scenario's
-// result, the block it led to and what the campaign showed and played in between; --save-turns writes the position at
-// the start of player 0's last turn of each battle into DIR as a campaign save (battle1.csv, ...). The same arguments
-// give the same games byte for byte.
+// instead of the highest. --drawn draws the map on the null display as the game does, with every move and fight shown
+// and animated on the virtual clock. --campaign plays a campaign of the scenario folder from its start to its end,
+// every scenario by the same players, with player 0's prestige percentage --percent (100), and prints each
+// scenario's result, the block it led to and what the campaign showed and played in between; --save-turns writes the
+// position at the start of player 0's last turn of each battle into DIR as a campaign save (battle1.csv, ...). The
+// same arguments give the same games byte for byte, drawn or not.
 #include "ai/Match.h"
 #include "engine/Modes.h"
 #include "frame/CampaignMatch.h"
+#include "frame/Frame.h"
 #include "platform/Platform.h"
 
 #include <cstdio>
@@ -27,6 +29,7 @@ void Usage() {
     std::fprintf(
         stderr, "usage: skirmish [--data DIR] [--scenario FILE] [--seed N] [--games N] [--turns N]\n"
                 "                [--player P=computer|passive|random]... [--invert-airfields P,...] [--turn-times]\n"
+                "                [--drawn]\n"
                 "       skirmish --campaign FILE [--percent N] [--save-turns DIR] [--data DIR] [--seed N] [--games N]\n"
                 "                [--turns N] [--player P=computer|passive|random]...\n");
 }
@@ -108,6 +111,8 @@ int main(int argc, char** argv) {
             saveFolder = argv[++i];
         else if (a == "--percent" && hasValue)
             ok = ParseInt(argv[++i], percent) && percent >= 50 && percent <= 300;
+        else if (a == "--drawn")
+            settings.drawn = true;
         else
             ok = false;
         if (!ok) {
@@ -120,6 +125,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     PlatSetVirtualClock(true);
+    // A drawn match shows its moves and fights through the screens, connected as start-up connects them.
+    if (settings.drawn) ConnectLayers();
     // Waits end by the game's own timer messages, which reach the game's window procedure.
     PlatSetWindowProc(ModeWindowProc);
     int32_t wins[3] = {0, 0, 0}; // side 0, side 1, undecided
