@@ -277,6 +277,20 @@ bool PlatGetMessage(PlatMsg* out) {
     }
 }
 
+void PlatWaitForMessage(uint32_t timeoutMs) {
+    // The virtual clock and the null back-end never wait: the scripted runs and the tests keep their timings.
+    if (gVirtualClock || !gOps || !gOps->waitInput || !gWindowExists) return;
+    if (gCloseSignal || gQuitPosted || !gQueue.empty()) return;
+    uint32_t now = PlatTimeMs(), wait = timeoutMs;
+    for (const Timer& t : gTimers) {
+        if (t.queued) return;
+        int32_t left = static_cast<int32_t>(t.due - now);
+        if (left <= 0) return;
+        wait = std::min(wait, static_cast<uint32_t>(left));
+    }
+    gOps->waitInput(wait);
+}
+
 void PlatPostMessage(uint32_t message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_QUIT) {
         PlatPostQuitMessage(static_cast<int>(wParam));

@@ -171,8 +171,25 @@ int32_t CheckBlt(PlatSurface* dst, PlatSurface* src) {
     return DD_OK;
 }
 
-void NoteWrite(PlatSurface* dst) {
-    if (dst == gPrimary) PlatNoteFrontChanged();
+// A write to the front page is shown at the next present only when it changed a pixel: a page copied over
+// itself unchanged (the pointer taken off and put back where it was) presents nothing.
+void NoteWrite(PlatSurface* dst, bool changed) {
+    if (dst == gPrimary && changed) PlatNoteFrontChanged();
+}
+
+// One row of w pixels; with a key >= 0 the source pixels of that value are skipped. With watch, *changed is set
+// when a destination pixel took another value.
+void CopyRow(uint8_t* d, const uint8_t* s, int w, int key, bool watch, bool* changed) {
+    if (key < 0) {
+        if (watch && !*changed) *changed = std::memcmp(d, s, static_cast<size_t>(w)) != 0;
+        std::memmove(d, s, static_cast<size_t>(w));
+        return;
+    }
+    for (int i = 0; i < w; ++i)
+        if (s[i] != key) {
+            *changed |= d[i] != s[i];
+            d[i] = s[i];
+        }
 }
 
 }  // namespace
@@ -186,17 +203,11 @@ int32_t PlatBltFast(PlatSurface* dst, int x, int y, PlatSurface* src, const Plat
     int w = sr.right - sr.left, h = sr.bottom - sr.top;
     if (x < 0 || y < 0 || x + w > dst->width || y + h > dst->height) return DDERR_INVALIDRECT;
     int key = keyed ? src->colorKey : -1;
-    for (int row = 0; row < h; ++row) {
-        const uint8_t* s = src->pixels + static_cast<size_t>(sr.top + row) * src->pitch + sr.left;
-        uint8_t* d = dst->pixels + static_cast<size_t>(y + row) * dst->pitch + x;
-        if (key < 0) {
-            std::memmove(d, s, static_cast<size_t>(w));
-        } else {
-            for (int i = 0; i < w; ++i)
-                if (s[i] != key) d[i] = s[i];
-        }
-    }
-    NoteWrite(dst);
+    bool front = dst == gPrimary, changed = false;
+    for (int row = 0; row < h; ++row)
+        CopyRow(dst->pixels + static_cast<size_t>(y + row) * dst->pitch + x,
+                src->pixels + static_cast<size_t>(sr.top + row) * src->pitch + sr.left, w, key, front, &changed);
+    NoteWrite(dst, changed);
     return DD_OK;
 }
 
@@ -213,6 +224,7 @@ int32_t PlatBlt(PlatSurface* dst, const PlatRect* dstRect, PlatSurface* src, con
     int sw = sr.right - sr.left, sh = sr.bottom - sr.top;
     int dw = dr.right - dr.left, dh = dr.bottom - dr.top;
     int key = keyed ? src->colorKey : -1;
+    bool changed = false;
     std::vector<uint8_t> copy;
     const uint8_t* sp = src->pixels;
     int spitch = src->pitch;
@@ -220,16 +232,28 @@ int32_t PlatBlt(PlatSurface* dst, const PlatRect* dstRect, PlatSurface* src, con
         copy.assign(src->memory.begin(), src->memory.end());
         sp = copy.data();
     }
+    if (sw == dw && sh == dh) {
+        // The same size: rows copied as they stand, without a sampling step for every pixel.
+        bool front = dst == gPrimary;
+        for (int row = 0; row < dh; ++row)
+            CopyRow(dst->pixels + static_cast<size_t>(dr.top + row) * dst->pitch + dr.left,
+                    sp + static_cast<size_t>(sr.top + row) * spitch + sr.left, dw, key, front, &changed);
+        NoteWrite(dst, changed);
+        return DD_OK;
+    }
     for (int row = 0; row < dh; ++row) {
         int sy = sr.top + static_cast<int>(static_cast<int64_t>(row) * sh / dh);
         const uint8_t* s = sp + static_cast<size_t>(sy) * spitch;
         uint8_t* d = dst->pixels + static_cast<size_t>(dr.top + row) * dst->pitch + dr.left;
         for (int col = 0; col < dw; ++col) {
             uint8_t v = s[sr.left + static_cast<int>(static_cast<int64_t>(col) * sw / dw)];
-            if (key < 0 || v != key) d[col] = v;
+            if (key < 0 || v != key) {
+                changed |= d[col] != v;
+                d[col] = v;
+            }
         }
     }
-    NoteWrite(dst);
+    NoteWrite(dst, changed);
     return DD_OK;
 }
 
@@ -246,9 +270,10 @@ int32_t PlatShowGdiSurface() { return gDisplayOpen ? DD_OK : DDERR_INVALIDOBJECT
 int32_t PlatSetPalette(const uint8_t entries[1024]) {
     if (!gDisplayOpen) return DDERR_NOPALETTEATTACHED;
     if (gPaletteLost) return DDERR_SURFACELOST;
+    bool changed = std::memcmp(gPalette, entries, sizeof gPalette) != 0;
     std::memcpy(gPalette, entries, sizeof gPalette);
     ++gPaletteSets;
-    PlatNoteFrontChanged();
+    if (changed) PlatNoteFrontChanged();
     return DD_OK;
 }
 

@@ -11,6 +11,9 @@ struct PlatBackendOps {
     int (*messageBox)(const char* text, const char* caption, uint32_t type);
     void (*showCursor)(bool show);
     void (*raise)();                    // bring the window to the front, restored when minimised
+    // Shows the front page if it changed, then blocks until input arrives or the time runs out (null: a
+    // back-end that never blocks).
+    void (*waitInput)(uint32_t timeoutMs);
 };
 
 const PlatBackendOps* PlatNullBackend();

@@ -414,8 +414,8 @@ void NullShowCursor(bool) {}
 
 void NullRaise() {}
 
-const PlatBackendOps kNullOps = {NullOpen,       NullClose,      NullPump, NullPresent,
-                                 NullMessageBox, NullShowCursor, NullRaise};
+const PlatBackendOps kNullOps = {NullOpen,       NullClose,      NullPump,  NullPresent,
+                                 NullMessageBox, NullShowCursor, NullRaise, nullptr};
 
 }  // namespace
 

@@ -215,6 +215,15 @@ void SdlPump(bool wait) {
     }
 }
 
+void SdlWaitInput(uint32_t timeoutMs) {
+    if (PlatTakeFrontChanged()) SdlPresent(false);
+    SDL_Event e;
+    if (!SDL_WaitEventTimeout(&e, static_cast<int>(timeoutMs))) return;
+    Translate(e);
+    while (SDL_PollEvent(&e)) Translate(e);
+    if (PlatTakeFrontChanged()) SdlPresent(false);
+}
+
 // Only before the game's display is up (afterwards the game draws its own boxes in its page).
 int SdlMessageBox(const char* text, const char* caption, uint32_t type) {
     uint32_t kind = type & MB_TYPEMASK;
@@ -243,7 +252,8 @@ void SdlRaise() {
     SDL_RaiseWindow(gWindow);
 }
 
-const PlatBackendOps kSdlOps = {SdlOpen, SdlClose, SdlPump, SdlPresent, SdlMessageBox, SdlShowCursor, SdlRaise};
+const PlatBackendOps kSdlOps = {SdlOpen, SdlClose, SdlPump, SdlPresent, SdlMessageBox, SdlShowCursor,
+                                SdlRaise, SdlWaitInput};
 
 }  // namespace
 
