@@ -35,6 +35,12 @@
 #include <cstdio>
 #include <string>
 
+namespace {
+// The longest sleep of an idle pass: the time-driven duties (the button animation, the held button's repeat, the
+// music, the network's messages) still run within this of their time.
+constexpr uint32_t kIdleWaitMs = 10;
+} // namespace
+
 bool IsGameIdle() {
     if (gTankIsMoving || IsModalWaitRunning() || IsComputerTurnRunning() || IsWaitingForReceipt()) return false;
     if (gGameMode == kModeMap && !gNetworkGame && IsComputerPlayer(gActivePlayer) && gVictoryResult == 255)
@@ -140,7 +146,8 @@ bool MainLoopPass(int* exitCode) {
     if (gGameMode == kModeMultiplayer) PollMPlaySessions();
     // 8. At most one window message.
     PlatMsg msg;
-    if (PlatPeekMessage(&msg, false)) {
+    bool tookMessage = PlatPeekMessage(&msg, false);
+    if (tookMessage) {
         PlatPeekMessage(&msg, true);
         if (msg.message == WM_QUIT) {
             if (exitCode) *exitCode = static_cast<int>(msg.wParam);
@@ -160,7 +167,8 @@ bool MainLoopPass(int* exitCode) {
         ScanButtons(1, gMouseX, gMouseY);
     }
     // 11. Output.
-    if (UpdateScroll()) {
+    bool scrolled = UpdateScroll();
+    if (scrolled) {
         if (gDirty) {
             gDrawnOrigin[0] = -1;
             gDrawnOrigin[1] = -1;
@@ -171,6 +179,9 @@ bool MainLoopPass(int* exitCode) {
         DrawMouseCursor();
         PresentDirtyRects(false);
     }
+    // 12. With nothing due (no input taken, no scroll, nothing moving or playing, the player to act), the loop
+    // sleeps until the next input or timer instead of going round again at once; what it drew is shown first.
+    if (!tookMessage && !scrolled && gGameMode != kModeMovie && IsGameIdle()) PlatWaitForMessage(kIdleWaitMs);
     return true;
 }
 
