@@ -19,6 +19,8 @@
 #include "screens/GameView.h"
 #include "screens/MapDraw.h"
 
+#include "SideBySide.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -106,6 +108,46 @@ void BM_ScrollOneStep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ScrollOneStep)->Unit(benchmark::kMicrosecond);
+
+// The full redraw, and a scroll step of the player (the view moved by one step, the objects drawn again when it
+// has left the window they were drawn for, then copied), each beside a plain copy of the view's pixels to the
+// screen in the same run.
+void BM_FullMapRedrawVsViewCopy(benchmark::State& state) {
+    if (!SetUpBattle()) {
+        state.SkipWithError("the large scenario does not load");
+        return;
+    }
+    RunSideBySide(
+        state, "redraw",
+        [] {
+            DrawAllObjectsOnMap(0, 1);
+            gDirty = 1;
+            benchmark::DoNotOptimize(CopyMapViewToScreen());
+        },
+        "copy", [] { BltMapView(gViewX, gViewY); });
+}
+BENCHMARK(BM_FullMapRedrawVsViewCopy)->Unit(benchmark::kMicrosecond);
+
+void BM_ScrollStepVsViewCopy(benchmark::State& state) {
+    if (!SetUpBattle()) {
+        state.SkipWithError("the large scenario does not load");
+        return;
+    }
+    DrawAllObjectsOnMap(0, 1);
+    gDirty = 0;
+    int direction = 1;
+    RunSideBySide(
+        state, "scroll",
+        [&] {
+            int16_t before = gViewX;
+            gViewX = static_cast<int16_t>(gViewX + direction * gScrollStep);
+            ClampViewOrigin();
+            if (gViewX == before) direction = -direction;
+            benchmark::DoNotOptimize(CopyMapViewToScreen());
+        },
+        "copy", [] { BltMapView(gViewX, gViewY); });
+}
+BENCHMARK(BM_ScrollStepVsViewCopy)->Unit(benchmark::kMicrosecond);
 
 void BM_StrategicMap(benchmark::State& state) {
     if (!SetUpBattle()) {

@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Prim.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -308,10 +309,17 @@ void SaveObjectBackground(int32_t x, int32_t y, int32_t i) {
     PlatUnlockSurface(gMapSurface);
 }
 
-void SaveObjectBackgrounds() {
+bool ObjectBoxMeets(const DisplayObject& o, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    int32_t x = o.centreX - o.width / 2, y = o.centreY - o.height / 2;
+    return x < right && x + o.width > left && y < bottom && y + o.height > top;
+}
+
+void SaveObjectBackgrounds() { SaveObjectBackgroundsWithin(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX); }
+
+void SaveObjectBackgroundsWithin(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     bool locked = false;
     for (DisplayObject& o : gObjects) {
-        if (!(o.flags & kObjectInUse) || !o.pixels) {
+        if (!(o.flags & kObjectInUse) || !o.pixels || !ObjectBoxMeets(o, left, top, right, bottom)) {
             o.flags &= ~kObjectBackgroundSaved;
             continue;
         }

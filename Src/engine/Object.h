@@ -72,6 +72,11 @@ void FreeObject(int32_t objectIx);
 // Copies the map pixels under an object (top-left corner (x, y) on the map surface) into its buffer.
 void SaveObjectBackground(int32_t x, int32_t y, int32_t objectIx);
 void SaveObjectBackgrounds();
+// The same for the objects whose box reaches into the map rectangle (right and bottom exclusive); the others keep
+// no saved pixels.
+void SaveObjectBackgroundsWithin(int32_t left, int32_t top, int32_t right, int32_t bottom);
+// Whether an object's box reaches into the map rectangle (right and bottom exclusive).
+bool ObjectBoxMeets(const DisplayObject& o, int32_t left, int32_t top, int32_t right, int32_t bottom);
 // Shows or hides a unit's object by what the viewing side has spotted.
 void UpdateUnitObjectVisibility(int32_t objectIx);
 

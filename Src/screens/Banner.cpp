@@ -248,6 +248,7 @@ void CopyMapViewWhenDue() {
     if (!gDirty && gDrawnOrigin[b] == gViewX && gDrawnOrigin[2 + b] == gViewY) return;
     gDrawnOrigin[b] = gViewX;
     gDrawnOrigin[2 + b] = gViewY;
+    DrawViewObjectsWhenDue();
     BltMapView(gViewX, gViewY);
 }
 

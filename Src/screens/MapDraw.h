@@ -100,6 +100,12 @@ bool DrawEffectObjectAt(int32_t screenX, int32_t screenY, int32_t object);
 void RestoreMovingObjectBackground(int32_t object, int32_t screenX, int32_t screenY);
 void RestoreObjectBackground(int32_t object);
 void RestoreAllObjectBackgrounds();
+// The objects are drawn on the map surface only in a window around the view. Before the view is copied to the
+// screen, they are drawn again when the view has left their window (the shading stays as it is).
+void DrawViewObjectsWhenDue();
+// The surface no longer holds the objects where they were drawn (it was painted afresh): the next copy of the
+// view does not redraw them until DrawAllObjectsOnMap has.
+void ForgetDrawnWindow();
 // Shows the occupants of the air (or ground) layer and hides those of the other, then redraws.
 void ShowUnitLayer(bool airOnTop);
 // The animations of a unit firing and of a unit destroyed; false (and nothing shown) without a display or a

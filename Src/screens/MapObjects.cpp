@@ -214,10 +214,49 @@ void RestoreAllObjectBackgrounds() {
         RestoreObjectBackground(i);
 }
 
+namespace {
+// The objects stand on the map surface only around the view, which is all of the surface that is ever shown with
+// them: the window around the view's source rectangle they were drawn for. An object paints at most kPaintReach
+// pixels beyond its box (its plates and the selection hex); the window reaches kScrollSlack further, so that the
+// view scrolls that far before the objects are drawn again.
+constexpr int32_t kPaintReach = 64, kScrollSlack = 64;
+struct DrawnWindow {
+    bool valid;
+    int32_t left, top, right, bottom; // right and bottom exclusive
+};
+DrawnWindow gDrawnWindow{};
+
+// The view's source rectangle on the map surface, right and bottom exclusive.
+void ViewSource(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) {
+    left = gViewX;
+    top = gViewY;
+    right = gViewX + ViewWidth();
+    bottom = gViewY + ViewHeight();
+}
+} // namespace
+
+void ForgetDrawnWindow() { gDrawnWindow.valid = false; }
+
+void DrawViewObjectsWhenDue() {
+    int32_t l, t, r, b;
+    ViewSource(l, t, r, b);
+    const DrawnWindow& w = gDrawnWindow;
+    bool inside = l - kPaintReach >= w.left && t - kPaintReach >= w.top && r + kPaintReach <= w.right &&
+                  b + kPaintReach <= w.bottom;
+    if (!w.valid || inside) return;
+    // The sprites come off and go on again around the new view; the shading on the surface stays as it is.
+    DrawAllObjectsOnMap(0, 0);
+}
+
 void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
     if (!skipRestore) RestoreAllObjectBackgrounds();
     if (runShading && gShadeCallback) gShadeCallback();
-    SaveObjectBackgrounds();
+    int32_t l, t, r, b;
+    ViewSource(l, t, r, b);
+    constexpr int32_t kMargin = kPaintReach + kScrollSlack;
+    gDrawnWindow = DrawnWindow{true, l - kMargin, t - kMargin, r + kMargin, b + kMargin};
+    const DrawnWindow& w = gDrawnWindow;
+    SaveObjectBackgroundsWithin(w.left, w.top, w.right, w.bottom);
     for (DisplayObject& o : gObjects) {
         o.flags |= kObjectDrawNow;
         if (o.flags & kObjectMoving)
@@ -231,7 +270,8 @@ void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
     for (int32_t medium = 0; medium < 2; ++medium)
         for (int32_t i = 0; i < kNumDisplayObjects; ++i) {
             const DisplayObject& o = gObjects[i];
-            if (!(o.flags & kObjectDrawNow)) continue;
+            // Shown, and where the view can come to see it before the next redraw.
+            if (!(o.flags & kObjectDrawNow) || !ObjectBoxMeets(o, w.left, w.top, w.right, w.bottom)) continue;
             if (o.kind == kObjectKindUnit) {
                 if (ObjectMedium(o) == medium) DrawObject(i);
             } else {

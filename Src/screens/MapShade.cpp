@@ -162,6 +162,7 @@ void ResetMapDraw() {
     gShadeCallback = nullptr;
     gShowUnitPlates = 1;
     std::memset(gStrategicRect, 0, sizeof gStrategicRect);
+    ForgetDrawnWindow();
 }
 
 namespace {

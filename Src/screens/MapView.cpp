@@ -123,6 +123,7 @@ bool MakeMapPieceName(int32_t mapNumber, int32_t column, int32_t row, char* out,
 bool LoadMapPicture(int32_t mapNumber) {
     Logf("the map number is %d \n", mapNumber);
     gCurrentMap = -1;
+    ForgetDrawnWindow();
     if (mapNumber != -1) {
         // The first piece decides: without it nothing of the picture changes.
         Piece first;
@@ -329,6 +330,7 @@ bool CopyMapViewToScreen() {
     if (!gDirty && gDrawnOrigin[b] == gViewX && gDrawnOrigin[2 + b] == gViewY) return false;
     gDrawnOrigin[b] = gViewX;
     gDrawnOrigin[2 + b] = gViewY;
+    DrawViewObjectsWhenDue();
     BltMapView(gViewX, gViewY);
     return true;
 }

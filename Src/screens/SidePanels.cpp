@@ -134,6 +134,7 @@ void DrawChatPanelAt(int32_t y) {
 // The view as far as a sliding panel leaves it, copied again with the moving objects.
 void FollowPanel(int32_t right, int32_t bottom) {
     SetMapViewport(gViewRect[0], gViewRect[1], right, bottom, false);
+    DrawViewObjectsWhenDue();
     BltMapView(gViewX, gViewY);
     DrawActiveObjects();
     gDirty = 1;
