@@ -88,11 +88,25 @@ bool DrawShapeMirrored(ShapeView* view, const ShapeTable* table, int32_t frame, 
         if (!LockMainBuffer()) return false;
         locked = true;
     }
-    for (int32_t row = 0; row < h; ++row)
-        for (int32_t c = 0; c < w; ++c) {
-            uint8_t v = work[static_cast<size_t>(row) * w + c];
-            if (v != kTransparentColour) SetViewPixel(view, x + l + (w - 1 - c), y + t + row, v);
+    // The clip window of the view (its window cut to the bitmap), as every primitive computes it.
+    const ViewBitmap* bitmap = view->bitmap;
+    if (bitmap && bitmap->pixels && bitmap->lastColumn >= 0 && bitmap->lastRow >= 0) {
+        int32_t clipLeft = std::max(view->left, 0), clipTop = std::max(view->top, 0);
+        int32_t clipRight = std::min(view->right, bitmap->lastColumn);
+        int32_t clipBottom = std::min(view->bottom, bitmap->lastRow);
+        size_t rowLength = static_cast<size_t>(bitmap->lastColumn) + 1;
+        // Bitmap column of the work buffer's last column: the frame's columns run right to left from there.
+        int32_t rightmost = view->left + x + l + (w - 1);
+        for (int32_t row = 0; row < h; ++row) {
+            int32_t by = view->top + y + t + row;
+            if (by < clipTop || by > clipBottom) continue;
+            const uint8_t* from = work.data() + static_cast<size_t>(row) * w;
+            uint8_t* to = bitmap->pixels + static_cast<size_t>(by) * rowLength;
+            int32_t first = std::max(0, rightmost - clipRight), last = std::min(w - 1, rightmost - clipLeft);
+            for (int32_t c = first; c <= last; ++c)
+                if (from[c] != kTransparentColour) to[rightmost - c] = from[c];
         }
+    }
     if (onMain) AddDirtyRect(view->left + x + l, view->top + y + t, view->left + x + r + 1, view->top + y + b + 1);
     if (locked) UnlockMainBuffer();
     return true;

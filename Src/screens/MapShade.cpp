@@ -14,6 +14,7 @@
 #include "rules/Transport.h"
 #include "rules/Unit.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -236,9 +237,23 @@ void OutlineZoneHexes() {
     ShadeMoveRange();
     ForgetOutlines();
     if (!ViewerIsActiveHuman()) return;
+    // Only a hex next to a reachable one has an edge toward it: the hexes in the 3 x 3 box around each reachable
+    // hex (every neighbour of a hex lies in it) are the ones looked at, in the same order as all of them were.
+    static uint8_t nearReachable[kMaxMapHeight][kMaxMapWidth];
+    std::memset(nearReachable, 0, sizeof nearReachable);
+    int32_t width = std::min<int32_t>(gGameMap.width, kMaxMapWidth);
+    int32_t height = std::min<int32_t>(gGameMap.height, kMaxMapHeight);
+    for (int32_t row = 0; row < height; ++row)
+        for (int32_t column = 0; column < width; ++column) {
+            if (!IsHexReachable(column, row)) continue;
+            for (int32_t y = std::max(row - 1, 0); y <= std::min(row + 1, height - 1); ++y)
+                for (int32_t x = std::max(column - 1, 0); x <= std::min(column + 1, width - 1); ++x)
+                    nearReachable[y][x] = 1;
+        }
     for (int32_t row = 0; row < gGameMap.height; ++row)
         for (int32_t column = 0; column < gGameMap.width; ++column) {
-            if (IsHexReachable(column, row)) continue;
+            bool candidate = column >= kMaxMapWidth || row >= kMaxMapHeight || nearReachable[row][column];
+            if (!candidate || IsHexReachable(column, row)) continue;
             OutlineEdgesToward(column, row, [](int32_t x, int32_t y) { return IsHexReachable(x, y); });
         }
 }
