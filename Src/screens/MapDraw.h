@@ -106,6 +106,9 @@ void DrawViewObjectsWhenDue();
 // The surface no longer holds the objects where they were drawn (it was painted afresh): the next copy of the
 // view does not redraw them until DrawAllObjectsOnMap has.
 void ForgetDrawnWindow();
+// Every drawing on the map surface outside the objects' own redraw (the picture, its flags and bridges, the
+// shading, outlines and grid) says so first: the next redraw then puts the objects right instead of keeping them.
+void NoteMapSurfaceDrawn();
 // Shows the occupants of the air (or ground) layer and hides those of the other, then redraws.
 void ShowUnitLayer(bool airOnTop);
 // The animations of a unit firing and of a unit destroyed; false (and nothing shown) without a display or a

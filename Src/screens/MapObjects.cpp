@@ -211,24 +211,87 @@ int32_t GetUnitPlateFrame(const UnitSlot* u) {
     return ((u->flags & kUnitAuxiliary) ? kPlateAuxiliary : kPlateSide) + kPlateStep * side + strength;
 }
 
-void RestoreObjectBackground(int32_t object) {
-    if (!IsValidObject(object)) return;
-    DisplayObject& o = gObjects[object];
-    if (!(o.flags & kObjectBackgroundSaved) || !o.pixels || o.savedWidth <= 0 || o.savedHeight <= 0) return;
-    ViewBitmap buffer{o.pixels, o.width - 1, o.height - 1};
-    ShapeView from{&buffer, 0, 0, o.savedWidth - 1, o.savedHeight - 1};
-    CopyView(&from, 0, 0, &gMapView, o.savedX, o.savedY, -1);
-    // The saved pixels are on the map again; they are stale until the next save.
-    o.flags &= ~kObjectBackgroundSaved;
-}
-
-void RestoreAllObjectBackgrounds() {
-    // In the reverse of the drawing order, so that overlapping sprites come off cleanly.
-    for (int32_t i = kNumDisplayObjects - 1; i >= 0; --i)
-        RestoreObjectBackground(i);
-}
-
 namespace {
+// What painting an object puts on the map surface, worked out without painting: DrawObject and DrawEffectObject
+// paint from it, and a redraw compares it with what the last one painted. Zeroed before it is filled, so that two
+// compare byte for byte.
+struct ObjectLook {
+    const ShapeTable* shape;
+    const uint8_t* image;   // the shape file's image, which a reload replaces
+    int16_t left, top;      // the sprite's top left
+    int16_t centreX, centreY;
+    int16_t frame;          // a unit's facing, an effect's frame
+    int16_t plates[3];      // frames of "unitinfo.shp" over a unit, -1 none
+    int16_t savedX, savedY, savedWidth, savedHeight;
+    uint16_t index;
+    uint8_t kind;           // 0 nothing, 1 a unit, 2 an effect
+    uint8_t medium;         // a unit's layer: the pass it is painted in
+    uint8_t hex;            // the selection hex under it
+    uint8_t mirrored;       // an effect drawn flipped
+    uint8_t saved;          // its background is saved
+    uint8_t reserved;
+};
+
+bool LookOfObject(int32_t object, ObjectLook* look) {
+    std::memset(look, 0, sizeof *look);
+    if (!IsValidObject(object)) return false;
+    DisplayObject& o = gObjects[object];
+    look->index = static_cast<uint16_t>(object);
+    look->centreX = o.centreX;
+    look->centreY = o.centreY;
+    look->plates[0] = look->plates[1] = look->plates[2] = -1;
+    if (o.kind != kObjectKindUnit) {
+        if (!o.effectShapes) return false;
+        look->kind = 2;
+        look->shape = o.effectShapes;
+        look->image = o.effectShapes->image;
+        look->frame = o.shapeSlot;
+        look->mirrored = o.mirrored ? 1 : 0;
+        look->left = static_cast<int16_t>(o.centreX - o.hotX);
+        look->top = static_cast<int16_t>(o.centreY - o.hotY);
+        return true;
+    }
+    UnitSlot* u = ObjectUnit(o);
+    if (!u) return false;
+    const ShapeTable* shape = UnitObjectShape(o, *u);
+    if (!shape) return false;
+    look->kind = 1;
+    look->medium = static_cast<uint8_t>(ObjectMedium(o));
+    look->left = static_cast<int16_t>(o.centreX - o.hotX);
+    look->top = static_cast<int16_t>(o.centreY - o.hotY);
+    look->hex = IsActiveUnit(o) ? 1 : 0;
+    if (u->player == gActivePlayer && !IsActiveUnit(o) && (u->flags & kUnitInFord) && gBridgeShapeSlot != -1)
+        if (const ShapeTable* bridge = GetUnitShape(gBridgeShapeSlot)) shape = bridge;
+    look->shape = shape;
+    look->image = shape->image;
+    look->frame = o.frame;
+    if (gShowUnitPlates) {
+        int32_t topLayer = gAirLayer ? 1 : 0;
+        if (look->medium == topLayer || OtherLayerIsEmpty(*u)) {
+            look->plates[0] = static_cast<int16_t>(GetUnitPlateFrame(u));
+            if (u->leader) look->plates[1] = static_cast<int16_t>(kPlateLeader + kPlateStep * (u->side ? 1 : 0));
+            if (u->flags & kUnitMayAttack) look->plates[2] = kPlateMayAttack;
+        }
+    }
+    return true;
+}
+
+bool PaintLook(const ObjectLook& look) {
+    if (look.kind == 2) {
+        if (look.mirrored) return DrawShapeMirrored(&gMapView, look.shape, look.frame, look.left, look.top);
+        return DrawShape(&gMapView, look.shape, look.frame, look.left, look.top);
+    }
+    if (look.kind != 1) return false;
+    if (look.hex)
+        DrawShape(&gMapView, &gInterfaceShapes[kShapeHex], 0, look.centreX - kSelectionHexX,
+                  look.centreY - kSelectionHexY);
+    bool drawn = DrawFacing(&gMapView, look.shape, look.frame, look.left, look.top);
+    const ShapeTable* info = &gInterfaceShapes[kShapeUnitInfo];
+    for (int16_t plate : look.plates)
+        if (plate >= 0) DrawShape(&gMapView, info, plate, look.centreX - kPlateX, look.centreY - kPlateY);
+    return drawn;
+}
+
 // The objects stand on the map surface only around the view, which is all of the surface that is ever shown with
 // them: the window around the view's source rectangle they were drawn for. An object paints at most kPaintReach
 // pixels beyond its box (its plates and the selection hex); the window reaches kScrollSlack further, so that the
@@ -240,6 +303,17 @@ struct DrawnWindow {
 };
 DrawnWindow gDrawnWindow{};
 
+// What the last redraw left on the map surface, object by object in drawing order: while it holds (nothing drew
+// on the surface or took a sprite off since), a redraw that would paint the same looks again has nothing to do.
+struct LastRedraw {
+    bool valid;
+    std::vector<ObjectLook> looks;
+};
+LastRedraw gLastRedraw{};
+// While the shading rule runs in a redraw that leaves the sprites on: the first pixel it reads or draws takes
+// them all off first, as the full redraw had before the rule.
+bool gLiftOnTouch = false, gLifted = false;
+
 // The view's source rectangle on the map surface, right and bottom exclusive.
 void ViewSource(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) {
     left = gViewX;
@@ -247,80 +321,140 @@ void ViewSource(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) {
     right = gViewX + ViewWidth();
     bottom = gViewY + ViewHeight();
 }
-} // namespace
 
-void ForgetDrawnWindow() { gDrawnWindow.valid = false; }
-
-void DrawViewObjectsWhenDue() {
+bool ViewInsideWindow(const DrawnWindow& w) {
     int32_t l, t, r, b;
     ViewSource(l, t, r, b);
-    const DrawnWindow& w = gDrawnWindow;
-    bool inside = l - kPaintReach >= w.left && t - kPaintReach >= w.top && r + kPaintReach <= w.right &&
-                  b + kPaintReach <= w.bottom;
-    if (!w.valid || inside) return;
+    return w.valid && l - kPaintReach >= w.left && t - kPaintReach >= w.top && r + kPaintReach <= w.right &&
+           b + kPaintReach <= w.bottom;
+}
+
+bool DrawsNow(const DisplayObject& o) {
+    if (o.flags & kObjectMoving) return false;
+    if (o.kind == kObjectKindUnit) return IsUnitObjectShown(o);
+    return (o.flags & kObjectInUse) != 0;
+}
+
+// Each object's draw-now flag, and the looks of those in the window, in drawing order (ground, then air; effects
+// in both passes, as they always were).
+void LooksInWindow(const DrawnWindow& w, std::vector<ObjectLook>& looks) {
+    looks.clear();
+    static ObjectLook planned[kNumDisplayObjects];
+    for (int32_t i = 0; i < kNumDisplayObjects; ++i) {
+        DisplayObject& o = gObjects[i];
+        if (DrawsNow(o))
+            o.flags |= kObjectDrawNow;
+        else
+            o.flags &= ~kObjectDrawNow;
+        ObjectLook& look = planned[i];
+        look.kind = 0;
+        if (!(o.flags & kObjectDrawNow) || !ObjectBoxMeets(o, w.left, w.top, w.right, w.bottom)) continue;
+        if (!LookOfObject(i, &look)) continue;
+        look.saved = (o.flags & kObjectBackgroundSaved) ? 1 : 0;
+        look.savedX = o.savedX;
+        look.savedY = o.savedY;
+        look.savedWidth = o.savedWidth;
+        look.savedHeight = o.savedHeight;
+    }
+    for (int32_t medium = 0; medium < 2; ++medium)
+        for (int32_t i = 0; i < kNumDisplayObjects; ++i) {
+            const ObjectLook& look = planned[i];
+            if (look.kind == 2 || (look.kind == 1 && look.medium == medium)) looks.push_back(look);
+        }
+}
+
+bool MapSurfaceHoldsObjects() { return gDirectDrawReady && gMapSurface && gMapBitmap.pixels; }
+
+bool SameLooks(const std::vector<ObjectLook>& a, const std::vector<ObjectLook>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0);
+}
+} // namespace
+
+void NoteMapSurfaceDrawn() {
+    gLastRedraw.valid = false;
+    if (gLiftOnTouch && !gLifted) {
+        gLifted = true;
+        RestoreAllObjectBackgrounds();
+    }
+}
+
+void RestoreObjectBackground(int32_t object) {
+    if (!IsValidObject(object)) return;
+    DisplayObject& o = gObjects[object];
+    if (!(o.flags & kObjectBackgroundSaved) || !o.pixels || o.savedWidth <= 0 || o.savedHeight <= 0) return;
+    ViewBitmap buffer{o.pixels, o.width - 1, o.height - 1};
+    ShapeView from{&buffer, 0, 0, o.savedWidth - 1, o.savedHeight - 1};
+    CopyView(&from, 0, 0, &gMapView, o.savedX, o.savedY, -1);
+    // The saved pixels are on the map again; they are stale until the next save.
+    o.flags &= ~kObjectBackgroundSaved;
+    gLastRedraw.valid = false;
+}
+
+void RestoreAllObjectBackgrounds() {
+    // In the reverse of the drawing order, so that overlapping sprites come off cleanly.
+    for (int32_t i = kNumDisplayObjects - 1; i >= 0; --i)
+        RestoreObjectBackground(i);
+}
+
+void ForgetDrawnWindow() {
+    gDrawnWindow.valid = false;
+    gLastRedraw.valid = false;
+}
+
+void DrawViewObjectsWhenDue() {
+    if (!gDrawnWindow.valid || ViewInsideWindow(gDrawnWindow)) return;
     // The sprites come off and go on again around the new view; the shading on the surface stays as it is.
     DrawAllObjectsOnMap(0, 0);
 }
 
 void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
-    if (!skipRestore) RestoreAllObjectBackgrounds();
-    if (runShading && gShadeCallback) gShadeCallback();
-    int32_t l, t, r, b;
-    ViewSource(l, t, r, b);
-    constexpr int32_t kMargin = kPaintReach + kScrollSlack;
-    gDrawnWindow = DrawnWindow{true, l - kMargin, t - kMargin, r + kMargin, b + kMargin};
-    const DrawnWindow& w = gDrawnWindow;
-    SaveObjectBackgroundsWithin(w.left, w.top, w.right, w.bottom);
-    for (DisplayObject& o : gObjects) {
-        o.flags |= kObjectDrawNow;
-        if (o.flags & kObjectMoving)
-            o.flags &= ~kObjectDrawNow;
-        else if (o.kind == kObjectKindUnit && !IsUnitObjectShown(o))
-            o.flags &= ~kObjectDrawNow;
-        else if (o.kind != kObjectKindUnit && !(o.flags & kObjectInUse))
-            o.flags &= ~kObjectDrawNow;
+    static std::vector<ObjectLook> looks;
+    // The window stays while the view is inside it; otherwise it is laid around the view anew.
+    if (!ViewInsideWindow(gDrawnWindow)) {
+        int32_t l, t, r, b;
+        ViewSource(l, t, r, b);
+        constexpr int32_t kMargin = kPaintReach + kScrollSlack;
+        gDrawnWindow = DrawnWindow{true, l - kMargin, t - kMargin, r + kMargin, b + kMargin};
+        gLastRedraw.valid = false;
     }
-    // Ground first, then air: aircraft always lie above ground units.
-    for (int32_t medium = 0; medium < 2; ++medium)
-        for (int32_t i = 0; i < kNumDisplayObjects; ++i) {
-            const DisplayObject& o = gObjects[i];
-            // Shown, and where the view can come to see it before the next redraw.
-            if (!(o.flags & kObjectDrawNow) || !ObjectBoxMeets(o, w.left, w.top, w.right, w.bottom)) continue;
-            if (o.kind == kObjectKindUnit) {
-                if (ObjectMedium(o) == medium) DrawObject(i);
-            } else {
-                DrawEffectObject(i);
+    const DrawnWindow& w = gDrawnWindow;
+    bool restored = skipRestore != 0;
+    if (!skipRestore && gLastRedraw.valid) {
+        // The same looks as the last redraw left: the sprites stay on unless the rule touches the surface.
+        LooksInWindow(w, looks);
+        if (SameLooks(looks, gLastRedraw.looks)) {
+            gLiftOnTouch = true;
+            gLifted = false;
+            if (runShading && gShadeCallback) gShadeCallback();
+            gLiftOnTouch = false;
+            if (!gLifted) {
+                gLastRedraw.valid = true;
+                return;
             }
+            restored = true;
+            runShading = 0;
         }
+    }
+    if (!restored) RestoreAllObjectBackgrounds();
+    if (runShading && gShadeCallback) gShadeCallback();
+    SaveObjectBackgroundsWithin(w.left, w.top, w.right, w.bottom);
+    LooksInWindow(w, looks);
+    for (const ObjectLook& look : looks)
+        PaintLook(look);
+    gLastRedraw.looks = looks;
+    gLastRedraw.valid = MapSurfaceHoldsObjects();
 }
 
 bool DrawObject(int32_t object) {
-    if (!IsValidObject(object)) return false;
-    DisplayObject& o = gObjects[object];
-    UnitSlot* u = ObjectUnit(o);
-    if (!u) return false;
-    const ShapeTable* shape = UnitObjectShape(o, *u);
-    if (!shape) return false;
-    int32_t left = o.centreX - o.hotX, top = o.centreY - o.hotY;
-    if (IsActiveUnit(o))
-        DrawShape(&gMapView, &gInterfaceShapes[kShapeHex], 0, o.centreX - kSelectionHexX, o.centreY - kSelectionHexY);
-    if (u->player == gActivePlayer && !IsActiveUnit(o) && (u->flags & kUnitInFord) && gBridgeShapeSlot != -1)
-        if (const ShapeTable* bridge = GetUnitShape(gBridgeShapeSlot)) shape = bridge;
-    bool drawn = DrawFacing(&gMapView, shape, o.frame, left, top);
-    if (gShowUnitPlates) {
-        int32_t top_layer = gAirLayer ? 1 : 0;
-        if (ObjectMedium(o) == top_layer || OtherLayerIsEmpty(*u)) DrawPlates(&gMapView, *u, o.centreX, o.centreY);
-    }
-    return drawn;
+    if (!IsValidObject(object) || gObjects[object].kind != kObjectKindUnit) return false;
+    ObjectLook look;
+    return LookOfObject(object, &look) && PaintLook(look);
 }
 
 bool DrawEffectObject(int32_t object) {
-    if (!IsValidObject(object)) return false;
-    const DisplayObject& o = gObjects[object];
-    if (!o.effectShapes) return false;
-    int32_t left = o.centreX - o.hotX, top = o.centreY - o.hotY;
-    if (o.mirrored) return DrawShapeMirrored(&gMapView, o.effectShapes, o.shapeSlot, left, top);
-    return DrawShape(&gMapView, o.effectShapes, o.shapeSlot, left, top);
+    if (!IsValidObject(object) || gObjects[object].kind == kObjectKindUnit) return false;
+    ObjectLook look;
+    return LookOfObject(object, &look) && PaintLook(look);
 }
 
 void RestoreMovingObjectBackground(int32_t object, int32_t sx, int32_t sy) {
@@ -560,6 +694,7 @@ bool PlayHitAnimation(int32_t object) {
     if (anim && anim->leavesLastFrame) {
         // A lasting mark on the terrain, painted with the sprites, shading and grid off the picture.
         BeginPictureChange();
+        NoteMapSurfaceDrawn();
         DrawShape(&gMapView, shapes, lastFrame, left, top);
         EndPictureChange();
     }

@@ -185,6 +185,7 @@ void SetHexShade(int32_t column, int32_t row, int32_t shade) {
     }
     if (!InMap(column, row) || (shade != 0 && shade != 1) || gHexShade[row][column] == shade) return;
     gHexShade[row][column] = static_cast<uint8_t>(shade);
+    NoteMapSurfaceDrawn();
     BoxCorner b = HexBox(column, row);
     for (int32_t r = 0; r < kHexSpanRows; ++r)
         DrawViewLineTranslated(&gMapView, b.x + gHexRowSpans[r][0], b.y + r, b.x + gHexRowSpans[r][1] - 1, b.y + r,
@@ -301,6 +302,7 @@ void DrawAndCaptureDot(int32_t x, int32_t y) {
         Logf("ran out of space in DrawAndCaptureDot %d \n", gNumOutlineHexes);
         return;
     }
+    NoteMapSurfaceDrawn();
     int32_t v = GetViewPixel(&gMapView, x, y);
     if (v < 0 || v == kOutlineColour) {
         gOutlineDots[gNumOutlineDots++] = kNoSavedDot;
@@ -313,7 +315,9 @@ void DrawAndCaptureDot(int32_t x, int32_t y) {
 void RestoreOutlineDot(int32_t x, int32_t y) {
     if (gOutlineRestoreIx >= gNumOutlineDots) return;
     int16_t v = gOutlineDots[gOutlineRestoreIx++];
-    if (v != kNoSavedDot) SetViewPixel(&gMapView, x, y, static_cast<uint8_t>(v));
+    if (v == kNoSavedDot) return;
+    NoteMapSurfaceDrawn();
+    SetViewPixel(&gMapView, x, y, static_cast<uint8_t>(v));
 }
 
 void EraseOutlines() {
@@ -337,6 +341,7 @@ void DrawAndCaptureGridDot(int32_t x, int32_t y) {
         gGridOverflowLogged = 1;
         return;
     }
+    NoteMapSurfaceDrawn();
     int32_t v = GetViewPixel(&gMapView, x, y);
     if (v < 0 || v == kGridColour) {
         gGridDots[gNumGridDots++] = kNoSavedDot;
@@ -349,7 +354,9 @@ void DrawAndCaptureGridDot(int32_t x, int32_t y) {
 void RestoreGridDot(int32_t x, int32_t y) {
     if (gGridRestoreIx >= gNumGridDots) return;
     int16_t v = gGridDots[gGridRestoreIx++];
-    if (v != kNoSavedDot) SetViewPixel(&gMapView, x, y, static_cast<uint8_t>(v));
+    if (v == kNoSavedDot) return;
+    NoteMapSurfaceDrawn();
+    SetViewPixel(&gMapView, x, y, static_cast<uint8_t>(v));
 }
 
 namespace {

@@ -89,6 +89,7 @@ bool LoadPiece(int32_t mapNumber, int32_t column, int32_t row, Piece* piece) {
 
 void DrawPiece(const Piece& piece, int32_t column, int32_t row) {
     ShapeTable table{piece.image, GetShapeFrameCount(piece.image)};
+    NoteMapSurfaceDrawn();
     DrawShape(&gMapView, &table, 0, kMapPieceWidth * column, kMapPieceHeight * row);
 }
 
@@ -161,6 +162,7 @@ void DrawHexOverlay(int32_t column, int32_t row) {
     uint32_t bits = GetScenarioHex(column, row)->bits;
     int32_t nation = FlagNation(column, row, bits);
     if (nation <= 0) return;
+    NoteMapSurfaceDrawn();
     int32_t cx = 0, cy = 0;
     HexToPixel(column, row, cx, cy);
     const ShapeTable* flags = &gInterfaceShapes[kShapeFlags];
@@ -190,7 +192,10 @@ void DrawDemolishedBridges() {
     if (gMapRow < 0 || gMapRow >= kNumBridgeRows) return;
     for (int32_t s = 0; s < kBridgeSitesPerMap; ++s) {
         const BridgeSite& site = gBridgeSites[gMapRow][s];
-        if (gBridgeDemolished[s] && site.x >= 0) DrawShape(&gMapView, &gBridgeShapes, s, site.x, site.y);
+        if (gBridgeDemolished[s] && site.x >= 0) {
+            NoteMapSurfaceDrawn();
+            DrawShape(&gMapView, &gBridgeShapes, s, site.x, site.y);
+        }
     }
 }
 
@@ -247,6 +252,7 @@ void DemolishBridge(int32_t s) {
     }
     // The picture changes under the sprites and the shading: everything comes off first and goes back after.
     BeginPictureChange();
+    NoteMapSurfaceDrawn();
     DrawShape(&gMapView, &gBridgeShapes, s, site.x, site.y);
     EndPictureChange();
     RedrawAll(true);

@@ -171,6 +171,7 @@ class MapFixture : public EngineFixture {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 SetViewPixel(&gMapView, x, y, map_fixture::PicturePixel(x, y));
+        NoteMapSurfaceDrawn();  // a new picture, as the game's pieces are
         gMapPixelWidth = static_cast<int16_t>(w);
         gMapPixelHeight = static_cast<int16_t>(h);
         int16_t cols = 0, rows = 0;

@@ -121,6 +121,84 @@ TEST_F(MapObjectsTest, AircraftLieAboveGroundUnitsAndOnlyTheTopLayerKeepsItsPlat
     EXPECT_EQ(plateAt(10, 5), PicturePixel(HexToPixelX(10), HexToPixelY(10, 5) + 16));
 }
 
+// A redraw after a change leaves the map surface as one that takes every sprite off and paints it again; a redraw
+// with nothing changed does not paint at all.
+TEST_F(MapObjectsTest, ARedrawLeavesWhatAFullRedrawLeavesAndNothingChangedPaintsNothing) {
+    gFogOfWar = 0;
+    UnitSlot* tank = Stand(0, kTank, 6, 5);
+    UnitSlot* plane = Stand(0, kFighter, 6, 5);
+    UnitSlot* other = Stand(0, kInfantry, 7, 5);
+    UnitSlot* enemy = Stand(1, kTank, 8, 6);
+    for (UnitSlot* u : {tank, plane, other, enemy}) {
+        u->strength = 8;
+        u->flags |= kUnitMayMove | kUnitSpotted;
+    }
+    gActivePlayer = 0;
+    gActiveUnit = tank->slot;
+    auto reach = [](int radius) {
+        for (int y = 0; y < kMoveGridSize; ++y)
+            for (int x = 0; x < kMoveGridSize; ++x)
+                for (MoveLayer& l : gMoveGrid[y][x].layer)
+                    l.value = GetHexDistance(6, 5, x, y) <= radius ? 2 : 0xFFFF;
+    };
+    reach(2);
+    SetMapShadeCallback(OutlineZoneHexes);
+    auto surface = [] {
+        std::vector<uint8_t> px;
+        for (int y = 0; y < 800; ++y)
+            for (int x = 0; x < 1000; ++x) px.push_back(MapPixel(x, y));
+        return px;
+    };
+    struct Case {
+        const char* what;
+        void (*change)(UnitSlot* tank, UnitSlot* other);
+    } cases[] = {
+        {"nothing", [](UnitSlot*, UnitSlot*) {}},
+        {"a plate", [](UnitSlot* t, UnitSlot*) { t->strength = t->strength == 5 ? 6 : 5; }},
+        {"a facing", [](UnitSlot* t, UnitSlot*) {
+             int16_t& frame = gObjects[t->displayObject].frame;
+             frame = frame == 12 ? 3 : 12;
+         }},
+        {"a sprite standing elsewhere", [](UnitSlot*, UnitSlot* o) { gObjects[o->displayObject].centreX += 37; }},
+        {"another unit chosen", [](UnitSlot*, UnitSlot* o) { gActiveUnit = o->slot; }},
+        {"the plates hidden", [](UnitSlot*, UnitSlot*) { gShowUnitPlates = 0; }},
+        {"a wider range", [](UnitSlot*, UnitSlot*) {
+             for (int y = 0; y < kMoveGridSize; ++y)
+                 for (int x = 0; x < kMoveGridSize; ++x)
+                     gMoveGrid[y][x].layer[0].value = GetHexDistance(6, 5, x, y) <= 3 ? 2 : 0xFFFF;
+         }},
+        {"a sprite taken off", [](UnitSlot* t, UnitSlot*) { RestoreObjectBackground(t->displayObject); }},
+    };
+    for (uint8_t computer : {0, 1}) {
+        // A human sees the range's outline drawn again at each redraw; for the computer only the shading changes.
+        gPlayerState[0].computer = computer;
+        gShowUnitPlates = 1;
+        reach(2);
+        gActiveUnit = tank->slot;
+        DrawAllObjectsOnMap(0, 1);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (computer ? ", computer" : ", human"));
+            c.change(tank, other);
+            DrawAllObjectsOnMap(0, 1);
+            std::vector<uint8_t> kept = surface();
+            ForgetDrawnWindow();
+            DrawAllObjectsOnMap(0, 1);
+            EXPECT_TRUE(kept == surface());
+        }
+    }
+    // Nothing changed for the computer's view: the sprites are not painted again.
+    const DisplayObject& o = gObjects[plane->displayObject];
+    SetViewPixel(&gMapView, o.centreX, o.centreY, 3);
+    DrawAllObjectsOnMap(0, 1);
+    EXPECT_EQ(MapPixel(o.centreX, o.centreY), 3);
+    // Said to have drawn on the surface, the next redraw paints them again.
+    NoteMapSurfaceDrawn();
+    DrawAllObjectsOnMap(0, 1);
+    EXPECT_NE(MapPixel(o.centreX, o.centreY), 3);
+    gPlayerState[0].computer = 0;
+    gShowUnitPlates = 1;
+}
+
 TEST_F(MapObjectsTest, FacingsNineToSixteenAreMirrorsOfEightToZero) {
     UnitSlot* plain = Stand(0, kTank, 4, 4, 4);
     UnitSlot* mirrored = Stand(0, kTank, 8, 4, 12);
