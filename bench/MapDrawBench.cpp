@@ -128,6 +128,31 @@ void BM_FullMapRedrawVsViewCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_FullMapRedrawVsViewCopy)->Unit(benchmark::kMicrosecond);
 
+// The same redraw after a change: 0 one unit in the view losing and gaining a strength point (its plate), 1 the
+// map surface drawn on (every sprite in the view's window taken off, the range shaded and outlined again, the
+// sprites saved and painted again, as every redraw did before).
+void BM_ChangedMapRedrawVsViewCopy(benchmark::State& state) {
+    if (!SetUpBattle()) {
+        state.SkipWithError("the large scenario does not load");
+        return;
+    }
+    UnitSlot* active = GetUnit(0, gActiveUnit);
+    bool picture = state.range(0) == 1;
+    RunSideBySide(
+        state, "redraw",
+        [&] {
+            if (picture)
+                NoteMapSurfaceDrawn();
+            else if (active)
+                active->strength = static_cast<int16_t>(active->strength ^ 1);
+            DrawAllObjectsOnMap(0, 1);
+            gDirty = 1;
+            benchmark::DoNotOptimize(CopyMapViewToScreen());
+        },
+        "copy", [] { BltMapView(gViewX, gViewY); });
+}
+BENCHMARK(BM_ChangedMapRedrawVsViewCopy)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 void BM_ScrollStepVsViewCopy(benchmark::State& state) {
     if (!SetUpBattle()) {
         state.SkipWithError("the large scenario does not load");

@@ -109,6 +109,9 @@ void ForgetDrawnWindow();
 // Every drawing on the map surface outside the objects' own redraw (the picture, its flags and bridges, the
 // shading, outlines and grid) says so first: the next redraw then puts the objects right instead of keeping them.
 void NoteMapSurfaceDrawn();
+// How often the map surface was said to be drawn on (or painted afresh): a rule knows by it whether what it drew
+// is still there as it left it.
+uint32_t MapSurfaceDrawCount();
 // Shows the occupants of the air (or ground) layer and hides those of the other, then redraws.
 void ShowUnitLayer(bool airOnTop);
 // The animations of a unit firing and of a unit destroyed; false (and nothing shown) without a display or a

@@ -370,7 +370,14 @@ bool SameLooks(const std::vector<ObjectLook>& a, const std::vector<ObjectLook>& 
 }
 } // namespace
 
+namespace {
+uint32_t gMapSurfaceDrawCount = 0;
+} // namespace
+
+uint32_t MapSurfaceDrawCount() { return gMapSurfaceDrawCount; }
+
 void NoteMapSurfaceDrawn() {
+    ++gMapSurfaceDrawCount;
     gLastRedraw.valid = false;
     if (gLiftOnTouch && !gLifted) {
         gLifted = true;
@@ -397,6 +404,7 @@ void RestoreAllObjectBackgrounds() {
 }
 
 void ForgetDrawnWindow() {
+    ++gMapSurfaceDrawCount;
     gDrawnWindow.valid = false;
     gLastRedraw.valid = false;
 }

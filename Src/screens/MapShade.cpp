@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 const uint8_t gHexRowSpans[kHexSpanRows][2] = {
     {15, 45}, {14, 46}, {13, 46}, {13, 47}, {12, 47}, {12, 48}, {11, 49}, {10, 49}, {10, 50}, {9, 50},
@@ -232,12 +233,58 @@ void ShadeMoveRange() {
             SetHexShade(column, row, human && !IsHexReachable(column, row) ? kShadePicture : kShadeRecoloured);
 }
 
+namespace {
+// What the range's rule last drew from: the hexes reachable, whether the viewer sees the outline, and the map
+// surface's drawing count once it was done. While all of it holds, running the rule again would take the same
+// outline off and draw it again over the same pixels, and shade no hex otherwise.
+struct ZoneDrawn {
+    bool valid = false;
+    bool viewer = false;
+    uint16_t width = 0, height = 0;
+    int32_t hexes = 0, dots = 0;
+    uint32_t drawCount = 0;
+    std::vector<uint8_t> reach;
+};
+ZoneDrawn gZoneDrawn;
+
+void ReachableHexes(std::vector<uint8_t>& reach) {
+    reach.resize(static_cast<size_t>(gGameMap.width) * gGameMap.height);
+    size_t i = 0;
+    for (int32_t row = 0; row < gGameMap.height; ++row)
+        for (int32_t column = 0; column < gGameMap.width; ++column) reach[i++] = IsHexReachable(column, row) ? 1 : 0;
+}
+
+void RememberZone(const std::vector<uint8_t>& reach, bool viewer) {
+    ZoneDrawn& z = gZoneDrawn;
+    z.valid = true;
+    z.viewer = viewer;
+    z.width = gGameMap.width;
+    z.height = gGameMap.height;
+    z.hexes = gNumOutlineHexes;
+    z.dots = gNumOutlineDots;
+    z.drawCount = MapSurfaceDrawCount();
+    z.reach = reach;
+}
+} // namespace
+
 void OutlineZoneHexes() {
+    static std::vector<uint8_t> reach;
+    ReachableHexes(reach);
+    bool viewer = ViewerIsActiveHuman();
+    ZoneDrawn& z = gZoneDrawn;
+    if (z.valid && z.drawCount == MapSurfaceDrawCount() && z.viewer == viewer && z.width == gGameMap.width &&
+        z.height == gGameMap.height && z.hexes == gNumOutlineHexes && z.dots == gNumOutlineDots && z.reach == reach) {
+        gDirty = 1;
+        return;
+    }
     EraseOutlines();
     gDirty = 1;
     ShadeMoveRange();
     ForgetOutlines();
-    if (!ViewerIsActiveHuman()) return;
+    if (!viewer) {
+        RememberZone(reach, viewer);
+        return;
+    }
     // Only a hex next to a reachable one has an edge toward it: the hexes in the 3 x 3 box around each reachable
     // hex (every neighbour of a hex lies in it) are the ones looked at, in the same order as all of them were.
     static uint8_t nearReachable[kMaxMapHeight][kMaxMapWidth];
@@ -257,6 +304,7 @@ void OutlineZoneHexes() {
             if (!candidate || IsHexReachable(column, row)) continue;
             OutlineEdgesToward(column, row, [](int32_t x, int32_t y) { return IsHexReachable(x, y); });
         }
+    RememberZone(reach, viewer);
 }
 
 void ShadeAndOutlineMap() {
