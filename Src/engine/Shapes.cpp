@@ -87,8 +87,15 @@ int16_t DefaultSlot(int32_t unitClass, bool ships) {
 
 } // namespace
 
+namespace {
+uint32_t gShapeLoads = 0;
+} // namespace
+
+uint32_t GetShapeLoadCount() { return gShapeLoads; }
+
 bool LoadShapeTable(const char* name, ShapeTable* table) {
     if (!table) return false;
+    ++gShapeLoads;
     *table = ShapeTable{};
     if (!name) return false;
     int32_t size = 0;
@@ -105,6 +112,7 @@ bool LoadShapeTable(const char* name, ShapeTable* table) {
 
 void FreeShapeTable(ShapeTable* table) {
     if (!table) return;
+    ++gShapeLoads;
     std::free(table->image);
     *table = ShapeTable{};
 }

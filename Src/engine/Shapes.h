@@ -78,6 +78,8 @@ int32_t FindShapeName(const char* stem);
 // Loads one shape file from the pack and checks it; false (and an empty table) when missing or damaged.
 bool LoadShapeTable(const char* name, ShapeTable* table);
 void FreeShapeTable(ShapeTable* table);
+// How often a shape file was loaded or freed: what was drawn from the old one is out of date once it changes.
+uint32_t GetShapeLoadCount();
 void FreeUnitShapes();
 // The loaded shape of a unit-shape slot (an equipment record's shape field); null when none.
 const ShapeTable* GetUnitShape(int32_t shapeSlot);

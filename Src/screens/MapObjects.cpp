@@ -307,6 +307,7 @@ DrawnWindow gDrawnWindow{};
 // on the surface or took a sprite off since), a redraw that would paint the same looks again has nothing to do.
 struct LastRedraw {
     bool valid;
+    uint32_t shapeLoads; // GetShapeLoadCount then: a shape file loaded since may sit at the same address
     std::vector<ObjectLook> looks;
 };
 LastRedraw gLastRedraw{};
@@ -427,6 +428,7 @@ void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
     }
     const DrawnWindow& w = gDrawnWindow;
     bool restored = skipRestore != 0;
+    if (gLastRedraw.shapeLoads != GetShapeLoadCount()) gLastRedraw.valid = false;
     if (!skipRestore && gLastRedraw.valid) {
         // The same looks as the last redraw left: the sprites stay on unless the rule touches the surface.
         LooksInWindow(w, looks);
@@ -450,6 +452,7 @@ void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
     for (const ObjectLook& look : looks)
         PaintLook(look);
     gLastRedraw.looks = looks;
+    gLastRedraw.shapeLoads = GetShapeLoadCount();
     gLastRedraw.valid = MapSurfaceHoldsObjects();
 }
 
