@@ -172,6 +172,8 @@ void StartToggleAnimation(int32_t row, int32_t frames, bool forward) {
     gToggle.time = PlatTimeMs();
 }
 
+bool IsButtonAnimating() { return gToggle.row != -1; }
+
 void AnimateButtons() {
     if (gToggle.row == -1) return;
     uint32_t now = PlatTimeMs();

@@ -34,6 +34,8 @@ void DrawCurrentButtons();
 void DrawButtonShapeAt(ShapeView* view, int32_t row, int32_t x, int32_t y);
 void StartToggleAnimation(int32_t row, int32_t frames, bool forward);
 void AnimateButtons();
+// Whether a toggle button's animation is under way (AnimateButtons steps it on the clock).
+bool IsButtonAnimating();
 void ShowButtonHelp();
 // The hover handler of a row that has no help of its own, such as a panel's picture: the help of the row the
 // pointer came from goes, as it does when the pointer leaves every row.
