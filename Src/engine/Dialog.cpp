@@ -7,6 +7,7 @@
 #include "engine/Font.h"
 #include "engine/Log.h"
 #include "engine/Main.h"
+#include "engine/Modal.h"
 #include "engine/Pointer.h"
 
 #include <algorithm>
@@ -602,6 +603,9 @@ intptr_t RunDialog(const DlgTemplate& tmpl, DlgProc proc, void* user) {
             if (PlatNoMoreInput()) {
                 Logf("RunDialog : no more input, dialog %d cancelled \n", tmpl.resource);
                 EndDialog(&w, IDCANCEL);
+            } else {
+                // Painted and shown: the dialog sleeps until the next input or one of its timers.
+                WaitWhileIdle();
             }
             continue;
         }

@@ -10,6 +10,7 @@
 #include "engine/Main.h"
 #include "engine/Modes.h"
 #include "engine/Pointer.h"
+#include "engine/Session.h"
 #include "engine/Shapes.h"
 #include "engine/Ticks.h"
 
@@ -51,6 +52,10 @@ int32_t gHelpPreviousMode = 0;
 Hotspot* gHelpListBefore = nullptr;
 HelpBoxClosedHook gHelpBoxClosed = nullptr;  // wiring made at start-up: ResetModal leaves it
 
+// Idle sleeps.
+constexpr uint32_t kBusyWaitMs = 10, kQuietWaitMs = 50;
+bool (*gOutsideMessages)() = nullptr;  // wiring made at start-up: ResetModal leaves it
+
 // Yes/no box.
 uint8_t gYesNoRunning = 0;
 
@@ -69,6 +74,16 @@ void MusicTick() { RunTick(Tick::Music); }
 // ---------------------------------------------------------------------------------------------------------------
 // The modal loop and the message pump
 // ---------------------------------------------------------------------------------------------------------------
+
+void SetOutsideMessagesProbe(bool (*probe)()) { gOutsideMessages = probe; }
+
+uint32_t IdleWaitMs() {
+    bool busy = IsButtonAnimating() || gLeftButtonDown || gRightButtonDown || gNetworkGame ||
+                gGameMode == kModeMultiplayer || (gOutsideMessages && gOutsideMessages());
+    return busy ? kBusyWaitMs : kQuietWaitMs;
+}
+
+void WaitWhileIdle() { PlatWaitForMessage(IdleWaitMs()); }
 
 LRESULT EndFromModal() {
     GameWindowProc(WM_DESTROY, 0, 0);
@@ -93,6 +108,8 @@ bool RunModalLoop(const ModalLoop& loop, int32_t* quitCode) {
                 DrawMouseCursor();
                 PresentDirtyRects(false);
             }
+            // What the pass drew is shown; the loop then sleeps until the next input or timer.
+            WaitWhileIdle();
             continue;
         }
         if (msg.message == WM_QUIT) {

@@ -35,19 +35,6 @@
 #include <cstdio>
 #include <string>
 
-namespace {
-// The longest sleep of an idle pass. Input and the platform's timers end it at once; the duties the loop times
-// itself run within this of their time: 10 ms while a button animates or is held, or messages may come from a
-// network game or the club; otherwise 50 ms (the turn clock and the background pass, due once a second).
-constexpr uint32_t kIdleWaitMs = 10, kQuietWaitMs = 50;
-
-uint32_t IdleWaitMs() {
-    bool busy = IsButtonAnimating() || gLeftButtonDown || gRightButtonDown || gNetworkGame || gClubLibraryLoaded ||
-                gGameMode == kModeMultiplayer;
-    return busy ? kIdleWaitMs : kQuietWaitMs;
-}
-} // namespace
-
 bool IsGameIdle() {
     if (gTankIsMoving || IsModalWaitRunning() || IsComputerTurnRunning() || IsWaitingForReceipt()) return false;
     if (gGameMode == kModeMap && !gNetworkGame && IsComputerPlayer(gActivePlayer) && gVictoryResult == 255)
@@ -188,7 +175,7 @@ bool MainLoopPass(int* exitCode) {
     }
     // 12. With nothing due (no input taken, no scroll, nothing moving or playing, the player to act), the loop
     // sleeps until the next input or timer instead of going round again at once; what it drew is shown first.
-    if (!tookMessage && !scrolled && gGameMode != kModeMovie && IsGameIdle()) PlatWaitForMessage(IdleWaitMs());
+    if (!tookMessage && !scrolled && gGameMode != kModeMovie && IsGameIdle()) WaitWhileIdle();
     return true;
 }
 

@@ -277,6 +277,7 @@ void ShowCampaignResultText(int32_t result) {
     while (gGameMode == kModeHelpBox) {
         PumpMessagesOnce();
         if (gGameMode == kModeHelpBox && (QuitPending() || PlatNoMoreInput())) CloseHelpBox();
+        else if (gGameMode == kModeHelpBox) WaitWhileIdle();
     }
     FreeTextPage();
 }

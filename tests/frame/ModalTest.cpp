@@ -3,6 +3,7 @@
 #include "engine/Init.h"
 #include "engine/Log.h"
 #include "engine/Main.h"
+#include "engine/Session.h"
 #include "frame/Frame.h"
 #include "sound/Sound.h"
 #include "support/SoundFiles.h"
@@ -492,6 +493,41 @@ TEST_F(PaletteTest, SystemCursorIsHiddenOnceAndShownOnlyWhenHidden) {
     HideSystemCursor();
     EXPECT_TRUE(ShowSystemCursor());
     EXPECT_FALSE(ShowSystemCursor());
+}
+
+using IdleWaitTest = ModalFixture;
+
+// The modal loops, the dialogs and the main loop sleep as long as nothing may need them sooner: a held button's
+// repeat, a button's animation, a network game's or the club's messages keep the sleep short.
+TEST_F(IdleWaitTest, TheSleepIsShortWhileSomethingMayComeOrMove) {
+    static bool outside = false;
+    SetOutsideMessagesProbe([] { return outside; });
+    struct Case {
+        const char* what;
+        std::function<void()> set;
+        uint32_t ms;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, 50},
+        {"left button held", [] { gLeftButtonDown = 1; }, 10},
+        {"right button held", [] { gRightButtonDown = 1; }, 10},
+        {"a network game", [] { gNetworkGame = 1; }, 10},
+        {"the multiplayer screen", [] { gGameMode = kModeMultiplayer; }, 10},
+        {"a button animating", [] { StartToggleAnimation(0, 3, true); }, 10},
+        {"the club open", [] { outside = true; }, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t mode = gGameMode;
+        c.set();
+        EXPECT_EQ(IdleWaitMs(), c.ms);
+        gLeftButtonDown = gRightButtonDown = 0;
+        gNetworkGame = 0;
+        gGameMode = mode;
+        outside = false;
+        ResetGui();
+    }
+    SetOutsideMessagesProbe(nullptr);
 }
 
 }  // namespace
