@@ -309,6 +309,15 @@ void SaveObjectBackground(int32_t x, int32_t y, int32_t i) {
     PlatUnlockSurface(gMapSurface);
 }
 
+bool SaveObjectBoxBackground(int32_t i) {
+    if (!IsValidObject(i) || !gObjects[i].pixels || !LockMapSurface()) return false;
+    DisplayObject& o = gObjects[i];
+    CopyObjectBackground(o.centreX - o.width / 2, o.centreY - o.height / 2, o);
+    o.flags |= kObjectBackgroundSaved;
+    PlatUnlockSurface(gMapSurface);
+    return true;
+}
+
 bool ObjectBoxMeets(const DisplayObject& o, int32_t left, int32_t top, int32_t right, int32_t bottom) {
     int32_t x = o.centreX - o.width / 2, y = o.centreY - o.height / 2;
     return x < right && x + o.width > left && y < bottom && y + o.height > top;

@@ -75,6 +75,9 @@ void SaveObjectBackgrounds();
 // The same for the objects whose box reaches into the map rectangle (right and bottom exclusive); the others keep
 // no saved pixels.
 void SaveObjectBackgroundsWithin(int32_t left, int32_t top, int32_t right, int32_t bottom);
+// One object's background under its box, marked saved; false (and not marked) when the map surface cannot be
+// locked or the object has no buffer.
+bool SaveObjectBoxBackground(int32_t objectIx);
 // Whether an object's box reaches into the map rectangle (right and bottom exclusive).
 bool ObjectBoxMeets(const DisplayObject& o, int32_t left, int32_t top, int32_t right, int32_t bottom);
 // Shows or hides a unit's object by what the viewing side has spotted.

@@ -276,21 +276,24 @@ bool LookOfObject(int32_t object, ObjectLook* look) {
     return true;
 }
 
-bool PaintLook(const ObjectLook& look) {
+// Paints a look into a view of the map surface whose window starts at (ox, oy) of the surface: the whole surface,
+// or a part of it that clips the painting.
+bool PaintLook(const ObjectLook& look, ShapeView* view, int32_t ox, int32_t oy) {
+    int32_t left = look.left - ox, top = look.top - oy, cx = look.centreX - ox, cy = look.centreY - oy;
     if (look.kind == 2) {
-        if (look.mirrored) return DrawShapeMirrored(&gMapView, look.shape, look.frame, look.left, look.top);
-        return DrawShape(&gMapView, look.shape, look.frame, look.left, look.top);
+        if (look.mirrored) return DrawShapeMirrored(view, look.shape, look.frame, left, top);
+        return DrawShape(view, look.shape, look.frame, left, top);
     }
     if (look.kind != 1) return false;
-    if (look.hex)
-        DrawShape(&gMapView, &gInterfaceShapes[kShapeHex], 0, look.centreX - kSelectionHexX,
-                  look.centreY - kSelectionHexY);
-    bool drawn = DrawFacing(&gMapView, look.shape, look.frame, look.left, look.top);
+    if (look.hex) DrawShape(view, &gInterfaceShapes[kShapeHex], 0, cx - kSelectionHexX, cy - kSelectionHexY);
+    bool drawn = DrawFacing(view, look.shape, look.frame, left, top);
     const ShapeTable* info = &gInterfaceShapes[kShapeUnitInfo];
     for (int16_t plate : look.plates)
-        if (plate >= 0) DrawShape(&gMapView, info, plate, look.centreX - kPlateX, look.centreY - kPlateY);
+        if (plate >= 0) DrawShape(view, info, plate, cx - kPlateX, cy - kPlateY);
     return drawn;
 }
+
+bool PaintLook(const ObjectLook& look) { return PaintLook(look, &gMapView, 0, 0); }
 
 // The objects stand on the map surface only around the view, which is all of the surface that is ever shown with
 // them: the window around the view's source rectangle they were drawn for. An object paints at most kPaintReach
@@ -305,10 +308,17 @@ DrawnWindow gDrawnWindow{};
 
 // What the last redraw left on the map surface, object by object in drawing order: while it holds (nothing drew
 // on the surface or took a sprite off since), a redraw that would paint the same looks again has nothing to do.
+// The box of an object in use whose background a redraw saves (it meets the window): where the saved pixels go
+// back, and with kPaintReach around it, all that painting the object may have touched.
+struct SavedBox {
+    uint16_t index;
+    int16_t left, top, width, height;
+};
 struct LastRedraw {
     bool valid;
     uint32_t shapeLoads; // GetShapeLoadCount then: a shape file loaded since may sit at the same address
     std::vector<ObjectLook> looks;
+    std::vector<SavedBox> boxes;
 };
 LastRedraw gLastRedraw{};
 // While the shading rule runs in a redraw that leaves the sprites on: the first pixel it reads or draws takes
@@ -369,6 +379,140 @@ bool MapSurfaceHoldsObjects() { return gDirectDrawReady && gMapSurface && gMapBi
 bool SameLooks(const std::vector<ObjectLook>& a, const std::vector<ObjectLook>& b) {
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0);
 }
+
+void BoxesInWindow(const DrawnWindow& w, std::vector<SavedBox>& boxes) {
+    boxes.clear();
+    for (int32_t i = 0; i < kNumDisplayObjects; ++i) {
+        const DisplayObject& o = gObjects[i];
+        if (!(o.flags & kObjectInUse) || !o.pixels || !ObjectBoxMeets(o, w.left, w.top, w.right, w.bottom)) continue;
+        boxes.push_back(SavedBox{static_cast<uint16_t>(i), static_cast<int16_t>(o.centreX - o.width / 2),
+                                 static_cast<int16_t>(o.centreY - o.height / 2), o.width, o.height});
+    }
+}
+
+// A rectangle of the map surface, right and bottom exclusive.
+struct Area {
+    int32_t left, top, right, bottom;
+    bool Meets(const Area& a) const { return left < a.right && a.left < right && top < a.bottom && a.top < bottom; }
+    void Add(const Area& a) {
+        left = std::min(left, a.left);
+        top = std::min(top, a.top);
+        right = std::max(right, a.right);
+        bottom = std::max(bottom, a.bottom);
+    }
+};
+
+Area ReachOf(const SavedBox& b) {
+    return Area{b.left - kPaintReach, b.top - kPaintReach, b.left + b.width + kPaintReach,
+                b.top + b.height + kPaintReach};
+}
+
+// At most this many separate areas, covering at most this share of the window, are redrawn in place; a change
+// beyond that redraws every object.
+constexpr size_t kMaxChangedAreas = 8;
+constexpr int64_t kMaxChangedShare = 4;
+
+// Puts back the part of an object's saved pixels that lies in an area; the object stays marked saved.
+void RestoreBackgroundWithin(const DisplayObject& o, const Area& a) {
+    if (!(o.flags & kObjectBackgroundSaved) || !o.pixels || o.savedWidth <= 0 || o.savedHeight <= 0) return;
+    Area saved{o.savedX, o.savedY, o.savedX + o.savedWidth, o.savedY + o.savedHeight};
+    if (!saved.Meets(a)) return;
+    ViewBitmap buffer{o.pixels, o.width - 1, o.height - 1};
+    ShapeView from{&buffer, 0, 0, o.savedWidth - 1, o.savedHeight - 1};
+    ShapeView to{gMapView.bitmap, a.left, a.top, a.right - 1, a.bottom - 1};
+    CopyView(&from, 0, 0, &to, o.savedX - a.left, o.savedY - a.top, -1);
+}
+
+// A redraw after a change to a few objects, with the shading left as it was: only the areas the changed objects
+// covered before or cover now are drawn again. In each, the saved pixels of every object go back as a full
+// redraw puts them back (the reverse of the drawing order), the changed objects save theirs anew, and every object
+// reaching in is painted again cut to the area, in the drawing order; outside them the surface already holds what
+// a full redraw would leave. False, having changed nothing, when the change is too large for that.
+bool RedrawChangedObjects(const DrawnWindow& w, std::vector<ObjectLook>& looks, std::vector<SavedBox>& boxes) {
+    static const ObjectLook* lookBefore[kNumDisplayObjects];
+    static const ObjectLook* lookNow[kNumDisplayObjects];
+    static const SavedBox* boxBefore[kNumDisplayObjects];
+    static const SavedBox* boxNow[kNumDisplayObjects];
+    std::fill(std::begin(lookBefore), std::end(lookBefore), nullptr);
+    std::fill(std::begin(lookNow), std::end(lookNow), nullptr);
+    std::fill(std::begin(boxBefore), std::end(boxBefore), nullptr);
+    std::fill(std::begin(boxNow), std::end(boxNow), nullptr);
+    for (const ObjectLook& l : gLastRedraw.looks) lookBefore[l.index] = &l;
+    for (const ObjectLook& l : looks) lookNow[l.index] = &l;
+    for (const SavedBox& b : gLastRedraw.boxes) boxBefore[b.index] = &b;
+    BoxesInWindow(w, boxes);
+    for (const SavedBox& b : boxes) boxNow[b.index] = &b;
+    std::vector<Area> areas;
+    std::vector<uint16_t> changed;
+    for (int32_t i = 0; i < kNumDisplayObjects; ++i) {
+        const ObjectLook *lb = lookBefore[i], *ln = lookNow[i];
+        const SavedBox *bb = boxBefore[i], *bn = boxNow[i];
+        // A painted object without a buffer has no box to bound what it painted.
+        if ((lb && !bb) || (ln && !bn)) return false;
+        bool sameLook = (!lb && !ln) || (lb && ln && std::memcmp(lb, ln, sizeof *lb) == 0);
+        bool sameBox = (!bb && !bn) || (bb && bn && std::memcmp(bb, bn, sizeof *bb) == 0);
+        if (sameLook && sameBox) continue;
+        changed.push_back(static_cast<uint16_t>(i));
+        for (const SavedBox* b : {bb, bn}) {
+            if (!b) continue;
+            Area a = ReachOf(*b);
+            // Areas that meet become one, so that each pixel is drawn again once.
+            for (bool merged = true; merged;) {
+                merged = false;
+                for (size_t k = 0; k < areas.size(); ++k)
+                    if (areas[k].Meets(a)) {
+                        a.Add(areas[k]);
+                        areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(k));
+                        merged = true;
+                        break;
+                    }
+            }
+            areas.push_back(a);
+        }
+    }
+    int64_t covered = 0;
+    for (Area& a : areas) {
+        a.left = std::max(a.left, 0);
+        a.top = std::max(a.top, 0);
+        a.right = std::min(a.right, gMapView.bitmap->lastColumn + 1);
+        a.bottom = std::min(a.bottom, gMapView.bitmap->lastRow + 1);
+        if (a.right > a.left && a.bottom > a.top)
+            covered += static_cast<int64_t>(a.right - a.left) * (a.bottom - a.top);
+    }
+    int64_t window = static_cast<int64_t>(w.right - w.left) * (w.bottom - w.top);
+    if (areas.size() > kMaxChangedAreas || covered * kMaxChangedShare > window) return false;
+    // Only the objects the last redraw saved hold saved pixels.
+    for (const Area& a : areas) {
+        if (a.right <= a.left || a.bottom <= a.top) continue;
+        for (auto b = gLastRedraw.boxes.rbegin(); b != gLastRedraw.boxes.rend(); ++b)
+            RestoreBackgroundWithin(gObjects[b->index], a);
+    }
+    // The changed objects' old pixels are back; those still in the window save what is now under their box.
+    for (uint16_t i : changed) {
+        if (boxNow[i]) {
+            if (!SaveObjectBoxBackground(i)) gObjects[i].flags &= ~kObjectBackgroundSaved;
+        } else {
+            gObjects[i].flags &= ~kObjectBackgroundSaved;
+        }
+    }
+    // The changed looks take what the saves left.
+    for (ObjectLook& l : looks) {
+        if (std::find(changed.begin(), changed.end(), l.index) == changed.end()) continue;
+        const DisplayObject& o = gObjects[l.index];
+        l.saved = (o.flags & kObjectBackgroundSaved) ? 1 : 0;
+        l.savedX = o.savedX;
+        l.savedY = o.savedY;
+        l.savedWidth = o.savedWidth;
+        l.savedHeight = o.savedHeight;
+    }
+    for (const Area& a : areas) {
+        if (a.right <= a.left || a.bottom <= a.top) continue;
+        ShapeView part{gMapView.bitmap, a.left, a.top, a.right - 1, a.bottom - 1};
+        for (const ObjectLook& l : looks)
+            if (ReachOf(*boxNow[l.index]).Meets(a)) PaintLook(l, &part, a.left, a.top);
+    }
+    return true;
+}
 } // namespace
 
 namespace {
@@ -418,6 +562,7 @@ void DrawViewObjectsWhenDue() {
 
 void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
     static std::vector<ObjectLook> looks;
+    static std::vector<SavedBox> boxes;
     // The window stays while the view is inside it; otherwise it is laid around the view anew.
     if (!ViewInsideWindow(gDrawnWindow)) {
         int32_t l, t, r, b;
@@ -430,20 +575,29 @@ void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
     bool restored = skipRestore != 0;
     if (gLastRedraw.shapeLoads != GetShapeLoadCount()) gLastRedraw.valid = false;
     if (!skipRestore && gLastRedraw.valid) {
-        // The same looks as the last redraw left: the sprites stay on unless the rule touches the surface.
+        // The sprites stay on unless the rule touches the surface: then the first pixel it reads or draws takes
+        // them all off.
         LooksInWindow(w, looks);
-        if (SameLooks(looks, gLastRedraw.looks)) {
-            gLiftOnTouch = true;
-            gLifted = false;
-            if (runShading && gShadeCallback) gShadeCallback();
-            gLiftOnTouch = false;
-            if (!gLifted) {
+        gLiftOnTouch = true;
+        gLifted = false;
+        if (runShading && gShadeCallback) gShadeCallback();
+        gLiftOnTouch = false;
+        runShading = 0;
+        if (!gLifted) {
+            // The same looks as the last redraw left: nothing to do. A few changed: only around them.
+            if (SameLooks(looks, gLastRedraw.looks)) {
                 gLastRedraw.valid = true;
                 return;
             }
-            restored = true;
-            runShading = 0;
+            if (RedrawChangedObjects(w, looks, boxes)) {
+                gLastRedraw.looks = looks;
+                gLastRedraw.boxes = boxes;
+                gLastRedraw.valid = MapSurfaceHoldsObjects();
+                return;
+            }
         }
+        // The rule ran already, with the sprites off once it touched the surface.
+        if (gLifted) restored = true;
     }
     if (!restored) RestoreAllObjectBackgrounds();
     if (runShading && gShadeCallback) gShadeCallback();
@@ -451,7 +605,9 @@ void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
     LooksInWindow(w, looks);
     for (const ObjectLook& look : looks)
         PaintLook(look);
+    BoxesInWindow(w, boxes);
     gLastRedraw.looks = looks;
+    gLastRedraw.boxes = boxes;
     gLastRedraw.shapeLoads = GetShapeLoadCount();
     gLastRedraw.valid = MapSurfaceHoldsObjects();
 }

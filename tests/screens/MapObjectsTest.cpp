@@ -129,7 +129,10 @@ TEST_F(MapObjectsTest, ARedrawLeavesWhatAFullRedrawLeavesAndNothingChangedPaints
     UnitSlot* plane = Stand(0, kFighter, 6, 5);
     UnitSlot* other = Stand(0, kInfantry, 7, 5);
     UnitSlot* enemy = Stand(1, kTank, 8, 6);
-    for (UnitSlot* u : {tank, plane, other, enemy}) {
+    // Far enough from the others that a change to them is redrawn around them alone.
+    static UnitSlot* far;
+    far = Stand(1, kInfantry, 12, 2);
+    for (UnitSlot* u : {tank, plane, other, enemy, far}) {
         u->strength = 8;
         u->flags |= kUnitMayMove | kUnitSpotted;
     }
@@ -168,6 +171,15 @@ TEST_F(MapObjectsTest, ARedrawLeavesWhatAFullRedrawLeavesAndNothingChangedPaints
                      gMoveGrid[y][x].layer[0].value = GetHexDistance(6, 5, x, y) <= 3 ? 2 : 0xFFFF;
          }},
         {"a sprite taken off", [](UnitSlot* t, UnitSlot*) { RestoreObjectBackground(t->displayObject); }},
+        {"two sprites far apart", [](UnitSlot* t, UnitSlot*) {
+             t->strength = t->strength == 5 ? 6 : 5;
+             int16_t& frame = gObjects[far->displayObject].frame;
+             frame = frame == 10 ? 2 : 10;
+         }},
+        {"a sprite leaving the window", [](UnitSlot*, UnitSlot* o) { gObjects[o->displayObject].centreX += 1200; }},
+        {"and coming back", [](UnitSlot*, UnitSlot* o) { gObjects[o->displayObject].centreX -= 1200; }},
+        {"a unit gone", [](UnitSlot*, UnitSlot*) { gObjects[far->displayObject].flags &= ~kObjectInUse; }},
+        {"and back", [](UnitSlot*, UnitSlot*) { gObjects[far->displayObject].flags |= kObjectInUse; }},
     };
     for (uint8_t computer : {0, 1}) {
         // A human sees the range's outline drawn again at each redraw; for the computer only the shading changes.
@@ -194,6 +206,15 @@ TEST_F(MapObjectsTest, ARedrawLeavesWhatAFullRedrawLeavesAndNothingChangedPaints
     // Said to have drawn on the surface, the next redraw paints them again.
     NoteMapSurfaceDrawn();
     DrawAllObjectsOnMap(0, 1);
+    EXPECT_NE(MapPixel(o.centreX, o.centreY), 3);
+    // A sprite turned: those around it are painted again, one far from it is not.
+    const DisplayObject& f = gObjects[far->displayObject];
+    SetViewPixel(&gMapView, f.centreX, f.centreY, 3);
+    SetViewPixel(&gMapView, o.centreX, o.centreY, 3);
+    int16_t& frame = gObjects[tank->displayObject].frame;
+    frame = frame == 12 ? 3 : 12;
+    DrawAllObjectsOnMap(0, 1);
+    EXPECT_EQ(MapPixel(f.centreX, f.centreY), 3);
     EXPECT_NE(MapPixel(o.centreX, o.centreY), 3);
     gPlayerState[0].computer = 0;
     gShowUnitPlates = 1;
