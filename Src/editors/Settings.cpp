@@ -680,14 +680,21 @@ void ShowDescriptionPage() {
             SetSelected(PlayerRow(p, 3 + i), false);
 }
 
+// The message of what is missing; once it is closed the screen is drawn whole again, since the box stood on its
+// background and nothing else of the screen paints there.
+void TellWhatIsMissing(int32_t text) {
+    RunYesNoBox(GetText(kTextGui, text), kYesNoMessage);
+    RedrawAll(true);
+}
+
 bool CheckScenarioReady() {
     // A new scenario has no map until one is chosen, whatever picture the last game left.
     if (gCurrentMap == -1 || !gScenario.mapFile[0]) {
-        RunYesNoBox(GetText(kTextGui, kTextNoMap), kYesNoMessage);
+        TellWhatIsMissing(kTextNoMap);
         return false;
     }
     if (gScenario.title < 0 || !GetText(kTextScenario, gScenario.title)[0]) {
-        RunYesNoBox(GetText(kTextGui, kTextNoTitle), kYesNoMessage);
+        TellWhatIsMissing(kTextNoTitle);
         return false;
     }
     return true;

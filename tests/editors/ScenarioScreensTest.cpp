@@ -177,10 +177,13 @@ TEST_F(SettingsTest, ClearingACountryRemovesItsUnitsAndHexes) {
 }
 
 TEST_F(SettingsTest, TheMapScreenWantsAMapAndATitle) {
-    // No map: interface text 350, and the screen stays.
+    // No map: interface text 350, and the screen stays, drawn again where the message stood.
+    const int boxX = 320, boxY = 100;  // inside the message box, on the screen's bare background
+    const uint8_t before = FrontPixel(boxX, boxY);
     Run(ClickOn(Row(kSetRowContinue)) + "click 320 240\nwait 50", 400);
     EXPECT_EQ(gGameMode, kModeScenarioSettings);
     EXPECT_STREQ(gYesNoText, GetText(kTextGui, 350));
+    EXPECT_EQ(FrontPixel(boxX, boxY), before);
     // A map chosen from the list, still no title: text 351.
     Run(ClickOn(Row(kSetRowMapList)), 300);
     ASSERT_EQ(gGameMode, kModeLoadMap);
