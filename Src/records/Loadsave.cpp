@@ -96,9 +96,10 @@ void MakeBuildTag(uint8_t* out) {
     t.tm_mon = m ? static_cast<int>((m - kMonths) / 3) : 0;
     t.tm_mday = std::atoi(date + 4);
     t.tm_year = std::atoi(date + 7) - 1900;
-    t.tm_hour = std::atoi(__TIME__);
-    t.tm_min = std::atoi(__TIME__ + 3);
-    t.tm_sec = std::atoi(__TIME__ + 6);
+    const char* time = __TIME__; // "hh:mm:ss"
+    t.tm_hour = std::atoi(time);
+    t.tm_min = std::atoi(time + 3);
+    t.tm_sec = std::atoi(time + 6);
     t.tm_isdst = -1;
     std::mktime(&t);
     char text[32];

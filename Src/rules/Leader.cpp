@@ -13,7 +13,7 @@
 Leader gLeaders[4][kLeadersPerPlayer];
 
 namespace {
-constexpr int32_t kNationGermany = 8, kNationUsa = 10, kNationRussia = 20, kNationUk = 23;
+constexpr int32_t kNationUsa = 10, kNationRussia = 20, kNationUk = 23;
 
 bool ValidPlayer(int32_t p) { return p >= 0 && p < kNumPlayers; }
 

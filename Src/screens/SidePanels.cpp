@@ -35,7 +35,7 @@ namespace {
 constexpr int32_t kPieceTop = 0, kPieceLeft = 1, kPieceRight = 2, kPieceBottom = 3, kPieceInfo = 4, kPieceSound = 5,
                   kPieceChat = 7, kPieceDeploy = 13;
 constexpr int32_t kChatPanelLeft = 40, kDeployPanelX = 467;
-constexpr int32_t kPanelWidth = 35, kChatPanelHeight = 105;
+constexpr int32_t kChatPanelHeight = 105;
 constexpr int32_t kSideSteps[] = {0, 8, 16, 24, 32, 35};
 constexpr int32_t kChatStepSize = 8;
 
