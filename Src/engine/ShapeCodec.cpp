@@ -90,10 +90,17 @@ bool WalkFrame(const uint8_t* image, size_t size, int32_t frame, ShapeFrameImage
     const uint8_t* hdr = image + at;
     int32_t left = GetI32LE(hdr + 8), top = GetI32LE(hdr + 12), right = GetI32LE(hdr + 16), bottom = GetI32LE(hdr + 20);
     if (out) *out = ShapeFrameImage{};
+    // Every corner within range, an empty frame's too: the drawing and the size queries add and subtract them.
+    constexpr int32_t kLimit = kShapeMaxFrameSide * 4;
+    for (int32_t v : {left, top, right, bottom}) {
+        if (v < -kLimit || v > kLimit) {
+            *why = "frame rectangle out of range";
+            return false;
+        }
+    }
     if (right < left || bottom < top) return true; // an empty frame has no rows
     int64_t w = static_cast<int64_t>(right) - left + 1, h = static_cast<int64_t>(bottom) - top + 1;
-    if (w > kShapeMaxFrameSide || h > kShapeMaxFrameSide || left < -kShapeMaxFrameSide * 4 ||
-        top < -kShapeMaxFrameSide * 4 || left > kShapeMaxFrameSide * 4 || top > kShapeMaxFrameSide * 4) {
+    if (w > kShapeMaxFrameSide || h > kShapeMaxFrameSide) {
         *why = "frame rectangle out of range";
         return false;
     }

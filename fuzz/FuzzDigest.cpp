@@ -1,0 +1,346 @@
+#include "FuzzDigest.h"
+
+#include "engine/ByteIO.h"
+#include "engine/Draw.h"
+#include "engine/Font.h"
+#include "engine/Init.h"
+#include "engine/Main.h"
+#include "engine/Object.h"
+#include "engine/Random.h"
+#include "engine/Shapes.h"
+#include "engine/Text.h"
+#include "net/comm.h"
+#include "platform/Platform.h"
+#include "records/Campaign.h"
+#include "records/Loadsave.h"
+#include "records/Replay.h"
+#include "rules/Equip.h"
+#include "rules/Leader.h"
+#include "rules/Move.h"
+#include "rules/Phase.h"
+#include "rules/Scenario.h"
+#include "rules/Unit.h"
+#include "rules/Victory.h"
+#include "rules/Weather.h"
+#include "screens/Start.h"
+
+#include <cstring>
+
+namespace {
+
+// A fast hash of bytes, eight at a time; left out of the sanitizers' checks, since it runs over every table
+// after every input.
+#if defined(__clang__)
+#define TARVEK2_UNCHECKED __attribute__((no_sanitize("address", "undefined")))
+#else
+#define TARVEK2_UNCHECKED
+#endif
+TARVEK2_UNCHECKED uint64_t HashBytes(uint64_t h, const uint8_t* p, size_t n) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t v;
+        std::memcpy(&v, p + i, 8);
+        h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 32;
+    }
+    for (; i < n; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
+    return h;
+}
+
+// One part: its bytes go through a buffer kept from part to part and end as a hash and a length.
+class Part {
+  public:
+    explicit Part(const char* name) : name_(name) { Buffer().clear(); }
+    Part& U8(uint8_t v) {
+        Buffer().push_back(v);
+        return *this;
+    }
+    Part& U16(uint16_t v) { return U8(static_cast<uint8_t>(v)).U8(static_cast<uint8_t>(v >> 8)); }
+    Part& U32(uint32_t v) { return U16(static_cast<uint16_t>(v)).U16(static_cast<uint16_t>(v >> 16)); }
+    Part& Raw(const void* p, size_t n) {
+        const uint8_t* b = static_cast<const uint8_t*>(p);
+        Buffer().insert(Buffer().end(), b, b + n);
+        return *this;
+    }
+    Part& Text(const char* s) {
+        if (!s) return U8(0xFF);
+        return Raw(s, std::strlen(s) + 1);
+    }
+    Part& Hash(uint64_t h) { return Raw(&h, sizeof h); }
+    GameDigestPart Done() {
+        const std::vector<uint8_t>& b = Buffer();
+        return GameDigestPart{name_, HashBytes(0xCBF29CE484222325ull, b.data(), b.size()), b.size()};
+    }
+
+  private:
+    static std::vector<uint8_t>& Buffer() {
+        static std::vector<uint8_t> buffer;
+        if (buffer.capacity() < (1u << 18)) buffer.reserve(1u << 18);
+        return buffer;
+    }
+    const char* name_;
+};
+
+// The map picture is hashed again only when its pixels differ from the last ones hashed.
+uint64_t MapPictureHash() {
+    static std::vector<uint8_t> last;
+    static uint64_t lastHash = 0;
+    uint8_t* px = nullptr;
+    int32_t pitch = 0;
+    if (!gMapSurface || PlatLockSurface(gMapSurface, &px, &pitch) != DD_OK) return 0;
+    size_t size = static_cast<size_t>(pitch) * static_cast<size_t>(PlatSurfaceHeight(gMapSurface));
+    if (last.size() != size || std::memcmp(last.data(), px, size) != 0) {
+        last.assign(px, px + size);
+        lastHash = HashBytes(0x84222325CBF29CE4ull, px, size);
+    }
+    PlatUnlockSurface(gMapSurface);
+    return lastHash;
+}
+
+// A loaded shape file by its directory and frame headers, which its loader checked to lie inside the file.
+uint64_t HashShapes(const ShapeTable& t) {
+    if (!t.image) return 0;
+    uint64_t h = HashBytes(0xCBF29CE484222325ull, t.image, 8 + 8 * static_cast<size_t>(t.frameCount));
+    for (int32_t f = 0; f < t.frameCount; ++f)
+        h = HashBytes(h, t.image + GetU32LE(t.image + 8 + 8 * static_cast<size_t>(f)), 24);
+    return h;
+}
+
+void AddTable(Part& part, int32_t table) {
+    for (int32_t i = 0; i < kTextTableSlots; ++i) part.Text(gTextTables[table].slots[i]);
+}
+
+} // namespace
+
+bool GameDigest::operator==(const GameDigest& other) const {
+    if (parts.size() != other.parts.size()) return false;
+    for (size_t i = 0; i < parts.size(); ++i)
+        if (parts[i].name != other.parts[i].name || parts[i].hash != other.parts[i].hash ||
+            parts[i].size != other.parts[i].size)
+            return false;
+    return true;
+}
+
+const GameDigestPart* GameDigest::Find(const std::string& name) const {
+    for (const GameDigestPart& p : parts)
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+GameDigest TakeGameDigest(DigestScope scope) {
+    GameDigest d;
+    {
+        Part p("scenario strings");
+        AddTable(p, kTextScenario);
+        d.parts.push_back(p.Done());
+    }
+    {
+        Part p("unit names");
+        AddTable(p, kTextUnitNames);
+        d.parts.push_back(p.Done());
+    }
+    {
+        Part p("interface texts");
+        AddTable(p, kTextGui);
+        AddTable(p, kTextNames);
+        AddTable(p, kTextMisc);
+        p.Raw(gScenarioDescription, sizeof gScenarioDescription);
+        d.parts.push_back(p.Done());
+    }
+    {
+        Part p("equipment names");
+        p.U16(static_cast<uint16_t>(gNumEquipNames));
+        for (const char* name : gEquipNames) p.Text(name);
+        d.parts.push_back(p.Done());
+    }
+    {
+        Part p("unit shapes");
+        p.U32(static_cast<uint32_t>(gNumShapeNames));
+        for (int32_t i = 0; i < gNumShapeNames; ++i)
+            p.Text(gShapeNames[i]).Hash(HashShapes(gUnitShapes[i])).U32(static_cast<uint32_t>(gUnitShapes[i].frameCount));
+        p.U16(static_cast<uint16_t>(gBridgeShapeSlot)).U16(static_cast<uint16_t>(gDefaultShapeTbd));
+        p.U16(static_cast<uint16_t>(gDefaultShapeGp20)).U16(static_cast<uint16_t>(gDefaultShapeI30));
+        p.U16(static_cast<uint16_t>(gDefaultShapeGen20));
+        d.parts.push_back(p.Done());
+    }
+    {
+        Part p("interface resources");
+        for (const ShapeTable& t : gInterfaceShapes) p.Hash(HashShapes(t)).U32(static_cast<uint32_t>(t.frameCount));
+        if (gFont.data) p.Raw(gFont.data, gFont.size);
+        p.U32(static_cast<uint32_t>(gFont.height)).U32(static_cast<uint32_t>(gFont.glyphCount));
+        p.Raw(gNormalPalette, sizeof gNormalPalette).Raw(gDarkPalette, sizeof gDarkPalette);
+        d.parts.push_back(p.Done());
+    }
+    {
+        Part p("settings");
+        uint8_t b[kSettingsSize];
+        EncodeInterfaceSettings(b);
+        p.Raw(b, sizeof b);
+        d.parts.push_back(p.Done());
+    }
+    if (scope == DigestScope::kResources) return d;
+    {
+        Part p("units");
+        uint8_t b[kUnitSlotSize];
+        for (const auto& row : gUnits)
+            for (const UnitSlot& u : row) {
+                WriteUnitSlot(u, b);
+                p.Raw(b, sizeof b);
+            }
+        d.parts.push_back(p.Done());
+    }
+    {
+        Part p("scenario");
+        std::vector<uint8_t> b(kScenarioHeaderSize);
+        WriteScenarioHeader(gScenario, b.data());
+        p.Raw(b.data(), b.size()).Text(gScenarioPath).U8(gScenarioLoadedFlag);
+        d.parts.push_back(p.Done());
+    }
+    {
+        Part p("map");
+        std::vector<uint8_t> b(kGameMapSize);
+        WriteGameMap(gGameMap, b.data());
+        p.Raw(b.data(), b.size()).U16(static_cast<uint16_t>(gCurrentMap)).U16(static_cast<uint16_t>(gMapRow));
+        d.parts.push_back(p.Done());
+    }
+    {
+        Part p("bridges");
+        p.Raw(gBridgeDemolished, sizeof gBridgeDemolished);
+        for (const BridgeSite& s : gBridgeSites[gMapRow >= 0 && gMapRow < kNumBridgeRows ? gMapRow : 0])
+            p.U16(static_cast<uint16_t>(s.hexX)).U16(static_cast<uint16_t>(s.hexY));
+        p.U32(static_cast<uint32_t>(gBridgeShapes.frameCount)).Hash(HashShapes(gBridgeShapes));
+        d.parts.push_back(p.Done());
+    }
+    {
+        Part p("players");
+        uint8_t b[kPlayerStateSize];
+        for (const PlayerState& s : gPlayerState) {
+            WritePlayerState(s, b);
+            p.Raw(b, sizeof b);
+        }
+        p.U16(static_cast<uint16_t>(gActivePlayer)).U16(static_cast<uint16_t>(gActiveUnit)).U16(gTurn);
+        for (uint16_t v : gPrestige) p.U16(v);
+        for (int32_t v : gPrestigePercent) p.U32(static_cast<uint32_t>(v));
+        p.U8(gViewSide).U8(static_cast<uint8_t>(gLocalPlayer)).U8(gPreparationPhase).U8(gFirstTurn);
+        p.U8(gVictoryResult).U8(gWinnerSide).U8(gForcedWinner).U8(gForcedResult);
+        p.U8(gNetworkGame).U8(gMaxPlayers).U16(gTimeLimit).U8(gEmailGame);
+        d.parts.push_back(p.Done());
+    }
+    {
+        Part p("weather");
+        p.U32(static_cast<uint32_t>(gWeather)).U32(static_cast<uint32_t>(gPrecipitationKind));
+        p.U16(static_cast<uint16_t>(gWeatherTurnsLeft)).U8(gGroundCondition);
+        d.parts.push_back(p.Done());
+    }
+    {
+        Part p("leaders");
+        uint8_t b[kLeaderSize];
+        for (const auto& row : gLeaders)
+            for (const Leader& l : row) {
+                WriteLeader(l, b);
+                p.Raw(b, sizeof b);
+            }
+        d.parts.push_back(p.Done());
+    }
+    {
+        Part p("campaign");
+        uint8_t b[kDossierRecordSize];
+        for (const DossierRecord& r : gDossier) {
+            WriteDossierRecord(r, b);
+            p.Raw(b, sizeof b);
+        }
+        std::vector<uint8_t> state(kCampaignStateSize);
+        WriteCampaignStateRecord(gCampaignState, state.data());
+        p.Raw(state.data(), state.size()).U8(gInCampaign).U16(static_cast<uint16_t>(gCampaignIx));
+        d.parts.push_back(p.Done());
+    }
+    {
+        Part p("e-mail addresses");
+        p.Raw(gEmailAddresses, sizeof gEmailAddresses);
+        d.parts.push_back(p.Done());
+    }
+    {
+        Part p("victory hexes and airfields");
+        for (int side = 0; side < 2; ++side) {
+            p.U16(gNumVictoryHexes[side]);
+            for (int i = 0; i < gNumVictoryHexes[side] && i < kMaxVictoryHexes; ++i) {
+                const VictoryHex& v = gVictoryHexes[side][i];
+                p.U16(static_cast<uint16_t>(v.x)).U16(static_cast<uint16_t>(v.y)).U8(v.levels);
+            }
+        }
+        p.U16(gNumAirfields);
+        for (int i = 0; i < gNumAirfields && i < kMaxAirfields; ++i) {
+            const Airfield& a = gAirfields[i];
+            p.U16(static_cast<uint16_t>(a.x)).U16(static_cast<uint16_t>(a.y));
+            p.U16(static_cast<uint16_t>(a.servingX)).U16(static_cast<uint16_t>(a.servingY));
+        }
+        d.parts.push_back(p.Done());
+    }
+    {
+        Part p("move undo");
+        uint8_t b[kMoveUndoSize];
+        WriteMoveUndo(gMoveUndo, b);
+        p.Raw(b, sizeof b);
+        d.parts.push_back(p.Done());
+    }
+    {
+        Part p("display objects");
+        for (const DisplayObject& o : gObjects) {
+            p.U32(o.flags).U16(static_cast<uint16_t>(o.centreX)).U16(static_cast<uint16_t>(o.centreY));
+            p.U16(static_cast<uint16_t>(o.shapeSlot)).U16(static_cast<uint16_t>(o.frame));
+            p.U16(static_cast<uint16_t>(o.player)).U16(static_cast<uint16_t>(o.unitSlot));
+        }
+        for (int16_t m : gMovingObjects) p.U16(static_cast<uint16_t>(m));
+        d.parts.push_back(p.Done());
+    }
+    {
+        Part p("equipment");
+        uint8_t b[kEquipRecordSize];
+        for (const EquipRecord& r : gEquipTable) {
+            WriteEquipRecord(r, b);
+            p.Raw(b, sizeof b);
+        }
+        for (const EquipRecord& r : gEquipTableCopy) {
+            WriteEquipRecord(r, b);
+            p.Raw(b, sizeof b);
+        }
+        p.U16(gNumEquip).U8(gEquipDirty);
+        for (int16_t v : gAirTransportByNation) p.U16(static_cast<uint16_t>(v));
+        for (int16_t v : gSeaTransportByNation) p.U16(static_cast<uint16_t>(v));
+        d.parts.push_back(p.Done());
+    }
+    {
+        Part p("dice");
+        RandomState s = SaveRandomState();
+        p.U32(s.state).U32(static_cast<uint32_t>(s.seed));
+        d.parts.push_back(p.Done());
+    }
+    {
+        Part p("replay");
+        p.U8(gRecording).Text(gReplayFileName).U8(gReplayHFile != nullptr).U8(gReplayRunning);
+        p.U16(static_cast<uint16_t>(gReplayBufferIx)).U16(static_cast<uint16_t>(gReplayTurn));
+        p.Raw(gSaveDescription, sizeof gSaveDescription);
+        d.parts.push_back(p.Done());
+    }
+    {
+        Part p("map view");
+        p.U16(static_cast<uint16_t>(gViewX)).U16(static_cast<uint16_t>(gViewY));
+        d.parts.push_back(p.Done());
+    }
+    {
+        Part p("map picture");
+        p.Hash(MapPictureHash());
+        d.parts.push_back(p.Done());
+    }
+    return d;
+}
+
+std::string DescribeDigestDifference(const GameDigest& before, const GameDigest& after) {
+    std::string out;
+    for (const GameDigestPart& a : before.parts) {
+        const GameDigestPart* b = after.Find(a.name);
+        if (b && a.hash == b->hash && a.size == b->size) continue;
+        out += (out.empty() ? "" : ", ") + a.name;
+    }
+    return out;
+}

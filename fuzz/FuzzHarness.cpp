@@ -1,0 +1,435 @@
+// The harness every fuzz target runs in: the registry of targets, the base game they run over, putting it back
+// after each input, and the helpers the entry functions and seed writers share.
+#include "FuzzDigest.h"
+#include "FuzzTarget.h"
+
+#include "ai/Ai.h"
+#include "engine/ByteIO.h"
+#include "engine/Draw.h"
+#include "engine/Font.h"
+#include "engine/Gamefile.h"
+#include "engine/Init.h"
+#include "engine/Main.h"
+#include "engine/Modes.h"
+#include "engine/Object.h"
+#include "engine/Random.h"
+#include "engine/Shapes.h"
+#include "engine/Text.h"
+#include "net/comm.h"
+#include "platform/Platform.h"
+#include "records/Loadsave.h"
+#include "records/Message.h"
+#include "records/Replay.h"
+#include "rules/Equip.h"
+#include "rules/Move.h"
+#include "rules/Phase.h"
+#include "rules/Scenario.h"
+#include "rules/ScenarioList.h"
+#include "rules/Unit.h"
+#include "rules/Victory.h"
+#include "screens/Start.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <strings.h>
+#include <unistd.h>
+
+#ifndef TARVEK2_FUZZ_DATA
+#define TARVEK2_FUZZ_DATA ""
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<FuzzTarget>& Registry() {
+    static std::vector<FuzzTarget> targets;
+    return targets;
+}
+
+// The scenario the base game plays, and the seed of its dice.
+constexpr const char* kBaseScenario = "crossing.scn";
+constexpr int32_t kBaseSeed = 1944;
+// Player turns of the recorded game the seeds are made from.
+constexpr int kRecordedPlayerTurns = 6;
+
+struct BaseGame {
+    bool started = false;
+    std::string demo, data;
+    std::vector<uint8_t> save;     // the base game's saved game, no replay tail
+    std::vector<uint8_t> replay;   // its live replay
+    std::vector<uint8_t> settings; // its "tv2.int"
+    RandomState dice{};
+    char replayFileName[kReplayFileNameSize] = {};
+    char scenarioPath[kPathSize] = {};
+    uint8_t scenarioLoadedFlag = 0;
+    GameDigest digest;    // the whole game
+    GameDigest resources; // its resources alone
+};
+BaseGame gBase;
+bool gFuzzPackOpen = false;
+bool gWholeDigestAlways = false;
+std::string gPendingStateChange;
+
+[[noreturn]] void ExitHook(int status) {
+    std::fprintf(stderr, "fuzz: the game ended the process with status %d\n", status);
+    std::abort();
+}
+
+void RemoveDataCopy() {
+    std::error_code ec;
+    if (!gBase.data.empty()) fs::remove_all(gBase.data, ec);
+}
+
+std::string Slash(std::string folder) {
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+}
+
+[[noreturn]] void HarnessFailure(const std::string& what) {
+    std::fprintf(stderr, "fuzz: %s\n", what.c_str());
+    std::abort();
+}
+
+std::string ProgramFile(const char* name) { return gBase.data + name; }
+
+// Start-up's steps for what the game runs on, as the program's start-up makes them.
+void StartUp() {
+    if (CreateDisplaySurfaces() != DD_OK) HarnessFailure("no display surfaces");
+    for (auto& m : gMovingObjects) m = -1;
+    if (!LoadEquipmentFile(ProgramFile("equip97.eqp").c_str())) HarnessFailure("no equipment file");
+    if (!InitVFX() || !InitPalette() || !LoadFont() || !LoadInterfaceShapes()) HarnessFailure("no interface");
+    gWorkBuffer = static_cast<uint8_t*>(std::malloc(640 * 480));
+    if (!gWorkBuffer) HarnessFailure("no work buffer");
+    std::memset(gWorkBuffer, 255, 640 * 480);
+    if (!InitMemoryPool(kMemoryPoolSize)) HarnessFailure("no memory pool");
+    InitGlobalText();
+    ClearPlayerTable();
+    ClearUnitTable();
+    LoadInterfaceSettings();
+    BuildScenarioList(0);
+}
+
+void ReopenGamePack() {
+    if (!OpenPack(ProgramFile("tarvek2.dat").c_str(), 10)) HarnessFailure("the game's pack cannot be opened again");
+    gFuzzPackOpen = false;
+}
+
+// Puts the base game back, part by part as the digest shows them changed (a part the digest does not hold counts
+// as unchanged); all of it for an empty digest.
+void RestoreBaseGame(const GameDigest& now) {
+    auto changed = [&](const char* part) {
+        if (now.parts.empty()) return true;
+        const GameDigestPart* a = now.Find(part);
+        const GameDigestPart* b = gBase.digest.Find(part);
+        return a && (!b || a->hash != b->hash || a->size != b->size);
+    };
+    if (gFuzzPackOpen) ReopenGamePack();
+    // Replays still open are closed without giving the game back: the saved game below does that.
+    if (gReplayHFile) {
+        std::fclose(gReplayHFile);
+        gReplayHFile = nullptr;
+    }
+    gReplayRunning = 0;
+    bool reloadEquipment = changed("equipment") || changed("equipment names") || changed("unit shapes");
+    if (changed("interface resources")) {
+        gPaletteLoaded = 0;
+        if (!InitPalette() || !LoadFont()) HarnessFailure("the palette or the font cannot be loaded again");
+        FreeShapes(); // the equipment names go with them
+        if (!LoadInterfaceShapes()) HarnessFailure("the interface shapes cannot be loaded again");
+        reloadEquipment = true;
+    }
+    if (reloadEquipment) {
+        if (!LoadEquipmentFile(ProgramFile("equip97.eqp").c_str()))
+            HarnessFailure("the equipment cannot be loaded again");
+        LoadUnitShapes();
+    }
+    if (changed("interface texts")) {
+        InitGlobalText();
+        std::memset(gScenarioDescription, 0, sizeof gScenarioDescription);
+    }
+    if (changed("settings")) {
+        WriteFuzzFile(ProgramFile("tv2.int"), gBase.settings);
+        LoadInterfaceSettings();
+    }
+    // The rest of the game comes back with its saved game.
+    bool gameChanged = now.parts.empty() || changed("scenario strings") || changed("unit names");
+    for (const GameDigestPart& part : now.parts)
+        gameChanged = gameChanged || (gBase.resources.Find(part.name) == nullptr && changed(part.name.c_str()));
+    if (!gameChanged) return;
+    gNetworkGame = 0;
+    gEmailGame = 0;
+    gVictoryResult = kResultUndecided;
+    gForcedWinner = 255;
+    gForcedResult = 0;
+    if (!LoadGameBytes(gBase.save.data(), gBase.save.size(), false, false, nullptr))
+        HarnessFailure("the base game's saved game cannot be loaded again");
+    RestoreRandomState(gBase.dice);
+    std::memcpy(gReplayFileName, gBase.replayFileName, sizeof gReplayFileName);
+    std::memcpy(gScenarioPath, gBase.scenarioPath, sizeof gScenarioPath);
+    gScenarioLoadedFlag = gBase.scenarioLoadedFlag;
+    gRecording = 1;
+    gReplayBufferIx = 0;
+    gReplayTurn = 0;
+    gReplayStopRequest = 0;
+    gReplayRecordsPlayed = 0;
+    gGameMode = kModeMap;
+    WriteFuzzFile(gReplayFileName, gBase.replay);
+    PlatClearMessages();
+}
+
+} // namespace
+
+bool RegisterFuzzTarget(const FuzzTarget& target) {
+    Registry().push_back(target);
+    return true;
+}
+
+const std::vector<FuzzTarget>& FuzzTargets() { return Registry(); }
+
+const FuzzTarget* FindFuzzTarget(const std::string& name) {
+    for (const FuzzTarget& t : Registry())
+        if (name == t.name) return &t;
+    return nullptr;
+}
+
+void StartFuzzGame() {
+    if (gBase.started) return;
+    gBase.started = true;
+    setenv("TARVEK2_LOG", "0", 0); // a million inputs must not fill the player's log
+
+    const char* env = std::getenv("TARVEK2_FUZZ_DATA");
+    gBase.demo = Slash(env && *env ? env : TARVEK2_FUZZ_DATA);
+    if (gBase.demo == "/" || !fs::exists(gBase.demo + "tarvek2.dat"))
+        HarnessFailure("no demo data in '" + gBase.demo + "' (TARVEK2_FUZZ_DATA names the folder)");
+    std::string tmp = (fs::temp_directory_path() / "tarvek2-fuzz-XXXXXX").string();
+    std::vector<char> name(tmp.begin(), tmp.end());
+    name.push_back(0);
+    if (!::mkdtemp(name.data())) HarnessFailure("no temporary folder");
+    gBase.data = Slash(name.data());
+    std::error_code ec;
+    fs::copy(gBase.demo, gBase.data, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    if (ec) HarnessFailure("the demo data cannot be copied: " + ec.message());
+    std::atexit(RemoveDataCopy);
+
+    PlatInitBackend(PlatBackend::Null);
+    PlatSetVirtualClock(true);
+    PlatSetExitHook(ExitHook);
+    PlatSetProgramFolder(gBase.data);
+    if (!SetupDataFolders()) HarnessFailure("no data folders");
+    ReopenGamePack();
+    StartUp();
+
+    // The game in progress: the small scenario, the computer on its second side, the first turn begun.
+    SetRandomSeed(kBaseSeed, __LINE__, __FILE__);
+    char path[kPathSize];
+    MakeScenarioPath(kBaseScenario, path);
+    if (!LoadScenario(path, false, true)) HarnessFailure("the base scenario cannot be loaded");
+    for (int32_t p = 1; p < kNumPlayers; ++p) gPlayerState[p].computer = gPlayerState[p].inGame;
+    gGameMode = kModeMap;
+    gAiShowActions = 0;
+    StartGame(1);
+    NewReplay();
+    if (!gRecording) HarnessFailure("the base game records no replay");
+    if (!BuildSavedGame(false, false, false, gBase.save)) HarnessFailure("the base game cannot be saved");
+    gBase.replay = ReadFuzzFile(gReplayFileName);
+    gBase.settings = ReadFuzzFile(ProgramFile("tv2.int"));
+    gBase.dice = SaveRandomState();
+    std::memcpy(gBase.replayFileName, gReplayFileName, sizeof gBase.replayFileName);
+    std::memcpy(gBase.scenarioPath, gScenarioPath, sizeof gBase.scenarioPath);
+    gBase.scenarioLoadedFlag = gScenarioLoadedFlag;
+    // The base is the game as its saved game gives it back, so that every restore reaches it exactly.
+    RestoreBaseGame(GameDigest{});
+    gBase.digest = TakeGameDigest();
+    gBase.resources = TakeGameDigest(DigestScope::kResources);
+    RestoreBaseGame(GameDigest{});
+    GameDigest again = TakeGameDigest();
+    if (again != gBase.digest)
+        HarnessFailure("the base game does not come back the same: " + DescribeDigestDifference(gBase.digest, again));
+}
+
+const std::string& FuzzDataFolder() {
+    StartFuzzGame();
+    return gBase.data;
+}
+
+const std::string& FuzzDemoFolder() {
+    StartFuzzGame();
+    return gBase.demo;
+}
+
+void ReportFuzzStateChange(const std::string& what) {
+    if (gPendingStateChange.empty()) gPendingStateChange = what;
+}
+
+void CheckWholeGameAfterEveryInput(bool on) { gWholeDigestAlways = on; }
+
+FuzzResult RunFuzzInput(const FuzzTarget& target, const uint8_t* data, size_t size) {
+    StartFuzzGame();
+    gPendingStateChange.clear();
+    FuzzResult r;
+    r.outcome = target.entry(data, size);
+    // A reader of start-up's resources changes only them; the whole game is looked at for the others.
+    DigestScope scope = target.rule == FuzzStateRule::kNone && !gWholeDigestAlways ? DigestScope::kResources
+                                                                                    : DigestScope::kWholeGame;
+    const GameDigest& base = scope == DigestScope::kResources ? gBase.resources : gBase.digest;
+    GameDigest after = TakeGameDigest(scope);
+    bool applies = target.rule == FuzzStateRule::kAlwaysKeepsState ||
+                   (target.rule == FuzzStateRule::kRefusalKeepsState && r.outcome == FuzzOutcome::kRefused);
+    r.stateChange = gPendingStateChange;
+    if (applies && r.stateChange.empty() && after != base) r.stateChange = DescribeDigestDifference(base, after);
+    if (gFuzzPackOpen || after != base) {
+        RestoreBaseGame(after);
+        GameDigest restored = TakeGameDigest(scope);
+        if (restored != base)
+            HarnessFailure("the base game was not put back: " + DescribeDigestDifference(base, restored));
+    }
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Inputs of several files
+
+std::vector<std::vector<uint8_t>> SplitFuzzInput(const uint8_t* data, size_t size, size_t parts) {
+    std::vector<std::vector<uint8_t>> out;
+    ByteReader r(data, size);
+    for (size_t i = 0; i + 1 < parts; ++i) {
+        size_t n = r.U32();
+        n = std::min(n, r.Remaining());
+        out.emplace_back(r.Ok() ? r.Current() : nullptr, r.Ok() ? r.Current() + n : nullptr);
+        r.Skip(n);
+    }
+    size_t rest = r.Remaining();
+    out.emplace_back(r.Ok() ? r.Current() : nullptr, r.Ok() ? r.Current() + rest : nullptr);
+    return out;
+}
+
+std::vector<uint8_t> JoinFuzzInput(const std::vector<std::vector<uint8_t>>& parts) {
+    ByteWriter w;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i + 1 < parts.size()) w.U32(static_cast<uint32_t>(parts[i].size()));
+        w.Bytes(parts[i].data(), parts[i].size());
+    }
+    return std::move(w.Data());
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Packs
+
+std::vector<uint8_t> BuildPackImage(std::vector<FuzzPackFile> files) {
+    std::sort(files.begin(), files.end(),
+              [](const FuzzPackFile& a, const FuzzPackFile& b) { return strcasecmp(a.name.c_str(), b.name.c_str()) < 0; });
+    size_t count = files.size() + 1;
+    ByteWriter w;
+    w.U32(static_cast<uint32_t>(count));
+    uint32_t offset = static_cast<uint32_t>(4 + 17 * count);
+    for (size_t i = 0; i < count; ++i) {
+        w.U32(offset);
+        char name[13] = {};
+        if (i < files.size()) {
+            std::snprintf(name, sizeof name, "%s", files[i].name.c_str());
+            offset += static_cast<uint32_t>(files[i].bytes.size());
+        }
+        w.Bytes(name, sizeof name);
+    }
+    for (const FuzzPackFile& f : files) w.Bytes(f.bytes.data(), f.bytes.size());
+    return std::move(w.Data());
+}
+
+bool OpenFuzzPack(const std::vector<FuzzPackFile>& files) {
+    StartFuzzGame();
+    std::vector<uint8_t> image = BuildPackImage(files);
+    gFuzzPackOpen = true;
+    return OpenPackImage(image.data(), image.size(), 10);
+}
+
+std::vector<uint8_t> DemoPackFile(const std::string& name) {
+    std::vector<uint8_t> pack = ReadFuzzFile(FuzzDemoFolder() + "tarvek2.dat");
+    ByteReader r(pack);
+    int32_t count = r.I32();
+    for (int32_t i = 0; r.Ok() && i + 1 < count; ++i) {
+        const uint8_t* e = pack.data() + 4 + 17 * static_cast<size_t>(i);
+        if (strncasecmp(reinterpret_cast<const char*>(e + 4), name.c_str(), 13) != 0) continue;
+        uint32_t from = GetU32LE(e), to = GetU32LE(e + 17);
+        if (from > to || to > pack.size()) return {};
+        return std::vector<uint8_t>(pack.begin() + from, pack.begin() + to);
+    }
+    return {};
+}
+
+std::vector<std::string> DemoPackNames() {
+    std::vector<uint8_t> pack = ReadFuzzFile(FuzzDemoFolder() + "tarvek2.dat");
+    std::vector<std::string> names;
+    if (pack.size() < 4) return names;
+    int32_t count = GetI32LE(pack.data());
+    for (int32_t i = 0; i + 1 < count && 4 + 17 * static_cast<size_t>(i + 1) <= pack.size(); ++i)
+        names.emplace_back(reinterpret_cast<const char*>(pack.data() + 4 + 17 * static_cast<size_t>(i) + 4),
+                           strnlen(reinterpret_cast<const char*>(pack.data() + 4 + 17 * static_cast<size_t>(i) + 4), 13));
+    return names;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Files
+
+bool WriteFuzzFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+std::vector<uint8_t> ReadFuzzFile(const std::string& path) {
+    std::vector<uint8_t> out;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return out;
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+    std::fclose(f);
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// A recorded game
+
+const RecordedFuzzGame& RecordFuzzGame() {
+    static RecordedFuzzGame rec;
+    static bool recorded = false;
+    if (recorded) return rec;
+    recorded = true;
+    StartFuzzGame();
+    for (int32_t p = 0; p < kNumPlayers; ++p) gPlayerState[p].computer = gPlayerState[p].inGame;
+    for (int turn = 0; turn < kRecordedPlayerTurns && gVictoryResult == kResultUndecided; ++turn) {
+        PlayComputerTurn(gActivePlayer);
+        if (gVictoryResult != kResultUndecided) break;
+        if (NextPlayer(0) == -1 && !NewTurn(1, 0)) break;
+        FlushReplayBuffer();
+        std::vector<uint8_t> save;
+        if (BuildSavedGame(false, false, true, save)) rec.saves.push_back(std::move(save));
+    }
+    FlushReplayBuffer();
+    rec.replay = ReadFuzzFile(gReplayFileName);
+    // The records between the snapshots.
+    size_t at = 0;
+    while (at + kReplayHeaderSize <= rec.replay.size()) {
+        int16_t type = GetI16LE(rec.replay.data() + at);
+        int16_t length = GetI16LE(rec.replay.data() + at + 2);
+        if (type < 0 || length < 0 || at + kReplayHeaderSize + length > rec.replay.size()) break;
+        at += kReplayHeaderSize;
+        if ((type == kMsgStart || type == kMsgEndOfTurn) && length == 0) {
+            size_t n = MeasureSavedGame(rec.replay.data() + at, rec.replay.size() - at, false, false);
+            if (n == 0) break;
+            at += n;
+            if (type == kMsgStart) continue;
+        }
+        RecordedFuzzMessage m{type, {}};
+        m.payload.assign(rec.replay.begin() + static_cast<long>(at), rec.replay.begin() + static_cast<long>(at + length));
+        rec.messages.push_back(std::move(m));
+        at += static_cast<size_t>(length);
+    }
+    RestoreBaseGame(GameDigest{});
+    return rec;
+}

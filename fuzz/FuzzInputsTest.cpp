@@ -1,0 +1,102 @@
+// Every fuzz target's inputs in the normal test run, through the same entry functions the fuzz programs use: the
+// regression inputs the targets once found (each must now run through cleanly), and a sample of the seed corpus
+// with damaged copies of it, over which a refused file of each kind must leave the game's state digest as it was.
+#include "FuzzTarget.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> TargetNames() {
+    std::vector<std::string> names;
+    for (const FuzzTarget& t : FuzzTargets()) names.push_back(t.name);
+    return names;
+}
+
+std::vector<fs::path> FilesIn(const fs::path& folder) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return files;
+    for (const auto& e : fs::directory_iterator(folder, ec))
+        if (e.is_regular_file() && e.path().filename().string()[0] != '.') files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The damaged copies of a seed: cut short at a few places, and bytes changed at places that depend only on the
+// seed's size, so that the sample is the same on every run.
+std::vector<std::vector<uint8_t>> DamagedCopies(const std::vector<uint8_t>& seed) {
+    std::vector<std::vector<uint8_t>> out;
+    for (size_t cut : {seed.size() / 3, seed.size() / 2, seed.size() - std::min<size_t>(seed.size(), 7)})
+        if (cut < seed.size()) out.emplace_back(seed.begin(), seed.begin() + static_cast<long>(cut));
+    uint32_t x = static_cast<uint32_t>(seed.size()) * 2654435761u + 1u;
+    for (int copy = 0; copy < 3 && !seed.empty(); ++copy) {
+        std::vector<uint8_t> d = seed;
+        for (int i = 0; i < 4; ++i) {
+            x = x * 1103515245u + 12345u;
+            d[(x >> 8) % d.size()] ^= static_cast<uint8_t>(0x80 >> (x & 7)) | 1;
+        }
+        out.push_back(std::move(d));
+    }
+    return out;
+}
+
+class FuzzInputs : public ::testing::TestWithParam<std::string> {
+  protected:
+    void SetUp() override { CheckWholeGameAfterEveryInput(true); }
+    const FuzzTarget& Target() const { return *FindFuzzTarget(GetParam()); }
+};
+
+TEST(FuzzInputFolders, EveryRegressionFolderNamesATarget) {
+    std::vector<std::string> names = TargetNames();
+    for (const auto& e : fs::directory_iterator(TARVEK2_FUZZ_REGRESSIONS)) {
+        if (!e.is_directory()) continue;
+        std::string name = e.path().filename().string();
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name << " is not a fuzz target";
+    }
+}
+
+TEST_P(FuzzInputs, RegressionInputsRunCleanly) {
+    for (const fs::path& file : FilesIn(fs::path(TARVEK2_FUZZ_REGRESSIONS) / GetParam())) {
+        SCOPED_TRACE(file.filename().string());
+        std::vector<uint8_t> bytes = ReadFuzzFile(file.string());
+        FuzzResult r = RunFuzzInput(Target(), bytes.data(), bytes.size());
+        EXPECT_EQ(r.stateChange, "");
+    }
+}
+
+TEST_P(FuzzInputs, RefusedInputsLeaveTheGameAsItWas) {
+    const FuzzTarget& target = Target();
+    std::vector<fs::path> seeds = FilesIn(fs::path(TARVEK2_FUZZ_SEEDS) / GetParam());
+    ASSERT_FALSE(seeds.empty()) << "no seed corpus for " << GetParam();
+    // Every seed is a file of the kind as the game writes it; a sample of them, with their damaged copies.
+    size_t step = std::max<size_t>(1, seeds.size() / 8);
+    int accepted = 0, refused = 0;
+    for (size_t i = 0; i < seeds.size(); i += step) {
+        std::vector<uint8_t> seed = ReadFuzzFile(seeds[i].string());
+        std::vector<std::vector<uint8_t>> inputs = DamagedCopies(seed);
+        inputs.insert(inputs.begin(), seed);
+        for (size_t k = 0; k < inputs.size(); ++k) {
+            SCOPED_TRACE(seeds[i].filename().string() + (k ? " damaged copy " + std::to_string(k) : ""));
+            FuzzResult r = RunFuzzInput(target, inputs[k].data(), inputs[k].size());
+            (r.outcome == FuzzOutcome::kAccepted ? accepted : refused)++;
+            EXPECT_EQ(r.stateChange, "");
+        }
+    }
+    EXPECT_GT(accepted, 0) << "no input of the sample was accepted";
+    if (target.rule != FuzzStateRule::kNone) {
+        EXPECT_GT(refused, 0) << "no input of the sample was refused";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, FuzzInputs, ::testing::ValuesIn(TargetNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+} // namespace

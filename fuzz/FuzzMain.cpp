@@ -1,0 +1,34 @@
+// The libFuzzer entry of a target program: the harness and exactly one target file are linked into it.
+#include "FuzzTarget.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const FuzzTarget& TheTarget() {
+    const std::vector<FuzzTarget>& targets = FuzzTargets();
+    if (targets.size() != 1) {
+        std::fprintf(stderr, "fuzz: a target program holds %zu targets, not one\n", targets.size());
+        std::abort();
+    }
+    return targets[0];
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    TheTarget();
+    StartFuzzGame();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzResult r = RunFuzzInput(TheTarget(), data, size);
+    if (!r.stateChange.empty()) {
+        std::fprintf(stderr, "fuzz: %s input changed the game: %s\n",
+                     r.outcome == FuzzOutcome::kRefused ? "a refused" : "an", r.stateChange.c_str());
+        std::abort();
+    }
+    return 0;
+}
