@@ -164,11 +164,19 @@ GameDigest TakeGameDigest(DigestScope scope) {
         d.parts.push_back(p.Done());
     }
     {
-        Part p("interface resources");
+        Part p("interface shapes");
         for (const ShapeTable& t : gInterfaceShapes) p.Hash(HashShapes(t)).U32(static_cast<uint32_t>(t.frameCount));
+        d.parts.push_back(p.Done());
+    }
+    {
+        Part p("font");
         if (gFont.data) p.Raw(gFont.data, gFont.size);
         p.U32(static_cast<uint32_t>(gFont.height)).U32(static_cast<uint32_t>(gFont.glyphCount));
-        p.Raw(gNormalPalette, sizeof gNormalPalette).Raw(gDarkPalette, sizeof gDarkPalette);
+        d.parts.push_back(p.Done());
+    }
+    {
+        Part p("palette");
+        p.Raw(gNormalPalette, sizeof gNormalPalette).Raw(gDarkPalette, sizeof gDarkPalette).U8(gPaletteLoaded);
         d.parts.push_back(p.Done());
     }
     {
@@ -285,7 +293,12 @@ GameDigest TakeGameDigest(DigestScope scope) {
     }
     {
         Part p("display objects");
+        // A free object keeps what its last user left in it.
         for (const DisplayObject& o : gObjects) {
+            if (!(o.flags & kObjectInUse)) {
+                p.U8(0);
+                continue;
+            }
             p.U32(o.flags).U16(static_cast<uint16_t>(o.centreX)).U16(static_cast<uint16_t>(o.centreY));
             p.U16(static_cast<uint16_t>(o.shapeSlot)).U16(static_cast<uint16_t>(o.frame));
             p.U16(static_cast<uint16_t>(o.player)).U16(static_cast<uint16_t>(o.unitSlot));

@@ -68,6 +68,7 @@ struct BaseGame {
     uint8_t scenarioLoadedFlag = 0;
     GameDigest digest;    // the whole game
     GameDigest resources; // its resources alone
+    std::vector<std::pair<int32_t, std::string>> strings, names; // text tables 5 and 1, slot by slot
 };
 BaseGame gBase;
 bool gFuzzPackOpen = false;
@@ -113,6 +114,25 @@ void StartUp() {
     BuildScenarioList(0);
 }
 
+std::vector<std::pair<int32_t, std::string>> CopyTable(int32_t table) {
+    std::vector<std::pair<int32_t, std::string>> out;
+    for (int32_t i = 0; i < kTextTableSlots; ++i)
+        if (const char* t = gTextTables[table].slots[i]) out.emplace_back(i, t);
+    return out;
+}
+
+// A table as the copy holds it; the unit names keep their 21-byte slots.
+void InstallTable(int32_t table, const std::vector<std::pair<int32_t, std::string>>& copy) {
+    FreeTextTable(table);
+    for (const auto& [slot, text] : copy) {
+        size_t size = std::max(text.size() + 1, table == kTextUnitNames ? size_t{kUnitNameSlotSize + 1} : size_t{0});
+        char* p = static_cast<char*>(std::calloc(size, 1));
+        if (!p) HarnessFailure("no memory for a text");
+        std::memcpy(p, text.data(), text.size());
+        gTextTables[table].slots[slot] = p;
+    }
+}
+
 void ReopenGamePack() {
     if (!OpenPack(ProgramFile("tarvek2.dat").c_str(), 10)) HarnessFailure("the game's pack cannot be opened again");
     gFuzzPackOpen = false;
@@ -134,10 +154,13 @@ void RestoreBaseGame(const GameDigest& now) {
         gReplayHFile = nullptr;
     }
     gReplayRunning = 0;
-    bool reloadEquipment = changed("equipment") || changed("equipment names") || changed("unit shapes");
-    if (changed("interface resources")) {
+    bool reloadEquipment = changed("equipment") || changed("unit shapes");
+    if (changed("palette")) {
         gPaletteLoaded = 0;
-        if (!InitPalette() || !LoadFont()) HarnessFailure("the palette or the font cannot be loaded again");
+        if (!InitPalette()) HarnessFailure("the palette cannot be loaded again");
+    }
+    if (changed("font") && !LoadFont()) HarnessFailure("the font cannot be loaded again");
+    if (changed("interface shapes")) {
         FreeShapes(); // the equipment names go with them
         if (!LoadInterfaceShapes()) HarnessFailure("the interface shapes cannot be loaded again");
         reloadEquipment = true;
@@ -146,20 +169,28 @@ void RestoreBaseGame(const GameDigest& now) {
         if (!LoadEquipmentFile(ProgramFile("equip97.eqp").c_str()))
             HarnessFailure("the equipment cannot be loaded again");
         LoadUnitShapes();
+    } else if (changed("equipment names")) {
+        LoadEquipmentText(ProgramFile("equip97.txt").c_str());
     }
+    bool strings = changed("scenario strings"), names = changed("unit names");
     if (changed("interface texts")) {
-        InitGlobalText();
+        InitGlobalText(); // all tables
         std::memset(gScenarioDescription, 0, sizeof gScenarioDescription);
+        strings = names = true;
     }
     if (changed("settings")) {
         WriteFuzzFile(ProgramFile("tv2.int"), gBase.settings);
         LoadInterfaceSettings();
     }
     // The rest of the game comes back with its saved game.
-    bool gameChanged = now.parts.empty() || changed("scenario strings") || changed("unit names");
+    bool gameChanged = now.parts.empty();
     for (const GameDigestPart& part : now.parts)
         gameChanged = gameChanged || (gBase.resources.Find(part.name) == nullptr && changed(part.name.c_str()));
-    if (!gameChanged) return;
+    if (!gameChanged) {
+        if (strings) InstallTable(kTextScenario, gBase.strings);
+        if (names) InstallTable(kTextUnitNames, gBase.names);
+        return;
+    }
     gNetworkGame = 0;
     gEmailGame = 0;
     gVictoryResult = kResultUndecided;
@@ -218,6 +249,7 @@ void StartFuzzGame() {
     PlatInitBackend(PlatBackend::Null);
     PlatSetVirtualClock(true);
     PlatSetExitHook(ExitHook);
+    PlatSetWindowProc(MainWndProc); // the waits of animations end through the window's messages
     PlatSetProgramFolder(gBase.data);
     if (!SetupDataFolders()) HarnessFailure("no data folders");
     ReopenGamePack();
@@ -243,6 +275,8 @@ void StartFuzzGame() {
     gBase.scenarioLoadedFlag = gScenarioLoadedFlag;
     // The base is the game as its saved game gives it back, so that every restore reaches it exactly.
     RestoreBaseGame(GameDigest{});
+    gBase.strings = CopyTable(kTextScenario);
+    gBase.names = CopyTable(kTextUnitNames);
     gBase.digest = TakeGameDigest();
     gBase.resources = TakeGameDigest(DigestScope::kResources);
     RestoreBaseGame(GameDigest{});
@@ -273,7 +307,7 @@ FuzzResult RunFuzzInput(const FuzzTarget& target, const uint8_t* data, size_t si
     FuzzResult r;
     r.outcome = target.entry(data, size);
     // A reader of start-up's resources changes only them; the whole game is looked at for the others.
-    DigestScope scope = target.rule == FuzzStateRule::kNone && !gWholeDigestAlways ? DigestScope::kResources
+    DigestScope scope = target.rule == FuzzStateRule::kReplacesResources && !gWholeDigestAlways ? DigestScope::kResources
                                                                                     : DigestScope::kWholeGame;
     const GameDigest& base = scope == DigestScope::kResources ? gBase.resources : gBase.digest;
     GameDigest after = TakeGameDigest(scope);
@@ -339,11 +373,15 @@ std::vector<uint8_t> BuildPackImage(std::vector<FuzzPackFile> files) {
     return std::move(w.Data());
 }
 
-bool OpenFuzzPack(const std::vector<FuzzPackFile>& files) {
+bool OpenFuzzPackImage(const uint8_t* data, size_t size) {
     StartFuzzGame();
-    std::vector<uint8_t> image = BuildPackImage(files);
     gFuzzPackOpen = true;
-    return OpenPackImage(image.data(), image.size(), 10);
+    return OpenPackImage(data, size, 10);
+}
+
+bool OpenFuzzPack(const std::vector<FuzzPackFile>& files) {
+    std::vector<uint8_t> image = BuildPackImage(files);
+    return OpenFuzzPackImage(image.data(), image.size());
 }
 
 std::vector<uint8_t> DemoPackFile(const std::string& name) {

@@ -91,7 +91,7 @@ TEST_P(FuzzInputs, RefusedInputsLeaveTheGameAsItWas) {
         }
     }
     EXPECT_GT(accepted, 0) << "no input of the sample was accepted";
-    if (target.rule != FuzzStateRule::kNone) {
+    if (target.rule == FuzzStateRule::kRefusalKeepsState) {
         EXPECT_GT(refused, 0) << "no input of the sample was refused";
     }
 }

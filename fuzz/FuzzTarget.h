@@ -19,7 +19,8 @@ enum class FuzzOutcome { kAccepted, kRefused };
 
 // What the harness checks after an input, by the game's state digest taken before and after it.
 enum class FuzzStateRule {
-    kNone,              // the reader replaces start-up resources by design (the pack, fonts, the palette)
+    kReplacesResources, // the reader replaces what start-up loads (the pack, fonts, texts): nothing to check
+    kChangesTheGame,    // the input changes the game whatever it holds: nothing to check
     kRefusalKeepsState, // a refused input leaves the game byte for byte as it was
     kAlwaysKeepsState,  // the game is given back whatever the input did (a replay's playback)
 };
@@ -83,6 +84,8 @@ struct FuzzPackFile {
 std::vector<uint8_t> BuildPackImage(std::vector<FuzzPackFile> files);
 // Opens a pack of the given files in place of the game's own; the game's own is opened again by the harness.
 bool OpenFuzzPack(const std::vector<FuzzPackFile>& files);
+// Opens a pack image as it stands (the input of the pack's own target).
+bool OpenFuzzPackImage(const uint8_t* data, size_t size);
 // A file of the game's own pack, empty when it has none of that name.
 std::vector<uint8_t> DemoPackFile(const std::string& name);
 // The names of the files in the game's own pack.

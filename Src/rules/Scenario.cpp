@@ -9,6 +9,7 @@
 #include "engine/Object.h"
 #include "engine/Pointer.h"
 #include "engine/Session.h"
+#include "engine/Shapes.h"
 #include "engine/Text.h"
 #include "platform/Platform.h"
 #include "rules/CampaignState.h"
@@ -115,19 +116,6 @@ bool MakeMapFilePath(const char* name, bool fromScenarioFolder, char* path) {
     return true;
 }
 
-// The size of one frame of a shape image, checked against the image.
-bool ShapeFrameSize(const uint8_t* image, size_t size, int32_t frame, int32_t& w, int32_t& h) {
-    size_t entry = 8 + 8 * static_cast<size_t>(frame);
-    if (frame < 0 || entry + 8 > size) return false;
-    size_t header = GetU32LE(image + entry);
-    if (header + 24 > size) return false;
-    int32_t left = GetI32LE(image + header + 8), top = GetI32LE(image + header + 12);
-    int32_t right = GetI32LE(image + header + 16), bottom = GetI32LE(image + header + 20);
-    w = right - left + 1;
-    h = bottom - top + 1;
-    return true;
-}
-
 void FreeBridgeShapes() {
     std::free(gBridgeShapes.image);
     gBridgeShapes = ShapeTable{};
@@ -139,31 +127,23 @@ void LoadBridgeSites() {
     if (gBridgeSites[gMapRow][0].x < 0) return;
     char name[16];
     MakeBridgeShapeName(gGameMap.number, name, sizeof name);
-    int32_t size = 0;
-    uint8_t* image = LoadPackedFile(name, &size, nullptr, 4u << 20);
-    if (!image || size < 8) {
-        std::free(image);
+    // Checked as every shape file is, so that a damaged frame is refused here and never drawn.
+    if (!LoadShapeTable(name, &gBridgeShapes)) {
         Logf("error loading map object shape %d \n", gGameMap.number);
         return;
     }
-    int32_t frames = GetI32LE(image + 4);
-    if (frames < 0) frames = 0;
-    if (frames > kBridgeSitesPerMap) frames = kBridgeSitesPerMap;
-    int32_t valid = 0;
+    int32_t frames = gBridgeShapes.frameCount < kBridgeSitesPerMap ? gBridgeShapes.frameCount : kBridgeSitesPerMap;
     for (int32_t i = 0; i < frames; ++i) {
-        int32_t w = 0, h = 0;
-        if (!ShapeFrameSize(image, static_cast<size_t>(size), i, w, h)) break;
         BridgeSite& s = gBridgeSites[gMapRow][i];
-        valid = i + 1;
         if (s.x < 0) continue;
+        int32_t box = GetShapeFrameBoxSize(gBridgeShapes.image, i);
+        int32_t w = box >> 16, h = box & 0xFFFF;
         int16_t hx = -1, hy = -1;
         if (PixelToHex(s.x + w / 2, s.y + h / 2, hx, hy)) {
             s.hexX = hx;
             s.hexY = hy;
         }
     }
-    gBridgeShapes.image = image;
-    gBridgeShapes.frameCount = valid;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
