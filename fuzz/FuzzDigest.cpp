@@ -15,6 +15,7 @@
 #include "records/Loadsave.h"
 #include "records/Replay.h"
 #include "rules/Equip.h"
+#include "rules/Hex.h"
 #include "rules/Leader.h"
 #include "rules/Move.h"
 #include "rules/Phase.h"
@@ -24,6 +25,7 @@
 #include "rules/Weather.h"
 #include "screens/Start.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -81,19 +83,26 @@ class Part {
     const char* name_;
 };
 
-// The map picture is hashed again only when its pixels differ from the last ones hashed.
+// The map picture: the assembled picture's part of the map surface (the rest is never shown, and a smaller
+// picture leaves the surface's old pixels there). Hashed again only when the pixels differ from the last ones.
 uint64_t MapPictureHash() {
     static std::vector<uint8_t> last;
     static uint64_t lastHash = 0;
     uint8_t* px = nullptr;
     int32_t pitch = 0;
     if (!gMapSurface || PlatLockSurface(gMapSurface, &px, &pitch) != DD_OK) return 0;
-    size_t size = static_cast<size_t>(pitch) * static_cast<size_t>(PlatSurfaceHeight(gMapSurface));
-    if (last.size() != size || std::memcmp(last.data(), px, size) != 0) {
-        last.assign(px, px + size);
-        lastHash = HashBytes(0x84222325CBF29CE4ull, px, size);
-    }
+    int32_t width = std::clamp<int32_t>(gMapPixelWidth, 0, PlatSurfaceWidth(gMapSurface));
+    int32_t height = std::clamp<int32_t>(gMapPixelHeight, 0, PlatSurfaceHeight(gMapSurface));
+    std::vector<uint8_t> now(static_cast<size_t>(width) * static_cast<size_t>(height) + 8);
+    for (int32_t y = 0; y < height; ++y)
+        std::memcpy(now.data() + static_cast<size_t>(y) * width, px + static_cast<size_t>(y) * pitch, width);
+    PutU32LE(now.data() + now.size() - 8, static_cast<uint32_t>(width));
+    PutU32LE(now.data() + now.size() - 4, static_cast<uint32_t>(height));
     PlatUnlockSurface(gMapSurface);
+    if (now != last) {
+        lastHash = HashBytes(0x84222325CBF29CE4ull, now.data(), now.size());
+        last = std::move(now);
+    }
     return lastHash;
 }
 
@@ -192,6 +201,11 @@ GameDigest TakeGameDigest(DigestScope scope) {
         uint8_t b[kUnitSlotSize];
         for (const auto& row : gUnits)
             for (const UnitSlot& u : row) {
+                // A free slot keeps whatever its last unit left in it; no saved game holds that.
+                if (u.state == kUnitStateFree) {
+                    p.U8(0);
+                    continue;
+                }
                 WriteUnitSlot(u, b);
                 p.Raw(b, sizeof b);
             }
@@ -231,7 +245,7 @@ GameDigest TakeGameDigest(DigestScope scope) {
         for (int32_t v : gPrestigePercent) p.U32(static_cast<uint32_t>(v));
         p.U8(gViewSide).U8(static_cast<uint8_t>(gLocalPlayer)).U8(gPreparationPhase).U8(gFirstTurn);
         p.U8(gVictoryResult).U8(gWinnerSide).U8(gForcedWinner).U8(gForcedResult);
-        p.U8(gNetworkGame).U8(gMaxPlayers).U16(gTimeLimit).U8(gEmailGame);
+        p.U8(gNetworkGame).U8(gMaxPlayers).U16(gTimeLimit).U8(gEmailGame).U8(gFogOfWar);
         d.parts.push_back(p.Done());
     }
     {

@@ -20,13 +20,17 @@
 #include "records/Loadsave.h"
 #include "records/Message.h"
 #include "records/Replay.h"
+#include "rules/Combat.h"
 #include "rules/Equip.h"
+#include "rules/Hex.h"
 #include "rules/Move.h"
 #include "rules/Phase.h"
 #include "rules/Scenario.h"
 #include "rules/ScenarioList.h"
+#include "rules/Spotting.h"
 #include "rules/Unit.h"
 #include "rules/Victory.h"
+#include "screens/MapDraw.h"
 #include "screens/Start.h"
 
 #include <algorithm>
@@ -69,6 +73,10 @@ struct BaseGame {
     GameDigest digest;    // the whole game
     GameDigest resources; // its resources alone
     std::vector<std::pair<int32_t, std::string>> strings, names; // text tables 5 and 1, slot by slot
+    // What a saved game does not hold.
+    uint8_t firstTurn = 0, victoryResult = 0, winnerSide = 0, forcedWinner = 0, forcedResult = 0, maxPlayers = 0;
+    uint16_t timeLimit = 0;
+    char email[kNumEmailAddresses][kEmailAddressSize] = {};
 };
 BaseGame gBase;
 bool gFuzzPackOpen = false;
@@ -193,11 +201,23 @@ void RestoreBaseGame(const GameDigest& now) {
     }
     gNetworkGame = 0;
     gEmailGame = 0;
-    gVictoryResult = kResultUndecided;
-    gForcedWinner = 255;
-    gForcedResult = 0;
+    gFirstTurn = gBase.firstTurn;
+    gVictoryResult = gBase.victoryResult;
+    gWinnerSide = gBase.winnerSide;
+    gForcedWinner = gBase.forcedWinner;
+    gForcedResult = gBase.forcedResult;
+    gMaxPlayers = gBase.maxPlayers;
+    gTimeLimit = gBase.timeLimit;
+    std::memcpy(gEmailAddresses, gBase.email, sizeof gEmailAddresses);
+    gFogOfWar = 1;
     if (!LoadGameBytes(gBase.save.data(), gBase.save.size(), false, false, nullptr))
         HarnessFailure("the base game's saved game cannot be loaded again");
+    // As the game goes on after loading a game.
+    if (gActivePlayer >= 0) InitSpotting(gActivePlayer);
+    DrawAllObjectsOnMap(1, 0);
+    // As the game goes on after loading a game.
+    if (gActivePlayer >= 0) InitSpotting(gActivePlayer);
+    DrawAllObjectsOnMap(1, 0);
     RestoreRandomState(gBase.dice);
     std::memcpy(gReplayFileName, gBase.replayFileName, sizeof gReplayFileName);
     std::memcpy(gScenarioPath, gBase.scenarioPath, sizeof gScenarioPath);
@@ -273,6 +293,14 @@ void StartFuzzGame() {
     std::memcpy(gBase.replayFileName, gReplayFileName, sizeof gBase.replayFileName);
     std::memcpy(gBase.scenarioPath, gScenarioPath, sizeof gBase.scenarioPath);
     gBase.scenarioLoadedFlag = gScenarioLoadedFlag;
+    gBase.firstTurn = gFirstTurn;
+    gBase.victoryResult = gVictoryResult;
+    gBase.winnerSide = gWinnerSide;
+    gBase.forcedWinner = gForcedWinner;
+    gBase.forcedResult = gForcedResult;
+    gBase.maxPlayers = gMaxPlayers;
+    gBase.timeLimit = gTimeLimit;
+    std::memcpy(gBase.email, gEmailAddresses, sizeof gBase.email);
     // The base is the game as its saved game gives it back, so that every restore reaches it exactly.
     RestoreBaseGame(GameDigest{});
     gBase.strings = CopyTable(kTextScenario);
@@ -301,6 +329,11 @@ void ReportFuzzStateChange(const std::string& what) {
 
 void CheckWholeGameAfterEveryInput(bool on) { gWholeDigestAlways = on; }
 
+void RestoreFuzzGame() {
+    StartFuzzGame();
+    RestoreBaseGame(TakeGameDigest());
+}
+
 FuzzResult RunFuzzInput(const FuzzTarget& target, const uint8_t* data, size_t size) {
     StartFuzzGame();
     gPendingStateChange.clear();
@@ -322,6 +355,29 @@ FuzzResult RunFuzzInput(const FuzzTarget& target, const uint8_t* data, size_t si
             HarnessFailure("the base game was not put back: " + DescribeDigestDifference(base, restored));
     }
     return r;
+}
+
+void UseLoadedGame() {
+    for (int32_t p = 0; p < kNumPlayers; ++p)
+        if (IsPlayerInGame(p)) InitSpotting(p);
+    int32_t player = gActivePlayer >= 0 && gActivePlayer < kNumPlayers ? gActivePlayer : 0;
+    bool forecast = false;
+    for (UnitSlot& u : gUnits[player]) {
+        if (u.state != kUnitStateOnMap) continue;
+        ComputeMoveRange(&u, 255, 255);
+        for (int32_t e = 0; e < kNumPlayers && !forecast; ++e) {
+            if (e == player || !IsPlayerInGame(e) || gPlayerState[e].side == gPlayerState[player].side) continue;
+            for (UnitSlot& t : gUnits[e]) {
+                if (t.state != kUnitStateOnMap) continue;
+                int32_t range = GetHexDistance(u.x, u.y, t.x, t.y);
+                if (!CanUnitEngage(&u, &t, range, true, false, false)) continue;
+                AttackUnit(&u, &t, range, false, true, false, false);
+                forecast = true;
+                break;
+            }
+        }
+    }
+    DrawAllObjectsOnMap(0, 1);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -439,7 +495,7 @@ const RecordedFuzzGame& RecordFuzzGame() {
     if (recorded) return rec;
     recorded = true;
     StartFuzzGame();
-    for (int32_t p = 0; p < kNumPlayers; ++p) gPlayerState[p].computer = gPlayerState[p].inGame;
+    // The computer plays the human player's turns too.
     for (int turn = 0; turn < kRecordedPlayerTurns && gVictoryResult == kResultUndecided; ++turn) {
         PlayComputerTurn(gActivePlayer);
         if (gVictoryResult != kResultUndecided) break;

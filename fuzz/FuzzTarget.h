@@ -55,6 +55,8 @@ struct FuzzResult {
 };
 // Starts the base game when needed, runs the input and checks the target's rule; the base game is put back.
 FuzzResult RunFuzzInput(const FuzzTarget& target, const uint8_t* data, size_t size);
+// Puts the base game back after a seed writer changed it.
+void RestoreFuzzGame();
 // Looks at the whole game after every input, also for the readers of start-up's resources (the tests do).
 void CheckWholeGameAfterEveryInput(bool on);
 // For an entry that checks the rule on steps of its own (one message of several): what the step changed.
@@ -90,6 +92,11 @@ bool OpenFuzzPackImage(const uint8_t* data, size_t size);
 std::vector<uint8_t> DemoPackFile(const std::string& name);
 // The names of the files in the game's own pack.
 std::vector<std::string> DemoPackNames();
+
+// What the game does next with a game it has just loaded, so that loaded data is used as play uses it: each
+// side's sight, the movement range of every unit of the player to move, a combat forecast for the first pair
+// that can engage, and the units drawn on the map.
+void UseLoadedGame();
 
 bool WriteFuzzFile(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> ReadFuzzFile(const std::string& path);

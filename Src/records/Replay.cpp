@@ -11,10 +11,12 @@
 #include "engine/Main.h"
 #include "engine/Modal.h"
 #include "engine/Modes.h"
+#include "engine/Random.h"
 #include "platform/Platform.h"
 #include "records/Campaign.h"
 #include "records/Loadsave.h"
 #include "records/Play.h"
+#include "rules/Hex.h"
 #include "rules/Message.h"
 #include "rules/Outbox.h"
 #include "rules/Phase.h"
@@ -35,6 +37,11 @@ int32_t gReplayRecordsPlayed = 0;
 
 namespace {
 uint8_t gReplayPayload[1008];
+// What the game had when a playback began and its saved game does not hold: the dice (the playback rolls the
+// recorded ones, and the game must go on with its own) and the fog of war (a replay of the computer against
+// itself switches it off).
+RandomState gDiceBeforePlayback{};
+uint8_t gFogBeforePlayback = 1;
 constexpr size_t kMaxReplayFileSize = 256u << 20;
 
 void WriteHeader(uint8_t* out, int32_t type, int32_t length) {
@@ -262,6 +269,8 @@ bool StartReplayPlayback(const char* path) {
     char save[kPathSize];
     MakeReplayPath(kReplaySaveName, save);
     if (!SaveGameToFile(save, gInCampaign != 0, gEmailGame != 0, false)) return false;
+    gDiceBeforePlayback = SaveRandomState();
+    gFogBeforePlayback = gFogOfWar;
     gReplayHFile = path ? OpenFileForRead(path) : nullptr;
     if (!gReplayHFile) return false;
     RefillBuffer();
@@ -287,6 +296,8 @@ void ReplayClose() {
     char save[kPathSize];
     MakeReplayPath(kReplaySaveName, save);
     if (!LoadGameFromFile(save, gEmailGame != 0, false)) Logf("could not restore %s \n", save);
+    RestoreRandomState(gDiceBeforePlayback);
+    gFogOfWar = gFogBeforePlayback;
     if (gActivePlayer >= 0) InitSpotting(gActivePlayer);
     View().drawAllObjects(1, 0);
     RedrawAll(true);

@@ -160,10 +160,12 @@ void SetUpMainScreen() {
     FollowView();
 }
 
-// A human player whose reinforcements arrived this turn sees the first of them, selected, with a message.
+// A human player whose reinforcements arrived this turn sees the first of them, selected, with a message. A
+// replay shows the turns that were played without stopping for it, as it closes the banners by itself.
 void ShowArrivedUnits() {
     int32_t p = gActivePlayer;
     if (!ValidPlayer(p) || gPlayerState[p].computer || (gNetworkGame && gLocalPlayer != p)) return;
+    if (IsReplayPlaying()) return;
     PlayerArrivals& arrivals = gArrivals[p];
     if (!arrivals.pending) return;
     arrivals.pending = 0;
