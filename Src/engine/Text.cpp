@@ -201,6 +201,21 @@ bool LoadScenarioStrings(const char* path) {
     return LoadTextFile(path, 0, gTextTables[kTextScenario].slots, kTextTableSlots) >= 0;
 }
 
+bool ReadScenarioStrings(const char* path, char** slots) {
+    if (!path || !slots) return false;
+    if (LoadTextFile(path, 0, slots, kTextTableSlots) >= 0) return true;
+    FreeSlots(slots, kTextTableSlots);
+    return false;
+}
+
+void SetScenarioStrings(char** slots) {
+    FreeTextTable(kTextScenario);
+    for (int32_t i = 0; i < kTextTableSlots; ++i) {
+        gTextTables[kTextScenario].slots[i] = slots[i];
+        slots[i] = nullptr;
+    }
+}
+
 bool SaveScenarioStrings(const char* path) {
     // Every slot up to the highest used one: tombstones as they are, and a tombstone for an empty slot so
     // that no later string moves when the file is read back.

@@ -57,6 +57,11 @@ bool LoadEquipmentText(const char* path);
 bool SaveEquipmentText(const char* path);
 void FreeEquipmentNames();
 bool LoadScenarioStrings(const char* path);
+// Reads a scenario's strings file into slots of the caller's (kTextTableSlots of them, empty on entry); false when
+// it cannot be loaded or an allocation fails, with every slot emptied again.
+bool ReadScenarioStrings(const char* path, char** slots);
+// Frees the scenario strings and hands the read slots over in their place; the caller's slots are left empty.
+void SetScenarioStrings(char** slots);
 bool SaveScenarioStrings(const char* path);
 bool SaveScenarioDescription(const char* path);
 bool LoadTitleAndText(const char* name);

@@ -42,6 +42,17 @@ uint8_t gReplayPayload[1008];
 // itself switches it off).
 RandomState gDiceBeforePlayback{};
 uint8_t gFogBeforePlayback = 1;
+// Records that may be read before the playback next moves the file's position itself (a seek): every record takes
+// at least its header's bytes, so a file holds no more of them than its size allows.
+long gReplayRecordsLeft = 0;
+
+long RecordsInReplayFile() {
+    long here = std::ftell(gReplayHFile);
+    if (here < 0 || std::fseek(gReplayHFile, 0, SEEK_END) != 0) return 0;
+    long size = std::ftell(gReplayHFile);
+    std::fseek(gReplayHFile, here, SEEK_SET);
+    return size < 0 ? 0 : size / static_cast<long>(kReplayHeaderSize) + 1;
+}
 constexpr size_t kMaxReplayFileSize = 256u << 20;
 
 void WriteHeader(uint8_t* out, int32_t type, int32_t length) {
@@ -273,6 +284,7 @@ bool StartReplayPlayback(const char* path) {
     gFogBeforePlayback = gFogOfWar;
     gReplayHFile = path ? OpenFileForRead(path) : nullptr;
     if (!gReplayHFile) return false;
+    gReplayRecordsLeft = RecordsInReplayFile();
     RefillBuffer();
     gReplayRecordsPlayed = 0;
     gReplayTurn = 0;
@@ -280,6 +292,12 @@ bool StartReplayPlayback(const char* path) {
 }
 
 bool LoadReplayStartSnapshot() {
+    // Only the replay's first record starts it: a START further on would rewind the playback to the first one,
+    // which would read that START again, for ever.
+    if (!gReplayHFile || ConsumedPosition() != static_cast<long>(kReplayHeaderSize)) {
+        Logf("START record after the start of the replay \n");
+        return false;
+    }
     return LoadSnapshotAt(static_cast<long>(kReplayHeaderSize));
 }
 
@@ -308,6 +326,10 @@ bool PlayNextReplayRecord(bool display, bool* endOfTurn) {
     if (!gReplayHFile) return false;
     uint8_t viewSide = gViewSide;
     gReplayRunning = 1;
+    if (gReplayRecordsLeft-- <= 0) {
+        Logf("replay : more records than the file holds \n");
+        return false;
+    }
     int16_t type = 0, length = 0;
     if (!ReadRecord(type, length, false)) return false;
     ++gReplayRecordsPlayed;
@@ -355,7 +377,8 @@ bool SeekReplayTurn(int32_t turn) {
     }
     RefillBuffer();
     gReplayTurn = 0;
-    while (gReplayTurn < turn) {
+    gReplayRecordsLeft = RecordsInReplayFile();
+    while (gReplayTurn < turn && gReplayRecordsLeft-- > 0) {
         int16_t type = 0, length = 0;
         if (!ReadRecord(type, length, true)) break;
         if (type == kMsgStart && length == 0) {

@@ -235,12 +235,6 @@ void CheckLoadedNames() {
             if (hex.name > 0 && !HasScenarioString(hex.name - 1)) hex.name = 0;
 }
 
-bool StringsFileExists(const char* scenarioPath) {
-    char path[kPathSize];
-    MakeScenarioStringsPath(scenarioPath, path);
-    return PlatFileExists(path);
-}
-
 // Turns the core units of human players named from the scenario into custom-named ones.
 void KeepCoreUnitNames() {
     for (int32_t p = 0; p < kNumPlayers; ++p) {
@@ -615,9 +609,14 @@ bool LoadScenario(const char* path, bool keepCoreUnits, bool loadMap) {
             return fail("the map cannot be loaded");
         }
     }
-    if (!StringsFileExists(path)) {
-        Logf("%s %serror in load scenario at line %d in file %s \n", path, "", __LINE__, __FILE__);
-        return fail("the strings file is missing");
+    // The strings are read before anything changes, so that a scenario whose strings cannot be loaded is
+    // refused with the running game as it was.
+    static char* strings[kTextTableSlots];
+    char stringsPath[kPathSize];
+    MakeScenarioStringsPath(path, stringsPath);
+    if (!ReadScenarioStrings(stringsPath, strings)) {
+        Logf("%s %serror in load scenario at line %d in file %s \n", stringsPath, "", __LINE__, __FILE__);
+        return fail("the strings cannot be loaded");
     }
 
     ClearUnitsForLoad(keepCoreUnits && gInCampaign && gCampaignIx != 0);
@@ -641,18 +640,15 @@ bool LoadScenario(const char* path, bool keepCoreUnits, bool loadMap) {
         if (!LoadMap(gScenario.mapFile, true)) {
             Logf("ERROR in load scenario map = [%s] at line %d in file %s \n", gScenario.mapFile, __LINE__, __FILE__);
             SetMouseShape(0);
+            for (char*& s : strings) {
+                std::free(s);
+                s = nullptr;
+            }
             return fail("the map cannot be loaded");
         }
     }
     PlaceUnitsFromFile(data, keepCoreUnits);
-
-    char strings[kPathSize];
-    MakeScenarioStringsPath(path, strings);
-    if (!LoadScenarioStrings(strings)) {
-        Logf("%s %serror in load scenario at line %d in file %s \n", strings, "", __LINE__, __FILE__);
-        SetMouseShape(0);
-        return fail("the strings cannot be loaded");
-    }
+    SetScenarioStrings(strings);
     CheckLoadedNames();
     if (keepCoreUnits) KeepCoreUnitNames();
     gScenarioLoadedFlag = 1;

@@ -47,7 +47,8 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
                                            sender == 255 ? -1 : sender);
             gNetworkGame = 0;
         }
-        anyAccepted = anyAccepted || accepted;
+        // A message whose refusal may change the game counts as taken.
+        anyAccepted = anyAccepted || accepted || !RefusalMustKeepState(replay, type);
         if (!accepted && RefusalMustKeepState(replay, type)) {
             GameDigest after = TakeGameDigest();
             if (after != before)
