@@ -6,6 +6,7 @@
 #   ./tarvek2.sh data    regenerate the demo data
 #   ./tarvek2.sh bench   build and run the benchmarks
 #   ./tarvek2.sh debug   build with ASan/UBSan into build-debug and run the tests there
+#   ./tarvek2.sh fuzz [TARGET|all] [SECONDS]  build the libFuzzer programs into build-fuzz and run them
 #   ./tarvek2.sh devtools  install what developers use to look at the game (Xvfb, screenshots, a keyring)
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -36,6 +37,65 @@ configure_and_build() {
     local preset="$1"
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset"
+}
+
+# Runs the fuzz programs of build-fuzz, each for the given seconds on its seed corpus and the corpus it grew
+# before, at most TARVEK2_FUZZ_JOBS at a time; prints executions and coverage per target and fails when a target
+# found a crash, a hang, a sanitizer report or a refused input that changed the game.
+run_fuzz() {
+    local wanted="${1:-all}" seconds="${2:-60}"
+    local dir=build-fuzz/fuzz targets=()
+    if [ "$wanted" = all ]; then
+        for p in "$dir"/fuzz_*; do [ -x "$p" ] && targets+=("${p##*/fuzz_}"); done
+    elif [ -x "$dir/fuzz_$wanted" ]; then
+        targets=("$wanted")
+    else
+        echo "tarvek2: no fuzz target '$wanted' (the files of fuzz/targets/ name them)" >&2
+        return 2
+    fi
+    local cores jobs
+    cores=$(nproc)
+    jobs="${TARVEK2_FUZZ_JOBS:-$(( cores / 2 < 4 ? (cores / 2 > 0 ? cores / 2 : 1) : 4 ))}"
+    echo "tarvek2: fuzzing ${#targets[@]} targets for ${seconds} s each, ${jobs} at a time"
+    local t running=0
+    for t in "${targets[@]}"; do
+        mkdir -p "$dir/corpus/$t" "$dir/artifacts/$t" "$dir/logs"
+        rm -f "$dir/artifacts/$t"/*
+        ( "$dir/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+            -artifact_prefix="$dir/artifacts/$t/" "$dir/corpus/$t" "$dir/seeds/$t" >"$dir/logs/$t.log" 2>&1
+          echo $? >"$dir/logs/$t.status" ) &
+        running=$((running + 1))
+        if [ "$running" -ge "$jobs" ]; then
+            wait -n
+            running=$((running - 1))
+        fi
+    done
+    wait
+    local failed=0
+    printf '%-12s %12s %8s %8s %10s  %s\n' target executions cov ft exec/s result
+    for t in "${targets[@]}"; do
+        local log="$dir/logs/$t.log" status last runs
+        status=$(cat "$dir/logs/$t.status" 2>/dev/null || echo 1)
+        last=$(grep -E '^#[0-9]+[[:space:]].*cov: ' "$log" | tail -1 || true)
+        runs=$(grep -E '^stat::number_of_executed_units:' "$log" | awk '{print $2}' || true)
+        local cov ft speed
+        cov=$(sed -n 's/.*cov: \([0-9]*\).*/\1/p' <<<"$last")
+        ft=$(sed -n 's/.*ft: \([0-9]*\).*/\1/p' <<<"$last")
+        speed=$(grep -E '^stat::average_exec_per_sec:' "$log" | awk '{print $2}' || true)
+        if [ "$status" = 0 ]; then
+            printf '%-12s %12s %8s %8s %10s  %s\n' "$t" "${runs:-?}" "${cov:-?}" "${ft:-?}" "${speed:-?}" ok
+        else
+            failed=1
+            printf '%-12s %12s %8s %8s %10s  %s\n' "$t" "${runs:-?}" "${cov:-?}" "${ft:-?}" "${speed:-?}" FAILED
+            grep -E 'ERROR:|SUMMARY:|fuzz:|runtime error' "$log" | head -5 | sed 's/^/    /' || true
+            for a in "$dir/artifacts/$t"/*; do [ -e "$a" ] && echo "    input: $a"; done
+        fi
+    done
+    if [ "$failed" != 0 ]; then
+        echo "tarvek2: a fuzz target failed; its log is in $dir/logs/. Once mended, keep the input as a regression" >&2
+        echo "input: copy it into fuzz/regressions/<target>/ under a name that says what it holds." >&2
+        return 1
+    fi
 }
 
 preset="${TARVEK2_PRESET:-default}"
@@ -72,13 +132,19 @@ case "$verb" in
     devtools)
         install_packages "${DEV_PACKAGES[@]}"
         ;;
+    fuzz)
+        install_packages
+        cmake --preset fuzz >/dev/null
+        cmake --build --preset fuzz
+        run_fuzz "$@"
+        ;;
     debug)
         install_packages
         configure_and_build debug
         TARVEK2_HEADLESS=1 ctest --preset debug "$@"
         ;;
     *)
-        echo "usage: $0 play|test|build|data|bench|debug|devtools" >&2
+        echo "usage: $0 play|test|build|data|bench|debug|devtools|fuzz [TARGET|all] [SECONDS]" >&2
         exit 2
         ;;
 esac

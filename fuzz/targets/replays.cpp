@@ -54,14 +54,17 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
 
 void WriteSeeds(FuzzSeedSink& sink) {
     const RecordedFuzzGame& game = RecordFuzzGame();
-    for (uint8_t options : {0x00, 0x01, 0x02, 0x03, 0x44, 0x88, 0x2C, 0x1C | 0x40})
-        sink.Add("game-" + std::to_string(options), JoinFuzzInput({{options}, game.replay}));
-    // The replays that saves carried after their first turns: shorter games.
-    for (size_t i = 0; i < game.saves.size() && i < 3; ++i) {
+    // The whole game is slow to play; the replays that the saves carried after their first turns are shorter and
+    // take the other ways of playing.
+    for (uint8_t options : {0x00, 0x03}) sink.Add("game-" + std::to_string(options), JoinFuzzInput({{options}, game.replay}));
+    static const uint8_t kOptions[] = {0x02, 0x01, 0x44, 0x88, 0x2C, 0x5C};
+    for (size_t i = 0; i < game.saves.size() && i < 2; ++i) {
         const std::vector<uint8_t>& save = game.saves[i];
         size_t at = MeasureSavedGame(save.data(), save.size(), false, false) + 4;
-        if (at > 4 && at <= save.size())
-            sink.Add("tail" + std::to_string(i), JoinFuzzInput({{0x02}, {save.begin() + static_cast<long>(at), save.end()}}));
+        if (at <= 4 || at > save.size()) continue;
+        std::vector<uint8_t> tail(save.begin() + static_cast<long>(at), save.end());
+        for (uint8_t options : kOptions)
+            sink.Add("tail" + std::to_string(i) + "-" + std::to_string(options), JoinFuzzInput({{options}, tail}));
     }
 }
 

@@ -65,7 +65,7 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
 
 void WriteSeeds(FuzzSeedSink& sink) {
     const RecordedFuzzGame& game = RecordFuzzGame();
-    for (size_t i = 0; i < game.saves.size(); i += 2) {
+    for (size_t i = 0; i < game.saves.size() && i < 3; i += 2) {
         sink.Add("turn" + std::to_string(i) + ".sav", JoinFuzzInput({{kSav}, game.saves[i]}));
         sink.Add("turn" + std::to_string(i) + "-replay.sav", JoinFuzzInput({{kSav | 8}, game.saves[i]}));
     }
