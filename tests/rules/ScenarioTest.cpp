@@ -250,14 +250,19 @@ TEST_F(ScenarioFileTest, BridgeSitesComeFromTheMapsBridgeFile) {
     EXPECT_EQ(FindMapObjectAt(10, 12), 1);
     EXPECT_EQ(FindMapObjectAt(15, 10), -1);
 
-    // A frame directory that runs past the file ends the sites there.
-    std::vector<uint8_t> cut = BridgeShapes(3);
-    PutU32LE(cut.data() + 4, 60);
-    pack = PackOf("br_01.shp", cut);
-    ASSERT_TRUE(OpenPackImage(pack.data(), pack.size(), 4));
-    ASSERT_TRUE(LoadMap(path.c_str(), false));
-    EXPECT_EQ(FindMapObjectAt(15, 10), 2);
-    EXPECT_LE(gBridgeShapes.frameCount, 3);
+    // A damaged file is refused as every shape file is: the map loads without sites, and nothing of the file is
+    // kept to be drawn. A frame directory that runs past the file, and a frame whose rows do.
+    std::vector<uint8_t> directory = BridgeShapes(3);
+    PutU32LE(directory.data() + 4, 60);
+    std::vector<uint8_t> rows = BridgeShapes(3);
+    rows.resize(rows.size() - 20);
+    for (const std::vector<uint8_t>& damaged : {directory, rows}) {
+        pack = PackOf("br_01.shp", damaged);
+        ASSERT_TRUE(OpenPackImage(pack.data(), pack.size(), 4));
+        ASSERT_TRUE(LoadMap(path.c_str(), false));
+        EXPECT_EQ(FindMapObjectAt(10, 7), -1);
+        EXPECT_EQ(gBridgeShapes.image, nullptr);
+    }
 }
 
 TEST_F(ScenarioFileTest, ScenarioRoundTripsByteForByte) {
