@@ -1,6 +1,6 @@
 #include "FuzzDigest.h"
 
-#include "engine/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "engine/Draw.h"
 #include "engine/Font.h"
 #include "engine/Init.h"

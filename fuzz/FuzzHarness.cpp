@@ -4,7 +4,7 @@
 #include "FuzzTarget.h"
 
 #include "ai/Ai.h"
-#include "engine/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "engine/Draw.h"
 #include "engine/Font.h"
 #include "engine/Gamefile.h"
@@ -32,6 +32,8 @@
 #include "rules/Victory.h"
 #include "screens/MapDraw.h"
 #include "screens/Start.h"
+#include "sound/Sound.h"
+#include "svl/Src/Svl.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -109,6 +111,7 @@ std::string ProgramFile(const char* name) { return gBase.data + name; }
 void StartUp() {
     if (CreateDisplaySurfaces() != DD_OK) HarnessFailure("no display surfaces");
     for (auto& m : gMovingObjects) m = -1;
+    if (!InitSoundSystem() || !LoadBank(1)) HarnessFailure("no sound library or no bank 1");
     if (!LoadEquipmentFile(ProgramFile("equip97.eqp").c_str())) HarnessFailure("no equipment file");
     if (!InitVFX() || !InitPalette() || !LoadFont() || !LoadInterfaceShapes()) HarnessFailure("no interface");
     gWorkBuffer = static_cast<uint8_t*>(std::malloc(640 * 480));
@@ -269,7 +272,8 @@ void StartFuzzGame() {
     PlatInitBackend(PlatBackend::Null);
     PlatSetVirtualClock(true);
     PlatSetExitHook(ExitHook);
-    PlatSetWindowProc(MainWndProc); // the waits of animations end through the window's messages
+    // The game's window: the waits of animations end through its messages, and a movie plays while it is in front.
+    if (!PlatCreateWindow("Tarvek2", MainWndProc)) HarnessFailure("no window");
     PlatSetProgramFolder(gBase.data);
     if (!SetupDataFolders()) HarnessFailure("no data folders");
     ReopenGamePack();

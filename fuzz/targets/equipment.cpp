@@ -3,7 +3,7 @@
 // from it and the game in progress is played on with the new table; a refused file leaves the game as it was.
 #include "FuzzTarget.h"
 
-#include "engine/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "engine/Shapes.h"
 #include "rules/Equip.h"
 

@@ -7,7 +7,7 @@
 
 #include "FuzzDigest.h"
 
-#include "engine/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "net/comm.h"
 #include "records/Message.h"
 #include "records/Play.h"

@@ -3,7 +3,7 @@
 // shape file it holds.
 #include "FuzzTarget.h"
 
-#include "engine/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "engine/Font.h"
 #include "engine/Gamefile.h"
 #include "engine/Init.h"

@@ -8,7 +8,7 @@
 // scenario); bit 2 loads without the map, as the scenario editor does.
 #include "FuzzTarget.h"
 
-#include "engine/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "records/Campaign.h"
 #include "rules/Phase.h"
 #include "rules/Scenario.h"
