@@ -1,6 +1,5 @@
 #include "FuzzDigest.h"
 
-#include "platform/ByteIO.h"
 #include "engine/Draw.h"
 #include "engine/Font.h"
 #include "engine/Init.h"
@@ -10,6 +9,7 @@
 #include "engine/Shapes.h"
 #include "engine/Text.h"
 #include "net/comm.h"
+#include "platform/ByteIO.h"
 #include "platform/Platform.h"
 #include "records/Campaign.h"
 #include "records/Loadsave.h"
@@ -45,7 +45,8 @@ TARVEK2_UNCHECKED uint64_t HashBytes(uint64_t h, const uint8_t* p, size_t n) {
         h = (h ^ v) * 0x9E3779B97F4A7C15ull;
         h ^= h >> 32;
     }
-    for (; i < n; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
+    for (; i < n; ++i)
+        h = (h ^ p[i]) * 0x100000001B3ull;
     return h;
 }
 
@@ -116,7 +117,8 @@ uint64_t HashShapes(const ShapeTable& t) {
 }
 
 void AddTable(Part& part, int32_t table) {
-    for (int32_t i = 0; i < kTextTableSlots; ++i) part.Text(gTextTables[table].slots[i]);
+    for (int32_t i = 0; i < kTextTableSlots; ++i)
+        part.Text(gTextTables[table].slots[i]);
 }
 
 } // namespace
@@ -159,14 +161,17 @@ GameDigest TakeGameDigest(DigestScope scope) {
     {
         Part p("equipment names");
         p.U16(static_cast<uint16_t>(gNumEquipNames));
-        for (const char* name : gEquipNames) p.Text(name);
+        for (const char* name : gEquipNames)
+            p.Text(name);
         d.parts.push_back(p.Done());
     }
     {
         Part p("unit shapes");
         p.U32(static_cast<uint32_t>(gNumShapeNames));
         for (int32_t i = 0; i < gNumShapeNames; ++i)
-            p.Text(gShapeNames[i]).Hash(HashShapes(gUnitShapes[i])).U32(static_cast<uint32_t>(gUnitShapes[i].frameCount));
+            p.Text(gShapeNames[i])
+                .Hash(HashShapes(gUnitShapes[i]))
+                .U32(static_cast<uint32_t>(gUnitShapes[i].frameCount));
         p.U16(static_cast<uint16_t>(gBridgeShapeSlot)).U16(static_cast<uint16_t>(gDefaultShapeTbd));
         p.U16(static_cast<uint16_t>(gDefaultShapeGp20)).U16(static_cast<uint16_t>(gDefaultShapeI30));
         p.U16(static_cast<uint16_t>(gDefaultShapeGen20));
@@ -174,7 +179,8 @@ GameDigest TakeGameDigest(DigestScope scope) {
     }
     {
         Part p("interface shapes");
-        for (const ShapeTable& t : gInterfaceShapes) p.Hash(HashShapes(t)).U32(static_cast<uint32_t>(t.frameCount));
+        for (const ShapeTable& t : gInterfaceShapes)
+            p.Hash(HashShapes(t)).U32(static_cast<uint32_t>(t.frameCount));
         d.parts.push_back(p.Done());
     }
     {
@@ -241,8 +247,10 @@ GameDigest TakeGameDigest(DigestScope scope) {
             p.Raw(b, sizeof b);
         }
         p.U16(static_cast<uint16_t>(gActivePlayer)).U16(static_cast<uint16_t>(gActiveUnit)).U16(gTurn);
-        for (uint16_t v : gPrestige) p.U16(v);
-        for (int32_t v : gPrestigePercent) p.U32(static_cast<uint32_t>(v));
+        for (uint16_t v : gPrestige)
+            p.U16(v);
+        for (int32_t v : gPrestigePercent)
+            p.U32(static_cast<uint32_t>(v));
         p.U8(gViewSide).U8(static_cast<uint8_t>(gLocalPlayer)).U8(gPreparationPhase).U8(gFirstTurn);
         p.U8(gVictoryResult).U8(gWinnerSide).U8(gForcedWinner).U8(gForcedResult);
         p.U8(gNetworkGame).U8(gMaxPlayers).U16(gTimeLimit).U8(gEmailGame).U8(gFogOfWar);
@@ -317,7 +325,8 @@ GameDigest TakeGameDigest(DigestScope scope) {
             p.U16(static_cast<uint16_t>(o.shapeSlot)).U16(static_cast<uint16_t>(o.frame));
             p.U16(static_cast<uint16_t>(o.player)).U16(static_cast<uint16_t>(o.unitSlot));
         }
-        for (int16_t m : gMovingObjects) p.U16(static_cast<uint16_t>(m));
+        for (int16_t m : gMovingObjects)
+            p.U16(static_cast<uint16_t>(m));
         d.parts.push_back(p.Done());
     }
     {
@@ -332,8 +341,10 @@ GameDigest TakeGameDigest(DigestScope scope) {
             p.Raw(b, sizeof b);
         }
         p.U16(gNumEquip).U8(gEquipDirty);
-        for (int16_t v : gAirTransportByNation) p.U16(static_cast<uint16_t>(v));
-        for (int16_t v : gSeaTransportByNation) p.U16(static_cast<uint16_t>(v));
+        for (int16_t v : gAirTransportByNation)
+            p.U16(static_cast<uint16_t>(v));
+        for (int16_t v : gSeaTransportByNation)
+            p.U16(static_cast<uint16_t>(v));
         d.parts.push_back(p.Done());
     }
     {

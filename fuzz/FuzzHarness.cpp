@@ -4,7 +4,6 @@
 #include "FuzzTarget.h"
 
 #include "ai/Ai.h"
-#include "platform/ByteIO.h"
 #include "engine/Draw.h"
 #include "engine/Font.h"
 #include "engine/Gamefile.h"
@@ -16,6 +15,7 @@
 #include "engine/Shapes.h"
 #include "engine/Text.h"
 #include "net/comm.h"
+#include "platform/ByteIO.h"
 #include "platform/Platform.h"
 #include "records/Loadsave.h"
 #include "records/Message.h"
@@ -72,8 +72,8 @@ struct BaseGame {
     char replayFileName[kReplayFileNameSize] = {};
     char scenarioPath[kPathSize] = {};
     uint8_t scenarioLoadedFlag = 0;
-    GameDigest digest;    // the whole game
-    GameDigest resources; // its resources alone
+    GameDigest digest;                                           // the whole game
+    GameDigest resources;                                        // its resources alone
     std::vector<std::pair<int32_t, std::string>> strings, names; // text tables 5 and 1, slot by slot
     // What a saved game does not hold.
     uint8_t firstTurn = 0, victoryResult = 0, winnerSide = 0, forcedWinner = 0, forcedResult = 0, maxPlayers = 0;
@@ -105,12 +105,15 @@ std::string Slash(std::string folder) {
     std::abort();
 }
 
-std::string ProgramFile(const char* name) { return gBase.data + name; }
+std::string ProgramFile(const char* name) {
+    return gBase.data + name;
+}
 
 // Start-up's steps for what the game runs on, as the program's start-up makes them.
 void StartUp() {
     if (CreateDisplaySurfaces() != DD_OK) HarnessFailure("no display surfaces");
-    for (auto& m : gMovingObjects) m = -1;
+    for (auto& m : gMovingObjects)
+        m = -1;
     if (!InitSoundSystem() || !LoadBank(1)) HarnessFailure("no sound library or no bank 1");
     if (!LoadEquipmentFile(ProgramFile("equip97.eqp").c_str())) HarnessFailure("no equipment file");
     if (!InitVFX() || !InitPalette() || !LoadFont() || !LoadInterfaceShapes()) HarnessFailure("no interface");
@@ -242,7 +245,9 @@ bool RegisterFuzzTarget(const FuzzTarget& target) {
     return true;
 }
 
-const std::vector<FuzzTarget>& FuzzTargets() { return Registry(); }
+const std::vector<FuzzTarget>& FuzzTargets() {
+    return Registry();
+}
 
 const FuzzTarget* FindFuzzTarget(const std::string& name) {
     for (const FuzzTarget& t : Registry())
@@ -284,7 +289,8 @@ void StartFuzzGame() {
     char path[kPathSize];
     MakeScenarioPath(kBaseScenario, path);
     if (!LoadScenario(path, false, true)) HarnessFailure("the base scenario cannot be loaded");
-    for (int32_t p = 1; p < kNumPlayers; ++p) gPlayerState[p].computer = gPlayerState[p].inGame;
+    for (int32_t p = 1; p < kNumPlayers; ++p)
+        gPlayerState[p].computer = gPlayerState[p].inGame;
     gGameMode = kModeMap;
     gAiShowActions = 0;
     StartGame(1);
@@ -331,7 +337,9 @@ void ReportFuzzStateChange(const std::string& what) {
     if (gPendingStateChange.empty()) gPendingStateChange = what;
 }
 
-void CheckWholeGameAfterEveryInput(bool on) { gWholeDigestAlways = on; }
+void CheckWholeGameAfterEveryInput(bool on) {
+    gWholeDigestAlways = on;
+}
 
 void RestoreFuzzGame() {
     StartFuzzGame();
@@ -344,8 +352,9 @@ FuzzResult RunFuzzInput(const FuzzTarget& target, const uint8_t* data, size_t si
     FuzzResult r;
     r.outcome = target.entry(data, size);
     // A reader of start-up's resources changes only them; the whole game is looked at for the others.
-    DigestScope scope = target.rule == FuzzStateRule::kReplacesResources && !gWholeDigestAlways ? DigestScope::kResources
-                                                                                    : DigestScope::kWholeGame;
+    DigestScope scope = target.rule == FuzzStateRule::kReplacesResources && !gWholeDigestAlways
+                            ? DigestScope::kResources
+                            : DigestScope::kWholeGame;
     const GameDigest& base = scope == DigestScope::kResources ? gBase.resources : gBase.digest;
     GameDigest after = TakeGameDigest(scope);
     bool applies = target.rule == FuzzStateRule::kAlwaysKeepsState ||
@@ -414,8 +423,9 @@ std::vector<uint8_t> JoinFuzzInput(const std::vector<std::vector<uint8_t>>& part
 // Packs
 
 std::vector<uint8_t> BuildPackImage(std::vector<FuzzPackFile> files) {
-    std::sort(files.begin(), files.end(),
-              [](const FuzzPackFile& a, const FuzzPackFile& b) { return strcasecmp(a.name.c_str(), b.name.c_str()) < 0; });
+    std::sort(files.begin(), files.end(), [](const FuzzPackFile& a, const FuzzPackFile& b) {
+        return strcasecmp(a.name.c_str(), b.name.c_str()) < 0;
+    });
     size_t count = files.size() + 1;
     ByteWriter w;
     w.U32(static_cast<uint32_t>(count));
@@ -429,7 +439,8 @@ std::vector<uint8_t> BuildPackImage(std::vector<FuzzPackFile> files) {
         }
         w.Bytes(name, sizeof name);
     }
-    for (const FuzzPackFile& f : files) w.Bytes(f.bytes.data(), f.bytes.size());
+    for (const FuzzPackFile& f : files)
+        w.Bytes(f.bytes.data(), f.bytes.size());
     return std::move(w.Data());
 }
 
@@ -464,8 +475,9 @@ std::vector<std::string> DemoPackNames() {
     if (pack.size() < 4) return names;
     int32_t count = GetI32LE(pack.data());
     for (int32_t i = 0; i + 1 < count && 4 + 17 * static_cast<size_t>(i + 1) <= pack.size(); ++i)
-        names.emplace_back(reinterpret_cast<const char*>(pack.data() + 4 + 17 * static_cast<size_t>(i) + 4),
-                           strnlen(reinterpret_cast<const char*>(pack.data() + 4 + 17 * static_cast<size_t>(i) + 4), 13));
+        names.emplace_back(
+            reinterpret_cast<const char*>(pack.data() + 4 + 17 * static_cast<size_t>(i) + 4),
+            strnlen(reinterpret_cast<const char*>(pack.data() + 4 + 17 * static_cast<size_t>(i) + 4), 13));
     return names;
 }
 
@@ -485,7 +497,8 @@ std::vector<uint8_t> ReadFuzzFile(const std::string& path) {
     if (!f) return out;
     uint8_t buf[65536];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        out.insert(out.end(), buf, buf + n);
     std::fclose(f);
     return out;
 }
@@ -524,7 +537,8 @@ const RecordedFuzzGame& RecordFuzzGame() {
             if (type == kMsgStart) continue;
         }
         RecordedFuzzMessage m{type, {}};
-        m.payload.assign(rec.replay.begin() + static_cast<long>(at), rec.replay.begin() + static_cast<long>(at + length));
+        m.payload.assign(rec.replay.begin() + static_cast<long>(at),
+                         rec.replay.begin() + static_cast<long>(at + length));
         rec.messages.push_back(std::move(m));
         at += static_cast<size_t>(length);
     }

@@ -16,7 +16,8 @@ namespace {
 
 std::vector<std::string> TargetNames() {
     std::vector<std::string> names;
-    for (const FuzzTarget& t : FuzzTargets()) names.push_back(t.name);
+    for (const FuzzTarget& t : FuzzTargets())
+        names.push_back(t.name);
     return names;
 }
 

@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     bool failed = false;
     for (const FuzzTarget& t : FuzzTargets()) {
         bool wanted = argc == 2;
-        for (int i = 2; i < argc; ++i) wanted = wanted || t.name == std::string(argv[i]);
+        for (int i = 2; i < argc; ++i)
+            wanted = wanted || t.name == std::string(argv[i]);
         if (!wanted) continue;
         fs::path folder = out / t.name;
         std::error_code ec;

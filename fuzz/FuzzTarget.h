@@ -27,7 +27,7 @@ enum class FuzzStateRule {
 
 // The seed writer's output: named inputs for one target.
 class FuzzSeedSink {
-public:
+  public:
     virtual ~FuzzSeedSink() = default;
     virtual void Add(const std::string& name, const std::vector<uint8_t>& bytes) = 0;
 };
@@ -43,7 +43,7 @@ bool RegisterFuzzTarget(const FuzzTarget& target);
 const std::vector<FuzzTarget>& FuzzTargets();
 const FuzzTarget* FindFuzzTarget(const std::string& name);
 
-#define TARVEK2_FUZZ_TARGET(name, entry, seeds, rule)                                                                 \
+#define TARVEK2_FUZZ_TARGET(name, entry, seeds, rule)                                                                  \
     [[maybe_unused]] static const bool kFuzzTargetRegistered = RegisterFuzzTarget(FuzzTarget{#name, entry, seeds, rule})
 
 // ---------------------------------------------------------------------------------------------------------------

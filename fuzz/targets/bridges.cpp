@@ -21,7 +21,8 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
     std::memset(gBridgeDemolished, 1, sizeof gBridgeDemolished);
     DrawDemolishedBridges();
     for (int32_t y = 0; y < gGameMap.height; ++y)
-        for (int32_t x = 0; x < gGameMap.width; ++x) FindMapObjectAt(x, y);
+        for (int32_t x = 0; x < gGameMap.width; ++x)
+            FindMapObjectAt(x, y);
     DemolishBridge(0);
     return FuzzOutcome::kAccepted;
 }

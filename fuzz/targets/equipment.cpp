@@ -3,8 +3,8 @@
 // from it and the game in progress is played on with the new table; a refused file leaves the game as it was.
 #include "FuzzTarget.h"
 
-#include "platform/ByteIO.h"
 #include "engine/Shapes.h"
+#include "platform/ByteIO.h"
 #include "rules/Equip.h"
 
 namespace {
@@ -28,7 +28,8 @@ void WriteSeeds(FuzzSeedSink& sink) {
     sink.Add("equip97", JoinFuzzInput({eqp, names}));
     sink.Add("no-names", JoinFuzzInput({eqp, {}}));
     // A file shorter than its count, and a file of the count alone.
-    std::vector<uint8_t> cut(eqp.begin(), eqp.begin() + static_cast<long>(std::min<size_t>(eqp.size(), 2 + 10 * kEquipRecordSize + 30)));
+    std::vector<uint8_t> cut(
+        eqp.begin(), eqp.begin() + static_cast<long>(std::min<size_t>(eqp.size(), 2 + 10 * kEquipRecordSize + 30)));
     sink.Add("cut-short", JoinFuzzInput({cut, names}));
     sink.Add("count-only", JoinFuzzInput({{0, 0}, names}));
     // Files the loader refuses.

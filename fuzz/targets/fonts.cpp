@@ -14,18 +14,21 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
     if (!OpenFuzzPack({{FontFileName(gLanguage), std::vector<uint8_t>(data, data + size)}}) || !LoadFont())
         return FuzzOutcome::kRefused;
     std::string all;
-    for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
+    for (int c = 1; c < 256; ++c)
+        all += static_cast<char>(c);
     all += "\nWord wrapped text, with a line feed\nand words longer than the box: Aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa";
     int32_t w = 0, h = 0;
     MeasureText(all.c_str(), &w, &h);
     GetTextWidth(all.c_str());
     for (int32_t x : {-40, 0, 300, 630})
-        for (int32_t y : {-10, 0, 470}) DrawString(x, y, gFontColorTable, all.c_str(), &gMainView);
+        for (int32_t y : {-10, 0, 470})
+            DrawString(x, y, gFontColorTable, all.c_str(), &gMainView);
     ShapeView box{gMainView.bitmap, 100, 200, 260, 260};
     CountWrappedLines(all.c_str(), &box);
     DrawWrappedText(0, gFontColorTable, all.c_str(), &box, true);
     DrawWrappedText(2, gFontColorTable, all.c_str(), &box, false);
-    for (int32_t b : {0, 2, 3, 7, 184}) PrintInBox(b, 15, 227, "%s", all.c_str());
+    for (int32_t b : {0, 2, 3, 7, 184})
+        PrintInBox(b, 15, 227, "%s", all.c_str());
     return FuzzOutcome::kAccepted;
 }
 

@@ -7,8 +7,8 @@
 
 #include "FuzzDigest.h"
 
-#include "platform/ByteIO.h"
 #include "net/comm.h"
+#include "platform/ByteIO.h"
 #include "records/Message.h"
 #include "records/Play.h"
 #include "rules/Move.h"

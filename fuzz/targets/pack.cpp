@@ -3,11 +3,11 @@
 // shape file it holds.
 #include "FuzzTarget.h"
 
-#include "platform/ByteIO.h"
 #include "engine/Font.h"
 #include "engine/Gamefile.h"
 #include "engine/Init.h"
 #include "engine/Shapes.h"
+#include "platform/ByteIO.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -19,9 +19,11 @@ namespace {
 
 // The names the game asks the pack for, and the names the pack's own directory gives (as far as it can be read).
 std::set<std::string> NamesToAsk(const uint8_t* data, size_t size) {
-    std::set<std::string> names = {"game.pal", "fonthv.dat", "fontfra.dat", "fontgrm.dat", "br_01.shp",
-                                   "startscr.shp", "MOUSE.SHP", "", "a-name-longer-than-twelve.shp"};
-    for (const char* name : kInterfaceShapeFiles) names.insert(name);
+    std::set<std::string> names = {"game.pal",    "fonthv.dat", "fontfra.dat",
+                                   "fontgrm.dat", "br_01.shp",  "startscr.shp",
+                                   "MOUSE.SHP",   "",           "a-name-longer-than-twelve.shp"};
+    for (const char* name : kInterfaceShapeFiles)
+        names.insert(name);
     ByteReader r(data, size);
     int32_t count = r.I32();
     for (int32_t i = 0; r.Ok() && i < count && i < 64; ++i) {
@@ -40,7 +42,8 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
         std::free(LoadPackedFile(name.c_str(), &length, nullptr, 1u << 24));
         // Every handle taken, then read in pieces up to and past the file's end.
         PackHandle* handles[11] = {};
-        for (PackHandle*& h : handles) h = OpenPackEntry(name.c_str());
+        for (PackHandle*& h : handles)
+            h = OpenPackEntry(name.c_str());
         if (PackHandle* h = handles[0]) {
             uint8_t piece[257];
             while (ReadPackEntry(h, piece, sizeof piece)) {
@@ -48,7 +51,8 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
             ReadPackEntry(h, piece, 1);
             ReadPackEntry(h, piece, -1);
         }
-        for (PackHandle* h : handles) ClosePackEntry(h);
+        for (PackHandle* h : handles)
+            ClosePackEntry(h);
         ClosePackEntry(handles[0]);
         if (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".shp") == 0) {
             ShapeTable table{};

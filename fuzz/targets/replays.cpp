@@ -38,9 +38,12 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
         if (endOfTurn && stopAtEndOfTurn) going = false;
         PumpMessagesOnce();
         if (played == at) {
-            if (button == 1) ReplayNextTurn();
-            else if (button == 2) ReplayPreviousTurn();
-            else SeekReplayTurn(turn);
+            if (button == 1)
+                ReplayNextTurn();
+            else if (button == 2)
+                ReplayPreviousTurn();
+            else
+                SeekReplayTurn(turn);
         }
     }
     ReplayClose();
@@ -56,7 +59,8 @@ void WriteSeeds(FuzzSeedSink& sink) {
     const RecordedFuzzGame& game = RecordFuzzGame();
     // The whole game is slow to play; the replays that the saves carried after their first turns are shorter and
     // take the other ways of playing.
-    for (uint8_t options : {0x00, 0x03}) sink.Add("game-" + std::to_string(options), JoinFuzzInput({{options}, game.replay}));
+    for (uint8_t options : {0x00, 0x03})
+        sink.Add("game-" + std::to_string(options), JoinFuzzInput({{options}, game.replay}));
     static const uint8_t kOptions[] = {0x02, 0x01, 0x44, 0x88, 0x2C, 0x5C};
     for (size_t i = 0; i < game.saves.size() && i < 2; ++i) {
         const std::vector<uint8_t>& save = game.saves[i];

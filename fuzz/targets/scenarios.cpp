@@ -14,9 +14,9 @@
 #include "rules/Scenario.h"
 #include "rules/ScenarioList.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cstdio>
 
 namespace {
 
@@ -73,8 +73,7 @@ void WriteSeeds(FuzzSeedSink& sink) {
         std::vector<uint8_t> strings = ReadFuzzFile(demo + stem + ".txt");
         std::vector<uint8_t> text = ReadFuzzFile(demo + desc + ".txt");
         for (uint8_t options : {0, 1, 3, 4})
-            sink.Add(std::string(stem) + "-" + std::to_string(options),
-                     JoinFuzzInput({{options}, scn, strings, text}));
+            sink.Add(std::string(stem) + "-" + std::to_string(options), JoinFuzzInput({{options}, scn, strings, text}));
     }
 }
 

@@ -40,7 +40,8 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
     }
     SetSampleFolder(folder.c_str());
     bool loaded = LoadBank(kFuzzBank) == 1;
-    for (int32_t number : samples) PlaySample(number, volume, pan);
+    for (int32_t number : samples)
+        PlaySample(number, volume, pan);
     if (!samples.empty()) PlaySamplePanSlide(*samples.begin(), volume, 100, 300, options & 1);
     for (int step = 0; step < 8; ++step) {
         PlatAdvanceVirtualClock(60);
