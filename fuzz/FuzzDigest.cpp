@@ -12,6 +12,7 @@
 #include "platform/ByteIO.h"
 #include "platform/Platform.h"
 #include "records/Campaign.h"
+#include "records/CampaignScript.h"
 #include "records/Loadsave.h"
 #include "records/Replay.h"
 #include "rules/Equip.h"
@@ -282,6 +283,9 @@ GameDigest TakeGameDigest(DigestScope scope) {
         std::vector<uint8_t> state(kCampaignStateSize);
         WriteCampaignStateRecord(gCampaignState, state.data());
         p.Raw(state.data(), state.size()).U8(gInCampaign).U16(static_cast<uint16_t>(gCampaignIx));
+        std::vector<uint8_t> record(kCampaignRecordSize);
+        WriteCampaignRecord(gCampaign, record.data());
+        p.Raw(record.data(), record.size());
         d.parts.push_back(p.Done());
     }
     {

@@ -17,6 +17,8 @@
 #include "net/comm.h"
 #include "platform/ByteIO.h"
 #include "platform/Platform.h"
+#include "records/Campaign.h"
+#include "records/CampaignScript.h"
 #include "records/Loadsave.h"
 #include "records/Message.h"
 #include "records/Replay.h"
@@ -79,6 +81,10 @@ struct BaseGame {
     uint8_t firstTurn = 0, victoryResult = 0, winnerSide = 0, forcedWinner = 0, forcedResult = 0, maxPlayers = 0;
     uint16_t timeLimit = 0;
     char email[kNumEmailAddresses][kEmailAddressSize] = {};
+    CampaignState campaignState{};
+    CampaignRecord campaign{};
+    uint8_t inCampaign = 0;
+    int16_t campaignIx = 0;
 };
 BaseGame gBase;
 bool gFuzzPackOpen = false;
@@ -215,6 +221,10 @@ void RestoreBaseGame(const GameDigest& now) {
     gMaxPlayers = gBase.maxPlayers;
     gTimeLimit = gBase.timeLimit;
     std::memcpy(gEmailAddresses, gBase.email, sizeof gEmailAddresses);
+    gCampaignState = gBase.campaignState;
+    gCampaign = gBase.campaign;
+    gInCampaign = gBase.inCampaign;
+    gCampaignIx = gBase.campaignIx;
     gFogOfWar = 1;
     if (!LoadGameBytes(gBase.save.data(), gBase.save.size(), false, false, nullptr))
         HarnessFailure("the base game's saved game cannot be loaded again");
@@ -311,6 +321,10 @@ void StartFuzzGame() {
     gBase.maxPlayers = gMaxPlayers;
     gBase.timeLimit = gTimeLimit;
     std::memcpy(gBase.email, gEmailAddresses, sizeof gBase.email);
+    gBase.campaignState = gCampaignState;
+    gBase.campaign = gCampaign;
+    gBase.inCampaign = gInCampaign;
+    gBase.campaignIx = gCampaignIx;
     // The base is the game as its saved game gives it back, so that every restore reaches it exactly.
     RestoreBaseGame(GameDigest{});
     gBase.strings = CopyTable(kTextScenario);

@@ -124,7 +124,8 @@ void WriteSeeds(FuzzSeedSink& sink) {
     add("mount", kMsgChangeMount, kChangeMountPayloadSize, me);
     WriteDisembarkPayload({unit.player, unit.slot, own->x, static_cast<int16_t>(own->y + 1)}, b);
     add("disembark", kMsgDisembark, kDisembarkPayloadSize, me);
-    WritePurchasePayload({static_cast<int16_t>(own->ownEquip), 0, own->player, 1}, b);
+    WritePurchasePayload({static_cast<int16_t>(own->ownEquip), 0, static_cast<uint8_t>(own->player), own->nation, 1},
+                         b);
     add("purchase", kMsgPurchase, kPurchasePayloadSize, me);
     WritePlaceUnitPayload({own->x, own->y, unit.player, unit.slot, 1}, b);
     add("place", kMsgPlaceUnit, kPlaceUnitPayloadSize, me);

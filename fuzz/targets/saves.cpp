@@ -82,8 +82,10 @@ void WriteSeeds(FuzzSeedSink& sink) {
     if (BuildSavedGame(false, true, true, save)) sink.Add("mail.eml", JoinFuzzInput({{kEml | 8}, save}));
     gEmailGame = 0;
     std::memset(gEmailAddresses, 0, sizeof gEmailAddresses);
+    // A campaign game names its compiled campaign, which its load reads too.
     gInCampaign = 1;
     gCampaignIx = 0;
+    std::snprintf(gCampaignState.fileName, sizeof gCampaignState.fileName, "varnel.cam");
     if (BuildSavedGame(true, false, true, save)) sink.Add("campaign.csv", JoinFuzzInput({{kCsv}, save}));
     gInCampaign = 0;
     RestoreFuzzGame();
