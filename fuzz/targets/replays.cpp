@@ -1,57 +1,44 @@
 // Replay files ("tarvek2.rpy", "t2last.rpy"): two parts in one input (see SplitFuzzInput), an options byte and
 // the replay. The replay is played over the game in progress as the map screen and its replay panel play it, with
-// display or without, stopping at the end of a turn or not, and with the panel's turn buttons pressed during the
-// playback. Whatever the replay holds, the playback ends and gives the game back as it was, dice included.
+// display or without, stopping at the end of a turn or not, and with one of the panel's turn buttons pressed
+// while it plays (a timer's message, which the playback's pump delivers as it delivers the panel's clicks).
+// Whatever the replay holds, the playback ends and gives the game back as it was, dice included.
 //
 // Options: bit 0 stops at the end of a turn; bit 1 shows the playback; bits 2-3 press a turn button (1 next
-// turn, 2 previous turn, 3 the turn given by bits 4-5) once bits 6-7 times 2 records have been played.
+// turn, 2 previous turn, 3 the turn given by bits 4-5) once bits 6-7 times 40 ms (and 20 more) have passed.
 #include "FuzzTarget.h"
 
-#include "engine/Modal.h"
+#include "platform/Platform.h"
 #include "records/Loadsave.h"
 #include "records/Replay.h"
 
-#include <cstring>
-
 namespace {
+
+int gButton = 0, gTurn = 0;
+uint32_t gTimer = 0;
+
+void PressTurnButton(uint32_t) {
+    PlatKillTimer(gTimer);
+    gTimer = 0;
+    if (gButton == 1)
+        ReplayNextTurn();
+    else if (gButton == 2)
+        ReplayPreviousTurn();
+    else
+        SeekReplayTurn(gTurn);
+}
 
 FuzzOutcome Entry(const uint8_t* data, size_t size) {
     std::vector<std::vector<uint8_t>> parts = SplitFuzzInput(data, size, 2);
     uint8_t options = parts[0].empty() ? 0 : parts[0][0];
     const std::string path = FuzzDataFolder() + "fuzz.rpy";
     WriteFuzzFile(path, parts[1]);
-    bool stopAtEndOfTurn = options & 1, display = options & 2;
-    int button = (options >> 2) & 3, turn = (options >> 4) & 3, at = ((options >> 6) & 3) * 2;
-    if (button == 0) {
-        PlayReplay(path.c_str(), stopAtEndOfTurn, display);
-        return FuzzOutcome::kAccepted;
-    }
-    // PlayReplay's own loop, with a press of the replay panel's button reaching it through the pumped messages.
-    char fileName[kReplayFileNameSize];
-    std::memcpy(fileName, gReplayFileName, sizeof fileName);
-    if (!StartReplayPlayback(path.c_str())) return FuzzOutcome::kRefused;
-    bool going = true;
-    for (int played = 0; going; ++played) {
-        gReplayStopRequest = 0;
-        bool endOfTurn = false;
-        going = PlayNextReplayRecord(display, &endOfTurn);
-        if (endOfTurn && stopAtEndOfTurn) going = false;
-        PumpMessagesOnce();
-        if (played == at) {
-            if (button == 1)
-                ReplayNextTurn();
-            else if (button == 2)
-                ReplayPreviousTurn();
-            else
-                SeekReplayTurn(turn);
-        }
-    }
-    ReplayClose();
-    gReplayRunning = 0;
-    std::memcpy(gReplayFileName, fileName, sizeof gReplayFileName);
-    gReplayBufferIx = 0;
-    gReplayRecordsPlayed = 0;
-    gReplayTurn = 0;
+    gButton = (options >> 2) & 3;
+    gTurn = (options >> 4) & 3;
+    if (gButton) gTimer = PlatSetTimer(20 + 40 * ((options >> 6) & 3), PressTurnButton);
+    PlayReplay(path.c_str(), options & 1, options & 2);
+    if (gTimer) PlatKillTimer(gTimer);
+    gTimer = 0;
     return FuzzOutcome::kAccepted;
 }
 
