@@ -366,9 +366,8 @@ FuzzResult RunFuzzInput(const FuzzTarget& target, const uint8_t* data, size_t si
     FuzzResult r;
     r.outcome = target.entry(data, size);
     // A reader of start-up's resources changes only them; the whole game is looked at for the others.
-    DigestScope scope = target.rule == FuzzStateRule::kReplacesResources && !gWholeDigestAlways
-                            ? DigestScope::kResources
-                            : DigestScope::kWholeGame;
+    DigestScope scope = target.rule == FuzzStateRule::kLeavesTheGame && !gWholeDigestAlways ? DigestScope::kResources
+                                                                                            : DigestScope::kWholeGame;
     const GameDigest& base = scope == DigestScope::kResources ? gBase.resources : gBase.digest;
     GameDigest after = TakeGameDigest(scope);
     bool applies = target.rule == FuzzStateRule::kAlwaysKeepsState ||

@@ -19,7 +19,8 @@ enum class FuzzOutcome { kAccepted, kRefused };
 
 // What the harness checks after an input, by the game's state digest taken before and after it.
 enum class FuzzStateRule {
-    kReplacesResources, // the reader replaces what start-up loads (the pack, fonts, texts): nothing to check
+    kLeavesTheGame,     // the reader touches what start-up loads at most (the pack, fonts, texts, sounds, a session
+                        // of its own): only that is looked at and put back after each input, nothing is checked
     kChangesTheGame,    // the input changes the game whatever it holds: nothing to check
     kRefusalKeepsState, // a refused input leaves the game byte for byte as it was
     kAlwaysKeepsState,  // the game is given back whatever the input did (a replay's playback)

@@ -1,8 +1,8 @@
 // Game messages, as a network peer sends them to the dispatcher behind the envelope and as a replay hands them
 // to its executors. The input is a run of messages, each: u8 route (bit 0 a replay record, else a network
-// message; bit 1 shows a replay record), u8 the sender's player slot (255 unknown), u8 type, u16 payload length,
-// then the payload. They run one after another over the game in progress; every message an executor refuses must
-// leave the game as it was.
+// message; bit 1 shows a replay record; bit 2 the sender is the host), u8 the sender's player slot (255 a machine
+// in no slot), u8 type, u16 payload length, then the payload. They run one after another over the game in progress;
+// every message an executor refuses must leave the game as it was.
 #include "FuzzTarget.h"
 
 #include "FuzzDigest.h"
@@ -44,7 +44,7 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
         } else {
             gNetworkGame = 1;
             accepted = DispatchGameMessage(type, payload.size(), payload.empty() ? nullptr : payload.data(),
-                                           sender == 255 ? -1 : sender);
+                                           sender == 255 ? -1 : sender, route & 4);
             gNetworkGame = 0;
         }
         // A message whose refusal may change the game counts as taken.
@@ -100,7 +100,7 @@ void WriteSeeds(FuzzSeedSink& sink) {
     uint8_t me = static_cast<uint8_t>(gActivePlayer);
     auto add = [&](const char* name, int type, size_t length, uint8_t sender) {
         std::vector<uint8_t> one;
-        AddMessage(one, 0, sender, type, b, length);
+        AddMessage(one, IsSetUpMessage(type) ? 4 : 0, sender, type, b, length);
         AddMessage(one, 1, sender, type, b, length);
         sink.Add(name, one);
         std::memset(b, 0, sizeof b);

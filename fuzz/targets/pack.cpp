@@ -82,4 +82,4 @@ void WriteSeeds(FuzzSeedSink& sink) {
 
 } // namespace
 
-TARVEK2_FUZZ_TARGET(pack, Entry, WriteSeeds, FuzzStateRule::kReplacesResources);
+TARVEK2_FUZZ_TARGET(pack, Entry, WriteSeeds, FuzzStateRule::kLeavesTheGame);

@@ -20,4 +20,4 @@ void WriteSeeds(FuzzSeedSink& sink) {
 
 } // namespace
 
-TARVEK2_FUZZ_TARGET(palette, Entry, WriteSeeds, FuzzStateRule::kReplacesResources);
+TARVEK2_FUZZ_TARGET(palette, Entry, WriteSeeds, FuzzStateRule::kLeavesTheGame);

@@ -23,4 +23,4 @@ void WriteSeeds(FuzzSeedSink& sink) {
 
 } // namespace
 
-TARVEK2_FUZZ_TARGET(settings, Entry, WriteSeeds, FuzzStateRule::kReplacesResources);
+TARVEK2_FUZZ_TARGET(settings, Entry, WriteSeeds, FuzzStateRule::kLeavesTheGame);

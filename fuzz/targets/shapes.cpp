@@ -66,4 +66,4 @@ void WriteSeeds(FuzzSeedSink& sink) {
 
 } // namespace
 
-TARVEK2_FUZZ_TARGET(shapes, Entry, WriteSeeds, FuzzStateRule::kReplacesResources);
+TARVEK2_FUZZ_TARGET(shapes, Entry, WriteSeeds, FuzzStateRule::kLeavesTheGame);

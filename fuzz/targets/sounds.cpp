@@ -71,4 +71,4 @@ void WriteSeeds(FuzzSeedSink& sink) {
 
 } // namespace
 
-TARVEK2_FUZZ_TARGET(sounds, Entry, WriteSeeds, FuzzStateRule::kReplacesResources);
+TARVEK2_FUZZ_TARGET(sounds, Entry, WriteSeeds, FuzzStateRule::kLeavesTheGame);

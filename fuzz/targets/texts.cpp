@@ -41,4 +41,4 @@ void WriteSeeds(FuzzSeedSink& sink) {
 
 } // namespace
 
-TARVEK2_FUZZ_TARGET(texts, Entry, WriteSeeds, FuzzStateRule::kReplacesResources);
+TARVEK2_FUZZ_TARGET(texts, Entry, WriteSeeds, FuzzStateRule::kLeavesTheGame);

@@ -1,0 +1,126 @@
+// The session service's frames, as a joining machine's bytes reach a host over TCP/IP on 127.0.0.1: a session is
+// hosted once per process on a port the system chooses, and each input is what one guest's connection carries,
+// after the greeting a guest sends (its hello with the session's ids, and its player's creation) unless the
+// options leave it out. The host takes the frames, answers, routes the messages and announces the players; the
+// messages it then holds for this machine are taken.
+//
+// Options (the first byte): bit 0 leaves out the greeting.
+#include "FuzzTarget.h"
+
+#include "net/Remote.h"
+#include "platform/PlatSockets.h"
+#include "platform/Session.h"
+
+#include <cstring>
+
+namespace {
+
+struct Host {
+    PlatSession* session = nullptr;
+    uint16_t port = 0;
+    PlatSessionDesc desc{};
+};
+
+Host& TheHost() {
+    static Host host;
+    if (host.session) return host;
+    PlatNetSettings settings = PlatGetNetSettings();
+    settings.bindAddress = "127.0.0.1";
+    settings.port = 0;
+    settings.findAddresses = {"127.0.0.1"};
+    settings.portFile.clear();
+    settings.digestFile.clear();
+    PlatSetNetSettings(settings);
+    host.session = PlatSessionCreate(kPlatProviderTcp, "127.0.0.1");
+    uint32_t id = 0;
+    if (!host.session || PlatSessionHost(host.session, GetApplicationGuid(), "Fuzz", 4) != DP_OK ||
+        PlatSessionCreatePlayer(host.session, "Host", &id) != DP_OK ||
+        PlatSessionGetDesc(host.session, &host.desc) != DP_OK) {
+        std::fprintf(stderr, "fuzz: no session on 127.0.0.1\n");
+        std::abort();
+    }
+    host.port = PlatSessionPort(host.session);
+    return host;
+}
+
+std::vector<uint8_t> Frame(uint8_t kind, const std::vector<uint8_t>& body) {
+    std::vector<uint8_t> f(4);
+    uint32_t length = static_cast<uint32_t>(1 + body.size());
+    for (int i = 0; i < 4; ++i)
+        f[static_cast<size_t>(i)] = static_cast<uint8_t>(length >> (8 * i));
+    f.push_back(kind);
+    f.insert(f.end(), body.begin(), body.end());
+    return f;
+}
+
+void Drain(PlatSession* s) {
+    uint8_t buffer[kPlatMaxMessage];
+    for (int n = 0; n < 256; ++n) {
+        uint32_t from = 0, to = 0;
+        size_t size = sizeof buffer;
+        int32_t r = PlatSessionReceive(s, &from, &to, buffer, &size);
+        if (r == DPERR_NOMESSAGES) return;
+    }
+}
+
+FuzzOutcome Entry(const uint8_t* data, size_t size) {
+    Host& host = TheHost();
+    uint8_t options = size ? data[0] : 0;
+    std::vector<uint8_t> out;
+    if (!(options & 1)) {
+        std::vector<uint8_t> hello(host.desc.application, host.desc.application + kPlatGuidSize);
+        hello.insert(hello.end(), host.desc.instance, host.desc.instance + kPlatGuidSize);
+        out = Frame(1, hello);
+        std::vector<uint8_t> create = Frame(4, {5, 'G', 'u', 'e', 's', 't'});
+        out.insert(out.end(), create.begin(), create.end());
+    }
+    if (size > 1) out.insert(out.end(), data + 1, data + size);
+    sockaddr_in address{};
+    if (!platnet::ParseAddress("127.0.0.1", host.port, &address)) return FuzzOutcome::kRefused;
+    int fd = platnet::ConnectTo(address, "127.0.0.1", 1000);
+    if (fd < 0) return FuzzOutcome::kRefused;
+    std::vector<uint8_t> answers;
+    bool open = true;
+    for (int round = 0; round < 40 && open; ++round) {
+        if (!out.empty() && !platnet::WriteSome(fd, out)) open = false;
+        PlatSessionPoll(host.session);
+        Drain(host.session);
+        if (open && !platnet::ReadAvailable(fd, answers)) open = false;
+        if (out.empty() && round > 4) break;
+        platnet::WaitReadable({fd}, 1);
+    }
+    platnet::CloseSocket(fd);
+    // The host notices the guest is gone and says so.
+    for (int round = 0; round < 10; ++round) {
+        PlatSessionPoll(host.session);
+        Drain(host.session);
+        platnet::WaitReadable({}, 1);
+    }
+    return FuzzOutcome::kAccepted;
+}
+
+void WriteSeeds(FuzzSeedSink& sink) {
+    // A guest's messages to the host and to everybody, a ping, its leaving; and a hello of another session.
+    std::vector<uint8_t> talk = {0};
+    for (uint32_t to : {0u, 1u}) {
+        std::vector<uint8_t> body = {0, 0, 0, 0};
+        for (int i = 0; i < 4; ++i)
+            body.push_back(static_cast<uint8_t>(to >> (8 * i)));
+        body.insert(body.end(), {18, 0, 5, 0, 1, 2, 3, 4, 5});
+        std::vector<uint8_t> f = Frame(6, body);
+        talk.insert(talk.end(), f.begin(), f.end());
+    }
+    for (uint8_t kind : {9, 8, 10}) {
+        std::vector<uint8_t> f = Frame(kind, kind == 8 ? std::vector<uint8_t>{2, 0, 0, 0} : std::vector<uint8_t>{});
+        talk.insert(talk.end(), f.begin(), f.end());
+    }
+    sink.Add("talk", talk);
+    std::vector<uint8_t> stranger = {1};
+    std::vector<uint8_t> f = Frame(1, std::vector<uint8_t>(2 * kPlatGuidSize, 7));
+    stranger.insert(stranger.end(), f.begin(), f.end());
+    sink.Add("stranger", stranger);
+}
+
+} // namespace
+
+TARVEK2_FUZZ_TARGET(frames, Entry, WriteSeeds, FuzzStateRule::kLeavesTheGame);
