@@ -53,14 +53,13 @@ constexpr int32_t kRowTwoPlayers = 14, kRowCountOk = 17, kRowCountCancel = 18;
 constexpr int32_t kRowJoin = 21, kRowHost = 22, kRowJoinHostOk = 23, kRowJoinHostCancel = 24;
 constexpr int32_t kRowSession0 = 27, kSessionRows = 8, kRowSessionUp = 35, kRowSessionDown = 36, kRowSessionThumb = 37,
                   kRowSessionTrack = 38, kRowListOk = 39, kRowListCancel = 40;
-constexpr int32_t kRowRoom = 41, kRowTextUp = 42, kRowTextDown = 43, kRowTextThumb = 44, kRowTextTrack = 45;
+constexpr int32_t kRowTextUp = 42, kRowTextDown = 43, kRowTextThumb = 44, kRowTextTrack = 45;
 constexpr int32_t kRowTitle0 = 46, kTitleRows = 9, kRowListUp = 55, kRowListDown = 56, kRowListThumb = 57,
                   kRowListTrack = 58;
 constexpr int32_t kRowChatUp = 59, kRowChatDown = 60, kRowChatThumb = 61, kRowChatTrack = 62, kRowChatInput = 63;
 constexpr int32_t kRowSlot0 = 64, kRowMore0 = 68, kRowLess0 = 72, kRowPercent0 = 76;
 constexpr int32_t kRowTimeOpen = 80, kRowStart = 81, kRowLeave = 82, kRowTimePanel = 83, kRowTimeValue = 84,
                   kRowTimeMore = 85, kRowTimeLess = 86, kRowTimeClose = 87;
-constexpr int32_t kRowHelpClear = 95;
 
 constexpr uint16_t kPlain = kHotPlainPicture;
 constexpr uint16_t kButton = kHotEnabled | kHotPicture | kHotEraseHandler;
