@@ -62,7 +62,7 @@ std::vector<FuzzTarget>& Registry() {
 constexpr const char* kBaseScenario = "crossing.scn";
 constexpr int32_t kBaseSeed = 1944;
 // Player turns of the recorded game the seeds are made from.
-constexpr int kRecordedPlayerTurns = 6;
+constexpr int kRecordedPlayerTurns = 4;
 
 struct BaseGame {
     bool started = false;

@@ -276,10 +276,7 @@ int32_t ConnectToClub() {
     return 0;
 }
 
-int32_t StartClubLibrary() {
-    if (gClubLibraryLoaded) return -8;
-    // The library is part of the program: "loading" it is giving it the club's address and trust.
-    ClubLibraryConfigure(ReadClubLibrarySettings());
+void InstallClubHandlers() {
     ClubHandlers& h = gClubHandlerBlock.handlers;
     h.showMessage = [](const char* text) { ShowClubMessage(text); };
     h.isSlotReserved = IsClubSlotReserved;
@@ -295,6 +292,13 @@ int32_t StartClubLibrary() {
         return r;
     };
     InstallLobbyHandlers(h);
+}
+
+int32_t StartClubLibrary() {
+    if (gClubLibraryLoaded) return -8;
+    // The library is part of the program: "loading" it is giving it the club's address and trust.
+    ClubLibraryConfigure(ReadClubLibrarySettings());
+    InstallClubHandlers();
     gClubLibraryLoaded = 1;
     CreateLobbyWindow();
     return ConnectToClub();

@@ -47,6 +47,8 @@ void AddClubMessage(uint16_t kind, int32_t sender, int32_t addressee, int32_t fl
                     int32_t length, int32_t publisher);
 size_t CountClubMessages();
 
+// Fills gClubHandlerBlock with the transport's and the lobby's handlers.
+void InstallClubHandlers();
 int32_t StartClubLibrary();
 int32_t ConnectToClub();
 void StopClubLibrary();

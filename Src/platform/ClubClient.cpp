@@ -556,6 +556,8 @@ void ClubClientMakeCurrent(ClubClient* client) { gCurrent = client ? client : &g
 
 ClubClient* ClubClientCurrent() { return gCurrent; }
 
+void ClubClientTakeFrame(uint16_t type, const std::vector<uint8_t>& payload) { Dispatch(*gCurrent, type, payload); }
+
 ClubClient* ClubClientForEvent(WPARAM wParam) {
     for (ClubClient* c : gClients)
         if (c->connected && c->eventId == wParam) return c;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // A user of the club as the library keeps it.
 struct ClubUserRecord {
@@ -104,3 +105,5 @@ void ClubClientMakeCurrent(ClubClient* client);
 ClubClient* ClubClientCurrent();
 // The client a WM_CLUB_SOCKET message belongs to (null when none).
 ClubClient* ClubClientForEvent(WPARAM wParam);
+// Hands the current client one whole frame from the server, as its link does when one has arrived.
+void ClubClientTakeFrame(uint16_t type, const std::vector<uint8_t>& payload);
