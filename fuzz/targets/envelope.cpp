@@ -37,7 +37,8 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
     ByteReader r(data, size);
     for (int n = 0; n < kMaxMessages && r.Remaining() >= 4; ++n) {
         uint8_t kind = r.U8(), sender = r.U8();
-        size_t length = std::min<size_t>(r.U16(), r.Remaining());
+        size_t length = r.U16();
+        length = std::min(length, r.Remaining());
         std::vector<uint8_t> message(r.Current(), r.Current() + length);
         r.Skip(length);
         uint32_t from = senders[sender & 3];
