@@ -7,33 +7,43 @@
 #include "engine/Draw.h"
 #include "engine/Font.h"
 #include "engine/Gamefile.h"
+#include "engine/Hotspot.h"
 #include "engine/Init.h"
 #include "engine/Main.h"
 #include "engine/Modes.h"
 #include "engine/Object.h"
+#include "engine/Pointer.h"
 #include "engine/Random.h"
 #include "engine/Shapes.h"
 #include "engine/Text.h"
+#include "engine/Ticks.h"
+#include "net/Remote.h"
 #include "net/comm.h"
+#include "net/lobby.h"
 #include "platform/ByteIO.h"
 #include "platform/Platform.h"
 #include "records/Campaign.h"
 #include "records/CampaignScript.h"
 #include "records/Loadsave.h"
-#include "records/Message.h"
 #include "records/Replay.h"
 #include "rules/Combat.h"
 #include "rules/Equip.h"
 #include "rules/Hex.h"
+#include "rules/Message.h"
 #include "rules/Move.h"
+#include "rules/Outbox.h"
 #include "rules/Phase.h"
 #include "rules/Scenario.h"
 #include "rules/ScenarioList.h"
 #include "rules/Spotting.h"
 #include "rules/Unit.h"
 #include "rules/Victory.h"
+#include "screens/GameView.h"
 #include "screens/MapDraw.h"
+#include "screens/Screens.h"
 #include "screens/Start.h"
+#include "screens/mainmenu.h"
+#include "sound/Movie.h"
 #include "sound/Sound.h"
 #include "svl/Src/Svl.h"
 
@@ -113,6 +123,46 @@ std::string Slash(std::string folder) {
 
 std::string ProgramFile(const char* name) {
     return gBase.data + name;
+}
+
+// The window the game's window procedure serves below the frame: the club's socket events, then the current
+// mode's procedure, and for the modes without one the movie's painting (the frame's own keys and menus are not
+// fuzzed).
+LRESULT FuzzWindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CLUB_SOCKET && gClubLibraryLoaded) {
+        QueueClubSocketEvent(wParam, lParam);
+        return 0;
+    }
+    return ModeWindowProc(message, wParam, lParam);
+}
+LRESULT FuzzGameWindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        PaintMovieWindow();
+        return 0;
+    }
+    return PlatDefWindowProc(message, wParam, lParam);
+}
+
+// A movie has no screen to enter.
+void EnterNothing() {}
+
+// The seams start-up connects, filled as the frame fills them from the layers below it. Of the mode table only
+// the screens a reader can switch to: the map screen (the default), the start screen after a lost network game,
+// the army roster of a campaign save and the movie's own window procedure.
+void ConnectFuzzLayers() {
+    SetDefaultScreen(EnterMainScreen, DrawMainScreen);
+    SetModeRoutines(kModeStart, {EnterStartScreen, DrawStartScreen});
+    SetModeRoutines(kModeRoster, {RosterScreenInit, DrawRosterScreen});
+    SetModeRoutines(kModeMovie, {EnterNothing, nullptr, nullptr, MovieWndProc});
+    SetGameWindowProc(FuzzGameWindowProc);
+    ConnectScreens();
+    ConnectReplayOutbox();
+    SetNetworkOutbox(NetworkOutbox{SendGameMessage, CloseNetwork});
+    SetTick(Tick::Network, ReceiveMessages);
+    SetTick(Tick::Music, UpdateMusic);
+    SetTick(Tick::Club, PumpClubSocketEvents);
+    SetButtonClickSound([] { PlaySoundEffect(kClickSound); });
+    SetLocalTurnProbe(IsLocalPlayersTurn);
 }
 
 // Start-up's steps for what the game runs on, as the program's start-up makes them.
@@ -288,7 +338,8 @@ void StartFuzzGame() {
     PlatSetVirtualClock(true);
     PlatSetExitHook(ExitHook);
     // The game's window: the waits of animations end through its messages, and a movie plays while it is in front.
-    if (!PlatCreateWindow("Tarvek2", MainWndProc)) HarnessFailure("no window");
+    ConnectFuzzLayers();
+    if (!PlatCreateWindow("Tarvek2", FuzzWindowProc)) HarnessFailure("no window");
     PlatSetProgramFolder(gBase.data);
     if (!SetupDataFolders()) HarnessFailure("no data folders");
     ReopenGamePack();

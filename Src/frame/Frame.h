@@ -23,8 +23,6 @@ bool ScriptHexToScreen(int32_t column, int32_t row, int32_t* x, int32_t* y);
 
 // Start-up: the layers connected, the window, the pack, the display, the data, the settings and the first mode.
 bool DoInit();
-// Reads "tv2.int" and gives its volumes to the sound and the sliders; false when the file is missing or short.
-bool LoadInterfaceSettings();
 // The keyboard's accelerator table, loaded at start-up.
 extern const PlatAccel* gAccelTable;
 extern int32_t gAccelCount;

@@ -138,12 +138,3 @@ bool DoInit() {
     gForcedWinner = 255;
     return true;
 }
-
-bool LoadInterfaceSettings() {
-    int32_t n = ReadInterfaceSettingsFile();
-    if (n < 0) return false;
-    SetMusicVolume(gSettings.musicPercent);
-    SetEffectsVolume(gSettings.effectsPercent);
-    SetVolumeSliders();
-    return n == kSettingsSize;
-}

@@ -522,6 +522,15 @@ void SetVolumeSliders() {
     gEffectsLevel = static_cast<int16_t>(EffectsLevelFromThumb(MapRow(kRowEffectsThumb).top));
 }
 
+bool LoadInterfaceSettings() {
+    int32_t n = ReadInterfaceSettingsFile();
+    if (n < 0) return false;
+    SetMusicVolume(gSettings.musicPercent);
+    SetEffectsVolume(gSettings.effectsPercent);
+    SetVolumeSliders();
+    return n == kSettingsSize;
+}
+
 void ResetSidePanels() {
     gGotChatMessage = 0;
     gMusicLevel = gEffectsLevel = 10;

@@ -94,6 +94,8 @@ void VolumeSliderClick();
 void VolumeSliderDrag();
 // Places the slider thumbs from the settings.
 void SetVolumeSliders();
+// Reads "tv2.int" and gives its volumes to the sound and the sliders; false when the file is missing or short.
+bool LoadInterfaceSettings();
 // The level 0..10 a slider's thumb top stands for.
 int32_t MusicLevelFromThumb(int32_t top);
 int32_t EffectsLevelFromThumb(int32_t top);

@@ -7,10 +7,11 @@
 
 #include "FuzzDigest.h"
 
+#include "net/Dispatch.h"
 #include "net/comm.h"
 #include "platform/ByteIO.h"
-#include "records/Message.h"
 #include "records/Play.h"
+#include "rules/Message.h"
 #include "rules/Move.h"
 #include "rules/Phase.h"
 #include "rules/Unit.h"

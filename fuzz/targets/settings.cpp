@@ -2,6 +2,7 @@
 #include "FuzzTarget.h"
 
 #include "engine/Init.h"
+#include "screens/mainmenu.h"
 
 namespace {
 
