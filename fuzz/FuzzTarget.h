@@ -68,7 +68,9 @@ void ReportFuzzStateChange(const std::string& what);
 
 // The base game: the headless platform on a private copy of the demo data (TARVEK2_FUZZ_DATA names the data
 // folder, the build's own by default), started as start-up starts the game, with the small demo scenario loaded
-// and its first turn begun. Safe to call again.
+// and its first turn begun. The targets link the layers below the frame only: the harness connects their seams
+// as the frame's start-up does (the view, the outboxes, the background duties, the click), and of the mode table
+// the screens a reader can switch to. Safe to call again.
 void StartFuzzGame();
 // The private data folder, ending in '/'.
 const std::string& FuzzDataFolder();
