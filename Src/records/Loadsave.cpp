@@ -52,7 +52,6 @@ constexpr int32_t kErrOther = -1, kErrActivePlayer = 1, kErrActiveUnit = 2, kErr
 constexpr int32_t kStringCodes[5] = {6, 7, 8, 9, 10};
 constexpr int32_t kNameCodes[5] = {11, 12, 13, 14, 15};
 constexpr int32_t kErrUnitCount = 16, kErrUnitRecord = 17, kErrUnitSlot = 18;
-constexpr int16_t kCampaignWon = 254, kCampaignLost = 255, kMaxCampaignBlocks = 50;
 
 // Everything a saved game holds, read and checked before any of it reaches the game.
 struct SavedGameImage {
