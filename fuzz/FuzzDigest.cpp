@@ -325,7 +325,11 @@ GameDigest TakeGameDigest(DigestScope scope) {
                 p.U8(0);
                 continue;
             }
-            p.U32(o.flags).U16(static_cast<uint16_t>(o.centreX)).U16(static_cast<uint16_t>(o.centreY));
+            // Whether the map's pixels under an object are kept is the drawing's own cache, which follows where the
+            // view has been.
+            p.U32(o.flags & ~kObjectBackgroundSaved)
+                .U16(static_cast<uint16_t>(o.centreX))
+                .U16(static_cast<uint16_t>(o.centreY));
             p.U16(static_cast<uint16_t>(o.shapeSlot)).U16(static_cast<uint16_t>(o.frame));
             p.U16(static_cast<uint16_t>(o.player)).U16(static_cast<uint16_t>(o.unitSlot));
         }

@@ -90,6 +90,7 @@ struct BaseGame {
     // What a saved game does not hold.
     uint8_t firstTurn = 0, victoryResult = 0, winnerSide = 0, forcedWinner = 0, forcedResult = 0, maxPlayers = 0;
     uint16_t timeLimit = 0;
+    int16_t viewRect[4] = {};
     char email[kNumEmailAddresses][kEmailAddressSize] = {};
     CampaignState campaignState{};
     CampaignRecord campaign{};
@@ -281,8 +282,13 @@ void RestoreBaseGame(const GameDigest& now) {
     // As the game goes on after loading a game.
     if (gActivePlayer >= 0) InitSpotting(gActivePlayer);
     DrawAllObjectsOnMap(1, 0);
-    // As the game goes on after loading a game.
+    // As the game goes on after loading a game, on the map's picture drawn afresh with the objects around the view:
+    // what the surface shows must not depend on where the view was or what was drawn on it before.
     if (gActivePlayer >= 0) InitSpotting(gActivePlayer);
+    RestoreAllObjectBackgrounds();
+    if (!LoadMapPicture(gGameMap.number)) HarnessFailure("the base game's map picture cannot be loaded again");
+    SetMapViewport(gBase.viewRect[0], gBase.viewRect[1], gBase.viewRect[2], gBase.viewRect[3], false);
+    ForgetDrawnWindow();
     DrawAllObjectsOnMap(1, 0);
     RestoreRandomState(gBase.dice);
     std::memcpy(gReplayFileName, gBase.replayFileName, sizeof gReplayFileName);
@@ -371,6 +377,7 @@ void StartFuzzGame() {
     gBase.forcedResult = gForcedResult;
     gBase.maxPlayers = gMaxPlayers;
     gBase.timeLimit = gTimeLimit;
+    std::memcpy(gBase.viewRect, gViewRect, sizeof gBase.viewRect);
     std::memcpy(gBase.email, gEmailAddresses, sizeof gBase.email);
     gBase.campaignState = gCampaignState;
     gBase.campaign = gCampaign;
@@ -424,7 +431,15 @@ FuzzResult RunFuzzInput(const FuzzTarget& target, const uint8_t* data, size_t si
     bool applies = target.rule == FuzzStateRule::kAlwaysKeepsState ||
                    (target.rule == FuzzStateRule::kRefusalKeepsState && r.outcome == FuzzOutcome::kRefused);
     r.stateChange = gPendingStateChange;
-    if (applies && r.stateChange.empty() && after != base) r.stateChange = DescribeDigestDifference(base, after);
+    if (applies && r.stateChange.empty() && after != base) {
+        // A playback gives the game back with its sprites drawn over the map as the playback left it, not on the
+        // map's picture drawn afresh as the harness gives the base game: the map's pixels are not compared there.
+        GameDigest compared = after;
+        if (target.rule == FuzzStateRule::kAlwaysKeepsState)
+            for (GameDigestPart& part : compared.parts)
+                if (const GameDigestPart* b = base.Find(part.name); b && part.name == "map picture") part = *b;
+        if (compared != base) r.stateChange = DescribeDigestDifference(base, compared);
+    }
     if (gFuzzPackOpen || after != base) {
         RestoreBaseGame(after);
         GameDigest restored = TakeGameDigest(scope);
