@@ -129,29 +129,36 @@ void BM_FullMapRedrawVsViewCopy(benchmark::State& state) {
 BENCHMARK(BM_FullMapRedrawVsViewCopy)->Unit(benchmark::kMicrosecond);
 
 // The same redraw after a change: 0 one unit in the view losing and gaining a strength point (its plate), 1 the
-// map surface drawn on (every sprite in the view's window taken off, the range shaded and outlined again, the
-// sprites saved and painted again, as every redraw did before).
+// map surface drawn on in a small rectangle at the active unit (the sprites and the range's outline redrawn
+// there), 2 the surface said drawn on anywhere (every sprite in the view's window taken off, the range shaded and
+// outlined again, the sprites saved and painted again).
 void BM_ChangedMapRedrawVsViewCopy(benchmark::State& state) {
     if (!SetUpBattle()) {
         state.SkipWithError("the large scenario does not load");
         return;
     }
     UnitSlot* active = GetUnit(0, gActiveUnit);
-    bool picture = state.range(0) == 1;
+    bool picture = state.range(0) == 1, picture2 = state.range(0) == 2;
     RunSideBySide(
         state, "redraw",
         [&] {
-            if (picture)
+            if (picture) {
+                // A flag's worth of the surface beside the active unit.
+                const DisplayObject* o = active ? &gObjects[active->displayObject] : nullptr;
+                int32_t x = o ? o->centreX : gViewX + 100, y = o ? o->centreY : gViewY + 100;
+                NoteMapSurfaceDrawn(x - 16, y - 24, x + 16, y + 8);
+            } else if (picture2) {
                 NoteMapSurfaceDrawn();
-            else if (active)
+            } else if (active) {
                 active->strength = static_cast<int16_t>(active->strength ^ 1);
+            }
             DrawAllObjectsOnMap(0, 1);
             gDirty = 1;
             benchmark::DoNotOptimize(CopyMapViewToScreen());
         },
         "copy", [] { BltMapView(gViewX, gViewY); });
 }
-BENCHMARK(BM_ChangedMapRedrawVsViewCopy)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChangedMapRedrawVsViewCopy)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_ScrollStepVsViewCopy(benchmark::State& state) {
     if (!SetUpBattle()) {

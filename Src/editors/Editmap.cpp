@@ -100,7 +100,7 @@ void PrintHexLabel(int32_t x, int32_t y, const char* text, uint8_t colour) {
     int32_t cx = 0, cy = 0;
     HexToPixel(x, y, cx, cy);
     SetFontColor(colour);
-    NoteMapSurfaceDrawn();
+    NoteMapTextDrawn(cx - GetTextWidth(text) / 2, cy - 3, text);
     DrawTextF(cx - GetTextWidth(text) / 2, cy - 3, &gMapView, "%s", text);
     SetFontColor(kTextColour);
 }
@@ -353,7 +353,7 @@ bool DrawRoadSegment(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     int32_t ax = 0, ay = 0, bx = 0, by = 0;
     HexToPixel(x1, y1, ax, ay);
     HexToPixel(x2, y2, bx, by);
-    NoteMapSurfaceDrawn();
+    NoteMapSurfaceDrawn(std::min(ax, bx), std::min(ay, by), std::max(ax, bx) + 1, std::max(ay, by) + 1);
     DrawViewLine(&gMapView, ax, ay, bx, by, kRoadColour);
     gDirty = 1;
     return true;

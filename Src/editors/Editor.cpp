@@ -117,7 +117,7 @@ void PrintOnHex(int32_t x, int32_t y, const std::string& text) {
     int32_t cx = 0, cy = 0;
     HexToPixel(x, y, cx, cy);
     SetFontColor(kLabelColour);
-    NoteMapSurfaceDrawn();
+    NoteMapTextDrawn(cx - GetTextWidth(text.c_str()) / 2, cy - 3, text.c_str());
     DrawTextF(cx - GetTextWidth(text.c_str()) / 2, cy - 3, &gMapView, "%s", text.c_str());
     SetFontColor(kTextColour);
 }

@@ -109,6 +109,14 @@ void ForgetDrawnWindow();
 // Every drawing on the map surface outside the objects' own redraw (the picture, its flags and bridges, the
 // shading, outlines and grid) says so first: the next redraw then puts the objects right instead of keeping them.
 void NoteMapSurfaceDrawn();
+// The same for a drawing that stayed within a rectangle of the surface (right and bottom exclusive): the next
+// redraw puts the objects right there alone.
+void NoteMapSurfaceDrawn(int32_t left, int32_t top, int32_t right, int32_t bottom);
+// While a redraw has the sprites off where the surface was drawn on: true, with that rectangle (left, top, right,
+// bottom exclusive), when every drawing since the count `since` lay within it.
+bool MapSurfaceDrawnOnlyWithin(uint32_t since, int32_t area[4]);
+// A line of text about to be printed on the surface at (x, y), said drawn with room for any glyph around it.
+void NoteMapTextDrawn(int32_t x, int32_t y, const char* text);
 // How often the map surface was said to be drawn on (or painted afresh): a rule knows by it whether what it drew
 // is still there as it left it.
 uint32_t MapSurfaceDrawCount();

@@ -217,18 +217,18 @@ namespace {
 // compare byte for byte.
 struct ObjectLook {
     const ShapeTable* shape;
-    const uint8_t* image;   // the shape file's image, which a reload replaces
-    int16_t left, top;      // the sprite's top left
+    const uint8_t* image; // the shape file's image, which a reload replaces
+    int16_t left, top;    // the sprite's top left
     int16_t centreX, centreY;
-    int16_t frame;          // a unit's facing, an effect's frame
-    int16_t plates[3];      // frames of "unitinfo.shp" over a unit, -1 none
+    int16_t frame;     // a unit's facing, an effect's frame
+    int16_t plates[3]; // frames of "unitinfo.shp" over a unit, -1 none
     int16_t savedX, savedY, savedWidth, savedHeight;
     uint16_t index;
-    uint8_t kind;           // 0 nothing, 1 a unit, 2 an effect
-    uint8_t medium;         // a unit's layer: the pass it is painted in
-    uint8_t hex;            // the selection hex under it
-    uint8_t mirrored;       // an effect drawn flipped
-    uint8_t saved;          // its background is saved
+    uint8_t kind;     // 0 nothing, 1 a unit, 2 an effect
+    uint8_t medium;   // a unit's layer: the pass it is painted in
+    uint8_t hex;      // the selection hex under it
+    uint8_t mirrored; // an effect drawn flipped
+    uint8_t saved;    // its background is saved
     uint8_t reserved;
 };
 
@@ -293,7 +293,9 @@ bool PaintLook(const ObjectLook& look, ShapeView* view, int32_t ox, int32_t oy) 
     return drawn;
 }
 
-bool PaintLook(const ObjectLook& look) { return PaintLook(look, &gMapView, 0, 0); }
+bool PaintLook(const ObjectLook& look) {
+    return PaintLook(look, &gMapView, 0, 0);
+}
 
 // The objects stand on the map surface only around the view, which is all of the surface that is ever shown with
 // them: the window around the view's source rectangle they were drawn for. An object paints at most kPaintReach
@@ -374,7 +376,9 @@ void LooksInWindow(const DrawnWindow& w, std::vector<ObjectLook>& looks) {
         }
 }
 
-bool MapSurfaceHoldsObjects() { return gDirectDrawReady && gMapSurface && gMapBitmap.pixels; }
+bool MapSurfaceHoldsObjects() {
+    return gDirectDrawReady && gMapSurface && gMapBitmap.pixels;
+}
 
 bool SameLooks(const std::vector<ObjectLook>& a, const std::vector<ObjectLook>& b) {
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0);
@@ -423,81 +427,141 @@ void RestoreBackgroundWithin(const DisplayObject& o, const Area& a) {
     CopyView(&from, 0, 0, &to, o.savedX - a.left, o.savedY - a.top, -1);
 }
 
-// A redraw after a change to a few objects, with the shading left as it was: only the areas the changed objects
-// covered before or cover now are drawn again. In each, the saved pixels of every object go back as a full
-// redraw puts them back (the reverse of the drawing order), the changed objects save theirs anew, and every object
-// reaching in is painted again cut to the area, in the drawing order; outside them the surface already holds what
-// a full redraw would leave. False, having changed nothing, when the change is too large for that.
-bool RedrawChangedObjects(const DrawnWindow& w, std::vector<ObjectLook>& looks, std::vector<SavedBox>& boxes) {
+// Copies what the surface holds within an area into the part of an object's saved pixels that lies there.
+void SaveBackgroundWithin(DisplayObject& o, const Area& a) {
+    if (!(o.flags & kObjectBackgroundSaved) || !o.pixels || o.savedWidth <= 0 || o.savedHeight <= 0) return;
+    Area saved{o.savedX, o.savedY, o.savedX + o.savedWidth, o.savedY + o.savedHeight};
+    if (!saved.Meets(a)) return;
+    ViewBitmap buffer{o.pixels, o.width - 1, o.height - 1};
+    ShapeView to{&buffer, 0, 0, o.savedWidth - 1, o.savedHeight - 1};
+    ShapeView from{gMapView.bitmap, a.left, a.top, a.right - 1, a.bottom - 1};
+    CopyView(&from, 0, 0, &to, a.left - o.savedX, a.top - o.savedY, -1);
+}
+
+void AddMerged(std::vector<Area>& areas, Area a) {
+    // Areas that meet become one, so that each pixel is drawn again once.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t k = 0; k < areas.size(); ++k)
+            if (areas[k].Meets(a)) {
+                a.Add(areas[k]);
+                areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(k));
+                merged = true;
+                break;
+            }
+    }
+    areas.push_back(a);
+}
+
+Area ClippedToSurface(Area a) {
+    a.left = std::max(a.left, 0);
+    a.top = std::max(a.top, 0);
+    a.right = std::min(a.right, gMapView.bitmap->lastColumn + 1);
+    a.bottom = std::min(a.bottom, gMapView.bitmap->lastRow + 1);
+    return a;
+}
+bool IsEmpty(const Area& a) {
+    return a.right <= a.left || a.bottom <= a.top;
+}
+
+// Where the surface was drawn on since the last redraw put the objects right, as far as the drawers said.
+struct DrawnSince {
+    bool any;
+    Area area;
+    uint32_t from; // the drawing count then
+};
+DrawnSince gDrawnSince{};
+// While a redraw has the sprites off within the drawn area and the shading rule runs: the rule may redraw what
+// it drew there alone.
+bool gDrawnAreaReady = false;
+Area gReadyArea{};
+
+// The areas of a redraw that leaves the shading as it was, around the objects changed since the last redraw and
+// where the surface was drawn on.
+struct AreaPlan {
+    std::vector<Area> areas;
+    std::vector<uint16_t> changed;
+    std::vector<const SavedBox*> boxNow; // by object
+    Area drawn;                          // empty when nothing was drawn
+};
+
+// False, having changed nothing, when the change is too large to redraw in areas.
+bool PlanChangedAreas(const DrawnWindow& w, const std::vector<ObjectLook>& looks, std::vector<SavedBox>& boxes,
+                      AreaPlan& plan) {
     static const ObjectLook* lookBefore[kNumDisplayObjects];
     static const ObjectLook* lookNow[kNumDisplayObjects];
     static const SavedBox* boxBefore[kNumDisplayObjects];
-    static const SavedBox* boxNow[kNumDisplayObjects];
     std::fill(std::begin(lookBefore), std::end(lookBefore), nullptr);
     std::fill(std::begin(lookNow), std::end(lookNow), nullptr);
     std::fill(std::begin(boxBefore), std::end(boxBefore), nullptr);
-    std::fill(std::begin(boxNow), std::end(boxNow), nullptr);
-    for (const ObjectLook& l : gLastRedraw.looks) lookBefore[l.index] = &l;
-    for (const ObjectLook& l : looks) lookNow[l.index] = &l;
-    for (const SavedBox& b : gLastRedraw.boxes) boxBefore[b.index] = &b;
+    plan.boxNow.assign(kNumDisplayObjects, nullptr);
+    plan.areas.clear();
+    plan.changed.clear();
+    for (const ObjectLook& l : gLastRedraw.looks)
+        lookBefore[l.index] = &l;
+    for (const ObjectLook& l : looks)
+        lookNow[l.index] = &l;
+    for (const SavedBox& b : gLastRedraw.boxes)
+        boxBefore[b.index] = &b;
     BoxesInWindow(w, boxes);
-    for (const SavedBox& b : boxes) boxNow[b.index] = &b;
-    std::vector<Area> areas;
-    std::vector<uint16_t> changed;
+    for (const SavedBox& b : boxes)
+        plan.boxNow[b.index] = &b;
     for (int32_t i = 0; i < kNumDisplayObjects; ++i) {
         const ObjectLook *lb = lookBefore[i], *ln = lookNow[i];
-        const SavedBox *bb = boxBefore[i], *bn = boxNow[i];
+        const SavedBox *bb = boxBefore[i], *bn = plan.boxNow[i];
         // A painted object without a buffer has no box to bound what it painted.
         if ((lb && !bb) || (ln && !bn)) return false;
         bool sameLook = (!lb && !ln) || (lb && ln && std::memcmp(lb, ln, sizeof *lb) == 0);
         bool sameBox = (!bb && !bn) || (bb && bn && std::memcmp(bb, bn, sizeof *bb) == 0);
         if (sameLook && sameBox) continue;
-        changed.push_back(static_cast<uint16_t>(i));
-        for (const SavedBox* b : {bb, bn}) {
-            if (!b) continue;
-            Area a = ReachOf(*b);
-            // Areas that meet become one, so that each pixel is drawn again once.
-            for (bool merged = true; merged;) {
-                merged = false;
-                for (size_t k = 0; k < areas.size(); ++k)
-                    if (areas[k].Meets(a)) {
-                        a.Add(areas[k]);
-                        areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(k));
-                        merged = true;
-                        break;
-                    }
-            }
-            areas.push_back(a);
-        }
+        plan.changed.push_back(static_cast<uint16_t>(i));
+        for (const SavedBox* b : {bb, bn})
+            if (b) AddMerged(plan.areas, ReachOf(*b));
+    }
+    plan.drawn = Area{0, 0, 0, 0};
+    if (gDrawnSince.any) {
+        plan.drawn = ClippedToSurface(gDrawnSince.area);
+        if (!IsEmpty(plan.drawn)) AddMerged(plan.areas, plan.drawn);
     }
     int64_t covered = 0;
-    for (Area& a : areas) {
-        a.left = std::max(a.left, 0);
-        a.top = std::max(a.top, 0);
-        a.right = std::min(a.right, gMapView.bitmap->lastColumn + 1);
-        a.bottom = std::min(a.bottom, gMapView.bitmap->lastRow + 1);
-        if (a.right > a.left && a.bottom > a.top)
-            covered += static_cast<int64_t>(a.right - a.left) * (a.bottom - a.top);
+    for (Area& a : plan.areas) {
+        a = ClippedToSurface(a);
+        if (!IsEmpty(a)) covered += static_cast<int64_t>(a.right - a.left) * (a.bottom - a.top);
     }
     int64_t window = static_cast<int64_t>(w.right - w.left) * (w.bottom - w.top);
-    if (areas.size() > kMaxChangedAreas || covered * kMaxChangedShare > window) return false;
-    // Only the objects the last redraw saved hold saved pixels.
-    for (const Area& a : areas) {
-        if (a.right <= a.left || a.bottom <= a.top) continue;
+    return plan.areas.size() <= kMaxChangedAreas && covered * kMaxChangedShare <= window;
+}
+
+// The saved pixels of every object go back within the areas as a full redraw puts them back (the reverse of the
+// drawing order; only the objects the last redraw saved hold saved pixels).
+void RestoreWithinAreas(const AreaPlan& plan) {
+    for (const Area& a : plan.areas) {
+        if (IsEmpty(a)) continue;
         for (auto b = gLastRedraw.boxes.rbegin(); b != gLastRedraw.boxes.rend(); ++b)
             RestoreBackgroundWithin(gObjects[b->index], a);
     }
-    // The changed objects' old pixels are back; those still in the window save what is now under their box.
-    for (uint16_t i : changed) {
-        if (boxNow[i]) {
+}
+
+// The rest of a redraw in areas, the surface bare within them: the changed objects save their pixels anew, the
+// others take what is now under them where the surface was drawn on, and every object reaching in is painted
+// again cut to the area, in the drawing order; outside them the surface already holds what a full redraw would
+// leave.
+void FinishAreaRedraw(const AreaPlan& plan, std::vector<ObjectLook>& looks) {
+    for (uint16_t i : plan.changed) {
+        if (plan.boxNow[i]) {
             if (!SaveObjectBoxBackground(i)) gObjects[i].flags &= ~kObjectBackgroundSaved;
         } else {
             gObjects[i].flags &= ~kObjectBackgroundSaved;
         }
     }
+    if (!IsEmpty(plan.drawn))
+        for (const SavedBox& b : gLastRedraw.boxes)
+            if (plan.boxNow[b.index] &&
+                std::find(plan.changed.begin(), plan.changed.end(), b.index) == plan.changed.end())
+                SaveBackgroundWithin(gObjects[b.index], plan.drawn);
     // The changed looks take what the saves left.
     for (ObjectLook& l : looks) {
-        if (std::find(changed.begin(), changed.end(), l.index) == changed.end()) continue;
+        if (std::find(plan.changed.begin(), plan.changed.end(), l.index) == plan.changed.end()) continue;
         const DisplayObject& o = gObjects[l.index];
         l.saved = (o.flags & kObjectBackgroundSaved) ? 1 : 0;
         l.savedX = o.savedX;
@@ -505,21 +569,26 @@ bool RedrawChangedObjects(const DrawnWindow& w, std::vector<ObjectLook>& looks, 
         l.savedWidth = o.savedWidth;
         l.savedHeight = o.savedHeight;
     }
-    for (const Area& a : areas) {
-        if (a.right <= a.left || a.bottom <= a.top) continue;
+    for (const Area& a : plan.areas) {
+        if (IsEmpty(a)) continue;
         ShapeView part{gMapView.bitmap, a.left, a.top, a.right - 1, a.bottom - 1};
         for (const ObjectLook& l : looks)
-            if (ReachOf(*boxNow[l.index]).Meets(a)) PaintLook(l, &part, a.left, a.top);
+            if (ReachOf(*plan.boxNow[l.index]).Meets(a)) PaintLook(l, &part, a.left, a.top);
     }
-    return true;
 }
 } // namespace
 
 namespace {
 uint32_t gMapSurfaceDrawCount = 0;
+
+void StartDrawnSince() {
+    gDrawnSince = DrawnSince{false, Area{0, 0, 0, 0}, gMapSurfaceDrawCount};
+}
 } // namespace
 
-uint32_t MapSurfaceDrawCount() { return gMapSurfaceDrawCount; }
+uint32_t MapSurfaceDrawCount() {
+    return gMapSurfaceDrawCount;
+}
 
 void NoteMapSurfaceDrawn() {
     ++gMapSurfaceDrawCount;
@@ -528,6 +597,36 @@ void NoteMapSurfaceDrawn() {
         gLifted = true;
         RestoreAllObjectBackgrounds();
     }
+}
+
+void NoteMapSurfaceDrawn(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (right <= left || bottom <= top) return;
+    // Drawn while a redraw keeps the sprites on, the sprites come off everywhere, as for a drawing anywhere.
+    if (gLiftOnTouch) {
+        NoteMapSurfaceDrawn();
+        return;
+    }
+    ++gMapSurfaceDrawCount;
+    Area a{left, top, right, bottom};
+    if (gDrawnSince.any)
+        gDrawnSince.area.Add(a);
+    else
+        gDrawnSince.area = a;
+    gDrawnSince.any = true;
+}
+
+void NoteMapTextDrawn(int32_t x, int32_t y, const char* text) {
+    int32_t width = text ? GetTextWidth(text) : 0;
+    NoteMapSurfaceDrawn(x - kMaxGlyphHeight, y - kMaxGlyphHeight, x + width + kMaxGlyphHeight, y + 2 * kMaxGlyphHeight);
+}
+
+bool MapSurfaceDrawnOnlyWithin(uint32_t since, int32_t area[4]) {
+    if (!gDrawnAreaReady || gDrawnSince.from != since) return false;
+    area[0] = gReadyArea.left;
+    area[1] = gReadyArea.top;
+    area[2] = gReadyArea.right;
+    area[3] = gReadyArea.bottom;
+    return true;
 }
 
 void RestoreObjectBackground(int32_t object) {
@@ -563,6 +662,7 @@ void DrawViewObjectsWhenDue() {
 void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
     static std::vector<ObjectLook> looks;
     static std::vector<SavedBox> boxes;
+    static AreaPlan plan;
     // The window stays while the view is inside it; otherwise it is laid around the view anew.
     if (!ViewInsideWindow(gDrawnWindow)) {
         int32_t l, t, r, b;
@@ -575,26 +675,33 @@ void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
     bool restored = skipRestore != 0;
     if (gLastRedraw.shapeLoads != GetShapeLoadCount()) gLastRedraw.valid = false;
     if (!skipRestore && gLastRedraw.valid) {
+        LooksInWindow(w, looks);
+        // A few objects changed or the surface drawn on in a small area: only there are the sprites taken off,
+        // before the rule runs, so that what it draws again there it draws on the bare surface.
+        bool inAreas = PlanChangedAreas(w, looks, boxes, plan);
+        if (inAreas) RestoreWithinAreas(plan);
+        gDrawnAreaReady = inAreas && !IsEmpty(plan.drawn);
+        gReadyArea = plan.drawn;
         // The sprites stay on unless the rule touches the surface: then the first pixel it reads or draws takes
         // them all off.
-        LooksInWindow(w, looks);
         gLiftOnTouch = true;
         gLifted = false;
         if (runShading && gShadeCallback) gShadeCallback();
         gLiftOnTouch = false;
+        gDrawnAreaReady = false;
         runShading = 0;
-        if (!gLifted) {
-            // The same looks as the last redraw left: nothing to do. A few changed: only around them.
-            if (SameLooks(looks, gLastRedraw.looks)) {
-                gLastRedraw.valid = true;
-                return;
-            }
-            if (RedrawChangedObjects(w, looks, boxes)) {
-                gLastRedraw.looks = looks;
-                gLastRedraw.boxes = boxes;
-                gLastRedraw.valid = MapSurfaceHoldsObjects();
-                return;
-            }
+        if (!gLifted && !inAreas && !gDrawnSince.any && SameLooks(looks, gLastRedraw.looks)) {
+            gLastRedraw.valid = true;
+            return;
+        }
+        if (!gLifted && inAreas) {
+            // The same looks as the last redraw left and nothing drawn: nothing to do.
+            if (!plan.areas.empty()) FinishAreaRedraw(plan, looks);
+            gLastRedraw.looks = looks;
+            gLastRedraw.boxes = boxes;
+            gLastRedraw.valid = MapSurfaceHoldsObjects();
+            StartDrawnSince();
+            return;
         }
         // The rule ran already, with the sprites off once it touched the surface.
         if (gLifted) restored = true;
@@ -610,6 +717,7 @@ void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
     gLastRedraw.boxes = boxes;
     gLastRedraw.shapeLoads = GetShapeLoadCount();
     gLastRedraw.valid = MapSurfaceHoldsObjects();
+    StartDrawnSince();
 }
 
 bool DrawObject(int32_t object) {
@@ -728,8 +836,10 @@ void ShowUnitLayer(bool airOnTop) {
 
 namespace {
 // Which explosion a loss shows is a display choice: it rolls the display generator, never the game's dice.
-int32_t CosmeticDie(int32_t sides) { return 1 + CosmeticRandomBelow(sides); }
-}  // namespace
+int32_t CosmeticDie(int32_t sides) {
+    return 1 + CosmeticRandomBelow(sides);
+}
+} // namespace
 
 int32_t PickExplosionAnimation(const UnitSlot* unit, int32_t kind, int32_t terrain) {
     if (!unit) return 10 + kind;
@@ -764,7 +874,7 @@ UnitSlot* HoldUnitForAnimation(int32_t object, bool& markedHere) {
     unitObject.flags |= kObjectVisible;
     return u;
 }
-}  // namespace
+} // namespace
 
 bool PlayFiringAnimation(int32_t object) {
     bool markedHere = false;

@@ -19,6 +19,9 @@
 #include <cstring>
 #include <vector>
 
+// The widest span ends before this column of the hex's box.
+constexpr int32_t kHexSpanWidth = 61;
+
 const uint8_t gHexRowSpans[kHexSpanRows][2] = {
     {15, 45}, {14, 46}, {13, 46}, {13, 47}, {12, 47}, {12, 48}, {11, 49}, {10, 49}, {10, 50}, {9, 50},
     {9, 51},  {8, 52},  {7, 52},  {7, 53},  {6, 53},  {5, 54},  {5, 55},  {4, 55},  {4, 56},  {3, 56},
@@ -186,8 +189,8 @@ void SetHexShade(int32_t column, int32_t row, int32_t shade) {
     }
     if (!InMap(column, row) || (shade != 0 && shade != 1) || gHexShade[row][column] == shade) return;
     gHexShade[row][column] = static_cast<uint8_t>(shade);
-    NoteMapSurfaceDrawn();
     BoxCorner b = HexBox(column, row);
+    NoteMapSurfaceDrawn(b.x, b.y, b.x + kHexSpanWidth, b.y + kHexSpanRows);
     for (int32_t r = 0; r < kHexSpanRows; ++r)
         DrawViewLineTranslated(&gMapView, b.x + gHexRowSpans[r][0], b.y + r, b.x + gHexRowSpans[r][1] - 1, b.y + r,
                                gShadeRemap[shade]);
@@ -251,7 +254,53 @@ void ReachableHexes(std::vector<uint8_t>& reach) {
     reach.resize(static_cast<size_t>(gGameMap.width) * gGameMap.height);
     size_t i = 0;
     for (int32_t row = 0; row < gGameMap.height; ++row)
-        for (int32_t column = 0; column < gGameMap.width; ++column) reach[i++] = IsHexReachable(column, row) ? 1 : 0;
+        for (int32_t column = 0; column < gGameMap.width; ++column)
+            reach[i++] = IsHexReachable(column, row) ? 1 : 0;
+}
+
+// The outline's dots within an area, in the order they were drawn: each puts back the pixel it saved and saves
+// and covers what is there then, as taking the whole outline off and drawing it again over the same hexes does
+// (the dots on one pixel lie all inside or all outside, and only the first of them holds a saved pixel).
+struct DotWalk {
+    int32_t ix;
+    int32_t area[4];
+};
+void RedrawDotWithin(int32_t x, int32_t y, void* data) {
+    DotWalk& walk = *static_cast<DotWalk*>(data);
+    int32_t k = walk.ix++;
+    if (k >= gNumOutlineDots || x < walk.area[0] || y < walk.area[1] || x >= walk.area[2] || y >= walk.area[3]) return;
+    if (gOutlineDots[k] != kNoSavedDot) SetViewPixel(&gMapView, x, y, static_cast<uint8_t>(gOutlineDots[k]));
+    int32_t v = GetViewPixel(&gMapView, x, y);
+    if (v < 0 || v == kOutlineColour) {
+        gOutlineDots[k] = kNoSavedDot;
+        return;
+    }
+    gOutlineDots[k] = static_cast<int16_t>(v);
+    SetViewPixel(&gMapView, x, y, kOutlineColour);
+}
+
+void RedrawOutlineWithin(const int32_t area[4]) {
+    DotWalk walk{0, {area[0], area[1], area[2], area[3]}};
+    // The surface's own clip window: an edge wholly inside it has a dot for each step of its longer axis.
+    int32_t clipLeft = std::max(gMapView.left, 0), clipTop = std::max(gMapView.top, 0);
+    int32_t clipRight = std::min(gMapView.right, gMapView.bitmap ? gMapView.bitmap->lastColumn : -1);
+    int32_t clipBottom = std::min(gMapView.bottom, gMapView.bitmap ? gMapView.bitmap->lastRow : -1);
+    for (int32_t i = 0; i < gNumOutlineHexes; ++i)
+        for (int32_t edge = 0; edge < 6; ++edge)
+            if (gOutlineHexes[i].edges & (1u << edge)) {
+                BoxCorner b = HexBox(gOutlineHexes[i].column, gOutlineHexes[i].row);
+                const uint8_t* e = gHexEdges[edge];
+                int32_t x1 = b.x + e[0], y1 = b.y + e[1], x2 = b.x + e[2], y2 = b.y + e[3];
+                int32_t l = std::min(x1, x2) + gMapView.left, r = std::max(x1, x2) + gMapView.left;
+                int32_t t = std::min(y1, y2) + gMapView.top, bo = std::max(y1, y2) + gMapView.top;
+                bool inside = l >= clipLeft && r <= clipRight && t >= clipTop && bo <= clipBottom;
+                bool meets = r >= area[0] && l < area[2] && bo >= area[1] && t < area[3];
+                if (inside && !meets) {
+                    walk.ix += std::max(r - l, bo - t) + 1;
+                    continue;
+                }
+                DrawViewLineCallback(&gMapView, x1, y1, x2, y2, RedrawDotWithin, &walk);
+            }
 }
 
 void RememberZone(const std::vector<uint8_t>& reach, bool viewer) {
@@ -272,10 +321,21 @@ void OutlineZoneHexes() {
     ReachableHexes(reach);
     bool viewer = ViewerIsActiveHuman();
     ZoneDrawn& z = gZoneDrawn;
-    if (z.valid && z.drawCount == MapSurfaceDrawCount() && z.viewer == viewer && z.width == gGameMap.width &&
-        z.height == gGameMap.height && z.hexes == gNumOutlineHexes && z.dots == gNumOutlineDots && z.reach == reach) {
-        gDirty = 1;
-        return;
+    if (z.valid && z.viewer == viewer && z.width == gGameMap.width && z.height == gGameMap.height &&
+        z.hexes == gNumOutlineHexes && z.dots == gNumOutlineDots && z.reach == reach) {
+        int32_t area[4];
+        if (z.drawCount == MapSurfaceDrawCount()) {
+            gDirty = 1;
+            return;
+        }
+        // Drawn on within a rectangle alone (the sprites off there): the outline is taken off and drawn again
+        // there, dot by dot; elsewhere doing so would put back the very pixels it holds.
+        if (MapSurfaceDrawnOnlyWithin(z.drawCount, area)) {
+            RedrawOutlineWithin(area);
+            z.drawCount = MapSurfaceDrawCount();
+            gDirty = 1;
+            return;
+        }
     }
     EraseOutlines();
     gDirty = 1;
@@ -350,7 +410,7 @@ void DrawAndCaptureDot(int32_t x, int32_t y) {
         Logf("ran out of space in DrawAndCaptureDot %d \n", gNumOutlineHexes);
         return;
     }
-    NoteMapSurfaceDrawn();
+    NoteMapSurfaceDrawn(x, y, x + 1, y + 1);
     int32_t v = GetViewPixel(&gMapView, x, y);
     if (v < 0 || v == kOutlineColour) {
         gOutlineDots[gNumOutlineDots++] = kNoSavedDot;
@@ -364,7 +424,7 @@ void RestoreOutlineDot(int32_t x, int32_t y) {
     if (gOutlineRestoreIx >= gNumOutlineDots) return;
     int16_t v = gOutlineDots[gOutlineRestoreIx++];
     if (v == kNoSavedDot) return;
-    NoteMapSurfaceDrawn();
+    NoteMapSurfaceDrawn(x, y, x + 1, y + 1);
     SetViewPixel(&gMapView, x, y, static_cast<uint8_t>(v));
 }
 
@@ -389,7 +449,7 @@ void DrawAndCaptureGridDot(int32_t x, int32_t y) {
         gGridOverflowLogged = 1;
         return;
     }
-    NoteMapSurfaceDrawn();
+    NoteMapSurfaceDrawn(x, y, x + 1, y + 1);
     int32_t v = GetViewPixel(&gMapView, x, y);
     if (v < 0 || v == kGridColour) {
         gGridDots[gNumGridDots++] = kNoSavedDot;
@@ -403,7 +463,7 @@ void RestoreGridDot(int32_t x, int32_t y) {
     if (gGridRestoreIx >= gNumGridDots) return;
     int16_t v = gGridDots[gGridRestoreIx++];
     if (v == kNoSavedDot) return;
-    NoteMapSurfaceDrawn();
+    NoteMapSurfaceDrawn(x, y, x + 1, y + 1);
     SetViewPixel(&gMapView, x, y, static_cast<uint8_t>(v));
 }
 

@@ -149,7 +149,8 @@ TEST_F(MapObjectsTest, ARedrawLeavesWhatAFullRedrawLeavesAndNothingChangedPaints
     auto surface = [] {
         std::vector<uint8_t> px;
         for (int y = 0; y < 800; ++y)
-            for (int x = 0; x < 1000; ++x) px.push_back(MapPixel(x, y));
+            for (int x = 0; x < 1000; ++x)
+                px.push_back(MapPixel(x, y));
         return px;
     };
     struct Case {
@@ -158,20 +159,23 @@ TEST_F(MapObjectsTest, ARedrawLeavesWhatAFullRedrawLeavesAndNothingChangedPaints
     } cases[] = {
         {"nothing", [](UnitSlot*, UnitSlot*) {}},
         {"a plate", [](UnitSlot* t, UnitSlot*) { t->strength = t->strength == 5 ? 6 : 5; }},
-        {"a facing", [](UnitSlot* t, UnitSlot*) {
+        {"a facing",
+         [](UnitSlot* t, UnitSlot*) {
              int16_t& frame = gObjects[t->displayObject].frame;
              frame = frame == 12 ? 3 : 12;
          }},
         {"a sprite standing elsewhere", [](UnitSlot*, UnitSlot* o) { gObjects[o->displayObject].centreX += 37; }},
         {"another unit chosen", [](UnitSlot*, UnitSlot* o) { gActiveUnit = o->slot; }},
         {"the plates hidden", [](UnitSlot*, UnitSlot*) { gShowUnitPlates = 0; }},
-        {"a wider range", [](UnitSlot*, UnitSlot*) {
+        {"a wider range",
+         [](UnitSlot*, UnitSlot*) {
              for (int y = 0; y < kMoveGridSize; ++y)
                  for (int x = 0; x < kMoveGridSize; ++x)
                      gMoveGrid[y][x].layer[0].value = GetHexDistance(6, 5, x, y) <= 3 ? 2 : 0xFFFF;
          }},
         {"a sprite taken off", [](UnitSlot* t, UnitSlot*) { RestoreObjectBackground(t->displayObject); }},
-        {"two sprites far apart", [](UnitSlot* t, UnitSlot*) {
+        {"two sprites far apart",
+         [](UnitSlot* t, UnitSlot*) {
              t->strength = t->strength == 5 ? 6 : 5;
              int16_t& frame = gObjects[far->displayObject].frame;
              frame = frame == 10 ? 2 : 10;
@@ -180,6 +184,30 @@ TEST_F(MapObjectsTest, ARedrawLeavesWhatAFullRedrawLeavesAndNothingChangedPaints
         {"and coming back", [](UnitSlot*, UnitSlot* o) { gObjects[o->displayObject].centreX -= 1200; }},
         {"a unit gone", [](UnitSlot*, UnitSlot*) { gObjects[far->displayObject].flags &= ~kObjectInUse; }},
         {"and back", [](UnitSlot*, UnitSlot*) { gObjects[far->displayObject].flags |= kObjectInUse; }},
+        // A band drawn across sprites and the range's outline on both sides, said to lie in its rectangle: the
+        // sprites come off it as they would everywhere, and the outline is drawn over it again.
+        {"a mark drawn in a small rectangle",
+         [](UnitSlot* t, UnitSlot*) {
+             const DisplayObject& o = gObjects[t->displayObject];
+             int32_t l = o.centreX - 300, top = o.centreY - 6, r = o.centreX + 300, b = o.centreY + 5;
+             FillBox(&gMapView, l, top, r - 1, b - 1, 7);
+             NoteMapSurfaceDrawn(l, top, r, b);
+         }},
+        {"two marks and a plate",
+         [](UnitSlot* t, UnitSlot* o) {
+             const DisplayObject& a = gObjects[o->displayObject];
+             FillBox(&gMapView, a.centreX - 3, a.centreY - 3, a.centreX + 3, a.centreY + 3, 9);
+             NoteMapSurfaceDrawn(a.centreX - 3, a.centreY - 3, a.centreX + 4, a.centreY + 4);
+             SetViewPixel(&gMapView, 0, 0, 9);
+             NoteMapSurfaceDrawn(0, 0, 1, 1);
+             t->strength = t->strength == 5 ? 6 : 5;
+         }},
+        {"a mark said to be anywhere",
+         [](UnitSlot* t, UnitSlot*) {
+             const DisplayObject& o = gObjects[t->displayObject];
+             FillBox(&gMapView, o.centreX - 10, o.centreY - 10, o.centreX + 10, o.centreY + 10, 5);
+             NoteMapSurfaceDrawn();
+         }},
     };
     for (uint8_t computer : {0, 1}) {
         // A human sees the range's outline drawn again at each redraw; for the computer only the shading changes.
@@ -213,6 +241,14 @@ TEST_F(MapObjectsTest, ARedrawLeavesWhatAFullRedrawLeavesAndNothingChangedPaints
     SetViewPixel(&gMapView, o.centreX, o.centreY, 3);
     int16_t& frame = gObjects[tank->displayObject].frame;
     frame = frame == 12 ? 3 : 12;
+    DrawAllObjectsOnMap(0, 1);
+    EXPECT_EQ(MapPixel(f.centreX, f.centreY), 3);
+    EXPECT_NE(MapPixel(o.centreX, o.centreY), 3);
+    // Drawn on in a rectangle: the sprites there are painted again, one far from it is not.
+    DrawAllObjectsOnMap(0, 1);
+    SetViewPixel(&gMapView, f.centreX, f.centreY, 3);
+    FillBox(&gMapView, o.centreX - 2, o.centreY - 2, o.centreX + 2, o.centreY + 2, 3);
+    NoteMapSurfaceDrawn(o.centreX - 2, o.centreY - 2, o.centreX + 3, o.centreY + 3);
     DrawAllObjectsOnMap(0, 1);
     EXPECT_EQ(MapPixel(f.centreX, f.centreY), 3);
     EXPECT_NE(MapPixel(o.centreX, o.centreY), 3);
@@ -341,8 +377,8 @@ TEST_F(MapObjectsTest, PlatesFollowSidePlayerStrengthAndWhetherTheUnitMayStillMo
         {0, 1, false, false, 10, 17 + 22 + 10}, // not the active player's: moving does not matter
         {0, 1, true, true, 4, 61 + 22 + 4},
         {0, 0, true, false, 0, 17},
-        {0, 0, false, true, 9, 193 + 9},        // the active player's unit that has moved
-        {0, 0, true, false, 25, 17 + 20},       // strength held to 0..20
+        {0, 0, false, true, 9, 193 + 9},  // the active player's unit that has moved
+        {0, 0, true, false, 25, 17 + 20}, // strength held to 0..20
         {1, 1, true, false, 6, 105 + 22 + 6},
         {1, 0, false, false, 6, 193 + 6},
         {1, 0, true, false, 255, 105 + 20},
@@ -380,7 +416,7 @@ TEST_F(ExplosionChoiceTest, TheRollsComeInTheirOrderForEachKindOfUnitAndTerrain)
     for (int32_t seed = 1; seed <= 60; ++seed) {
         Seed(seed);
         int32_t anim = PickExplosionAnimation(tank, 0, kTerrainClear);
-        EXPECT_EQ(RandomBelow(32768), FirstGameDraw()) << seed;  // the game's dice are untouched
+        EXPECT_EQ(RandomBelow(32768), FirstGameDraw()) << seed; // the game's dice are untouched
         int32_t after = Roll(1000);
         // First 1..4; on a 1 the terrain counts: Clear gives 15 + 1..2. Otherwise 1..2, then 1..3 or 1..2.
         Seed(seed);
@@ -535,7 +571,7 @@ TEST_F(MapAnimationTest, FiringAndHitSoundsGoWithTheirAnimations) {
     ASSERT_TRUE(PlayHitAnimation(tank->displayObject));
     heard = LeftValuesHeard(TakeCapturedFrames());
     EXPECT_NE(std::find(heard.begin(), heard.end(), 300 + 700), heard.end());
-    EXPECT_EQ(SoundingEffects(), 1);  // the hit sound ended with the explosion, 3.6 s early
+    EXPECT_EQ(SoundingEffects(), 1); // the hit sound ended with the explosion, 3.6 s early
     EXPECT_GT(EffectVolume(engine), 0);
     PlatAudioSetCapture(false);
     ResetSoundLibrary();
