@@ -416,26 +416,20 @@ Area ReachOf(const SavedBox& b) {
 constexpr size_t kMaxChangedAreas = 8;
 constexpr int64_t kMaxChangedShare = 4;
 
-// Puts back the part of an object's saved pixels that lies in an area; the object stays marked saved.
-void RestoreBackgroundWithin(const DisplayObject& o, const Area& a) {
+// Copies the part of an object's saved pixels that lies in an area between them and the surface: back onto the
+// surface (the object stays marked saved), or taking what the surface holds there now.
+enum class SavedCopy { kRestore, kSave };
+void CopySavedWithin(const DisplayObject& o, const Area& a, SavedCopy direction) {
     if (!(o.flags & kObjectBackgroundSaved) || !o.pixels || o.savedWidth <= 0 || o.savedHeight <= 0) return;
     Area saved{o.savedX, o.savedY, o.savedX + o.savedWidth, o.savedY + o.savedHeight};
     if (!saved.Meets(a)) return;
     ViewBitmap buffer{o.pixels, o.width - 1, o.height - 1};
-    ShapeView from{&buffer, 0, 0, o.savedWidth - 1, o.savedHeight - 1};
-    ShapeView to{gMapView.bitmap, a.left, a.top, a.right - 1, a.bottom - 1};
-    CopyView(&from, 0, 0, &to, o.savedX - a.left, o.savedY - a.top, -1);
-}
-
-// Copies what the surface holds within an area into the part of an object's saved pixels that lies there.
-void SaveBackgroundWithin(DisplayObject& o, const Area& a) {
-    if (!(o.flags & kObjectBackgroundSaved) || !o.pixels || o.savedWidth <= 0 || o.savedHeight <= 0) return;
-    Area saved{o.savedX, o.savedY, o.savedX + o.savedWidth, o.savedY + o.savedHeight};
-    if (!saved.Meets(a)) return;
-    ViewBitmap buffer{o.pixels, o.width - 1, o.height - 1};
-    ShapeView to{&buffer, 0, 0, o.savedWidth - 1, o.savedHeight - 1};
-    ShapeView from{gMapView.bitmap, a.left, a.top, a.right - 1, a.bottom - 1};
-    CopyView(&from, 0, 0, &to, a.left - o.savedX, a.top - o.savedY, -1);
+    ShapeView pixels{&buffer, 0, 0, o.savedWidth - 1, o.savedHeight - 1};
+    ShapeView surface{gMapView.bitmap, a.left, a.top, a.right - 1, a.bottom - 1};
+    if (direction == SavedCopy::kRestore)
+        CopyView(&pixels, 0, 0, &surface, o.savedX - a.left, o.savedY - a.top, -1);
+    else
+        CopyView(&surface, 0, 0, &pixels, a.left - o.savedX, a.top - o.savedY, -1);
 }
 
 void AddMerged(std::vector<Area>& areas, Area a) {
@@ -538,7 +532,7 @@ void RestoreWithinAreas(const AreaPlan& plan) {
     for (const Area& a : plan.areas) {
         if (IsEmpty(a)) continue;
         for (auto b = gLastRedraw.boxes.rbegin(); b != gLastRedraw.boxes.rend(); ++b)
-            RestoreBackgroundWithin(gObjects[b->index], a);
+            CopySavedWithin(gObjects[b->index], a, SavedCopy::kRestore);
     }
 }
 
@@ -558,7 +552,7 @@ void FinishAreaRedraw(const AreaPlan& plan, std::vector<ObjectLook>& looks) {
         for (const SavedBox& b : gLastRedraw.boxes)
             if (plan.boxNow[b.index] &&
                 std::find(plan.changed.begin(), plan.changed.end(), b.index) == plan.changed.end())
-                SaveBackgroundWithin(gObjects[b.index], plan.drawn);
+                CopySavedWithin(gObjects[b.index], plan.drawn, SavedCopy::kSave);
     // The changed looks take what the saves left.
     for (ObjectLook& l : looks) {
         if (std::find(plan.changed.begin(), plan.changed.end(), l.index) == plan.changed.end()) continue;
