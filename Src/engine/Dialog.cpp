@@ -21,7 +21,8 @@ namespace {
 
 constexpr size_t kMaxOpenDialogs = 8;
 
-std::vector<DlgWindow*> gDialogs; // the running dialogs, the one on top last
+std::vector<DlgWindow*> gDialogs;  // the running dialogs, the one on top last
+std::vector<DlgWindow*> gModeless; // the modeless dialogs, in the order they were made (owned here)
 LPARAM gDoubleClickAt = -1;       // where the last double click was, until its second press comes
 void (*gBackgroundDuty)() = nullptr;
 
@@ -31,16 +32,21 @@ bool IsInside(const Control& c, int32_t x, int32_t y) {
 
 // ---- Building ----
 
+bool Framed(const DlgTemplate& t) {
+    return !(t.style & kDlgNoFrame);
+}
+
 void BuildWindow(DlgWindow& w, const DlgTemplate& t) {
-    int32_t outerW = t.w + 2 * kBorder, outerH = t.h + 2 * kBorder + kCaptionHeight;
+    int32_t border = Framed(t) ? kBorder : 0, caption = Framed(t) ? kCaptionHeight : 0;
+    int32_t outerW = t.w + 2 * border, outerH = t.h + 2 * border + caption;
     w.left = t.x >= 0 ? t.x : (kScreenWidth - outerW) / 2;
     w.top = t.y >= 0 ? t.y : (kScreenHeight - outerH) / 2;
     w.left = std::clamp(w.left, 0, std::max(0, kScreenWidth - outerW));
     w.top = std::clamp(w.top, 0, std::max(0, kScreenHeight - outerH));
     w.right = w.left + outerW - 1;
     w.bottom = w.top + outerH - 1;
-    w.clientX = w.left + kBorder;
-    w.clientY = w.top + kBorder + kCaptionHeight;
+    w.clientX = w.left + border;
+    w.clientY = w.top + border + caption;
     w.controls.clear();
     for (size_t i = 0; i < t.count && t.items; ++i) {
         const DlgItem& d = t.items[i];
@@ -133,7 +139,7 @@ void Paint(DlgWindow& w) {
     }
     if (w.painted) RestoreUnder(w, w.paintedLeft, w.paintedTop, w.paintedRight, w.paintedBottom);
     if (!LockMainBuffer()) return;
-    PaintFrame(w, !gDialogs.empty() && gDialogs.back() == &w);
+    if (w.tmpl && Framed(*w.tmpl)) PaintFrame(w, !gDialogs.empty() && gDialogs.back() == &w);
     for (size_t i = 0; i < w.controls.size(); ++i) {
         Control& c = w.controls[i];
         if (c.visible) DrawControl(&w, c, static_cast<int32_t>(i) == w.focus);
@@ -332,6 +338,11 @@ void MouseDown(DlgWindow& w, bool doubleClick) {
         return;
     }
     int32_t i = HitTest(w, x, y);
+    bool outside = x < w.left || x > w.right || y < w.top || y > w.bottom;
+    if (i < 0 && outside && w.tmpl && (w.tmpl->style & kDlgPopup)) {
+        Command(w, IDCANCEL, kDlgClicked);
+        return;
+    }
     if (i < 0) return;
     Control& c = w.controls[i];
     if (!c.enabled) return;
@@ -381,9 +392,15 @@ void HandleMessage(DlgWindow& w, const PlatMsg& msg) {
         MouseUp(w);
         return;
     case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-        gRightButtonDown = msg.message == WM_RBUTTONDOWN ? 1 : 0;
+        gRightButtonDown = 1;
         return;
+    case WM_RBUTTONUP: {
+        gRightButtonDown = 0;
+        int32_t i = HitTest(w, gMouseX, gMouseY);
+        WPARAM id = static_cast<WPARAM>(i >= 0 ? w.controls[i].id : -1);
+        if (w.proc) w.proc(&w, WM_CONTEXTMENU, id, MakeLParam(gMouseX, gMouseY));
+        return;
+    }
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
         KeyDown(w, static_cast<int>(msg.wParam), msg.message == WM_SYSKEYDOWN || PlatIsKeyDown(VK_MENU));
@@ -409,12 +426,25 @@ void HandleMessage(DlgWindow& w, const PlatMsg& msg) {
 }
 
 void DialogTimer(uint32_t platformId) {
-    for (DlgWindow* w : gDialogs)
-        for (const DlgWindow::Timer& t : w->timers)
-            if (t.platformId == platformId) {
-                if (w->proc) w->proc(w, WM_TIMER, t.id, 0);
-                return;
-            }
+    for (const std::vector<DlgWindow*>* list : {&gDialogs, &gModeless})
+        for (DlgWindow* w : *list)
+            for (const DlgWindow::Timer& t : w->timers)
+                if (t.platformId == platformId) {
+                    if (w->proc) w->proc(w, WM_TIMER, t.id, 0);
+                    return;
+                }
+}
+
+// The modeless dialog that takes the input while no modal dialog runs: the one shown last.
+DlgWindow* ShownModeless() {
+    for (auto it = gModeless.rbegin(); it != gModeless.rend(); ++it)
+        if ((*it)->shown) return *it;
+    return nullptr;
+}
+
+// The dialog the player's input goes to.
+DlgWindow* InputDialog() {
+    return gDialogs.empty() ? ShownModeless() : gDialogs.back();
 }
 
 void KillAllTimers(DlgWindow& w) {
@@ -623,6 +653,10 @@ intptr_t RunDialog(const DlgTemplate& tmpl, DlgProc proc, void* user) {
     if (!gDialogs.empty()) {
         gDialogs.back()->dirty = true;
         Paint(*gDialogs.back());
+    } else {
+        // What it covered of a modeless dialog is drawn again at that dialog's next paint.
+        for (DlgWindow* m : gModeless)
+            m->dirty = true;
     }
     Present();
     return w.result;
@@ -664,6 +698,115 @@ void KillDialogTimer(DlgWindow* dlg, uint32_t id) {
             dlg->timers.erase(it);
             return;
         }
+}
+
+void RedrawDialog(DlgWindow* dlg) {
+    MarkDirty(dlg);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Modeless dialogs
+// ---------------------------------------------------------------------------------------------------------------
+
+DlgWindow* CreateModelessDialog(const DlgTemplate& tmpl, DlgProc proc, void* user) {
+    if (!PlatWindowExists()) {
+        Logf("CreateModelessDialog : dialog %d could not be made \n", tmpl.resource);
+        return nullptr;
+    }
+    auto* w = new DlgWindow;
+    w->tmpl = &tmpl;
+    w->proc = proc;
+    w->user = user;
+    w->modeless = true;
+    w->shown = false;
+    BuildWindow(*w, tmpl);
+    gModeless.push_back(w);
+    bool defaultFocus = proc ? proc(w, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(user)) : true;
+    if (defaultFocus || w->focus < 0) {
+        std::vector<int32_t> stops = TabStops(*w);
+        if (!stops.empty() && w->focus < 0) SetFocusIndex(w, stops[0], true);
+    }
+    return w;
+}
+
+void DestroyModelessDialog(DlgWindow* dlg) {
+    auto it = std::find(gModeless.begin(), gModeless.end(), dlg);
+    if (it == gModeless.end()) return;
+    ShowModelessDialog(dlg, false);
+    KillAllTimers(*dlg);
+    gModeless.erase(it);
+    delete dlg;
+}
+
+void ShowModelessDialog(DlgWindow* dlg, bool show) {
+    if (!dlg || !dlg->modeless || dlg->shown == show) return;
+    dlg->shown = show;
+    if (show) {
+        SaveUnder(*dlg);
+        dlg->painted = false;
+        dlg->dirty = true;
+        return;
+    }
+    if (dlg->painted && gDialogs.empty()) {
+        RestoreUnder(*dlg, dlg->paintedLeft, dlg->paintedTop, dlg->paintedRight, dlg->paintedBottom);
+        Present();
+    }
+    dlg->painted = false;
+}
+
+bool IsDialogShown(const DlgWindow* dlg) {
+    return dlg && dlg->shown;
+}
+
+void EnableDialog(DlgWindow* dlg, bool on) {
+    if (dlg) dlg->enabled = on;
+}
+
+bool IsDialogEnabled(const DlgWindow* dlg) {
+    return dlg && dlg->enabled;
+}
+
+bool IsDialogEnded(const DlgWindow* dlg) {
+    return !dlg || dlg->ended;
+}
+
+bool ModelessDialogMessage(const PlatMsg& msg) {
+    if (!gDialogs.empty()) return false;
+    DlgWindow* w = ShownModeless();
+    if (!w) return false;
+    switch (msg.message) {
+    case WM_CLOSE:
+        Command(*w, IDCANCEL, kDlgClicked);
+        return false;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+    case WM_CHAR:
+        if (w->enabled) {
+            HandleMessage(*w, msg);
+        } else if (msg.message == WM_MOUSEMOVE) {
+            gMouseX = LParamX(msg.lParam);
+            gMouseY = LParamY(msg.lParam);
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool PaintModelessDialog(DlgWindow* dlg) {
+    if (!dlg || !dlg->shown || !gDialogs.empty()) return false;
+    bool painting = dlg->dirty;
+    if (painting) Paint(*dlg);
+    Present();
+    return painting;
 }
 
 void SetDialogBackgroundDuty(void (*duty)()) {
@@ -727,12 +870,13 @@ int DlgMessageBox(const char* text, const char* caption, uint32_t type) {
 namespace {
 
 int TopDialogResource() {
-    return gDialogs.empty() ? 0 : GetDialogResource(gDialogs.back());
+    DlgWindow* w = InputDialog();
+    return w ? GetDialogResource(w) : 0;
 }
 
 bool LocateControl(int id, int row, bool doubleClick, int* x, int* y) {
-    if (gDialogs.empty()) return false;
-    DlgWindow& w = *gDialogs.back();
+    if (!InputDialog()) return false;
+    DlgWindow& w = *InputDialog();
     Control* c = Find(&w, id);
     if (!c || !c->visible) return false;
     if (row >= 0) return RowPoint(*c, row, x, y);
@@ -759,5 +903,10 @@ void ResetDialogs() {
         w->ended = true;
     }
     gDialogs.clear();
+    for (DlgWindow* w : gModeless) {
+        KillAllTimers(*w);
+        delete w;
+    }
+    gModeless.clear();
     gBackgroundDuty = nullptr;
 }

@@ -23,10 +23,13 @@
 //      answers whether it handled the message. It gets WM_INITDIALOG once before the dialog shows (fill the
 //      controls there; lParam is the user pointer given to RunDialog; answer true to put the focus on the first
 //      Tab stop, false when it set the focus itself), WM_COMMAND with LowWord(wParam) the control id and
-//      HighWord(wParam) a notification (kDlgClicked ...), WM_TIMER with its own timer id (SetDialogTimer), and
-//      WM_DRAWITEM for each owner-drawn control (lParam points to a DlgDrawItem). It ends the dialog with
-//      EndDialog.
+//      HighWord(wParam) a notification (kDlgClicked ...), WM_TIMER with its own timer id (SetDialogTimer),
+//      WM_DRAWITEM for each owner-drawn control (lParam points to a DlgDrawItem), and WM_CONTEXTMENU when the
+//      right button is released over the dialog (wParam the id of the control under the pointer, -1 none;
+//      lParam the point). It ends the dialog with EndDialog.
 //   3. Run it where it is needed: intptr_t result = RunDialog(kLoginDialog, LoginProc, &state);
+//      A dialog that stays open while its owner goes on (modeless) is made with CreateModelessDialog instead:
+//      its owner's message loop hands it the input (ModelessDialogMessage) and paints it (PaintModelessDialog).
 //
 // Notifications come only from what the user does; the calls below that change a control tell nobody.
 // A running dialog takes every input message; the screen under it stays as it was and is put back when it
@@ -48,6 +51,7 @@
 #include <vector>
 
 constexpr uint32_t WM_DRAWITEM = 0x002B;
+constexpr uint32_t WM_CONTEXTMENU = 0x007B;
 constexpr uint32_t WM_INITDIALOG = 0x0110;
 
 enum DlgKind : uint8_t {
@@ -103,6 +107,10 @@ struct DlgItem {
     const char* mask = nullptr; // edits: the characters that may be typed (null: any the font draws)
 };
 
+// Template styles.
+constexpr uint32_t kDlgNoFrame = 0x0001; // no frame and no caption bar: the client area is the whole dialog
+constexpr uint32_t kDlgPopup = 0x0002;   // a press outside the dialog cancels it, as outside a menu
+
 struct DlgTemplate {
     int16_t resource; // the dialog's resource number
     const char* caption;
@@ -110,6 +118,7 @@ struct DlgTemplate {
     const DlgItem* items;
     size_t count;
     int16_t x = -1, y = -1; // the frame's top-left corner; -1 centres on the screen
+    uint32_t style = 0;
 };
 
 struct DlgWindow;
@@ -134,6 +143,27 @@ DlgWindow* GetTopDialog(); // null when none runs
 // Timers of a dialog: WM_TIMER with the id every ms milliseconds while the dialog runs.
 bool SetDialogTimer(DlgWindow* dlg, uint32_t id, uint32_t ms);
 void KillDialogTimer(DlgWindow* dlg, uint32_t id);
+// Draws the whole dialog again at its next paint.
+void RedrawDialog(DlgWindow* dlg);
+
+// ---- Modeless dialogs ----
+// Built at once and hidden; null when there is no window. It gets WM_INITDIALOG before this returns. EndDialog
+// only marks it ended (IsDialogEnded); it stays until it is destroyed.
+DlgWindow* CreateModelessDialog(const DlgTemplate& tmpl, DlgProc proc, void* user);
+void DestroyModelessDialog(DlgWindow* dlg);
+// Shown, it covers the screen under it (kept, and put back when it is hidden) until a modal dialog opens over it.
+void ShowModelessDialog(DlgWindow* dlg, bool show);
+bool IsDialogShown(const DlgWindow* dlg);
+// A disabled dialog swallows the input it is handed.
+void EnableDialog(DlgWindow* dlg, bool on);
+bool IsDialogEnabled(const DlgWindow* dlg);
+bool IsDialogEnded(const DlgWindow* dlg);
+// Hands one message of the owner's loop to the modeless dialog shown last, unless a modal dialog runs: its mouse
+// and keyboard input, which it takes (true); a window close cancels the dialog and goes on to the game (false).
+// Any other message is the owner's to dispatch (false).
+bool ModelessDialogMessage(const PlatMsg& msg);
+// Paints a shown modeless dialog that changed (never under a modal dialog) and presents it; whether it painted.
+bool PaintModelessDialog(DlgWindow* dlg);
 
 // ---- Controls ----
 bool HasDlgItem(const DlgWindow* dlg, int32_t id);
@@ -181,6 +211,8 @@ std::vector<int32_t> DlgListGetSelItems(const DlgWindow* dlg, int32_t id);
 int32_t DlgListFindPrefix(const DlgWindow* dlg, int32_t id, int32_t after, const char* prefix);
 int32_t DlgListFindExact(const DlgWindow* dlg, int32_t id, int32_t after, const char* text);
 int32_t DlgListGetTop(const DlgWindow* dlg, int32_t id);
+// The row of a list shown at a screen point, -1 none.
+int32_t DlgListRowAt(const DlgWindow* dlg, int32_t id, int32_t x, int32_t y);
 void DlgListSetTop(DlgWindow* dlg, int32_t id, int32_t index);
 bool IsDlgComboDropped(const DlgWindow* dlg, int32_t id);
 

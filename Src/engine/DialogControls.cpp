@@ -1375,6 +1375,11 @@ int32_t DlgListGetTop(const DlgWindow* dlg, int32_t id) {
     return c ? c->first : 0;
 }
 
+int32_t DlgListRowAt(const DlgWindow* dlg, int32_t id, int32_t x, int32_t y) {
+    const Control* c = ListControl(dlg, id);
+    return c && c->visible && c->kind == kDlgListBox ? dlg::RowAt(*c, x, y) : -1;
+}
+
 void DlgListSetTop(DlgWindow* dlg, int32_t id, int32_t index) {
     Control* c = ListControl(dlg, id);
     if (!c) return;

@@ -66,6 +66,7 @@ struct DlgWindow {
     int32_t focus = -1;
     bool ended = false;
     intptr_t result = 0;
+    bool modeless = false, shown = true, enabled = true;
     bool dirty = true;
     // The screen under the dialog as it was when it opened, and the part of it the dialog last covered.
     std::vector<uint8_t> under;

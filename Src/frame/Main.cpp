@@ -61,8 +61,8 @@ bool ScriptCondition(const char* name, const char* argument, bool* known) {
     if (n == "turn") return idle && gTurn >= value;
     if (n == "myturn")
         return idle && gNetworkGame && gLocalPlayer >= 0 && gLocalPlayer == gActivePlayer && gVictoryResult == 255;
-    *known = false;
-    return false;
+    bool holds = ClubScriptCondition(name, value, known);
+    return holds && idle;
 }
 
 bool ScriptHexToScreen(int32_t column, int32_t row, int32_t* x, int32_t* y) {

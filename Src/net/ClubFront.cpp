@@ -251,6 +251,11 @@ int32_t StartClubFrontEnd() {
     return StartClubLibrary();
 }
 
+void KillClubRefreshTimer() {
+    if (gRefreshTimer) PlatKillTimer(gRefreshTimer);
+    gRefreshTimer = 0;
+}
+
 void ShutdownClubFrontEnd() {
     if (gHeartbeatTimer) PlatKillTimer(gHeartbeatTimer);
     if (gRefreshTimer) PlatKillTimer(gRefreshTimer);

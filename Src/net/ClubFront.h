@@ -19,6 +19,8 @@
 #include <string>
 
 int32_t StartClubFrontEnd();
+// A launched game keeps the front end but not the lobby's refresh timer.
+void KillClubRefreshTimer();
 
 std::string ClubSettingsPath();
 bool IsClubServerConfigured();

@@ -1,5 +1,7 @@
 // The club's create-game and join dialogs.
 #include "engine/Dialog.h"
+#include "net/ClubLayout.h"
+#include "net/ClubLobby.h"
 #include "net/ClubRecord.h"
 #include "net/Mplay.h"
 #include "net/Remote.h"
@@ -14,39 +16,52 @@
 namespace {
 
 constexpr const char kNoGameName[] = "You must enter a valid game name!\n";
+constexpr int16_t kClubBackground = 6077;
 
+namespace C = create_layout;
+namespace J = join_layout;
+
+// The labels are part of the club's pictures; the background is drawn first, under everything.
 const DlgItem kCreateItems[] = {
-    {kDlgStatic, -1, 10, 12, 80, 12, "&Game name:"},
-    {kDlgEdit, kClubGameNameEdit, 96, 10, 180, 14, "", 0, 30},
-    {kDlgStatic, -1, 10, 34, 60, 12, "Player"},
-    {kDlgStatic, -1, 150, 34, 80, 12, "Prestige %"},
-    {kDlgRadio, kClubSlotRadio + 0, 10, 50, 100, 12, "Player &1", kDlgGroup},
-    {kDlgRadio, kClubSlotRadio + 1, 10, 68, 100, 12, "Player &2"},
-    {kDlgRadio, kClubSlotRadio + 2, 10, 86, 100, 12, "Player &3"},
-    {kDlgRadio, kClubSlotRadio + 3, 10, 104, 100, 12, "Player &4"},
-    {kDlgEdit, kClubPercentEdit + 0, 150, 49, 50, 14, "100", kDlgNumber, 3},
-    {kDlgEdit, kClubPercentEdit + 1, 150, 67, 50, 14, "100", kDlgNumber, 3},
-    {kDlgEdit, kClubPercentEdit + 2, 150, 85, 50, 14, "100", kDlgNumber, 3},
-    {kDlgEdit, kClubPercentEdit + 3, 150, 103, 50, 14, "100", kDlgNumber, 3},
-    {kDlgStatic, -1, 10, 128, 136, 12, "&Minutes per turn (0: none):"},
-    {kDlgEdit, kClubTimeLimitEdit, 150, 126, 50, 14, "0", kDlgNumber, 5},
-    {kDlgButton, IDOK, 60, 152, 80, 18, "Create Game", kDlgDefault},
-    {kDlgButton, IDCANCEL, 150, 152, 80, 18, "Cancel"},
+    ClubItem(kDlgOwnerDraw, kClubBackground, ClubRect{0, 0, kCreateW, kCreateH}, "", kDlgNoTab),
+    ClubItem(kDlgEdit, kClubGameNameEdit, C::kName, "", 0, 30),
+    ClubItem(kDlgRadio, kClubSlotRadio + 0, C::kSlot[0], "Player &1", kDlgGroup),
+    ClubItem(kDlgRadio, kClubSlotRadio + 1, C::kSlot[1], "Player &2"),
+    ClubItem(kDlgRadio, kClubSlotRadio + 2, C::kSlot[2], "Player &3"),
+    ClubItem(kDlgRadio, kClubSlotRadio + 3, C::kSlot[3], "Player &4"),
+    ClubItem(kDlgEdit, kClubPercentEdit + 0, C::kPercent[0], "100", kDlgNumber, 3),
+    ClubItem(kDlgEdit, kClubPercentEdit + 1, C::kPercent[1], "100", kDlgNumber, 3),
+    ClubItem(kDlgEdit, kClubPercentEdit + 2, C::kPercent[2], "100", kDlgNumber, 3),
+    ClubItem(kDlgEdit, kClubPercentEdit + 3, C::kPercent[3], "100", kDlgNumber, 3),
+    ClubItem(kDlgEdit, kClubTimeLimitEdit, C::kTimeLimit, "0", kDlgNumber, 5),
+    ClubItem(kDlgButton, IDOK, C::kCreate, "Create Game", kDlgDefault | kDlgOwnerButton),
+    ClubItem(kDlgButton, IDCANCEL, C::kCancel, "Cancel", kDlgOwnerButton),
 };
-const DlgTemplate kCreateTemplate = {kCreateGameDialog, "Create Game", 290, 178, kCreateItems, std::size(kCreateItems)};
+const DlgTemplate kCreateTemplate = {
+    kCreateGameDialog, "Create Game", kCreateW, kCreateH, kCreateItems, std::size(kCreateItems), -1, -1, kDlgNoFrame};
 
 const DlgItem kJoinItems[] = {
-    {kDlgStatic, -1, 10, 12, 80, 12, "Game:"},
-    {kDlgEdit, kClubGameNameEdit, 96, 10, 180, 14, "", kDlgReadOnly, 30},
-    {kDlgStatic, -1, 10, 34, 120, 12, "Your place:"},
-    {kDlgRadio, kClubSlotRadio + 0, 10, 50, 100, 12, "Player &1", kDlgGroup},
-    {kDlgRadio, kClubSlotRadio + 1, 10, 68, 100, 12, "Player &2"},
-    {kDlgRadio, kClubSlotRadio + 2, 10, 86, 100, 12, "Player &3"},
-    {kDlgRadio, kClubSlotRadio + 3, 10, 104, 100, 12, "Player &4"},
-    {kDlgButton, IDOK, 60, 128, 80, 18, "Join Game", kDlgDefault},
-    {kDlgButton, IDCANCEL, 150, 128, 80, 18, "Cancel"},
+    ClubItem(kDlgOwnerDraw, kClubBackground, ClubRect{0, 0, kJoinW, kJoinH}, "", kDlgNoTab),
+    ClubItem(kDlgEdit, kClubGameNameEdit, J::kName, "", kDlgReadOnly, 30),
+    ClubItem(kDlgRadio, kClubSlotRadio + 0, J::kSlot[0], "Player &1", kDlgGroup),
+    ClubItem(kDlgRadio, kClubSlotRadio + 1, J::kSlot[1], "Player &2"),
+    ClubItem(kDlgRadio, kClubSlotRadio + 2, J::kSlot[2], "Player &3"),
+    ClubItem(kDlgRadio, kClubSlotRadio + 3, J::kSlot[3], "Player &4"),
+    ClubItem(kDlgButton, IDOK, J::kJoin, "Join Game", kDlgDefault | kDlgOwnerButton),
+    ClubItem(kDlgButton, IDCANCEL, J::kCancel, "Cancel", kDlgOwnerButton),
 };
-const DlgTemplate kJoinTemplate = {kJoinGameDialog, "Join Game", 290, 154, kJoinItems, std::size(kJoinItems)};
+const DlgTemplate kJoinTemplate = {kJoinGameDialog,       "Join Game", kJoinW, kJoinH,     kJoinItems,
+                                   std::size(kJoinItems), -1,          -1,     kDlgNoFrame};
+
+// The create or join dialog running now (at most one of them).
+DlgWindow* gOpenGameDialog = nullptr;
+
+bool DrawGameDialogItem(const DlgDrawItem& item, int32_t background, int32_t okFrame, const char* okCaption) {
+    if (item.id == kClubBackground) DrawClubBackground(item, background);
+    if (item.id == IDOK) DrawClubButton(item, okFrame, okCaption);
+    if (item.id == IDCANCEL) DrawClubButton(item, kClubFrameCancel, "Cancel");
+    return true;
+}
 
 void ClearSlotNames() {
     for (NetPlayerSlot& s : gPlayerSlots)
@@ -78,8 +93,12 @@ int32_t BoundTimeLimit(int32_t typed) {
     return kept == read ? typed : kept;
 }
 
-bool CreateGameProc(DlgWindow* dlg, uint32_t message, WPARAM wParam, LPARAM) {
+bool CreateGameProc(DlgWindow* dlg, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DRAWITEM)
+        return DrawGameDialogItem(*reinterpret_cast<const DlgDrawItem*>(lParam), kClubFrameCreate, kClubFrameCreateGame,
+                                  "Create Game");
     if (message == WM_INITDIALOG) {
+        gOpenGameDialog = dlg;
         gClubSlotCount = CountHumanSides();
         ResetSlots();
         ClearSlotNames();
@@ -146,8 +165,12 @@ bool CreateGameProc(DlgWindow* dlg, uint32_t message, WPARAM wParam, LPARAM) {
     return false;
 }
 
-bool JoinGameProc(DlgWindow* dlg, uint32_t message, WPARAM wParam, LPARAM) {
+bool JoinGameProc(DlgWindow* dlg, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DRAWITEM)
+        return DrawGameDialogItem(*reinterpret_cast<const DlgDrawItem*>(lParam), kClubFrameJoin, kClubFrameJoinGame,
+                                  "Join Game");
     if (message == WM_INITDIALOG) {
+        gOpenGameDialog = dlg;
         SetDlgItemText(dlg, kClubGameNameEdit, gClubGameName);
         if (ClubUserRecord* me = GXODLL_GetUserData()) RebuildSlotsFromRecord(me->game);
         UpdateSlotButtons(dlg, false);
@@ -179,6 +202,7 @@ bool JoinGameProc(DlgWindow* dlg, uint32_t message, WPARAM wParam, LPARAM) {
 intptr_t RunClubDialog(const DlgTemplate& tmpl, DlgProc proc) {
     bool lobbyEnabled = SetClubWindowsEnabled(false);
     intptr_t result = RunDialog(tmpl, proc, nullptr);
+    gOpenGameDialog = nullptr;
     SetClubWindowsEnabled(lobbyEnabled);
     return result;
 }
@@ -202,4 +226,13 @@ int32_t RunCreateGameDialog() {
     return result == 1 ? 1 : 0;
 }
 
-int32_t RunJoinDialog() { return RunClubDialog(kJoinTemplate, JoinGameProc) == 1 ? 1 : 0; }
+int32_t RunJoinDialog() {
+    gClubJoinDialogOpen = 1;
+    intptr_t result = RunClubDialog(kJoinTemplate, JoinGameProc);
+    gClubJoinDialogOpen = 0;
+    return result == 1 ? 1 : 0;
+}
+
+void CloseClubGameDialogs() {
+    if (gOpenGameDialog) EndDialog(gOpenGameDialog, 0);
+}

@@ -1,6 +1,8 @@
 // The club's login dialog: the login name, the password and whether to remember it.
 #include "engine/Dialog.h"
 #include "net/ClubFront.h"
+#include "net/ClubLayout.h"
+#include "net/ClubLobby.h"
 #include "net/lobby.h"
 
 #include <cstring>
@@ -15,16 +17,21 @@ struct LoginDialogState {
     char* password;
 };
 
+namespace L = login_layout;
+
+constexpr int16_t kLoginBackground = 6077;
+
+// The labels are part of the club's picture; the background is drawn first, under everything.
 const DlgItem kLoginItems[] = {
-    {kDlgStatic, -1, 10, 12, 80, 12, "&Login name:"},
-    {kDlgEdit, kLoginNameEdit, 96, 10, 150, 14, "", 0, 30},
-    {kDlgStatic, -1, 10, 32, 80, 12, "&Password:"},
-    {kDlgEdit, kLoginPasswordEdit, 96, 30, 150, 14, "", kDlgPassword, 30},
-    {kDlgCheckBox, kLoginSaveCheck, 96, 50, 150, 12, "&Save the password"},
-    {kDlgButton, IDOK, 56, 74, 70, 18, "Connect", kDlgDefault},
-    {kDlgButton, IDCANCEL, 136, 74, 70, 18, "Cancel"},
+    ClubItem(kDlgOwnerDraw, kLoginBackground, ClubRect{0, 0, kLoginW, kLoginH}, "", kDlgNoTab),
+    ClubItem(kDlgEdit, kLoginNameEdit, L::kName, "", 0, 30),
+    ClubItem(kDlgEdit, kLoginPasswordEdit, L::kPassword, "", kDlgPassword, 30),
+    ClubItem(kDlgCheckBox, kLoginSaveCheck, L::kSave, "&Save the password"),
+    ClubItem(kDlgButton, IDOK, L::kConnect, "Connect", kDlgDefault | kDlgOwnerButton),
+    ClubItem(kDlgButton, IDCANCEL, L::kCancel, "Cancel", kDlgOwnerButton),
 };
-const DlgTemplate kLoginTemplate = {kLoginDialog, "ZeraZoreve", 258, 100, kLoginItems, std::size(kLoginItems)};
+const DlgTemplate kLoginTemplate = {kLoginDialog,           "ZeraZoreve", kLoginW, kLoginH,    kLoginItems,
+                                    std::size(kLoginItems), -1,           -1,      kDlgNoFrame};
 
 // Shows a login's own check box and remembered password.
 void ShowLoginState(DlgWindow* dlg) {
@@ -34,8 +41,15 @@ void ShowLoginState(DlgWindow* dlg) {
     std::fill(state.password.begin(), state.password.end(), '\0');
 }
 
-bool LoginDialogProc(DlgWindow* dlg, uint32_t message, WPARAM wParam, LPARAM) {
+bool LoginDialogProc(DlgWindow* dlg, uint32_t message, WPARAM wParam, LPARAM lParam) {
     auto* st = static_cast<LoginDialogState*>(GetDialogUser(dlg));
+    if (message == WM_DRAWITEM) {
+        const auto& item = *reinterpret_cast<const DlgDrawItem*>(lParam);
+        if (item.id == kLoginBackground) DrawClubBackground(item, kClubFrameLogin);
+        if (item.id == IDOK) DrawClubButton(item, kClubFrameConnect, "Connect");
+        if (item.id == IDCANCEL) DrawClubButton(item, kClubFrameCancel, "Cancel");
+        return true;
+    }
     if (message == WM_INITDIALOG) {
         SetDlgItemText(dlg, kLoginNameEdit, ReadLastClubLogin().c_str());
         ShowLoginState(dlg);

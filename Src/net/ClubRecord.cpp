@@ -16,6 +16,7 @@ uint8_t gClubCreatedGame = 0;
 uint8_t gClubJoinedGame = 0;
 uint8_t gClubJoiningGame = 0;
 uint8_t gClubCreateDialogOpen = 0;
+uint8_t gClubJoinDialogOpen = 0;
 int32_t gRememberedCreatorId = -1;
 int32_t ZeraZoreve_CommChat_Done = -6;
 uint32_t gClubJoinGuardTime = 0;
@@ -303,10 +304,15 @@ uint16_t ClampClubTimeLimit(uint16_t minutes) {
     return minutes >= 60 ? 59 : minutes;
 }
 
+void SetClubLobbyStatus(int32_t status) {
+    ZeraZoreve_CommChat_Done = status;
+    gClubGameLaunched = status == 0 ? 1 : 0;
+}
+
 void ResetClubRecords() {
-    gClubCreatedGame = gClubJoinedGame = gClubJoiningGame = gClubCreateDialogOpen = 0;
+    gClubCreatedGame = gClubJoinedGame = gClubJoiningGame = gClubCreateDialogOpen = gClubJoinDialogOpen = 0;
     gRememberedCreatorId = -1;
-    ZeraZoreve_CommChat_Done = -6;
+    SetClubLobbyStatus(-6);
     gClubJoinGuardTime = 0;
     gClubSessionPlayers = 0;
     gLocalAddressText[0] = 0;

@@ -12,8 +12,11 @@ extern uint8_t gClubCreatedGame;  // I offer a game
 extern uint8_t gClubJoinedGame;   // I hold a slot in someone's game
 extern uint8_t gClubJoiningGame;  // a join is being prepared
 extern uint8_t gClubCreateDialogOpen;
+extern uint8_t gClubJoinDialogOpen;
 extern int32_t gRememberedCreatorId;      // -1 none
 extern int32_t ZeraZoreve_CommChat_Done;  // the lobby status: -100 running, -6 closed, 0 launched
+// Sets the lobby status; the session's launched flag follows it.
+void SetClubLobbyStatus(int32_t status);
 extern uint32_t gClubJoinGuardTime;       // 0 none
 extern int32_t gClubSessionPlayers;       // players that joined the game session
 extern char gLocalAddressText[20];        // this machine's address as the lobby shows and compares it
@@ -71,6 +74,8 @@ constexpr int16_t kClubGameNameEdit = 6046, kClubSlotRadio = 6029, kClubPercentE
 int32_t RunCreateGameDialog();
 // 1 Join (my slot is gLocalPlayer), 0 Cancel.
 int32_t RunJoinDialog();
+// Ends the create or join dialog that runs, as cancelled (the game it was about has gone).
+void CloseClubGameDialogs();
 struct DlgWindow;
 // Marks and enables the slot buttons (and, when asked, the percentage fields) of a create or join dialog.
 void UpdateSlotButtons(DlgWindow* dlg, bool withPercentages);

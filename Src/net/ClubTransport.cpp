@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 #include "engine/Modes.h"
 #include "net/ClubFront.h"
+#include "net/ClubLobby.h"
 #include "net/ClubRecord.h"
 #include "net/lobby.h"
 #include "platform/ByteIO.h"
@@ -25,11 +26,13 @@ int32_t gClubPeerCount = 0;
 
 namespace {
 
-// A received game message, with the user the server saw publishing it.
+// A received game message, with the user the server saw publishing it; a departure this machine announced
+// itself is delivered to its own session layer too (local).
 struct ClubMessageNode {
     uint16_t kind;
     int32_t sender, addressee, flags, publisher;
     std::vector<uint8_t> data;
+    bool local = false;
 };
 
 struct SocketEvent {
@@ -63,6 +66,7 @@ bool IsOtherPlayerOfMyGame(int32_t userId) {
 // A message is heard only from another player of my game, speaking for himself; a session system message
 // (sender 0) only when it is the announcement of a player, and a new player only announces himself.
 bool IsFromMyGame(const ClubMessageNode& node) {
+    if (node.local) return true;
     if (!IsOtherPlayerOfMyGame(node.publisher)) return false;
     if (node.sender == node.publisher) return true;
     if (node.sender != 0 || node.data.size() < 12) return false;
@@ -85,6 +89,11 @@ void CreateClubTransportLists() {
     std::lock_guard<std::recursive_mutex> queue(gQueueLock);
     if (!gMessageList) gMessageList = std::make_unique<std::deque<ClubMessageNode>>();
     if (!gEventQueue) gEventQueue = std::make_unique<std::deque<SocketEvent>>();
+}
+
+bool IsClubEventQueueMade() {
+    std::lock_guard<std::recursive_mutex> queue(gQueueLock);
+    return gEventQueue != nullptr;
 }
 
 void FreeClubTransportLists() {
@@ -228,6 +237,15 @@ int32_t ZeraZoreve_DPlayDestroyPlayer(uint32_t id) {
     PutU32LE(block + kSysMsgTypeOffset, DPSYS_DESTROYPLAYER);
     PutU32LE(block + kSysMsgPlayerOffset, id);
     ZeraZoreveDPlaySend(0, 0, 1, block, 52);
+    // The club tells each player of a departure, and each tells the others; the one who heard it hears it too,
+    // or in a game of two nobody would. Only a player of my game, once its session runs.
+    ClubUserRecord* me = GXODLL_GetUserData();
+    if (gClubSessionActive && me && gRememberedCreatorId > 0 && IsOtherPlayerOfMyGame(static_cast<int32_t>(id))) {
+        std::lock_guard<std::recursive_mutex> list(gListLock);
+        if (!gMessageList) gMessageList = std::make_unique<std::deque<ClubMessageNode>>();
+        ClubMessageNode node{kClubMessageKind, 0, 0, 1, me->userId, std::vector<uint8_t>(block, block + 52), true};
+        gMessageList->push_back(std::move(node));
+    }
     return 0;
 }
 
@@ -324,7 +342,7 @@ void ClubHeartbeatTimerProc(uint32_t) {
         int32_t me = MyUserId();
         if (me > 0) GXOPROTO_SendChatMessage("KSRVHeartBeat", &me, 1, kClubChatHeartbeat);
     }
-    if (gClubJoinGuardTime != 0 && static_cast<int32_t>(PlatTimeMs() - gClubJoinGuardTime) >= 0) gClubJoinGuardTime = 0;
+    if (gClubJoinGuardTime != 0 && static_cast<int32_t>(ClubTimeMs() - gClubJoinGuardTime) >= 0) gClubJoinGuardTime = 0;
 }
 
 void ResetClubTransport() {

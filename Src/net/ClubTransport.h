@@ -36,6 +36,7 @@ private:
 };
 
 void CreateClubTransportLists();
+bool IsClubEventQueueMade();
 void FreeClubTransportLists();
 
 int32_t ZeraZoreveDPlaySend(uint32_t from, uint32_t to, uint32_t flags, const void* data, uint32_t length);

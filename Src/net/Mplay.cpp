@@ -38,7 +38,7 @@ namespace {
 
 constexpr int32_t kNumRows = 96;
 constexpr int32_t kPageCount = 11;
-constexpr int32_t kRoomPage = 7;
+constexpr int32_t kRoomPage = 7, kClubBackdropPage = 9;
 struct PageRows {
     int32_t first, last;
 };
@@ -60,6 +60,8 @@ constexpr int32_t kRowChatUp = 59, kRowChatDown = 60, kRowChatThumb = 61, kRowCh
 constexpr int32_t kRowSlot0 = 64, kRowMore0 = 68, kRowLess0 = 72, kRowPercent0 = 76;
 constexpr int32_t kRowTimeOpen = 80, kRowStart = 81, kRowLeave = 82, kRowTimePanel = 83, kRowTimeValue = 84,
                   kRowTimeMore = 85, kRowTimeLess = 86, kRowTimeClose = 87;
+constexpr int32_t kRowSide0 = 89;
+constexpr int32_t kRowHelpClear = 95;
 
 constexpr uint16_t kPlain = kHotPlainPicture;
 constexpr uint16_t kButton = kHotEnabled | kHotPicture | kHotEraseHandler;
@@ -197,12 +199,13 @@ const Hotspot kRowsAtStart[kNumRows + 1] = {
     R(kRepeat, 399, 303, 413, 311, kShapeMore, 326),
     R(kRepeat, 399, 337, 413, 345, kShapeLess, 327),
     R(kButton, 547, 397, 571, 421, kShapeOk, 104),
-    // page 8 is never shown; page 9 is the club lobby's backdrop
+    // page 8 is never shown; rows 89 to 92 are the club lobby's preview of the sides; page 9 is the club lobby's
+    // backdrop
     INERT,
-    INERT,
-    INERT,
-    INERT,
-    INERT,
+    R(kHotDrawHandler, 0, 0, 0, 0, -1, -1),
+    R(kHotDrawHandler, 0, 0, 0, 0, -1, -1),
+    R(kHotDrawHandler, 0, 0, 0, 0, -1, -1),
+    R(kHotDrawHandler, 0, 0, 0, 0, -1, -1),
     R(0, 0, 0, 639, 479, -1, -1),
     INERT,
     // the whole screen: moving off a control clears its help
@@ -242,6 +245,7 @@ constexpr int32_t kDescriptionLines = 9, kChatLinesShown = 13, kRoomChatMax = 40
 constexpr int32_t kMinPercent = 50, kMaxPercent = 300, kPercentStep = 10, kMaxTimeLimit = 59;
 constexpr uint32_t kSessionPollMs = 10000;
 constexpr uint8_t kChosenColour = 1, kOtherColour = 6;
+constexpr uint8_t kSidePanelColour = 237, kSidePanelRim = 1, kSidePanelInk = 1;
 constexpr int32_t kTextNoSuchNetwork = 470;
 
 int32_t TopPage() {
@@ -444,7 +448,11 @@ void DrawPageRows(int32_t page) {
 }
 
 void DrawMPlayPages() {
-    for (int32_t i = 0; i < gStackSize; ++i) {
+    // Under the club's backdrop page the wizard's pages are not shown.
+    int32_t first = 0;
+    for (int32_t i = 0; i < gStackSize; ++i)
+        if (gStack[i] == kClubBackdropPage) first = i;
+    for (int32_t i = first; i < gStackSize; ++i) {
         DrawPageRows(gStack[i]);
         if (gStack[i] == kRoomPage) {
             DrawDescription();
@@ -954,8 +962,33 @@ void DrawMPlayControlFrame(int32_t row) {
     DrawPagePictureIn(page, h.left, h.top, h.right, h.bottom);
 }
 
+// A side of the scenario chosen in the club lobby: its flag, its player and its side of the war.
+void DrawSidePanelRow(int32_t row) {
+    int32_t k = row - kRowSide0;
+    const ScenarioListEntry* e = Chosen();
+    const Hotspot& h = gRows[row];
+    if (!LockMainBuffer()) return;
+    ShapeView view{&MainBuffer, h.left, h.top, h.right, h.bottom};
+    int32_t w = h.right - h.left, ht = h.bottom - h.top;
+    FillBox(&view, 0, 0, w, ht, kSidePanelColour);
+    DrawViewLine(&view, 0, 0, w, 0, kSidePanelRim);
+    DrawViewLine(&view, 0, ht, w, ht, kSidePanelRim);
+    DrawViewLine(&view, 0, 0, 0, ht, kSidePanelRim);
+    DrawViewLine(&view, w, 0, w, ht, kSidePanelRim);
+    AddDirtyRect(h.left, h.top, h.right + 1, h.bottom + 1);
+    UnlockMainBuffer();
+    if (!e) return;
+    int32_t country = e->players[k].countries[0];
+    if (country > 0) DrawShape(&view, &gInterfaceShapes[kShapeFlags], country - 1, 4, 4);
+    SetFontColor(kSidePanelInk);
+    DrawTextF(32, 8, &view, "Player %d: %s", k + 1, e->players[k].side == 0 ? "Axis" : "Allies");
+    SetFontColor(kDefaultTextColour);
+}
+
 void DrawMPlayRow(int32_t row) {
-    if (row == kRowField) {
+    if (row >= kRowSide0 && row < kRowSide0 + 4) {
+        DrawSidePanelRow(row);
+    } else if (row == kRowField) {
         DrawFieldText(FieldBuffer(gDrawingPage >= 1 && gDrawingPage <= 3 ? gDrawingPage : gEntryPage));
     } else if (row >= kRowSession0 && row < kRowSession0 + kSessionRows) {
         DrawSessionRow(row);
@@ -1209,6 +1242,43 @@ int32_t MPlayTopPage() {
 
 void ShowMPlayPage(int32_t page, bool push) {
     ShowPage(page, push);
+}
+
+void ResetMPlayRoomState() {
+    gSelectedSession = -1;
+    std::memset(gSelectedSessionName, 0, sizeof gSelectedSessionName);
+    std::memset(gChat, 0, sizeof gChat);
+    gChatIx = 0;
+    gChatOffset = 0;
+    std::memset(gPlayerSlots, 0, sizeof gPlayerSlots);
+    for (Hotspot& h : gRows)
+        if (!(h.flags & kHotEnd)) h.flags = static_cast<uint16_t>(h.flags & ~kHotSelected);
+    gMaxPlayers = 0;
+    gRoomReady = false;
+    gMarkedSlot = -1;
+    // The choices the pages offer first, as on entering the screen.
+    gRows[kRowTcp].flags |= kHotSelected;
+    gRows[kRowTwoPlayers].flags |= kHotSelected;
+    gRows[kRowJoin].flags |= kHotSelected;
+}
+
+void SetMPlaySidePanel(int32_t side, int16_t left, int16_t top, int16_t right, int16_t bottom, bool shown) {
+    if (side < 0 || side > 3) return;
+    Hotspot& h = gRows[kRowSide0 + side];
+    h.left = left;
+    h.top = top;
+    h.right = right;
+    h.bottom = bottom;
+    Show(kRowSide0 + side, shown);
+}
+
+bool IsMPlaySidePanelShown(int32_t side) {
+    return side >= 0 && side <= 3 && Visible(kRowSide0 + side);
+}
+
+void DrawMPlaySidePanels() {
+    for (int32_t k = 0; k < 4; ++k)
+        if (Visible(kRowSide0 + k)) DrawButton(gRows, kRowSide0 + k);
 }
 void HideMPlayPage(int32_t page) {
     HidePageRows(page);

@@ -13,6 +13,14 @@ void DrawMPlayScreen();
 // The club lobby shows page 9 as its backdrop and page 10 when it closes.
 void ShowMPlayPage(int32_t page, bool push);
 void HideMPlayPage(int32_t page);
+// The screen's state as on entering it: the session chosen, the room's chat, the network players, the choices
+// of the pages and the player count (the club lobby's exit).
+void ResetMPlayRoomState();
+// The club lobby's preview of the chosen scenario's sides: a side's panel (rows 89 to 92) placed on the screen
+// and shown or hidden; the shown ones are drawn by DrawMPlaySidePanels.
+void SetMPlaySidePanel(int32_t side, int16_t left, int16_t top, int16_t right, int16_t bottom, bool shown);
+bool IsMPlaySidePanelShown(int32_t side);
+void DrawMPlaySidePanels();
 // Back to the page below the top one.
 void MPlayPageBack();
 // Entering the room: a network game with supply and weather, the scenarios for the game's player count.

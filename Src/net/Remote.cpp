@@ -169,7 +169,9 @@ bool DPlayIsOpen() {
 }
 
 uint32_t DPlayHostPlayer() {
-    if (IsClubSessionActive() || !gSession) return 0;
+    // A club game's host is its creator.
+    if (IsClubSessionActive()) return static_cast<uint32_t>(GetGameCreatorUserID());
+    if (!gSession) return 0;
     return PlatSessionHostPlayer(gSession);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/Modal.h"
 #include "engine/Modes.h"
 #include "engine/Text.h"
+#include "net/ClubRecord.h"
 #include "net/Dispatch.h"
 #include "net/Mplay.h"
 #include "net/Remote.h"
@@ -84,6 +85,7 @@ void WelcomeNewPlayer(uint32_t id, const char* name) {
         for (int32_t s = 0; s < 4; ++s)
             if (strcasecmp(gPlayerSlots[s].name, name) == 0) {
                 slot = s;
+                ++gClubSessionPlayers;
                 break;
             }
     } else {

@@ -12,6 +12,11 @@
 extern uint8_t gClubLibraryLoaded;
 
 // IsClubSessionActive and DidClubLobbyLaunchGame answer from engine/Session.h.
+// My club user ID while a club session is active (else 0); the user ID in my game's creator slot (0 when none);
+// the user ID of the slot of my game with that player name (0 none).
+int32_t GetMyClubUserID();
+int32_t GetGameCreatorUserID();
+int32_t GetSlotUserIdByName(const char* name);
 void ClearClubLaunchFlags();
 void QueueClubSocketEvent(WPARAM wParam, LPARAM lParam);
 void ShutdownClubFrontEnd();
@@ -42,3 +47,7 @@ bool SetClubWindowsEnabled(bool enabled);
 // Puts the lobby's handlers into the club library's handler table.
 void InstallLobbyHandlers(ClubHandlers& handlers);
 void FreeClubShapes();
+// What the input scripts may wait for in the club ("until"): games N (exactly N games offered in the lobby),
+// slots N (at least N slots of my game held), lobbychat N (at least N lines of the lobby's chat), launch 1 (my
+// Join button reads "Launch Game"), lobby 0 or 1 (the lobby is on the screen). *known false for another name.
+bool ClubScriptCondition(const char* name, long value, bool* known);

@@ -175,12 +175,21 @@ void OnUserEntered(ClubClient& c, ClubReader& r) {
         u->game.ownSlot = -1;
         u->game.notCreator = 1;
     }
+    // On login the newcomer has heard everybody already; a move to another channel tells him who is there.
+    bool movedMe = u == &c.me && u->channel[0] && std::strcmp(u->channel, channel.c_str()) != 0;
     CopyText(u->name, sizeof u->name, name);
     CopyText(u->channel, sizeof u->channel, channel);
     if (u != &c.me) u->status = status;
     const ClubHandlers& h = Handlers(c);
     if (h.userEnteredChannel) h.userEnteredChannel(u->channel, u->name, id);
     if (status == 1 && h.userStartedPlaying) h.userStartedPlaying(0, u->name, id);
+    if (!movedMe) return;
+    // In another channel I am told who is there already, as if each of them had just come in.
+    for (auto& [otherId, other] : c.users) {
+        if (strcasecmp(other.channel, c.me.channel) != 0) continue;
+        if (h.userEnteredChannel) h.userEnteredChannel(other.channel, other.name, otherId);
+        if (other.status == 1 && h.userStartedPlaying) h.userStartedPlaying(0, other.name, otherId);
+    }
 }
 
 void OnUserLeft(ClubClient& c, ClubReader& r) {
@@ -270,6 +279,11 @@ void OnRecord(ClubClient& c, ClubReader& r) {
     } else if (mask & kClubMaskGameGone) {
         if (h.gameGone) h.gameGone(&record);
     } else if (h.gameRecordChanged) {
+        // A game the server kept for a newcomer is the game as offered, whatever its creator said with it last.
+        if (flags & kClubDeliveredRoster) {
+            record.resendMark = record.withdrawnMark = record.infoRequestMark = record.launchPassTarget = 0;
+            record.launchAnswer = record.refusedId = record.launchFailedTarget = 0;
+        }
         h.gameRecordChanged(&record);
     }
 }
@@ -307,7 +321,7 @@ bool RefuseJoin(ClubClient& c) {
     int32_t holder = offered ? it->second.game.slotUserId[g.ownSlot] : 0;
     bool free = holder == 0 || holder == -1 || holder == c.me.userId;
     if (offered && free && g.ownSlot < it->second.game.humanPlayers) return false;
-    g.ownSlot = -200;
+    g.ownSlot = kClubJoinUndone;
     return true;
 }
 

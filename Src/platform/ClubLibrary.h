@@ -68,6 +68,9 @@ struct ClubLibrarySettings {
     uint32_t timeoutMs = 10000;   // connecting, the handshake and the login
 };
 
+// What the library writes into my own slot (+496) when it refuses a join at once.
+constexpr int32_t kClubJoinUndone = -200;
+
 // The results of GXOPROTO_Connect besides 0 and -1 (nothing opened, nothing to close).
 constexpr int32_t kClubConnectNotTrusted = -2;  // TLS failed or the server's certificate is not the trusted one
 constexpr int32_t kClubConnectRefused = -3;     // the server refused the login (handler 0 showed why)

@@ -6,6 +6,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -317,6 +318,30 @@ std::string ClubLocalAddress(int fd) {
     socklen_t len = sizeof ss;
     if (fd < 0 || getsockname(fd, reinterpret_cast<sockaddr*>(&ss), &len) != 0) return std::string();
     return AddressText(ss);
+}
+
+namespace {
+bool gHostAddressSet = false;
+std::string gHostAddress;
+} // namespace
+
+std::string ClubHostAddress() {
+    if (gHostAddressSet) return gHostAddress;
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0) return std::string();
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(name, nullptr, &hints, &found) != 0 || !found) return std::string();
+    sockaddr_storage ss{};
+    std::memcpy(&ss, found->ai_addr, std::min<size_t>(found->ai_addrlen, sizeof ss));
+    freeaddrinfo(found);
+    return AddressText(ss);
+}
+
+void ClubSetHostAddress(const char* address) {
+    gHostAddressSet = address != nullptr;
+    gHostAddress = address ? address : "";
 }
 
 std::string ClubCertificatePin(X509* certificate) {

@@ -401,6 +401,10 @@ PlatDialogProbe gDialogProbe{nullptr, nullptr};
 void PlatSetMessageBoxHook(PlatMessageBoxHook hook) { gMessageBoxHook = hook; }
 
 int PlatMessageBox(const char* text, const char* caption, uint32_t type) {
+    return PlatMessageBoxDrawnBy(text, caption, type, gMessageBoxHook);
+}
+
+int PlatMessageBoxDrawnBy(const char* text, const char* caption, uint32_t type, PlatMessageBoxHook drawer) {
     if (!text) text = "";
     if (!caption) caption = "";
     gShownBoxes.push_back(std::string(caption) + ": " + text);
@@ -410,7 +414,7 @@ int PlatMessageBox(const char* text, const char* caption, uint32_t type) {
         gAnswers.pop_front();
         return answer;
     }
-    if (gMessageBoxHook && PlatDisplayIsOpen() && gWindowExists) return gMessageBoxHook(text, caption, type);
+    if (drawer && PlatDisplayIsOpen() && gWindowExists) return drawer(text, caption, type);
     if (gOps) return gOps->messageBox(text, caption, type);
     std::fprintf(stderr, "%s: %s\n", caption, text);
     return (type & MB_YESNO) ? IDYES : IDOK;
@@ -429,6 +433,25 @@ bool PlatNoMoreInput() {
 void PlatSetDialogProbe(const PlatDialogProbe& probe) { gDialogProbe = probe; }
 
 const PlatDialogProbe& PlatGetDialogProbe() { return gDialogProbe; }
+
+bool PlatScreenSaverEnabled() {
+    return gOps && gOps->screenSaverOn();
+}
+
+void PlatEnableScreenSaver(bool on) {
+    if (gOps) gOps->setScreenSaver(on);
+}
+
+namespace {
+int gLogicalDpi = 96;
+} // namespace
+
+int PlatLogicalDpi() {
+    return gLogicalDpi;
+}
+void PlatSetLogicalDpi(int dpi) {
+    gLogicalDpi = dpi;
+}
 
 void PlatShowSystemCursor(bool show) {
     if (gOps) gOps->showCursor(show);

@@ -14,6 +14,8 @@ struct PlatBackendOps {
     // Shows the front page if it changed, then blocks until input arrives or the time runs out (null: a
     // back-end that never blocks).
     void (*waitInput)(uint32_t timeoutMs);
+    bool (*screenSaverOn)();
+    void (*setScreenSaver)(bool on);
 };
 
 const PlatBackendOps* PlatNullBackend();

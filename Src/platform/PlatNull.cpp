@@ -414,8 +414,16 @@ void NullShowCursor(bool) {}
 
 void NullRaise() {}
 
-const PlatBackendOps kNullOps = {NullOpen,       NullClose,      NullPump,  NullPresent,
-                                 NullMessageBox, NullShowCursor, NullRaise, nullptr};
+bool gNullScreenSaver = false;
+bool NullScreenSaverOn() {
+    return gNullScreenSaver;
+}
+void NullSetScreenSaver(bool on) {
+    gNullScreenSaver = on;
+}
+
+const PlatBackendOps kNullOps = {NullOpen,       NullClose,      NullPump,  NullPresent,       NullMessageBox,
+                                 NullShowCursor, NullRaise,      nullptr,   NullScreenSaverOn, NullSetScreenSaver};
 
 }  // namespace
 

@@ -252,8 +252,18 @@ void SdlRaise() {
     SDL_RaiseWindow(gWindow);
 }
 
-const PlatBackendOps kSdlOps = {SdlOpen, SdlClose, SdlPump, SdlPresent, SdlMessageBox, SdlShowCursor,
-                                SdlRaise, SdlWaitInput};
+bool SdlScreenSaverOn() {
+    return SDL_IsScreenSaverEnabled() == SDL_TRUE;
+}
+void SdlSetScreenSaver(bool on) {
+    if (on)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
+}
+
+const PlatBackendOps kSdlOps = {SdlOpen,       SdlClose, SdlPump,      SdlPresent,       SdlMessageBox,
+                                SdlShowCursor, SdlRaise, SdlWaitInput, SdlScreenSaverOn, SdlSetScreenSaver};
 
 }  // namespace
 

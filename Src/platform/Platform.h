@@ -121,8 +121,19 @@ constexpr int IDOK = 1, IDCANCEL = 2, IDRETRY = 4, IDYES = 6, IDNO = 7;
 int PlatMessageBox(const char* text, const char* caption, uint32_t type);
 using PlatMessageBoxHook = int (*)(const char* text, const char* caption, uint32_t type);
 void PlatSetMessageBoxHook(PlatMessageBoxHook hook);
+// The same, drawn by a box of the caller's own (a dialog with a look of its own) in place of the registered one.
+int PlatMessageBoxDrawnBy(const char* text, const char* caption, uint32_t type, PlatMessageBoxHook drawer);
 
 void PlatShowSystemCursor(bool show);
+
+// The desktop's screen saver: whether it may start, and letting it or not (the SDL back-end follows SDL's
+// setting; headless it is a setting of its own, off at start).
+bool PlatScreenSaverEnabled();
+void PlatEnableScreenSaver(bool on);
+// The logical pixels per inch of the game's screen. The game's picture is scaled to the window, so it is always
+// the standard 96; tests may set another.
+int PlatLogicalDpi();
+void PlatSetLogicalDpi(int dpi);
 
 // Whether the game window has the keyboard focus (the game is in front). The SDL back-end follows the window's
 // focus; tests set it.

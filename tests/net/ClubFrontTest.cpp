@@ -27,7 +27,7 @@ TEST_F(ClubFrontTest, TheLoginFieldsAreCheckedBeforeAnythingIsSaved) {
     EXPECT_EQ(PlatGetProfileString(Settings(), "gxonline", "login_name", ""), "Hans");
     EXPECT_EQ(PlatGetProfileString(Settings(), "gxonline_user_Hans", "save_password", ""), "0");
     EXPECT_EQ(PlatGetProfileString(Settings(), "gxonline_user_Hans", "password", "missing"), "");
-    EXPECT_EQ(StubCalls().back(), "ShowClubNotice \r\n\r\n\r\n\r\nConnecting to ZeraZoreve...");
+    EXPECT_EQ(gClubNoticeText, "\r\n\r\n\r\n\r\nConnecting to ZeraZoreve...");
 }
 
 TEST_F(ClubFrontTest, ARememberedPasswordLivesInTheCredentialStoreNeverInTheFile) {

@@ -6,6 +6,7 @@
 #include "engine/Main.h"
 #include "frame/Frame.h"
 #include "net/ClubFront.h"
+#include "net/ClubLobby.h"
 #include "net/ClubRecord.h"
 #include "net/ClubTransport.h"
 #include "net/lobby.h"

@@ -372,6 +372,18 @@ int main(int argc, char** argv) {
         SheetOfFile(kInterfaceShapeFiles[i], gFiles[static_cast<size_t>(i)], prefix);
     }
     if (LoadShape("startscr.shp", &gStart)) SheetOfFile("startscr.shp", gStart, prefix);
+    // The club's pictures lie in the program folder, not in the pack.
+    {
+        LoadedShape club;
+        if (PlatReadFile(dir + "Zerazoreve.shp", club.image, kMaxShapeFileSize) &&
+            ValidateShapeFile(club.image.data(), club.image.size(), "Zerazoreve.shp")) {
+            club.frames = GetShapeFrameCount(club.image.data());
+            SheetOfFile("Zerazoreve.shp", club, prefix);
+        } else {
+            std::fprintf(stderr, "artsheet: Zerazoreve.shp is missing or does not check\n");
+            ok = false;
+        }
+    }
     // The unit shapes, all stems on one page.
     {
         const char* stems[] = {"inf", "tank", "recon", "at", "flak", "fort", "truck", "art", "ad", "ftr", "tacb", "lvlb", "atran",

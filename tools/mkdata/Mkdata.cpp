@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
     MakeSettings(ctx);
     MakeFonts(ctx);
     MakeInterfaceShapes(ctx);
+    if (!MakeClubShapes(ctx)) return 1;
     MakeUnitShapes(ctx);
     MakeTexts(ctx);
     if (!MakeRecords(ctx)) return 1;

@@ -37,6 +37,8 @@ bool MakeMapPicture(MkdataContext& ctx, const GameMap& map);
 // The fonts, the interface shape files, the unit shapes and the text files.
 void MakeFonts(MkdataContext& ctx);
 void MakeInterfaceShapes(MkdataContext& ctx);
+// The online club's pictures, "Zerazoreve.shp" in the program folder.
+bool MakeClubShapes(MkdataContext& ctx);
 void MakeUnitShapes(MkdataContext& ctx);
 void MakeTexts(MkdataContext& ctx);
 // The sound bank and every sample the game's sound numbers name (after the equipment, whose sounds it reads).
