@@ -4,6 +4,7 @@
 // players take their turns. Every process writes a digest of the game at the end of every turn; all must agree.
 // Each process is bounded in time; a process killed mid-game sends the others back to the start screen.
 #include "platform/Platform.h"
+#include "support/GameProcesses.h"
 #include "support/MPlayControls.h"
 #include "support/TestSupport.h"
 
@@ -11,13 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,85 +75,24 @@ std::string Turn(const std::vector<std::pair<int, int>>& hexes, bool messageToo 
 // ---------------------------------------------------------------------------------------------------------------
 // The processes
 
-struct Machine {
-    std::string data, script;
-    pid_t pid = -1;
-    int status = -1;
-    std::string Log() const {
-        std::ifstream in(data + "log.txt");
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    std::vector<std::string> Digests() const {
-        std::vector<std::string> out;
-        std::ifstream in(data + "digest.txt");
-        for (std::string line; std::getline(in, line);)
-            out.push_back(line);
-        return out;
-    }
-};
-
 class NetGameTest : public ::testing::Test {
   protected:
-    void TearDown() override {
-        for (Machine& m : machines)
-            if (m.pid > 0 && m.status < 0) {
-                ::kill(m.pid, SIGKILL);
-                ::waitpid(m.pid, nullptr, 0);
-            }
-        for (Machine& m : machines)
-            RemoveTree(m.data);
-        RemoveTree(dir);
-    }
+    void TearDown() override { games.Clear(); }
 
     // Machine 0 hosts on 127.0.0.1 with a port of the system's choice; machine i binds 127.0.0.(i + 1).
     void Prepare(int count) {
-        dir = MakeTempFolder("netgame");
+        games.Prepare(count, "netgame");
+        dir = games.dir;
         portFile = dir + "port.txt";
-        for (int i = 0; i < count; ++i)
-            machines.push_back(Machine{CopyDemoData("netgame" + std::to_string(i)), ""});
     }
 
     void Launch(int i) {
-        Machine& m = machines[static_cast<size_t>(i)];
-        WriteFileBytes(m.data + "script.txt", std::vector<uint8_t>(m.script.begin(), m.script.end()));
-        std::vector<std::string> env = {"TARVEK2_HEADLESS=1",
-                                        "TARVEK2_LOG=1",
-                                        "TARVEK2_DATA=" + m.data,
-                                        "TARVEK2_SCRIPT=" + m.data + "script.txt",
-                                        "XDG_STATE_HOME=" + m.data + "state",
-                                        "TARVEK2_NET_BIND=127.0.0." + std::to_string(i + 1),
-                                        "TARVEK2_NET_DIGEST=" + m.data + "digest.txt",
-                                        "PATH=/usr/bin:/bin"};
+        std::vector<std::string> env = {"TARVEK2_NET_BIND=127.0.0." + std::to_string(i + 1)};
         if (i == 0) {
             env.push_back("TARVEK2_NET_PORT=0");
             env.push_back("TARVEK2_NET_PORTFILE=" + portFile);
         }
-        pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            std::string log = m.data + "log.txt";
-            FILE* out = std::freopen(log.c_str(), "w", stdout);
-            if (!out || ::dup2(::fileno(stdout), 2) < 0 || ::chdir(m.data.c_str()) != 0) ::_exit(127);
-            std::vector<char*> envp;
-            for (std::string& e : env)
-                envp.push_back(e.data());
-            envp.push_back(nullptr);
-            char* argv[] = {const_cast<char*>(TARVEK2_GAME_BINARY), nullptr};
-            ::execve(TARVEK2_GAME_BINARY, argv, envp.data());
-            ::_exit(127);
-        }
-        m.pid = pid;
-    }
-
-    static bool AwaitFile(const std::string& path, int seconds) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            if (PlatFileExists(path)) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
+        ASSERT_TRUE(games.Launch(i, env));
     }
 
     // Starts the host, then each guest once the one before it is in the room.
@@ -165,33 +100,14 @@ class NetGameTest : public ::testing::Test {
         Launch(0);
         for (int i = 1; i < static_cast<int>(machines.size()); ++i) {
             if (i > 1) {
-                ASSERT_TRUE(AwaitFile(dir + "joined" + std::to_string(i - 1) + ".png", 30)) << "guest " << i - 1;
+                ASSERT_TRUE(GameProcesses::AwaitFile(dir + "joined" + std::to_string(i - 1) + ".png", 30))
+                    << "guest " << i - 1;
             }
             Launch(i);
         }
     }
 
-    // Waits for every process to end, at most the time given; the ones still running then are killed.
-    void AwaitAll(int seconds) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        for (Machine& m : machines) {
-            while (m.status < 0) {
-                int st = 0;
-                pid_t r = ::waitpid(m.pid, &st, WNOHANG);
-                if (r == m.pid) {
-                    m.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-                    break;
-                }
-                if (std::chrono::steady_clock::now() > end) {
-                    ::kill(m.pid, SIGKILL);
-                    ::waitpid(m.pid, nullptr, 0);
-                    m.status = 999; // hung
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-        }
-    }
+    void AwaitAll(int seconds) { games.AwaitAll(seconds); }
 
     // Every machine wrote the same digests, the host at least count of them. A guest ends when the host's quit
     // reaches it, which may come before the host's last turn change does: a guest may lack the host's last
@@ -209,15 +125,11 @@ class NetGameTest : public ::testing::Test {
         }
     }
 
-    static int Count(const std::string& text, const std::string& what) {
-        int n = 0;
-        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-            ++n;
-        return n;
-    }
+    static int Count(const std::string& text, const std::string& what) { return GameProcesses::Count(text, what); }
 
+    GameProcesses games;
+    std::vector<GameProcess>& machines = games.machines;
     std::string dir, portFile;
-    std::vector<Machine> machines;
 };
 
 TEST_F(NetGameTest, TwoPlayersSetUpChatAndPlayThreeTurnsOfTheSmallScenario) {
@@ -235,7 +147,7 @@ TEST_F(NetGameTest, TwoPlayersSetUpChatAndPlayThreeTurnsOfTheSmallScenario) {
                          Turn({{11, 5}, {11, 6}, {12, 6}, {11, 6}, {12, 7}, {11, 7}}, true) + "until network 0\n";
     LaunchAll();
     AwaitAll(120);
-    for (const Machine& m : machines)
+    for (const GameProcess& m : machines)
         EXPECT_EQ(m.status, 0) << m.Log();
     ExpectTheSameGame(6); // three turns of each player
     const std::string host = machines[0].Log(), guest = machines[1].Log();
@@ -261,7 +173,6 @@ TEST_F(NetGameTest, ThreeAndFourPlayersKeepTheSameGame) {
     for (int players : {3, 4}) {
         SCOPED_TRACE(std::to_string(players) + " players");
         TearDown();
-        machines.clear();
         Prepare(players);
         std::string room = HostToRoom(dir, players);
         if (players == 4) room += Click(kScenarioTitle[1]) + "wait 200\n"; // "Four at Varnel"
@@ -277,11 +188,11 @@ TEST_F(NetGameTest, ThreeAndFourPlayersKeepTheSameGame) {
                 GuestToRoom(portFile, "Guest" + std::to_string(g)) + GuestTurns(2, guests);
         LaunchAll();
         AwaitAll(120);
-        for (const Machine& m : machines)
+        for (const GameProcess& m : machines)
             EXPECT_EQ(m.status, 0) << m.Log();
         ExpectTheSameGame(static_cast<size_t>(2 * players));
         int moves = 0;
-        for (const Machine& m : machines)
+        for (const GameProcess& m : machines)
             moves += Count(m.Log(), "Send Replay MOVE_UNIT");
         EXPECT_GE(moves, players);
     }
@@ -293,7 +204,6 @@ TEST_F(NetGameTest, AKilledPlayerSendsTheOthersBackToTheStartScreen) {
     for (int victim : {2, 0}) {
         SCOPED_TRACE(victim == 0 ? "the host" : "a guest");
         TearDown();
-        machines.clear();
         Prepare(3);
         machines[0].script = HostToRoom(dir, 3) + Click(kStart) + "until mode 13\n" + Click(kCloseBanner) +
                              "wait 300\nidle\n" + Click(kEndTurn) + "idle\nuntil network 0\nshot " + dir + "m0.png\n";
@@ -311,7 +221,7 @@ TEST_F(NetGameTest, AKilledPlayerSendsTheOthersBackToTheStartScreen) {
         AwaitAll(60);
         for (int i = 0; i < 3; ++i) {
             if (i == victim) continue;
-            const Machine& m = machines[static_cast<size_t>(i)];
+            const GameProcess& m = machines[static_cast<size_t>(i)];
             EXPECT_EQ(m.status, 0) << m.Log();
             EXPECT_TRUE(PlatFileExists(dir + "m" + std::to_string(i) + ".png")) << "machine " << i << " never left";
             const std::string log = m.Log();

@@ -1,0 +1,114 @@
+#include "support/GameProcesses.h"
+
+#include "platform/Platform.h"
+#include "support/TestSupport.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+std::string GameProcess::Log() const {
+    std::ifstream in(data + "log.txt");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> GameProcess::Digests() const {
+    std::vector<std::string> out;
+    std::ifstream in(data + "digest.txt");
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+void GameProcesses::Prepare(int count, const std::string& tag) {
+    dir = MakeTempFolder(tag);
+    for (int i = 0; i < count; ++i)
+        machines.push_back(GameProcess{CopyDemoData(tag + std::to_string(i)), ""});
+}
+
+bool GameProcesses::Launch(int i, const std::vector<std::string>& environment) {
+    GameProcess& m = machines[static_cast<size_t>(i)];
+    WriteFileBytes(m.data + "script.txt", std::vector<uint8_t>(m.script.begin(), m.script.end()));
+    std::vector<std::string> env = {"TARVEK2_HEADLESS=1",
+                                    "TARVEK2_LOG=1",
+                                    "TARVEK2_DATA=" + m.data,
+                                    "TARVEK2_SCRIPT=" + m.data + "script.txt",
+                                    "XDG_STATE_HOME=" + m.data + "state",
+                                    "TARVEK2_NET_DIGEST=" + m.data + "digest.txt",
+                                    "PATH=/usr/bin:/bin"};
+    env.insert(env.end(), environment.begin(), environment.end());
+    pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        std::string log = m.data + "log.txt";
+        FILE* out = std::freopen(log.c_str(), "w", stdout);
+        if (!out || ::dup2(::fileno(stdout), 2) < 0 || ::chdir(m.data.c_str()) != 0) ::_exit(127);
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        char* argv[] = {const_cast<char*>(TARVEK2_GAME_BINARY), nullptr};
+        ::execve(TARVEK2_GAME_BINARY, argv, envp.data());
+        ::_exit(127);
+    }
+    m.pid = pid;
+    return true;
+}
+
+bool GameProcesses::AwaitFile(const std::string& path, int seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (PlatFileExists(path)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+void GameProcesses::AwaitAll(int seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (GameProcess& m : machines) {
+        while (m.pid > 0 && m.status < 0) {
+            int st = 0;
+            pid_t r = ::waitpid(m.pid, &st, WNOHANG);
+            if (r == m.pid) {
+                m.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+                break;
+            }
+            if (std::chrono::steady_clock::now() > end) {
+                ::kill(m.pid, SIGKILL);
+                ::waitpid(m.pid, nullptr, 0);
+                m.status = 999;  // hung
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+}
+
+void GameProcesses::Clear() {
+    for (GameProcess& m : machines)
+        if (m.pid > 0 && m.status < 0) {
+            ::kill(m.pid, SIGKILL);
+            ::waitpid(m.pid, nullptr, 0);
+        }
+    for (GameProcess& m : machines)
+        RemoveTree(m.data);
+    if (!dir.empty()) RemoveTree(dir);
+    machines.clear();
+    dir.clear();
+}
+
+int GameProcesses::Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
