@@ -219,7 +219,7 @@ int32_t RunClubLobby() {
         ShowLobby();
         RefreshGameDetails();
         // 11: the lobby's loop, until it is closed or a game is launched.
-        while (ZeraZoreve_CommChat_Done == kLobbyRunning) {
+        while (ZeraZoreve_CommChat_Done == kLobbyRunning && gClubSessionActive && gLobby.window) {
             if (gGameMode != kModeMovie) UpdateMusic();
             UpdateJoinButton();
             PumpClubLobby(true, kPumpLobby);
@@ -229,7 +229,8 @@ int32_t RunClubLobby() {
         FadePaletteOut();
         wasCreator = gClubCreatedGame != 0;
         WaitPumpingClub(100);
-        status = ZeraZoreve_CommChat_Done;
+        status = gClubSessionActive && ZeraZoreve_CommChat_Done != kLobbyRunning ? ZeraZoreve_CommChat_Done
+                                                                                  : kLobbyClosed;
         if (status != 0) HideLobby();
         PublishLobbyExit();
         if (gLobby.screenSaverWasOn) PlatEnableScreenSaver(true);

@@ -240,7 +240,7 @@ int32_t ZeraZoreve_DPlayDestroyPlayer(uint32_t id) {
     // The club tells each player of a departure, and each tells the others; the one who heard it hears it too,
     // or in a game of two nobody would. Only a player of my game, once its session runs.
     ClubUserRecord* me = GXODLL_GetUserData();
-    if (gClubSessionActive && me && gRememberedCreatorId > 0 && IsOtherPlayerOfMyGame(static_cast<int32_t>(id))) {
+    if (gClubSessionActive && me && DidClubLobbyLaunchGame() && IsOtherPlayerOfMyGame(static_cast<int32_t>(id))) {
         std::lock_guard<std::recursive_mutex> list(gListLock);
         if (!gMessageList) gMessageList = std::make_unique<std::deque<ClubMessageNode>>();
         ClubMessageNode node{kClubMessageKind, 0, 0, 1, me->userId, std::vector<uint8_t>(block, block + 52), true};

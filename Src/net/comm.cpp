@@ -385,6 +385,8 @@ void EvaluateSystemMessage(const uint8_t* message, size_t size, uint32_t, uint32
         return;
     }
     case DPSYS_DESTROYPLAYER: {
+        // While the club lobby still runs, its launch notices a player who goes (he stops answering).
+        if (IsClubSessionActive() && !DidClubLobbyLaunchGame()) return;
         // After the network game (its end banner, or a game of another kind begun since), the session just closes.
         if (!gNetworkGame) {
             CloseNetwork();
