@@ -1,0 +1,195 @@
+// Club games between separate game processes: the lobby server runs in the test on 127.0.0.1, each game is a
+// headless process on its own copy of the demo data whose club settings file names the server and its own
+// address 127.0.0.2 and up. The players log in from the multiplayer screen, offer and join a game in the lobby,
+// the creator launches it, and the game plays over the club; every process writes a digest at the end of each
+// turn, and all must agree. Each process is bounded in time.
+#include "platform/Platform.h"
+#include "platform/Profile.h"
+#include "support/ClubHarness.h"
+#include "support/GameProcesses.h"
+#include "support/MPlayControls.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace mplay_controls;
+
+const ScreenPoint kClubChoice = OnMPlayPage(0, 20, 115, 200, 127);
+const ScreenPoint kCloseBanner = {320, 240}, kEndTurn = {621, 372};
+// The map screen's chat: its button, the first two recipients, the input line and the panel's close button.
+const ScreenPoint kChatButton = {621, 283}, kRecipient[2] = {{59, 360}, {59, 390}}, kMapChatInput = {326, 418},
+                  kChatClose = {580, 419};
+constexpr int kThreeAtVarnel = 4, kCrossingAtVarnel = 1;  // rows of the lobby's Scenarios list
+
+std::string Login(const std::string& name) {
+    return "idle\nwait 300\n" + ClickAt(kStartNetwork) + ClickAt(kClubChoice) + ClickAt(kConnectionOk) +
+           "dialog 6004\ndblcontrol 6002\ntype " + name + "\nkey tab\ntype pass-" + name +
+           "\ncontrol 1\ndialog 6048\ncontrol 1\ndialog 6005\n";
+}
+
+std::string Offer(int scenarioRow, const std::string& game) {
+    return "control 6024 " + std::to_string(scenarioRow) + "\nwait 300\ncontrol 6027\ndialog 6006\ncontrol 6046\ntype " +
+           game + "\ncontrol 1\nwait 300\n";
+}
+
+// Chooses the first game offered and asks to join it.
+std::string JoinFirstGame() { return "until games 1 within 60000\ncontrol 6013 0\nwait 300\ncontrol 6026\n"; }
+
+// A player's turn: its briefing closed, anything else first, then pairs of clicks on map hexes (a unit, then
+// where it goes or whom it attacks), then End Turn.
+std::string Turn(const std::vector<std::pair<int, int>>& hexes, const std::string& first = "") {
+    std::string s = "until myturn\n" + ClickAt(kCloseBanner) + "wait 300\n" + first;
+    for (size_t i = 0; i < hexes.size(); ++i) {
+        s += "clickhex " + std::to_string(hexes[i].first) + " " + std::to_string(hexes[i].second) + "\n";
+        if (i % 2 == 1) s += "idle\n";
+    }
+    return s + "idle\n" + ClickAt(kEndTurn) + "idle\n";
+}
+
+std::string MapChat(const std::string& text) {
+    return ClickAt(kChatButton) + "wait 300\n" + ClickAt(kRecipient[0]) + ClickAt(kRecipient[1]) +
+           ClickAt(kMapChatInput) + "type " + text + "\nkey enter\nkey esc\nwait 100\n" + ClickAt(kChatClose) +
+           "wait 300\n";
+}
+
+class ClubGameTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.Start()); }
+    void TearDown() override { games.Clear(); }
+
+    // Process i connects from 127.0.0.(i + 2).
+    void Prepare(int count) {
+        games.Prepare(count, "clubgame");
+        dir = games.dir;
+        for (int i = 0; i < count; ++i) {
+            std::string settings = games.machines[static_cast<size_t>(i)].data + "CVLM.INI";
+            PlatWriteProfileString(settings, "gxonline", "server", "127.0.0.1:" + std::to_string(server.Port()));
+            PlatWriteProfileString(settings, "gxonline", "certificate", server.CertificateFile());
+            PlatWriteProfileString(settings, "gxonline", "bind", "127.0.0." + std::to_string(i + 2));
+        }
+    }
+    void Launch(int i) { ASSERT_TRUE(games.Launch(i, {})); }
+    void Await(const std::string& picture) {
+        ASSERT_TRUE(GameProcesses::AwaitFile(dir + picture, 60)) << picture << "\n" << games.machines[0].Log();
+    }
+    std::string Shot(const std::string& name) const { return "shot " + dir + name + "\n"; }
+    // A line for a script's typefile: the script waits for the harness to write it.
+    void Tell(const std::string& file, const std::string& line) {
+        WriteFileBytes(dir + file, std::vector<uint8_t>(line.begin(), line.end()));
+    }
+    std::string Log(int i) const { return games.machines[static_cast<size_t>(i)].Log(); }
+    static int Count(const std::string& text, const std::string& what) { return GameProcesses::Count(text, what); }
+
+    ClubTestServer server;
+    GameProcesses games;
+    std::string dir;
+};
+
+TEST_F(ClubGameTest, ThreePlayersMeetInTheLobbyLaunchAndPlayTheSameGameAndAFourthIsRefused) {
+    Prepare(4);
+    std::vector<GameProcess>& m = games.machines;
+    // The creator offers a game of three, waits for the others and for the fourth's refusal, then launches.
+    const std::vector<std::pair<int, int>> own = {{3, 6}, {6, 7}, {7, 7}, {7, 6}, {3, 8}, {5, 8}};
+    const std::vector<std::pair<int, int>> guests = {{7, 7}, {6, 7}, {6, 5}, {6, 6}, {6, 7},
+                                                     {6, 7}, {3, 10}, {6, 9}, {7, 9}, {7, 9}};
+    m[0].script = Login("Hans") + Offer(kThreeAtVarnel, "Trio") + Shot("offered.png") +
+                  "until slots 3 within 90000\n" + Shot("full.png") + "control 6012\ntypefile " + dir +
+                  "refused.txt\nkey enter\nuntil launch 1 within 30000\ncontrol 6026\nuntil mode 13 within 90000\n" +
+                  Shot("creator-game.png") + Turn(own, MapChat("hello over the club")) + Turn(own) + "until myturn\n";
+    auto guest = [&](const std::string& name, const std::string& joined) {
+        std::string turns = "until mode 13 within 120000\n" + ClickAt(kCloseBanner);
+        for (int t = 0; t < 2; ++t)
+            turns += Turn(guests);
+        return Login(name) + JoinFirstGame() + "dialog 6007\ncontrol 1\nwait 500\n" + Shot(joined) +
+               "until lobbychat 1 within 90000\n" + turns + "until network 0\n";
+    };
+    m[1].script = guest("Eva", "joined1.png");
+    m[2].script = guest("Otto", "joined2.png");
+    // The fourth finds every slot held: the join is refused at once, and he leaves the lobby.
+    m[3].script = Login("Max") + "until games 1 within 60000\ncontrol 6013 0\nwait 300\nanswer ok\ncontrol 6026\n" +
+                  "wait 500\n" + Shot("max-refused.png") + "control 2\nwait 500\n";
+    Launch(0);
+    Await("offered.png");
+    Launch(1);
+    Await("joined1.png");
+    Launch(2);
+    Await("full.png");
+    Launch(3);
+    Await("max-refused.png");
+    Tell("refused.txt", "The fourth was refused");
+    games.AwaitAll(240);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(m[static_cast<size_t>(i)].status, 0) << Log(i);
+    EXPECT_NE(Log(3).find("All slots are filled now!"), std::string::npos) << Log(3);
+    // The three played one game: the same digests, the creator's first two turns and the others' two each.
+    const std::vector<std::string> creator = m[0].Digests();
+    EXPECT_GE(creator.size(), 6u) << Log(0);
+    for (int i = 1; i < 3; ++i)
+        EXPECT_EQ(m[static_cast<size_t>(i)].Digests(), creator) << "machine " << i << "\n" << Log(i);
+    EXPECT_TRUE(m[3].Digests().empty());
+    // A chat, moves and attacks travelled.
+    for (int i = 1; i < 3; ++i)
+        EXPECT_GE(Count(Log(i), "Replay CHAT"), 1) << Log(i);
+    int moves = 0, attacks = 0;
+    for (int i = 0; i < 3; ++i) {
+        moves += Count(Log(i), "Send Replay MOVE_UNIT");
+        attacks += Count(Log(i), "Send Replay ATTACK_UNIT");
+    }
+    EXPECT_GE(moves, 3);
+    EXPECT_GE(attacks, 1);
+}
+
+TEST_F(ClubGameTest, ACreatorWhoClosesTheLobbyLeavesTheOthersLists) {
+    Prepare(2);
+    std::vector<GameProcess>& m = games.machines;
+    m[0].script = Login("Hans") + Offer(kCrossingAtVarnel, "Duel") + "typefile " + dir + "close.txt\ncontrol 2\n" +
+                  "wait 500\n";
+    m[1].script = Login("Eva") + "until games 1 within 60000\n" + Shot("seen.png") + "until games 0 within 60000\n" +
+                  Shot("gone.png") + "control 2\nwait 300\n";
+    Launch(0);
+    Launch(1);
+    Await("seen.png");
+    Tell("close.txt", "x");
+    Await("gone.png");
+    games.AwaitAll(60);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(m[static_cast<size_t>(i)].status, 0) << Log(i);
+}
+
+TEST_F(ClubGameTest, AJoinerWhoDropsDuringTheLaunchSendsTheOthersBackWithinTheLimit) {
+    Prepare(3);
+    std::vector<GameProcess>& m = games.machines;
+    // The creator launches; the second joiner's machine dies as soon as it shows the launch picture.
+    m[0].script = Login("Hans") + Offer(kThreeAtVarnel, "Trio") + "until slots 3 within 90000\n" +
+                  "until launch 1 within 30000\nanswer ok\ncontrol 6026\nuntil lobby 1 within 90000\n" +
+                  Shot("creator-back.png");
+    m[1].script = Login("Eva") + JoinFirstGame() + "dialog 6007\ncontrol 1\nwait 500\n" + Shot("joined1.png") +
+                  "until lobby 0 within 90000\nuntil lobby 1 within 90000\n" + Shot("eva-back.png");
+    m[2].script = Login("Otto") + JoinFirstGame() + "dialog 6007\ncontrol 1\nuntil lobby 0 within 90000\n" +
+                  Shot("launching.png") + "wait 60000\n";
+    Launch(0);
+    Launch(1);
+    Await("joined1.png");
+    Launch(2);
+    Await("launching.png");
+    ::kill(m[2].pid, SIGKILL);
+    games.AwaitAll(90);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(m[static_cast<size_t>(i)].status, 0) << Log(i);
+    EXPECT_TRUE(PlatFileExists(dir + "creator-back.png")) << Log(0);
+    EXPECT_TRUE(PlatFileExists(dir + "eva-back.png")) << Log(1);
+    const std::string creator = Log(0);
+    EXPECT_TRUE(creator.find("one of the players aborted") != std::string::npos ||
+                creator.find("Someone's Internet connection failed") != std::string::npos)
+        << creator;
+}
+
+}  // namespace
