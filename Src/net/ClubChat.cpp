@@ -282,7 +282,7 @@ ChatRecipients ChooseChatRecipients() {
     return out;
 }
 
-bool SendChatLine(const char* typed) {
+bool SendLobbyChatLine(const char* typed) {
     std::string text = Bounded(typed, kMaxChatText);
     uint32_t now = PlatTimeMs();
     if (gLobby.lastChatSet && text == gLobby.lastChat && now - gLobby.lastChatTime < kRepeatGuardMs) return false;
@@ -306,7 +306,7 @@ void ChatInputChanged() {
     text.pop_back();
     if (!text.empty() && text.back() == '\r') text.pop_back();
     SetDlgItemText(w, kLobbyChatInput, "");
-    SendChatLine(text.c_str());
+    SendLobbyChatLine(text.c_str());
 }
 
 void SendChatInput() {
@@ -314,7 +314,7 @@ void SendChatInput() {
     std::string text = GetDlgItemText(w, kLobbyChatInput);
     if (text.empty()) return;
     SetDlgItemText(w, kLobbyChatInput, "");
-    SendChatLine(text.c_str());
+    SendLobbyChatLine(text.c_str());
 }
 
 void OnChatReceived(const char* textIn, int32_t senderId, int32_t kind) {

@@ -150,7 +150,7 @@ struct ChatRecipients {
 };
 ChatRecipients ChooseChatRecipients();
 // Sends a chat line as the player typed it (the repeat guard and the trimming first); false when dropped.
-bool SendChatLine(const char* typed);
+bool SendLobbyChatLine(const char* typed);
 void ShowChatLine(const char* name, int32_t kind, const char* text, int32_t speakerId);
 void SelectSpeakerOfLine();
 void OpenIgnoreMenu(int16_t list, int32_t x, int32_t y);

@@ -24,9 +24,8 @@ using namespace mplay_controls;
 
 const ScreenPoint kClubChoice = OnMPlayPage(0, 20, 115, 200, 127);
 const ScreenPoint kCloseBanner = {320, 240}, kEndTurn = {621, 372};
-// The map screen's chat: its button, the first two recipients, the input line and the panel's close button.
-const ScreenPoint kChatButton = {621, 283}, kRecipient[2] = {{59, 360}, {59, 390}}, kMapChatInput = {326, 418},
-                  kChatClose = {580, 419};
+// The map screen's chat: its button, the input line and the panel's close button (every recipient starts chosen).
+const ScreenPoint kChatButton = {621, 283}, kMapChatInput = {326, 418}, kChatClose = {580, 419};
 constexpr int kThreeAtVarnel = 4, kCrossingAtVarnel = 1;  // rows of the lobby's Scenarios list
 
 std::string Login(const std::string& name) {
@@ -55,8 +54,7 @@ std::string Turn(const std::vector<std::pair<int, int>>& hexes, const std::strin
 }
 
 std::string MapChat(const std::string& text) {
-    return ClickAt(kChatButton) + "wait 300\n" + ClickAt(kRecipient[0]) + ClickAt(kRecipient[1]) +
-           ClickAt(kMapChatInput) + "type " + text + "\nkey enter\nkey esc\nwait 100\n" + ClickAt(kChatClose) +
+    return ClickAt(kChatButton) + "wait 300\n" + ClickAt(kMapChatInput) + "type " + text + "\nkey enter\nkey esc\nwait 100\n" + ClickAt(kChatClose) +
            "wait 300\n";
 }
 
@@ -137,7 +135,7 @@ TEST_F(ClubGameTest, ThreePlayersMeetInTheLobbyLaunchAndPlayTheSameGameAndAFourt
     EXPECT_TRUE(m[3].Digests().empty());
     // A chat, moves and attacks travelled.
     for (int i = 1; i < 3; ++i)
-        EXPECT_GE(Count(Log(i), "Replay CHAT"), 1) << Log(i);
+        EXPECT_GE(Count(Log(i), "Replay CHAT"), 1) << Log(i) << "\nthe creator:\n" << Log(0);
     int moves = 0, attacks = 0;
     for (int i = 0; i < 3; ++i) {
         moves += Count(Log(i), "Send Replay MOVE_UNIT");
