@@ -50,10 +50,11 @@ TEST_F(ClubSetupTest, ANamedServerIsOfferedAndReachedThroughTheLogin) {
     ASSERT_EQ(MPlayTopPage(), 0);
     EXPECT_TRUE(Enabled(gHotspotList[kClubRow]));
     Run(ClickAt(kClubChoice) + ClickAt(mplay_controls::kConnectionOk) +
-        "dialog 6004\ndblcontrol 6002\ntype Hans\nkey tab\ntype geheim\nanswer ok\ncontrol 1\nwait 300\n");
+        "dialog 6004\ndblcontrol 6002\ntype Hans\nkey tab\ntype geheim\ncontrol 1\ndialog 6048\ncontrol 1\n" +
+        "dialog 6005\ncontrol 2\nwait 300\n");
     EXPECT_EQ(ClubServerGetStats(server.server).logins, 1u);
     EXPECT_EQ(PlatGetProfileString(Settings(), "gxonline", "login_name", ""), "Hans");
-    EXPECT_EQ(gClubLibraryLoaded, 0);  // and out again, back on the connection page
+    EXPECT_EQ(gClubLibraryLoaded, 0);  // the lobby closed, and out again, back on the connection page
     EXPECT_EQ(gGameMode, kModeMultiplayer);
     EXPECT_EQ(MPlayTopPage(), 0);
 }

@@ -150,7 +150,8 @@ TEST_F(ClubGameTest, ACreatorWhoClosesTheLobbyLeavesTheOthersLists) {
     std::vector<GameProcess>& m = games.machines;
     m[0].script = Login("Hans") + Offer(kCrossingAtVarnel, "Duel") + "typefile " + dir + "close.txt\ncontrol 2\n" +
                   "wait 500\n";
-    m[1].script = Login("Eva") + "until games 1 within 60000\n" + Shot("seen.png") + "until games 0 within 60000\n" +
+    // Eva's lobby chose the only game offered and asked its creator about it, so she is told when it goes.
+    m[1].script = Login("Eva") + "until games 1 within 60000\n" + Shot("seen.png") + "answer ok\nuntil games 0 within 60000\n" +
                   Shot("gone.png") + "control 2\nwait 300\n";
     Launch(0);
     Launch(1);
@@ -160,6 +161,9 @@ TEST_F(ClubGameTest, ACreatorWhoClosesTheLobbyLeavesTheOthersLists) {
     games.AwaitAll(60);
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(m[static_cast<size_t>(i)].status, 0) << Log(i);
+    EXPECT_NE(Log(1).find("The game, Hans's Duel (Crossing at Varnel), has been either aborted or launched!"),
+              std::string::npos)
+        << Log(1);
 }
 
 TEST_F(ClubGameTest, AJoinerWhoDropsDuringTheLaunchSendsTheOthersBackWithinTheLimit) {
@@ -179,7 +183,9 @@ TEST_F(ClubGameTest, AJoinerWhoDropsDuringTheLaunchSendsTheOthersBackWithinTheLi
     Launch(2);
     Await("launching.png");
     ::kill(m[2].pid, SIGKILL);
-    games.AwaitAll(90);
+    // The pass that waits for Otto gives up after its 20 seconds; the creator is back in the lobby soon after.
+    EXPECT_TRUE(GameProcesses::AwaitFile(dir + "creator-back.png", 40)) << Log(0);
+    games.AwaitAll(60);
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(m[static_cast<size_t>(i)].status, 0) << Log(i);
     EXPECT_TRUE(PlatFileExists(dir + "creator-back.png")) << Log(0);
