@@ -1,0 +1,311 @@
+// The lobby of this game against a lobby server on 127.0.0.1, with other club users of the client library alone
+// playing the other parts of the hand-shake: they publish join requests and answer the launch passes as a
+// script says. The lobby's waits run on the virtual clock; a silent player costs no real time.
+#include "support/ClubHarness.h"
+#include "support/GameFixture.h"
+#include "support/MPlayControls.h"
+
+#include "frame/Frame.h"
+#include "net/ClubFront.h"
+#include "net/ClubLobby.h"
+#include "net/ClubRecord.h"
+#include "net/ClubTransport.h"
+#include "net/Mplay.h"
+#include "net/lobby.h"
+#include "platform/Credentials.h"
+#include "platform/Profile.h"
+#include "rules/ScenarioList.h"
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// The row of a scenario in the lobby's Scenarios list (-1 none).
+int32_t ScenarioRow(const std::string& title) {
+    for (int32_t i = 0, n = DlgListCount(gLobby.window, kLobbyScenarios); i < n; ++i)
+        if (LobbyListText(kLobbyScenarios, i) == title) return i;
+    return -1;
+}
+
+// Another user in the lobby: what it answers to each launch pass (1 ready, 2 failed, 0 nothing).
+struct Player {
+    std::unique_ptr<ClubTestUser> user;
+    std::string name;
+    int32_t slot = -1;
+    int32_t answers[2] = {1, 1};
+    size_t seen = 0;  // the records of handler 2 looked at already
+    int32_t passes = 0;
+    int32_t Id() { return user->Me() ? user->Me()->userId : 0; }
+};
+
+class ClubLaunchTest;
+ClubLaunchTest* gTest = nullptr;
+
+class ClubLaunchTest : public GameFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.Start());
+        StartLobby();
+    }
+    void TearDown() override { StopLobby(); }
+    // A fresh game logged in to the club as Hans, its lobby open and running.
+    void StartLobby() {
+        GameFixture::SetUp();
+        gCommandLine[0] = 0;
+        PlatUseCredentialStore(PlatCredentialStore::Memory);
+        PlatResetMemoryCredentials();
+        ResetClubFront();
+        ResetClubTransport();
+        ResetClubRecords();
+        ResetClubLobby();
+        PlatWriteProfileString(Settings(), "gxonline", "server", "127.0.0.1:" + std::to_string(server.Port()));
+        PlatWriteProfileString(Settings(), "gxonline", "certificate", server.CertificateFile());
+        PlatWriteProfileString(Settings(), "gxonline", "bind", "127.0.0.2");
+        Run(ClickAt(mplay_controls::kStartNetwork));  // the multiplayer screen lists the scenarios for several
+        gTest = this;
+        PlatSetWindowProc(Route);
+        ClubHandlerBlock& b = gClubHandlerBlock;
+        ASSERT_EQ(ConnectClubLogin("Hans", "pass-Hans", false, b.login, b.password), 0);
+        GXODLL_Init(&b, WM_CLUB_SOCKET, b.login, b.password);
+        ASSERT_EQ(StartClubFrontEnd(), 0);
+        gClubSessionActive = 1;
+        SetClubLobbyStatus(kLobbyRunning);
+        ResetMyGameRecord();
+        Me()->game.notCreator = 1;
+        ShowLobby();
+        SetClubClockFollowsPlatform(true, [] { gTest->React(); });
+    }
+    void StopLobby() {
+        SetClubClockFollowsPlatform(false);
+        ShutdownClubFrontEnd();
+        ResetClubTransport();
+        players.clear();
+        PlatSetWindowProc(MainWndProc);
+        gTest = nullptr;
+        GameFixture::TearDown();
+    }
+    std::string Settings() const { return data + "CVLM.INI"; }
+    static ClubUserRecord* Me() { return GXODLL_GetUserData(); }
+
+    // The socket messages of the other users go to their own clients, everything else to the game.
+    static LRESULT Route(uint32_t message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_CLUB_SOCKET && gTest) {
+            ClubClient* c = ClubClientForEvent(wParam);
+            for (Player& p : gTest->players)
+                if (c && p.user->client == c) {
+                    p.user->With([&] {
+                        GXOPROTO_ReceiveMessage(wParam, lParam);
+                        return 0;
+                    });
+                    return 0;
+                }
+        }
+        return MainWndProc(message, wParam, lParam);
+    }
+
+    Player& Add(const std::string& name, int address) {
+        players.push_back(Player{std::make_unique<ClubTestUser>(address), name});
+        Player& p = players.back();
+        EXPECT_EQ(p.user->Connect(server, name, "pass-" + name), 0);
+        Until([&] { return p.user->Me() != nullptr; });
+        return p;
+    }
+
+    // Runs the lobby's pump (real time) until the condition holds.
+    bool Until(const std::function<bool()>& what, int ms = 5000) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            PumpClubLobby(true, kPumpLobby);
+            React();
+            if (what()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+    // Publishes a player's game record with the given mask to everybody.
+    static void Publish(Player& p, uint32_t mask, const std::function<void(ClubGameRecord&)>& fill) {
+        p.user->With([&] {
+            ClubGameRecord& g = GXODLL_GetUserData()->game;
+            fill(g);
+            GXOPROTO_SendUserSessionDataChg(mask, 0, nullptr, 1);
+            g.launchAnswer = g.withdrawnMark = 0;
+            return 0;
+        });
+    }
+
+    // The player asks for a slot of the game I offer.
+    void Join(Player& p, int32_t slot) {
+        ClubGameRecord mine = Me()->game;
+        p.slot = slot;
+        Publish(p, kMaskOffer, [&](ClubGameRecord& g) {
+            g = mine;
+            g.ownSlot = slot;
+            g.slotUserId[slot] = p.Id();  // the club writes my name and address next to it
+            g.notCreator = 1;
+        });
+    }
+
+    // Each player answers every launch pass that names it, as its script says.
+    void React() {
+        for (Player& p : players) {
+            std::vector<ClubHeard> heard = p.user->Heard(2);
+            for (; p.seen < heard.size(); ++p.seen) {
+                const ClubGameRecord& r = heard[p.seen].record;
+                if (r.publisherId != Me()->userId || r.launchPassTarget == 0) continue;
+                if (r.launchPassTarget != p.Id()) {
+                    continue;
+                }
+                int32_t answer = p.answers[p.passes < 2 ? p.passes : 1];
+                ++p.passes;
+                if (answer == 0) continue;
+                ClubGameRecord mine = r;
+                Publish(p, kMaskLaunchAnswer, [&](ClubGameRecord& g) {
+                    g = mine;
+                    g.launchPassTarget = 0;
+                    g.ownSlot = p.slot;
+                    g.notCreator = 1;
+                    g.launchAnswer = answer;
+                });
+            }
+        }
+        if (stepHook) stepHook();
+    }
+
+    // I offer "Trio" of the scenario for three; Eva and Otto take slots 1 and 2.
+    void OfferAndFill() {
+        SelectLobbyScenario(ScenarioRow("Three at Varnel"));
+        ScenariosSelectionChanged(false);
+        ASSERT_STREQ(gScenarioList[gChosenScenario].title, "Three at Varnel");
+        Input("dialog 6006\ncontrol 6046\ntype Trio\ncontrol 1\n");
+        CreateButtonPressed();
+        ASSERT_TRUE(gClubCreatedGame);
+        Add("Eva", 3);
+        Add("Otto", 4);
+        ASSERT_TRUE(Until([] { return FindGameEntry(Me()->game.listName) >= 0; }));
+        Join(players[0], 1);
+        Join(players[1], 2);
+        ASSERT_TRUE(Until([] {
+            UpdateJoinButton();
+            return LobbyButtonCaption(kLobbyJoin) == "Launch Game";
+        }));
+        Until([] { return false; }, 300);  // the creator's answers to the joins arrive
+    }
+
+    // What Eva heard from me, in order, since the given record: "resend", "pass NAME", "launched", "failed".
+    std::vector<std::string> HeardFromCreator(size_t from) {
+        std::vector<std::string> out;
+        int32_t me = Me()->userId;
+        std::vector<ClubHeard> heard = players[0].user->heard;
+        for (size_t i = from; i < heard.size(); ++i) {
+            const ClubHeard& h = heard[i];
+            if (h.publisher != me || (h.handler != 2 && h.handler != 13)) continue;
+            const ClubGameRecord& r = h.record;
+            if (h.handler == 13 || r.launched) out.push_back("launched");
+            else if (r.launchAnswer) out.push_back("answer " + NameOf(h.publisher));
+            else if (r.launchFailedTarget) out.push_back("failed " + NameOf(r.launchFailedTarget));
+            else if (r.launchPassTarget) out.push_back("pass " + NameOf(r.launchPassTarget));
+            else if (r.resendMark) out.push_back("resend");
+        }
+        return out;
+    }
+    std::string NameOf(int32_t id) {
+        if (id == Me()->userId) return "Hans";
+        for (Player& p : players)
+            if (p.Id() == id) return p.name;
+        return std::to_string(id);
+    }
+    static std::string Boxes(size_t from) {
+        std::string out;
+        const std::vector<std::string>& shown = PlatShownMessageBoxes();
+        for (size_t i = from; i < shown.size(); ++i)
+            out += shown[i] + "\n";
+        return out;
+    }
+
+    ClubTestServer server;
+    std::vector<Player> players;
+    std::function<void()> stepHook;
+};
+
+constexpr char kAborted[] = "ZeraZoreve: The game was full for a moment, but one of the players aborted...\n";
+constexpr char kTimedOut[] = "ZeraZoreve: The game was full for a moment, but one of the players timed out...his "
+                             "Internet connection may have dropped or is too slow to play online.\n";
+constexpr char kSecondFailed[] = "ZeraZoreve: Someone's Internet connection failed...the system is likely unstable.  "
+                                 "Please exit and restart the program.\n";
+
+TEST_F(ClubLaunchTest, TheLaunchPassesNameEverySlotTwiceAndEndOnTheLaunchOrOnOneOfThreeFailures) {
+    // The creator's own pass is answered by its own lobby, as the others' by theirs.
+    const std::vector<std::string> firstPass = {"resend", "pass Hans", "answer Hans", "pass Eva", "pass Otto"};
+    std::vector<std::string> twoPasses = firstPass;
+    twoPasses.insert(twoPasses.end(), {"pass Hans", "answer Hans", "pass Eva", "pass Otto"});
+    // A failure tells every player whose slot is still held (Eva hears of hers), then the creator offers his
+    // game afresh; a refusing player's answer costs one more.
+    auto then = [](std::vector<std::string> passes, std::vector<std::string> more) {
+        passes.insert(passes.end(), more.begin(), more.end());
+        return passes;
+    };
+    struct Case {
+        const char* what;
+        int32_t otto[2];   // Otto's answers to the two passes
+        bool late;         // the last answer of the first pass is judged 20 seconds after its pass
+        std::vector<std::string> heard;
+        std::string boxes;
+        uint32_t atLeastMs;  // the virtual time the launch took at least
+    } cases[] = {
+        {"all ready", {1, 1}, false, then(twoPasses, {"launched"}), "", 0},
+        {"Otto refuses", {2, 1}, false, then(firstPass, {"failed Eva", "resend", "resend"}),
+         std::string("ZeraZoreve: REJECTION!\n") + kAborted, 0},
+        {"Otto is silent in the first pass", {0, 1}, false, then(firstPass, {"failed Eva", "resend"}), kAborted,
+         kLaunchPassWaitMs},
+        {"Otto is silent in the second pass", {1, 0}, false, then(twoPasses, {"failed Eva", "resend"}),
+         kSecondFailed, kLaunchPassWaitMs},
+        {"all ready, but too late", {1, 1}, true, then(firstPass, {"failed Eva", "resend"}), kTimedOut,
+         kLaunchPassWaitMs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != &cases[0]) {
+            StopLobby();
+            StartLobby();
+        }
+        OfferAndFill();
+        players[1].answers[0] = c.otto[0];
+        players[1].answers[1] = c.otto[1];
+        if (c.late)
+            stepHook = [this] {
+                // Otto's first answer arrived: the evaluation comes a pass's wait after it.
+                if (players[1].passes == 1 && gLobby.answerCount == 3 && !gLobby.launchPhase) {
+                    PlatAdvanceVirtualClock(kLaunchPassWaitMs);
+                    players[1].passes = 2;
+                }
+            };
+        size_t from = players[0].user->heard.size(), boxes = PlatShownMessageBoxes().size();
+        uint32_t start = PlatTimeMs();
+        for (char ch : c.boxes)
+            if (ch == '\n') PlatQueueMessageBoxAnswer(IDOK);  // each box is answered as it comes
+        int32_t launched = LaunchCreatedGame();
+        uint32_t took = PlatTimeMs() - start;
+        stepHook = nullptr;
+        bool failed = !c.boxes.empty();
+        EXPECT_EQ(launched, failed ? 0 : 1);
+        EXPECT_EQ(ZeraZoreve_CommChat_Done, failed ? kLobbyRunning : kLobbyLaunched);
+        EXPECT_EQ(DidClubLobbyLaunchGame(), !failed);
+        EXPECT_EQ(Boxes(boxes), c.boxes);
+        EXPECT_GE(took, c.atLeastMs);
+        const std::vector<std::string>& expected = c.heard;
+        Until([&] { return HeardFromCreator(from) == expected; }, 2000);
+        EXPECT_EQ(HeardFromCreator(from), expected);
+        if (failed) {
+            EXPECT_TRUE(gLobby.visible);  // back in the lobby with the game still offered
+            EXPECT_TRUE(gClubCreatedGame);
+        }
+    }
+}
+
+}  // namespace
