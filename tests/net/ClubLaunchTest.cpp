@@ -16,6 +16,7 @@
 #include "platform/Profile.h"
 #include "rules/ScenarioList.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -109,6 +110,7 @@ protected:
     }
 
     Player& Add(const std::string& name, int address) {
+        players.reserve(8);  // the players stay where they are
         players.push_back(Player{std::make_unique<ClubTestUser>(address), name});
         Player& p = players.back();
         EXPECT_EQ(p.user->Connect(server, name, "pass-" + name), 0);
@@ -306,6 +308,111 @@ TEST_F(ClubLaunchTest, TheLaunchPassesNameEverySlotTwiceAndEndOnTheLaunchOrOnOne
             EXPECT_TRUE(gClubCreatedGame);
         }
     }
+}
+
+TEST_F(ClubLaunchTest, AJoinForAHeldSlotOrFromTheAddressOfAPlayerIsRefused) {
+    OfferAndFill();  // Eva holds slot 1 and Otto slot 2
+    Player& third = Add("Max", 5);
+    Player& twin = Add("Ida", 3);  // from Eva's address
+    struct Case {
+        const char* what;
+        Player* who;
+        int32_t slot;
+        std::string box;
+    } cases[] = {
+        {"a held slot", &third, 1, ""},
+        {"a slot outside the game", &third, 3, ""},  // three players: slots 0 to 2
+        {"the address of a player below", &twin, 2,
+         "ZeraZoreve: A user with the same IP as someone in your game is trying to join it. You or this person may be "
+         "behind a firewall, Sharing an IP address, or otherwise re-using the same IP address; this will not work.  "
+         "The game cannot play under these conditions. The Joiner has automatically been rejected from your game.\r\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ClubGameRecord before = Me()->game;
+        size_t boxes = PlatShownMessageBoxes().size();
+        if (!c.box.empty()) PlatQueueMessageBoxAnswer(IDOK);
+        const int32_t id = c.who->Id();
+        auto refused = [&] {
+            for (const ClubHeard& h : c.who->user->Heard(2))
+                if (h.publisher == Me()->userId && h.record.refusedId == id) return true;
+            return false;
+        };
+        c.who->user->heard.clear();
+        c.who->seen = 0;
+        if (c.slot == 2) {
+            // Otto's slot is freed first, so only the address stands in the way.
+            Publish(players[1], kMaskOffer, [&](ClubGameRecord& g) { g.withdrawnMark = 1; });
+            ASSERT_TRUE(Until([] { return Me()->game.slotUserId[2] <= 0; }));
+        }
+        // The joiner's own library refuses a slot it knows is held; a request it let through in the meantime
+        // reaches the creator as the club relays it, stamped with the joiner's identity and address.
+        ClubGameRecord r = Me()->game;
+        r.publisherId = id;
+        r.ownSlot = c.slot;
+        r.notCreator = 1;
+        r.launchPassTarget = 0;
+        if (c.slot < 4) {
+            r.slotUserId[c.slot] = id;
+            std::snprintf(r.slotAddress[c.slot], sizeof r.slotAddress[c.slot], "127.0.0.%d", c.who->user->address);
+        }
+        OnGameRecordChanged(&r);
+        EXPECT_TRUE(Until(refused)) << c.who->name << " was not refused";
+        EXPECT_EQ(Boxes(boxes), c.box);
+        for (int32_t s = 0; s < 4; ++s)
+            EXPECT_NE(Me()->game.slotUserId[s], id) << s;
+        EXPECT_EQ(Me()->game.slotUserId[1], before.slotUserId[1]);
+    }
+}
+
+TEST_F(ClubLaunchTest, ALineGoesToWhomTheListOfPlayersChooses) {
+    Player& eva = Add("Eva", 3);
+    Player& otto = Add("Otto", 4);
+    DlgWindow* w = gLobby.window;
+    ASSERT_TRUE(Until([&] { return DlgListCount(w, kLobbyUsers) == 4; }));  // " Select Everyone", Hans, Eva, Otto
+    auto row = [&](const std::string& name) { return DlgListFindExact(w, kLobbyUsers, -1, name.c_str()); };
+    const int32_t me = Me()->userId, e = eva.Id(), o = otto.Id();
+    struct Case {
+        const char* what;
+        std::vector<std::string> chosen;
+        std::vector<int32_t> ids;
+        int32_t kind;
+    } cases[] = {
+        {"everyone alone: a shout to all but me", {" Select Everyone"}, {e, o}, kClubChatShout},
+        {"everyone and one more: a tell to that one", {" Select Everyone", "Eva"}, {e}, kClubChatTell},
+        {"everyone and two more: a say to those", {" Select Everyone", "Eva", "Otto"}, {e, o}, kClubChatSay},
+        {"myself and one: a tell to the other", {"Hans", "Otto"}, {o}, kClubChatTell},
+        {"only myself: nobody", {"Hans"}, {}, 0},
+        {"nobody", {}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int32_t i = 0; i < DlgListCount(w, kLobbyUsers); ++i)
+            DlgListSelectItem(w, kLobbyUsers, i, false);
+        for (const std::string& name : c.chosen) {
+            ASSERT_GE(row(name), 0) << name;
+            DlgListSelectItem(w, kLobbyUsers, row(name), true);
+        }
+        ChatRecipients to = ChooseChatRecipients();
+        std::vector<int32_t> ids = to.ids;
+        std::sort(ids.begin(), ids.end());
+        std::vector<int32_t> want = c.ids;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(ids, want);
+        EXPECT_EQ(to.kind, c.kind);
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), me), 0);
+    }
+    // A line to Eva reaches her and nobody else; the same line at once again is not sent.
+    for (int32_t i = 0; i < DlgListCount(w, kLobbyUsers); ++i)
+        DlgListSelectItem(w, kLobbyUsers, i, i == row("Eva"));
+    EXPECT_TRUE(SendLobbyChatLine("  hold the bridge  "));
+    EXPECT_FALSE(SendLobbyChatLine("  hold the bridge  "));
+    ASSERT_TRUE(Until([&] { return eva.user->Count(10) >= 1; }));
+    Until([] { return false; }, 200);
+    ASSERT_EQ(eva.user->Count(10), 1);
+    EXPECT_EQ(eva.user->Heard(10)[0].text, "hold the bridge");
+    EXPECT_EQ(eva.user->Heard(10)[0].kind, kClubChatTell);
+    EXPECT_EQ(otto.user->Count(10), 0);
 }
 
 }  // namespace
