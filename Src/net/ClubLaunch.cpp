@@ -122,6 +122,17 @@ void RemoveAndTell(const ClubGameRecord& r, const char* format) {
     ShowClubMessage(text);
 }
 
+// A game launched or withdrawn without me: its entry goes, I am told, and whatever I had to do with it ends.
+void LeaveGoneGame(const ClubGameRecord& r, const char* format) {
+    RemoveAndTell(r, format);
+    CloseClubGameDialogs();
+    AbortGameSession(true);
+    gLobby.answerCount = gLobby.readyCount = 0;
+    gLobby.launchPhase = gLobby.sessionMade = false;
+    ResetMyGameRecord();
+    RefreshGameDetails();
+}
+
 } // namespace
 
 bool HasAddressClash() {
@@ -276,13 +287,7 @@ void OnGameLaunched(const ClubGameRecord* received) {
         return;
     }
     if (FindGameEntry(r.listName) < 0) return;
-    RemoveAndTell(r, kLaunchedOrAborted);
-    CloseClubGameDialogs();
-    AbortGameSession(true);
-    gLobby.answerCount = gLobby.readyCount = 0;
-    gLobby.launchPhase = gLobby.sessionMade = false;
-    ResetMyGameRecord();
-    RefreshGameDetails();
+    LeaveGoneGame(r, kLaunchedOrAborted);
 }
 
 void OnGameGone(const ClubGameRecord* received) {
@@ -295,13 +300,7 @@ void OnGameGone(const ClubGameRecord* received) {
         return;
     }
     if (me->game.creatorId == r.creatorId && !gClubCreateDialogOpen) {
-        RemoveAndTell(r, kAbortedOrLaunched);
-        CloseClubGameDialogs();
-        AbortGameSession(true);
-        gLobby.answerCount = gLobby.readyCount = 0;
-        gLobby.launchPhase = gLobby.sessionMade = false;
-        ResetMyGameRecord();
-        RefreshGameDetails();
+        LeaveGoneGame(r, kAbortedOrLaunched);
         return;
     }
     RemoveGameEntry(r.listName);

@@ -158,7 +158,7 @@ TEST_F(ClubGameTest, ACreatorWhoClosesTheLobbyLeavesTheOthersLists) {
     Await("seen.png");
     Tell("close.txt", "x");
     Await("gone.png");
-    games.AwaitAll(60);
+    games.AwaitAll(30);
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(m[static_cast<size_t>(i)].status, 0) << Log(i);
     EXPECT_NE(Log(1).find("The game, Hans's Duel (Crossing at Varnel), has been either aborted or launched!"),
