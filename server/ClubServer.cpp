@@ -529,6 +529,7 @@ void HandlePublish(ClubServer& s, Client& c, const std::vector<uint8_t>& payload
         RefuseFrame(s, c, kClubRefusedMalformed, "That is not a publish the club relays.");
         return;
     }
+    bool offeredBefore = OffersGame(c);
     Stamp(c, record, data.size());
     if (status != c.status) {
         c.status = status;
@@ -547,6 +548,13 @@ void HandlePublish(ClubServer& s, Client& c, const std::vector<uint8_t>& payload
             to.push_back(other);
     } else {
         to = Recipients(s, ids);
+    }
+    if (!offeredBefore && OffersGame(c)) {
+        // A new offer is for everybody not in a game, as the roster shows it to whoever logs in later: the
+        // publisher named those it had heard of, and a user who came in meanwhile would never see the game.
+        for (auto& [id, other] : s.online)
+            if (!(other->hasRecord && other->record.launched) && std::find(to.begin(), to.end(), other) == to.end())
+                to.push_back(other);
     }
     auto self = std::find(to.begin(), to.end(), &c);
     if (gameMessage && self != to.end()) to.erase(self);

@@ -15,7 +15,7 @@ protected:
     void SetUp() override { StartHeadlessPlatform(); }
     bool StartServer() { return server.Start(); }
     // Starts the server and logs in the first users of alice, bob and carol (each with his initial as the
-    // password), and lets the news of them arrive.
+    // password), and waits until each of them has heard of all of them.
     bool StartWith(int users) {
         if (!StartServer()) return false;
         ClubTestUser* const all[] = {&alice, &bob, &carol};
@@ -23,8 +23,11 @@ protected:
             const char* name = i == 0 ? "alice" : i == 1 ? "bob" : "carol";
             if (all[i]->Connect(server, name, std::string(1, name[0])) != 0) return false;
         }
-        SettleClub();
-        return true;
+        return PumpClub([&] {
+            for (int i = 0; i < users; ++i)
+                if (all[i]->Count(5) < users) return false;
+            return true;
+        });
     }
     ClubTestServer server;
     ClubTestUser alice{2}, bob{3}, carol{4};
@@ -193,7 +196,12 @@ TEST_F(ClubLibraryTest, ChannelsAppearAndCloseWithTheirUsers) {
         GXOUL_ChangeChatChannel("Elsewhere");
         return 0;
     });
-    SettleClub();
+    // Once Alice hears that Carol moved, the club has moved her.
+    ASSERT_TRUE(PumpClub([&] {
+        for (const ClubHeard& h : alice.Heard(5))
+            if (h.name == "carol" && h.text == "Elsewhere") return true;
+        return false;
+    }));
     ASSERT_EQ(Chat(alice, "hello channel", {}, kClubChatSay), 0);
     ASSERT_TRUE(PumpClub([&] { return bob.Count(10) == 1; }));
     SettleClub();
@@ -234,6 +242,28 @@ TEST_F(ClubLibraryTest, AnOfferedGameReachesEveryOtherUserOnceStampedWithItsCrea
     // Withdrawn: the game goes away for everybody.
     ASSERT_EQ(Publish(alice, kClubMaskGameGone, {}), 0);
     ASSERT_TRUE(PumpClub([&] { return bob.Count(4) && carol.Count(4) && dave.Count(4); }));
+}
+
+// The creator names the users she has heard of; one who came in since then must still see her new game (the
+// roster he was given held none), while a player of a launched game is left alone.
+TEST_F(ClubLibraryTest, ANewOfferReachesUsersItsCreatorHadNotHeardOfYet) {
+    ASSERT_TRUE(StartWith(3));
+    int32_t a = alice.Me()->userId;
+    carol.Me()->game.launched = 1;
+    ASSERT_EQ(Publish(carol, kClubMaskLaunched, {}), 0);
+    ASSERT_TRUE(PumpClub([&] { return alice.Count(13) == 1 && bob.Count(13) == 1; }));
+
+    alice.Me()->game = OfferedGame(*alice.Me(), "alice's Duel (Crossing)");
+    alice.Me()->status = 1;
+    ASSERT_EQ(Publish(alice, 1, {a}), 0);
+    ASSERT_TRUE(PumpClub([&] { return bob.Count(2) == 1 && alice.Count(2) == 1; }));
+    EXPECT_STREQ(bob.Heard(2)[0].record.listName, "alice's Duel (Crossing)");
+    // Once offered, her records go where she sends them.
+    ASSERT_EQ(Publish(alice, 1, {a}), 0);
+    ASSERT_TRUE(PumpClub([&] { return alice.Count(2) == 2; }));
+    SettleClub();
+    EXPECT_EQ(bob.Count(2), 1);
+    EXPECT_EQ(carol.Count(2), 0);
 }
 
 TEST_F(ClubLibraryTest, GameMessagesReachTheNamedPlayersOnceInOrderFromTheirTrueSender) {
