@@ -12,8 +12,12 @@
 namespace {
 
 constexpr uint32_t kQuantumMs = 10;                // one frame of virtual time per empty pass
-constexpr uint32_t kIdleTimeoutMs = 30 * 60 * 1000;  // an "idle" that never comes gives up after this
-constexpr uint32_t kDialogTimeoutMs = 60 * 1000;     // and a "dialog" that never opens after this
+// What the game waits for may come from another machine, in real time, however fast game time runs: an "idle"
+// that never comes gives up after this game time and this real time, a "dialog" that never opens after this
+// real time (its passes let real time go by once its first second of game time is over).
+constexpr uint32_t kIdleTimeoutMs = 30 * 60 * 1000;
+constexpr long kIdleRealTimeoutMs = 60 * 1000, kDialogTimeoutMs = 60 * 1000;
+constexpr uint32_t kQuickDialogMs = 1000;
 
 using RealClock = std::chrono::steady_clock;
 
@@ -29,6 +33,7 @@ struct ScriptState {
     uint32_t idleStart = 0;
     bool awaitingDialog = false;
     uint32_t awaitStart = 0;
+    RealClock::time_point waitRealStart;  // of the "idle" or "dialog" under way
     bool closed = false;
 };
 ScriptState gScript;
@@ -214,9 +219,11 @@ void StepScript() {
             if (!gScript.idling) {
                 gScript.idling = true;
                 gScript.idleStart = PlatTimeMs();
+                gScript.waitRealStart = RealClock::now();
             }
             if (probe && !probe()) {
-                if (PlatTimeMs() - gScript.idleStart > kIdleTimeoutMs) {
+                if (PlatTimeMs() - gScript.idleStart > kIdleTimeoutMs &&
+                    RealMsSince(gScript.waitRealStart) > kIdleRealTimeoutMs) {
                     Warn(line, "the game never became idle");
                 } else {
                     Advance();
@@ -234,11 +241,15 @@ void StepScript() {
             if (!gScript.awaitingDialog) {
                 gScript.awaitingDialog = true;
                 gScript.awaitStart = PlatTimeMs();
+                gScript.waitRealStart = RealClock::now();
             }
             int top = probe.topDialog ? probe.topDialog() : 0;
             if (top != want) {
-                if (PlatTimeMs() - gScript.awaitStart <= kDialogTimeoutMs) {
-                    Advance();
+                if (RealMsSince(gScript.waitRealStart) <= kDialogTimeoutMs) {
+                    if (PlatTimeMs() - gScript.awaitStart < kQuickDialogMs)
+                        Advance();
+                    else
+                        PauseForTheWorld();
                     return;
                 }
                 Warn(line, "that dialog never came to the top");
