@@ -668,6 +668,16 @@ bool ClubScriptCondition(const char* nameText, long value, bool* known) {
     if (name == "lobbychat") return w && DlgListCount(w, kLobbyChat) >= value;
     if (name == "lobby") return (gLobby.visible && w) == (value != 0);
     if (name == "launch") return (LobbyButtonCaption(kLobbyJoin) == "Launch Game") == (value != 0);
+    if (name == "chosen") {
+        // The game selected in the list is the one my record holds, its creator's answer is in, and the lobby
+        // takes input again.
+        ClubUserRecord* me = Me();
+        int32_t sel = LobbySelection(kLobbyGames);
+        bool chosen = me && w && IsDialogEnabled(w) && sel >= 0 && me->game.creatorId > 0 &&
+                      !gLobby.waitingForInfo && gLobby.selectionRefreshes == 0 &&
+                      strcasecmp(me->game.listName, LobbyListText(kLobbyGames, sel).c_str()) == 0;
+        return chosen == (value != 0);
+    }
     if (name == "slots") {
         ClubUserRecord* me = Me();
         long held = 0;

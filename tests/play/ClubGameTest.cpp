@@ -39,8 +39,9 @@ std::string Offer(int scenarioRow, const std::string& game) {
            game + "\ncontrol 1\nwait 300\n";
 }
 
-// Chooses the first game offered and asks to join it.
-std::string JoinFirstGame() { return "until games 1 within 60000\ncontrol 6013 0\nwait 300\ncontrol 6026\n"; }
+// Chooses the first game offered and, once its creator has told what it holds, asks to join it.
+std::string ChooseFirstGame() { return "until games 1 within 60000\ncontrol 6013 0\nuntil chosen 1 within 60000\n"; }
+std::string JoinFirstGame() { return ChooseFirstGame() + "control 6026\n"; }
 
 // A player's turn: its briefing closed, anything else first, then pairs of clicks on map hexes (a unit, then
 // where it goes or whom it attacks), then End Turn.
@@ -74,9 +75,16 @@ protected:
             PlatWriteProfileString(settings, "gxonline", "bind", "127.0.0." + std::to_string(i + 2));
         }
     }
-    void Launch(int i) { ASSERT_TRUE(games.Launch(i, {})); }
-    void Await(const std::string& picture) {
-        ASSERT_TRUE(GameProcesses::AwaitFile(dir + picture, 60)) << picture << "\n" << games.machines[0].Log();
+    ::testing::AssertionResult Launch(int i) {
+        if (games.Launch(i, {})) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "machine " << i << " did not start";
+    }
+    ::testing::AssertionResult Await(const std::string& picture) {
+        if (GameProcesses::AwaitFile(dir + picture, 60)) return ::testing::AssertionSuccess();
+        ::testing::AssertionResult failure = ::testing::AssertionFailure() << picture << " never came\n";
+        for (size_t i = 0; i < games.machines.size(); ++i)
+            failure << "machine " << i << ":\n" << games.machines[i].Log();
+        return failure;
     }
     std::string Shot(const std::string& name) const { return "shot " + dir + name + "\n"; }
     // A line for a script's typefile: the script waits for the harness to write it.
@@ -112,16 +120,16 @@ TEST_F(ClubGameTest, ThreePlayersMeetInTheLobbyLaunchAndPlayTheSameGameAndAFourt
     m[1].script = guest("Eva", "joined1.png");
     m[2].script = guest("Otto", "joined2.png");
     // The fourth finds every slot held: the join is refused at once, and he leaves the lobby.
-    m[3].script = Login("Max") + "until games 1 within 60000\ncontrol 6013 0\nwait 300\nanswer ok\ncontrol 6026\n" +
+    m[3].script = Login("Max") + ChooseFirstGame() + "answer ok\ncontrol 6026\n" +
                   "wait 500\n" + Shot("max-refused.png") + "control 2\nwait 500\n";
-    Launch(0);
-    Await("offered.png");
-    Launch(1);
-    Await("joined1.png");
-    Launch(2);
-    Await("full.png");
-    Launch(3);
-    Await("max-refused.png");
+    ASSERT_TRUE(Launch(0));
+    ASSERT_TRUE(Await("offered.png"));
+    ASSERT_TRUE(Launch(1));
+    ASSERT_TRUE(Await("joined1.png"));
+    ASSERT_TRUE(Launch(2));
+    ASSERT_TRUE(Await("full.png"));
+    ASSERT_TRUE(Launch(3));
+    ASSERT_TRUE(Await("max-refused.png"));
     Tell("refused.txt", "The fourth was refused");
     games.AwaitAll(240);
     for (int i = 0; i < 4; ++i)
@@ -151,13 +159,14 @@ TEST_F(ClubGameTest, ACreatorWhoClosesTheLobbyLeavesTheOthersLists) {
     m[0].script = Login("Hans") + Offer(kCrossingAtVarnel, "Duel") + "typefile " + dir + "close.txt\ncontrol 2\n" +
                   "wait 500\n";
     // Eva's lobby chose the only game offered and asked its creator about it, so she is told when it goes.
-    m[1].script = Login("Eva") + "until games 1 within 60000\n" + Shot("seen.png") + "answer ok\nuntil games 0 within 60000\n" +
+    m[1].script = Login("Eva") + "until games 1 within 60000\nuntil chosen 1 within 60000\n" + Shot("seen.png") +
+                  "answer ok\nuntil games 0 within 60000\n" +
                   Shot("gone.png") + "control 2\nwait 300\n";
-    Launch(0);
-    Launch(1);
-    Await("seen.png");
+    ASSERT_TRUE(Launch(0));
+    ASSERT_TRUE(Launch(1));
+    ASSERT_TRUE(Await("seen.png"));
     Tell("close.txt", "x");
-    Await("gone.png");
+    ASSERT_TRUE(Await("gone.png"));
     games.AwaitAll(30);
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(m[static_cast<size_t>(i)].status, 0) << Log(i);
@@ -177,11 +186,11 @@ TEST_F(ClubGameTest, AJoinerWhoDropsDuringTheLaunchSendsTheOthersBackWithinTheLi
                   "until lobby 0 within 90000\nuntil lobby 1 within 90000\n" + Shot("eva-back.png");
     m[2].script = Login("Otto") + JoinFirstGame() + "dialog 6007\ncontrol 1\nuntil lobby 0 within 90000\n" +
                   Shot("launching.png") + "wait 60000\n";
-    Launch(0);
-    Launch(1);
-    Await("joined1.png");
-    Launch(2);
-    Await("launching.png");
+    ASSERT_TRUE(Launch(0));
+    ASSERT_TRUE(Launch(1));
+    ASSERT_TRUE(Await("joined1.png"));
+    ASSERT_TRUE(Launch(2));
+    ASSERT_TRUE(Await("launching.png"));
     ::kill(m[2].pid, SIGKILL);
     // The pass that waits for Otto gives up after its 20 seconds; the creator is back in the lobby soon after.
     EXPECT_TRUE(GameProcesses::AwaitFile(dir + "creator-back.png", 40)) << Log(0);
