@@ -119,9 +119,10 @@ TEST_F(ClubGameTest, ThreePlayersMeetInTheLobbyLaunchAndPlayTheSameGameAndAFourt
     };
     m[1].script = guest("Eva", "joined1.png");
     m[2].script = guest("Otto", "joined2.png");
-    // The fourth finds every slot held: the join is refused at once, and he leaves the lobby.
-    m[3].script = Login("Max") + ChooseFirstGame() + "answer ok\ncontrol 6026\n" +
-                  "wait 500\n" + Shot("max-refused.png") + "control 2\nwait 500\n";
+    // The fourth finds every slot held: his join is refused once the creator has answered it, and he leaves the
+    // lobby.
+    m[3].script = Login("Max") + ChooseFirstGame() + "answer ok\ncontrol 6026\nuntil chosen 1 within 60000\n" +
+                  Shot("max-refused.png") + "control 2\nwait 500\n";
     ASSERT_TRUE(Launch(0));
     ASSERT_TRUE(Await("offered.png"));
     ASSERT_TRUE(Launch(1));
