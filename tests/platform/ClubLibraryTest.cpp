@@ -404,6 +404,11 @@ TEST_F(ClubLibraryTest, SocketEventsArePostedOnceAndHandedBackInOrder) {
     int32_t b = bob.Me()->userId;
     for (const char* line : {"one", "two", "three"})
         ASSERT_EQ(Chat(alice, line, {b}, kClubChatTell), 0);
+    // Nothing here takes Bob's socket messages: once the club has relayed the three lines, they are let arrive.
+    auto relayed = [&] { return ClubServerGetStats(server.server).chatsRelayed; };
+    for (int i = 0; i < 250 && relayed() < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(relayed(), 3u);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     // However often the loop looks, one message stands for the socket until the library has been given it.
     PlatMsg m;
