@@ -79,7 +79,10 @@ protected:
         ResetMyGameRecord();
         Me()->game.notCreator = 1;
         ShowLobby();
-        SetClubClockFollowsPlatform(true, [] { gTest->React(); });
+        SetClubClockFollowsPlatform(true, [] {
+            gTest->React();
+            gTest->PaceThePass();
+        });
     }
     void StopLobby() {
         SetClubClockFollowsPlatform(false);
@@ -177,6 +180,19 @@ protected:
             }
         }
         if (stepHook) stepHook();
+    }
+
+    // While a pass waits for an answer that is on its way through the club (mine, or a player's who answers
+    // it), real time goes by with the virtual clock, so that the pass's limit does not run out before the
+    // answer can arrive; waiting for a silent player still costs no real time.
+    void PaceThePass() {
+        ClubUserRecord* me = Me();
+        int32_t target = me && gLobby.launchRunning ? me->game.launchPassTarget : 0;
+        if (target <= 0) return;
+        int32_t pass = gLobby.launchPhase ? 1 : 0;
+        for (Player& p : players)
+            if (p.Id() == target && p.answers[pass] == 0) return;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
 
     // I offer "Trio" of the scenario for three; Eva and Otto take slots 1 and 2.
