@@ -61,7 +61,6 @@ constexpr int32_t kRowSlot0 = 64, kRowMore0 = 68, kRowLess0 = 72, kRowPercent0 =
 constexpr int32_t kRowTimeOpen = 80, kRowStart = 81, kRowLeave = 82, kRowTimePanel = 83, kRowTimeValue = 84,
                   kRowTimeMore = 85, kRowTimeLess = 86, kRowTimeClose = 87;
 constexpr int32_t kRowSide0 = 89;
-constexpr int32_t kRowHelpClear = 95;
 
 constexpr uint16_t kPlain = kHotPlainPicture;
 constexpr uint16_t kButton = kHotEnabled | kHotPicture | kHotEraseHandler;
