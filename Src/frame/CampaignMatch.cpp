@@ -36,7 +36,7 @@
 #include "screens/CampaignFlow.h"
 #include "screens/Campscrn.h"
 #include "screens/Dossier.h"
-#include "screens/Inspect.h"
+#include "screens/UnitStats.h"
 #include "screens/MapDraw.h"
 #include "screens/NewEquip.h"
 #include "screens/PlacePanel.h"

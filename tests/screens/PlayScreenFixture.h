@@ -31,7 +31,7 @@
 #include "screens/Banner.h"
 #include "screens/Dossier.h"
 #include "screens/HighScores.h"
-#include "screens/Inspect.h"
+#include "screens/UnitStats.h"
 #include "screens/MapDraw.h"
 #include "screens/NewEquip.h"
 #include "screens/PlacePanel.h"

@@ -8,7 +8,7 @@
 #include "rules/Leader.h"
 #include "rules/Purchase.h"
 #include "screens/Dossier.h"
-#include "screens/Inspect.h"
+#include "screens/UnitStats.h"
 #include "screens/NewEquip.h"
 #include "screens/Screens.h"
 #include "support/ReplayCapture.h"

@@ -1,5 +1,5 @@
 // The unit inspection: one unit's statistics, its leader, its medals and its name.
-#include "screens/Inspect.h"
+#include "screens/UnitStats.h"
 
 #include "engine/Draw.h"
 #include "engine/Font.h"
