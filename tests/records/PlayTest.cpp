@@ -74,19 +74,6 @@ TEST_F(Executors, FieldsOutOfRangeAreRefusedAndChangeNothing) {
         std::copy(bytes.begin(), bytes.end(), b.begin() + static_cast<long>(3 + offset));
         return b;
     };
-    std::vector<uint8_t> chat(kChatPayloadSize, 'a');
-    chat[100] = 4;
-    chat[101] = 0;
-    std::vector<uint8_t> chatSender(kChatPayloadSize, 0);
-    chatSender[100] = 4;
-    chatSender[101] = 4;
-    std::vector<uint8_t> player(kSetPlayerPayloadSize, 0);
-    player[1] = 2;
-    std::vector<uint8_t> playerOpen = player;
-    std::memset(playerOpen.data() + 6, 'n', 30);
-    std::vector<uint8_t> scenario(kSetScenarioPayloadSize, 'n');
-    std::vector<uint8_t> scenarioPath(kSetScenarioPayloadSize, 0);
-    std::memcpy(scenarioPath.data(), "../crossing.scn", 15);
     std::vector<uint8_t> start(kStartPayloadFixedSize, 0);
     for (int p = 0; p < 2; ++p)
         start[p * 6] = 1;
