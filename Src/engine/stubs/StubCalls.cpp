@@ -1,9 +1,5 @@
 #include "engine/stubs/StubCalls.h"
 
-#include "engine/Draw.h"
-#include "engine/Modes.h"
-#include "engine/Prim.h"
-
 #include <cstdarg>
 #include <cstdio>
 
@@ -23,15 +19,3 @@ void NoteStubCall(const char* format, ...) {
 }
 std::vector<std::string>& StubCalls() { return gStubCalls; }
 void ClearStubCalls() { gStubCalls.clear(); }
-
-void LeaveStandInScreen() {
-    ReturnToPreviousMode();
-    RedrawAll(false);
-}
-
-void DrawStandInScreen(uint8_t colour) {
-    if (!LockMainBuffer()) return;
-    FillBox(&gMainView, 0, 0, 639, 479, colour);
-    AddDirtyRect(0, 0, 639, 479);
-    UnlockMainBuffer();
-}
