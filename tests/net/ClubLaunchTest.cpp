@@ -246,9 +246,67 @@ protected:
         return out;
     }
 
+    // Eva offers a game of two of "Crossing at Varnel" from slot 0, as a creator's lobby publishes it; when
+    // she answers, each information request about it gets her record back.
+    void EvaOffers(Player& eva, bool answers) {
+        ClubGameRecord& g = offered;
+        g = ClubGameRecord{};
+        for (int32_t i = 0; i < gNumScenarios; ++i)
+            if (gScenarioList[i].title && std::strcmp(gScenarioList[i].title, "Crossing at Varnel") == 0)
+                g.scenarioIndex = i;
+        EXPECT_GT(g.scenarioIndex, 0) << "no scenario of that title";
+        std::snprintf(g.listName, sizeof g.listName, "Eva's Duel (Crossing at Varnel)");
+        std::snprintf(g.gameName, sizeof g.gameName, "Duel");
+        std::snprintf(g.scenarioTitle, sizeof g.scenarioTitle, "Crossing at Varnel");
+        g.creatorId = eva.Id();
+        g.creatorSlot = 0;
+        g.humanPlayers = 2;
+        g.ownSlot = 0;
+        g.notCreator = 0;
+        for (int32_t s = 0; s < 4; ++s) {
+            g.slotUserId[s] = -1;
+            g.slotPercent[s] = 100;
+        }
+        g.slotUserId[0] = eva.Id();
+        std::snprintf(g.slotName[0], sizeof g.slotName[0], "Eva");
+        std::snprintf(g.slotAddress[0], sizeof g.slotAddress[0], "127.0.0.%d", eva.user->address);
+        eva.user->With([] {
+            GXODLL_GetUserData()->status = 1;  // offering
+            return 0;
+        });
+        Publish(eva, kMaskOffer, [&](ClubGameRecord& r) { r = offered; });
+        if (!answers) return;
+        infoAsked = 0;
+        stepHook = [this, &eva] {
+            std::vector<ClubHeard> heard = eva.user->Heard(2);
+            for (; infoAsked < heard.size(); ++infoAsked) {
+                const ClubHeard& h = heard[infoAsked];
+                if (h.publisher != Me()->userId || !h.record.infoRequestMark) continue;
+                Publish(eva, kMaskResend, [&](ClubGameRecord& r) {
+                    r = offered;
+                    r.resendMark = 1;
+                });
+                eva.user->With([] {
+                    GXODLL_GetUserData()->game.resendMark = 0;
+                    return 0;
+                });
+            }
+        };
+    }
+    // Whether Eva heard from me a record of mine that asks for her slot 1, or one that withdraws from it.
+    bool EvaHeard(Player& eva, bool withdrawal) {
+        for (const ClubHeard& h : eva.user->Heard(2))
+            if (h.publisher == Me()->userId && h.record.ownSlot == 1 && !h.record.infoRequestMark &&
+                h.record.notCreator == 1 && h.record.withdrawnMark == (withdrawal ? 1 : 0))
+                return true;
+        return false;
+    }
+
     ClubTestServer server;
     std::vector<Player> players;
     std::function<void()> stepHook;
+    ClubGameRecord offered;  // Eva's game
+    size_t infoAsked = 0;    // the records Eva heard that her answers looked at
 };
 
 constexpr char kAborted[] = "ZeraZoreve: The game was full for a moment, but one of the players aborted...\n";
@@ -378,6 +436,85 @@ TEST_F(ClubLaunchTest, AJoinForAHeldSlotOrFromTheAddressOfAPlayerIsRefused) {
         for (int32_t s = 0; s < 4; ++s)
             EXPECT_NE(Me()->game.slotUserId[s], id) << s;
         EXPECT_EQ(Me()->game.slotUserId[1], before.slotUserId[1]);
+    }
+}
+
+TEST_F(ClubLaunchTest, ACreatorWhoseGameNotEveryPlayerReachesEndsItAfterTheLimit) {
+    OfferAndFill();
+    ASSERT_EQ(LaunchCreatedGame(), 1);
+    ASSERT_EQ(gGameMode, kModeMultiplayer);
+    // Eva and Otto answered both passes but, being users of the club alone, never enter the game session.
+    const uint32_t start = PlatTimeMs();
+    EXPECT_FALSE(FinishClubLaunch(true));
+    EXPECT_GE(PlatTimeMs() - start, kSessionWaitMs);
+    EXPECT_EQ(gGameMode, kModeHelpBox);  // the start screen, under the text of the lost session
+    EXPECT_EQ(gPreviousMode, kModeStart);
+    EXPECT_EQ(gNetworkGame, 0);
+}
+
+TEST_F(ClubLaunchTest, ACreatorWhoLeavesAnInformationRequestUnansweredEndsTheJoinButNotTheSelection) {
+    Player& eva = Add("Eva", 3);
+    EvaOffers(eva, false);
+    const std::string name = offered.listName;
+    const size_t boxes = PlatShownMessageBoxes().size();
+    // The entry comes and is chosen by itself; the request that choosing makes waits its 20 seconds.
+    uint32_t start = PlatTimeMs();
+    ASSERT_TRUE(Until(
+        [&] {
+            return LobbySelection(kLobbyGames) == FindGameEntry(name.c_str()) && FindGameEntry(name.c_str()) >= 0 &&
+                   PlatTimeMs() - start >= kInfoWaitMs;
+        },
+        30000));
+    EXPECT_EQ(Boxes(boxes), "");  // only choosing: no message, and the game stays listed
+    EXPECT_GE(FindGameEntry(name.c_str()), 0);
+    EXPECT_FALSE(gClubJoinedGame);
+
+    // Asking to join: the same silence ends the join with the message, before any join dialog or request.
+    PlatQueueMessageBoxAnswer(IDOK);
+    start = PlatTimeMs();
+    JoinButtonPressed();
+    EXPECT_GE(PlatTimeMs() - start, kInfoWaitMs);
+    EXPECT_EQ(Boxes(boxes), "ZeraZoreve: The Game Creator timed out sending updated information... His game has "
+                            "been aborted.\n");
+    EXPECT_FALSE(gClubJoinedGame);
+    EXPECT_FALSE(gClubJoiningGame);
+    EXPECT_EQ(LobbyButtonCaption(kLobbyJoin), "Join Game");
+    Until([] { return false; }, 300);
+    EXPECT_FALSE(EvaHeard(eva, false));
+}
+
+TEST_F(ClubLaunchTest, AbortJoinInItsFirstEightSecondsOnlyEndsTheGuard) {
+    Player& eva = Add("Eva", 3);
+    EvaOffers(eva, true);
+    const std::string name = offered.listName;
+    ASSERT_TRUE(Until([&] { return FindGameEntry(name.c_str()) >= 0 && infoAsked > 0 && !gLobby.waitingForInfo; }));
+    struct Case {
+        const char* what;
+        uint32_t after;  // the time between the join and the first Abort Join
+        int presses;     // the presses it takes to withdraw
+    } cases[] = {{"at once", 0, 2}, {"inside the guard", kJoinGuardMs / 2, 2}, {"after the guard", kJoinGuardMs, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eva.user->heard.clear();
+        infoAsked = 0;
+        SelectGameEntry(FindGameEntry(name.c_str()));
+        Input("dialog 6007\ncontrol 1\n");
+        JoinButtonPressed();
+        ASSERT_TRUE(gClubJoinedGame);
+        EXPECT_EQ(LobbyButtonCaption(kLobbyJoin), "Abort Join");
+        EXPECT_TRUE(Until([&] { return EvaHeard(eva, false); })) << "the join request never reached Eva";
+        PlatAdvanceVirtualClock(c.after);
+        for (int press = 1; press <= c.presses; ++press) {
+            JoinButtonPressed();
+            const bool withdrawn = press == c.presses;
+            EXPECT_EQ(gClubJoinedGame != 0, !withdrawn) << "press " << press;
+            EXPECT_EQ(LobbyButtonCaption(kLobbyJoin), withdrawn ? "Join Game" : "Abort Join") << "press " << press;
+            if (!withdrawn) {
+                Until([] { return false; }, 200);
+                EXPECT_FALSE(EvaHeard(eva, true)) << "withdrawn at press " << press;
+            }
+        }
+        EXPECT_TRUE(Until([&] { return EvaHeard(eva, true); })) << "the withdrawal never reached Eva";
     }
 }
 
