@@ -995,3 +995,46 @@ int ClubServerSetPassword(const ClubServerConfig& config, const std::string& nam
     CloseClubAccounts(accounts);
     return result;
 }
+
+ClubServerStats ClubServerTakeTraffic(const uint8_t* data, size_t size) {
+    ClubServer s;  // no socket, no TLS, no account database, no log
+    s.channels[kClubGeneralChannel] = 0;
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < kClubTrafficLinks; ++i) {
+        auto c = std::make_unique<Client>();
+        c->serial = s.nextSerial++;
+        c->address = "127.0.0." + std::to_string(i + 2);
+        c->since = ClubNowMs();
+        if (i + 1 < kClubTrafficLinks) {
+            ClubAccount account;
+            account.id = i + 1;
+            account.name = std::string("User") + static_cast<char>('A' + i);
+            CompleteLogin(s, *c, account);
+        }
+        clients.push_back(std::move(c));
+    }
+    auto dropOutput = [&] {
+        for (auto& c : clients) {
+            c->link.out.clear();
+            c->link.outPos = 0;
+        }
+    };
+    dropOutput();
+    ClubLink feed;
+    feed.in.assign(data, data + size);
+    for (size_t k = 0;; ++k) {
+        uint16_t type = 0;
+        std::vector<uint8_t> payload;
+        if (ClubLinkTakeFrame(feed, type, payload) <= 0) break;
+        Client& c = *clients[k % clients.size()];
+        // A link that is over, closing or checking a password takes nothing more, as the loop has it.
+        if (!c.link.over && !c.closing && c.state != ClientState::Hashing) HandleFrame(s, c, type, payload);
+        for (auto& other : clients)
+            if (other->link.over) RemoveUser(s, *other, other->link.why);
+        dropOutput();
+    }
+    for (auto& c : clients)
+        RemoveUser(s, *c, "the traffic ended");
+    s.online.clear();
+    return ClubServerGetStats(&s);
+}

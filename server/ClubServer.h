@@ -51,6 +51,14 @@ struct ClubServerStats {
 };
 ClubServerStats ClubServerGetStats(const ClubServer* server);
 
+// A server without a network, for fuzzing what clients send: connections 0 to kClubTrafficLinks - 2 are users
+// already logged in (ids 1 and up, from 127.0.0.2 and up, in the general channel), the last has not logged in
+// yet. The bytes are cut into frames as a link cuts them; frame k comes from connection k % kClubTrafficLinks
+// and is taken as the server takes it. What the server would send is dropped; with no account database every
+// login is refused.
+constexpr int kClubTrafficLinks = 4;
+ClubServerStats ClubServerTakeTraffic(const uint8_t* data, size_t size);
+
 // Adds an account (or sets the password of one) without a running server. 0 on success.
 int ClubServerSetPassword(const ClubServerConfig& config, const std::string& name, const std::string& password,
                           std::string* error);

@@ -325,6 +325,57 @@ TEST_F(ClubServerTest, WhatIsRelayedCarriesTheSendersTrueIdentity) {
 }
 
 // The program itself: started as a server would be, with a port the system chooses, stopped by a signal.
+TEST(ClubServerTraffic, FramesWithoutANetworkAreTakenAsFromTheirLinks) {
+    // Frames go round the connections: users 1, 2 and 3, then the one not logged in.
+    std::vector<uint8_t> traffic;
+    auto add = [&](uint16_t type, const ClubWriter& w) {
+        std::vector<uint8_t> frame = MakeClubFrame(type, w.Data());
+        traffic.insert(traffic.end(), frame.begin(), frame.end());
+    };
+    auto chat = [](const std::string& text) {
+        ClubWriter w;
+        w.U8(kClubChatShout);
+        w.U16(0);
+        w.Text(text);
+        return w;
+    };
+    ClubGameRecord offer;
+    offer.creatorId = 2;
+    offer.humanPlayers = 2;
+    ClubWriter publish;
+    publish.U32(1);
+    publish.U16(1);
+    publish.U16(0);
+    publish.Record(offer);
+    publish.U16(0);
+    ClubWriter unknown;
+    unknown.U32(0);
+    ClubWriter withdraw;
+    withdraw.U32(2);
+    withdraw.U16(0);
+    withdraw.U16(0);
+    withdraw.Record(ClubGameRecord{});
+    withdraw.U16(0);
+    add(kClubChat, chat("anyone?"));    // user 1: to the two others
+    add(kClubPublish, publish);         // user 2: to all three, himself too
+    add(77, unknown);                   // user 3: refused
+    add(kClubChat, chat("let me in"));  // not logged in: the login is refused and the link closes
+    add(kClubChat, chat("ring\x07"));   // user 1: refused
+    add(kClubChat, chat("fine"));       // user 2: to the two others
+    add(kClubPublish, withdraw);        // user 3: to all three
+    add(kClubChat, chat("lost"));       // the closing link takes nothing more
+    std::vector<uint8_t> tooLong = MakeClubFrame(kClubChat, std::vector<uint8_t>(kClubMaxFramePayload + 1, 0));
+    traffic.insert(traffic.end(), tooLong.begin(), tooLong.end());
+    add(kClubChat, chat("after the end"));  // never reached: a frame over the bound ends the traffic
+    ClubServerStats stats = ClubServerTakeTraffic(traffic.data(), traffic.size());
+    EXPECT_EQ(stats.framesIn, 7u);
+    EXPECT_EQ(stats.framesRefused, 2u);
+    EXPECT_EQ(stats.loginsRefused, 1u);
+    EXPECT_EQ(stats.chatsRelayed, 4u);
+    EXPECT_EQ(stats.recordsRelayed, 6u);
+    EXPECT_EQ(stats.usersOnline, 0);
+}
+
 TEST(ClubServerProgram, RunsAddsAccountsAndStopsOnASignal) {
     std::string folder = MakeTempFolder("clubprogram");
     std::string binary = TARVEK2_CLUB_BINARY;
