@@ -1,6 +1,8 @@
 // The club front end: its settings file, the login fields, the remembered password and the start.
 #include "net/ClubNetFixture.h"
 
+#include "platform/Profile.h"
+
 namespace {
 
 using ClubFrontTest = ClubNetTest;

@@ -18,10 +18,7 @@ protected:
         ClubDialogFixture::SetUp();
         ResetClubRecords();
         ASSERT_TRUE(server.Start());
-        std::string file = Settings();
-        PlatWriteProfileString(file, "gxonline", "server", "127.0.0.1:" + std::to_string(server.Port()));
-        PlatWriteProfileString(file, "gxonline", "certificate", server.CertificateFile());
-        PlatWriteProfileString(file, "gxonline", "bind", "127.0.0.2");
+        server.NameIn(Settings());
         ClubHandlerBlock& b = gClubHandlerBlock;
         CopyClubText(b.login, sizeof b.login, "Hans");
         CopyClubText(b.password, sizeof b.password, "geheim");

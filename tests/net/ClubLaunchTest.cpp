@@ -13,7 +13,6 @@
 #include "net/Mplay.h"
 #include "net/lobby.h"
 #include "platform/Credentials.h"
-#include "platform/Profile.h"
 #include "rules/ScenarioList.h"
 
 #include <algorithm>
@@ -64,9 +63,7 @@ protected:
         ResetClubTransport();
         ResetClubRecords();
         ResetClubLobby();
-        PlatWriteProfileString(Settings(), "gxonline", "server", "127.0.0.1:" + std::to_string(server.Port()));
-        PlatWriteProfileString(Settings(), "gxonline", "certificate", server.CertificateFile());
-        PlatWriteProfileString(Settings(), "gxonline", "bind", "127.0.0.2");
+        server.NameIn(Settings());
         Run(ClickAt(mplay_controls::kStartNetwork));  // the multiplayer screen lists the scenarios for several
         gTest = this;
         PlatSetWindowProc(Route);

@@ -11,7 +11,6 @@
 #include "net/ClubTransport.h"
 #include "net/lobby.h"
 #include "platform/Credentials.h"
-#include "platform/Profile.h"
 #include "engine/stubs/StubCalls.h"
 #include "support/ClubHarness.h"
 #include "support/TestSupport.h"
@@ -50,9 +49,7 @@ protected:
     std::string Settings() const { return folder + "CVLM.INI"; }
     // Names the running server (and its certificate) in the settings file; this machine is 127.0.0.2.
     void NameServer() {
-        PlatWriteProfileString(Settings(), "gxonline", "server", "127.0.0.1:" + std::to_string(server.Port()));
-        PlatWriteProfileString(Settings(), "gxonline", "certificate", server.CertificateFile());
-        PlatWriteProfileString(Settings(), "gxonline", "bind", "127.0.0.2");
+        server.NameIn(Settings());
     }
     // Starts the front end as the login dialog would after Connect with these fields.
     int32_t StartLoggedIn(const std::string& login, const std::string& password) {

@@ -43,9 +43,7 @@ TEST_F(ClubSetupTest, WithoutAClubServerTheChoiceIsOff) {
 
 TEST_F(ClubSetupTest, ANamedServerIsOfferedAndReachedThroughTheLogin) {
     ASSERT_TRUE(server.Start());
-    PlatWriteProfileString(Settings(), "gxonline", "server", "127.0.0.1:" + std::to_string(server.Port()));
-    PlatWriteProfileString(Settings(), "gxonline", "certificate", server.CertificateFile());
-    PlatWriteProfileString(Settings(), "gxonline", "bind", "127.0.0.2");
+    server.NameIn(Settings());
     Run(ClickAt(mplay_controls::kStartNetwork));
     ASSERT_EQ(MPlayTopPage(), 0);
     EXPECT_TRUE(Enabled(gHotspotList[kClubRow]));

@@ -4,7 +4,6 @@
 // the creator launches it, and the game plays over the club; every process writes a digest at the end of each
 // turn, and all must agree. Each process is bounded in time.
 #include "platform/Platform.h"
-#include "platform/Profile.h"
 #include "support/ClubHarness.h"
 #include "support/GameProcesses.h"
 #include "support/MPlayControls.h"
@@ -70,9 +69,7 @@ protected:
         dir = games.dir;
         for (int i = 0; i < count; ++i) {
             std::string settings = games.machines[static_cast<size_t>(i)].data + "CVLM.INI";
-            PlatWriteProfileString(settings, "gxonline", "server", "127.0.0.1:" + std::to_string(server.Port()));
-            PlatWriteProfileString(settings, "gxonline", "certificate", server.CertificateFile());
-            PlatWriteProfileString(settings, "gxonline", "bind", "127.0.0." + std::to_string(i + 2));
+            server.NameIn(settings, i + 2);
         }
     }
     ::testing::AssertionResult Launch(int i) {

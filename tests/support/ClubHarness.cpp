@@ -2,6 +2,8 @@
 
 #include "support/TestSupport.h"
 
+#include "platform/Profile.h"
+
 #include <chrono>
 #include <map>
 
@@ -117,6 +119,12 @@ void ClubTestServer::Stop() {
     thread.join();
     ClubServerClose(server);
     server = nullptr;
+}
+
+void ClubTestServer::NameIn(const std::string& settingsFile, int from) const {
+    PlatWriteProfileString(settingsFile, "gxonline", "server", "127.0.0.1:" + std::to_string(Port()));
+    PlatWriteProfileString(settingsFile, "gxonline", "certificate", CertificateFile());
+    PlatWriteProfileString(settingsFile, "gxonline", "bind", "127.0.0." + std::to_string(from));
 }
 
 std::string ClubTestServer::Log() const {

@@ -25,6 +25,8 @@ struct ClubTestServer {
     void Stop();
     uint16_t Port() const { return ClubServerPort(server); }
     std::string CertificateFile() const { return folder + "club.pem"; }
+    // Names this server and its certificate in a game's club settings file; the game connects from 127.0.0.FROM.
+    void NameIn(const std::string& settingsFile, int from = 2) const;
     std::string Log() const;
 };
 
