@@ -1055,18 +1055,8 @@ const bool gRowsReady = (ResetMPlay(), true);
 void MPlayScreenInit() {
     SetHotspotList(gRows);
     if (gPreviousMode == kModeTimedWait || gPreviousMode == kModeLineEdit || gPreviousMode == kModeYesNo) return;
-    gSelectedSession = -1;
-    std::memset(gSelectedSessionName, 0, sizeof gSelectedSessionName);
-    std::memset(gChat, 0, sizeof gChat);
-    gChatIx = 0;
-    gChatOffset = 0;
-    std::memset(gPlayerSlots, 0, sizeof gPlayerSlots);
     std::memcpy(gRows, kRowsAtStart, sizeof gRows);
-    for (Hotspot& h : gRows)
-        if (!(h.flags & kHotEnd)) h.flags = static_cast<uint16_t>(h.flags & ~kHotSelected);
-    gMaxPlayers = 0;
-    gRoomReady = false;
-    gMarkedSlot = -1;
+    ResetMPlayRoomState();
     gTimePanelOpen = false;
     const TextBox& d = gTextBoxes[kDescriptionBox];
     InitScreenView(&gRoomDescriptionView, d.left, d.top, d.right, d.bottom);
@@ -1255,10 +1245,6 @@ void ResetMPlayRoomState() {
     gMaxPlayers = 0;
     gRoomReady = false;
     gMarkedSlot = -1;
-    // The choices the pages offer first, as on entering the screen.
-    gRows[kRowTcp].flags |= kHotSelected;
-    gRows[kRowTwoPlayers].flags |= kHotSelected;
-    gRows[kRowJoin].flags |= kHotSelected;
 }
 
 void SetMPlaySidePanel(int32_t side, int16_t left, int16_t top, int16_t right, int16_t bottom, bool shown) {
@@ -1269,10 +1255,6 @@ void SetMPlaySidePanel(int32_t side, int16_t left, int16_t top, int16_t right, i
     h.right = right;
     h.bottom = bottom;
     Show(kRowSide0 + side, shown);
-}
-
-bool IsMPlaySidePanelShown(int32_t side) {
-    return side >= 0 && side <= 3 && Visible(kRowSide0 + side);
 }
 
 void DrawMPlaySidePanels() {

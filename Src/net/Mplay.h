@@ -19,7 +19,6 @@ void ResetMPlayRoomState();
 // The club lobby's preview of the chosen scenario's sides: a side's panel (rows 89 to 92) placed on the screen
 // and shown or hidden; the shown ones are drawn by DrawMPlaySidePanels.
 void SetMPlaySidePanel(int32_t side, int16_t left, int16_t top, int16_t right, int16_t bottom, bool shown);
-bool IsMPlaySidePanelShown(int32_t side);
 void DrawMPlaySidePanels();
 // Back to the page below the top one.
 void MPlayPageBack();
