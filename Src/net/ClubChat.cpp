@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <iterator>
 #include <strings.h>
 
 namespace {
@@ -101,17 +102,18 @@ int32_t MyId() {
     return Me() ? Me()->userId : 0;
 }
 
+// What stands between a speaker's name and his line, by the kind of line; the last for any other kind.
+struct ChatVerb {
+    int32_t kind;
+    const char* text;
+};
+constexpr ChatVerb kChatVerbs[] = {
+    {kClubChatShout, " shouts: "}, {kClubChatTell, " tells: "}, {kClubChatSay, " says: "}, {-1, " thinks: "}};
+
 const char* Verb(int32_t kind) {
-    switch (kind) {
-    case kClubChatTell:
-        return " tells: ";
-    case kClubChatSay:
-        return " says: ";
-    case kClubChatShout:
-        return " shouts: ";
-    default:
-        return " thinks: ";
-    }
+    for (const ChatVerb& v : kChatVerbs)
+        if (v.kind == kind) return v.text;
+    return kChatVerbs[std::size(kChatVerbs) - 1].text;
 }
 
 // Adds one line to the chat list, the oldest going first when it is full; the newest stays in view while the
@@ -124,7 +126,6 @@ void AddChatListLine(const std::string& line, int32_t speakerId) {
     if (count > kMaxChatListLines) {
         DlgListDelete(w, kLobbyChat, 0);
         if (sel > 0) --sel;
-        --count;
     }
     int32_t row = DlgListAdd(w, kLobbyChat, line.c_str(), speakerId);
     if (follow) DlgListSetSel(w, kLobbyChat, row);
@@ -218,7 +219,7 @@ void OnUserLeftChannel(const char* channelText, const char* nameText, int32_t id
     // A player of my game who leaves: the game session hears that he is gone.
     ClubUserRecord* me = Me();
     if (!me || name.empty()) return;
-    int32_t count = me->game.humanPlayers >= 0 && me->game.humanPlayers <= 4 ? me->game.humanPlayers : 0;
+    int32_t count = ClubPlayerCount(me->game);
     for (int32_t s = 0; s < count; ++s) {
         if (strcasecmp(me->game.slotName[s], name.c_str()) != 0) continue;
         if (me->game.slotUserId[s] > 0 && me->game.slotUserId[s] != me->userId)
@@ -228,12 +229,16 @@ void OnUserLeftChannel(const char* channelText, const char* nameText, int32_t id
     RedrawDialog(w);
 }
 
-void ChangeChatChannel() {
-    DlgWindow* w = Window();
-    if (!w) return;
+void ResetUsersList(DlgWindow* w) {
     DlgListReset(w, kLobbyUsers);
     DlgListAdd(w, kLobbyUsers, kEveryone, 0);
     DlgListSelectItem(w, kLobbyUsers, 0, true);
+}
+
+void ChangeChatChannel() {
+    DlgWindow* w = Window();
+    if (!w) return;
+    ResetUsersList(w);
     int32_t sel = DlgListGetSel(w, kLobbyChannels);
     std::string name = sel >= 0 ? NameOfEntry(DlgListGetText(w, kLobbyChannels, sel)) : "";
     if (name.empty()) name = kClubGeneralChannel;
@@ -330,7 +335,6 @@ void ShowChatLine(const char* nameText, int32_t kind, const char* textIn, int32_
     if (!Window()) return;
     std::string line = UserName(nameText) + Verb(kind) + Bounded(textIn, kMaxChatText);
     int32_t width = ChatWidth();
-    bool first = true;
     while (!line.empty()) {
         // The longest piece that fits; cut back to its last blank when the line goes on past it.
         size_t n = 0;
@@ -346,7 +350,6 @@ void ShowChatLine(const char* nameText, int32_t kind, const char* textIn, int32_
         while (rest < line.size() && line[rest] == ' ')
             ++rest;
         line = rest < line.size() ? "   " + line.substr(rest) : "";
-        if (first) first = false;
     }
 }
 
@@ -357,12 +360,11 @@ int32_t CountChatLines() {
 void SelectSpeakerOfLine() {
     DlgWindow* w = Window();
     int32_t row = w ? DlgListGetSel(w, kLobbyChat) : -1;
-    static const char* const kVerbs[] = {" shouts: ", " tells: ", " says: ", " thinks: "};
     for (; row >= 0; --row) {
         std::string text = DlgListGetText(w, kLobbyChat, row);
         if (text.empty() || text[0] == ' ') continue;
-        for (const char* verb : kVerbs) {
-            size_t at = text.find(verb);
+        for (const ChatVerb& verb : kChatVerbs) {
+            size_t at = text.find(verb.text);
             if (at == std::string::npos) continue;
             int32_t user = FindUserByName(text.substr(0, at));
             if (user < 0) return;

@@ -41,16 +41,11 @@ constexpr const char kScreenSaverNotice[] =
 constexpr int32_t kBackdropPage = 9, kClosingPage = 10;
 constexpr int32_t kTextSessionLost = 308;
 
-void EmptySlotNames() {
-    for (NetPlayerSlot& s : gPlayerSlots)
-        s.name[0] = 0;
-}
-
 void ForgetSlots() {
     gLocalPlayer = -1;
     gClubSlotCount = 0;
     ResetSlots();
-    EmptySlotNames();
+    ClearSlotNames();
 }
 
 // Shows a multiplayer page over the whole screen, twice (once pushed), as the club's backdrop.

@@ -63,11 +63,6 @@ bool DrawGameDialogItem(const DlgDrawItem& item, int32_t background, int32_t okF
     return true;
 }
 
-void ClearSlotNames() {
-    for (NetPlayerSlot& s : gPlayerSlots)
-        s.name[0] = 0;
-}
-
 // The slot a radio button stands for (-1 for another control).
 int32_t SlotOf(int id) { return id >= kClubSlotRadio && id < kClubSlotRadio + 4 ? id - kClubSlotRadio : -1; }
 

@@ -61,13 +61,9 @@ ClubGameRecord* Mine() {
     return Me() ? &Me()->game : nullptr;
 }
 
-int32_t CountOf(const ClubGameRecord& r) {
-    return r.humanPlayers >= 0 && r.humanPlayers <= 4 ? r.humanPlayers : 0;
-}
-
 bool HoldsSlot(const ClubGameRecord& r, int32_t userId) {
     if (userId == 0 || userId == -1) return false;
-    for (int32_t s = 0; s < CountOf(r); ++s)
+    for (int32_t s = 0; s < ClubPlayerCount(r); ++s)
         if (r.slotUserId[s] == userId) return true;
     return false;
 }
@@ -76,7 +72,7 @@ bool HoldsSlot(const ClubGameRecord& r, int32_t userId) {
 bool FromHolderOfItsSlot(const ClubGameRecord& r) {
     const ClubGameRecord* mine = Mine();
     int32_t slot = r.ownSlot;
-    return mine && slot >= 0 && slot < CountOf(*mine) && r.publisherId > 0 && mine->slotUserId[slot] == r.publisherId;
+    return mine && slot >= 0 && slot < ClubPlayerCount(*mine) && r.publisherId > 0 && mine->slotUserId[slot] == r.publisherId;
 }
 
 bool IsCreator() {
@@ -110,11 +106,6 @@ void LeaveLaunchScreen() {
     gLobby.launchInProgress = false;
     ShowLobby();
     ShowLaunchPicture(false);
-}
-
-void ClearLaunchCounters() {
-    gLobby.answerCount = gLobby.readyCount = 0;
-    gLobby.launchPhase = gLobby.sessionMade = false;
 }
 
 // The scenario of a game offered, chosen in the Scenarios list (its entry's item data).
@@ -274,7 +265,7 @@ void OnMarkedRecord(ClubGameRecord r, bool fromCreator) {
     }
     if (r.launchPassTarget != 0 || !IsCreator() || me->notCreator != 0) return;
     // A join request for one of my slots.
-    int32_t slot = r.ownSlot, count = CountOf(*me);
+    int32_t slot = r.ownSlot, count = ClubPlayerCount(*me);
     bool outside = slot < 0 || slot >= count;
     bool held = !outside && me->slotUserId[slot] > 0 && me->slotUserId[slot] != r.publisherId;
     bool relaunch = gLobby.launchRunning && HoldsSlot(r, my);
@@ -425,7 +416,7 @@ int32_t RequestCreatorInfo() {
         CloseClubGameDialogs();
         if (!gClubJoiningGame && !gClubJoinedGame && FindGameEntry(asked.c_str()) >= 0) AbortGameSession(false);
     }
-    if (me) gClubSlotCount = CountOf(me->game);
+    if (me) gClubSlotCount = ClubPlayerCount(me->game);
     SetClubWindowsEnabled(lobbyEnabled);
     ArrowCursor();
     return 1;
@@ -591,6 +582,11 @@ void ResetJoinState(bool refresh) {
     if (refresh) ++gLobby.selectionRefreshes;
 }
 
+void ClearLaunchCounters() {
+    gLobby.answerCount = gLobby.readyCount = 0;
+    gLobby.launchPhase = gLobby.sessionMade = false;
+}
+
 void ResetLaunchState() {
     gRememberedCreatorId = -1;
     gLobby.launchInProgress = false;
@@ -694,8 +690,7 @@ void ScenariosSelectionChanged(bool doubleClick) {
     if (sel >= 0) gChosenScenario = static_cast<int16_t>(sel);
     gClubSlotCount = CountHumanSides();
     ResetSlots();
-    for (NetPlayerSlot& s : gPlayerSlots)
-        s.name[0] = 0;
+    ClearSlotNames();
     gLobby.detailsRefresh = true;
 }
 

@@ -38,12 +38,8 @@ ClubUserRecord* Me() {
     return GXODLL_GetUserData();
 }
 
-int32_t CountOf(const ClubGameRecord& r) {
-    return r.humanPlayers >= 0 && r.humanPlayers <= 4 ? r.humanPlayers : 0;
-}
-
 bool HasFreeSlot(const ClubGameRecord& r) {
-    for (int32_t s = 0; s < CountOf(r); ++s)
+    for (int32_t s = 0; s < ClubPlayerCount(r); ++s)
         if (r.slotUserId[s] <= 0) return true;
     return false;
 }
@@ -55,12 +51,12 @@ void TakeSessionPlayers(const ClubGameRecord& r) {
     for (int32_t s = 0; s < 4; ++s) {
         NetPlayerSlot& p = gPlayerSlots[s];
         p = NetPlayerSlot{};
-        if (s >= CountOf(r)) continue;
+        if (s >= ClubPlayerCount(r)) continue;
         p.inUse = 1;
         p.playerId = static_cast<uint32_t>(r.slotUserId[s] > 0 ? r.slotUserId[s] : 0);
         CopyClubText(p.name, sizeof p.name, r.slotName[s]);
     }
-    gMaxPlayers = static_cast<uint8_t>(CountOf(r));
+    gMaxPlayers = static_cast<uint8_t>(ClubPlayerCount(r));
     gTimeLimit = ClampClubTimeLimit(static_cast<uint16_t>(r.timeLimit));
     // Every machine lists the same scenarios; the record's index was checked against this machine's titles.
     if (r.scenarioIndex >= 0 && r.scenarioIndex < gNumScenarios)
@@ -69,7 +65,7 @@ void TakeSessionPlayers(const ClubGameRecord& r) {
 
 // One pass: each slot in turn is named and its answer awaited, until an abort.
 void RunPass(ClubGameRecord& mine, uint32_t* lastPublish) {
-    int32_t count = CountOf(mine);
+    int32_t count = ClubPlayerCount(mine);
     for (int32_t s = 0; s < count && !gLobby.launchAbort; ++s) {
         {
             ClubSuperoverride hold;
@@ -94,10 +90,9 @@ enum class Failure { FirstAborted, FirstTimedOut, Second };
 int32_t FailLaunch(ClubGameRecord& mine, int32_t savedSlot, Failure why) {
     mine.ownSlot = savedSlot;
     gLobby.launchRunning = false;
-    for (int32_t s = 0; s < CountOf(mine); ++s) {
+    for (int32_t s = 0; s < ClubPlayerCount(mine); ++s) {
         int32_t id = mine.slotUserId[s];
-        if (why == Failure::FirstAborted && id == 0) continue;
-        if (id <= 0) continue;
+        if (id <= 0) continue;  // a slot nobody holds (after an aborted first pass, a user ID of 0)
         ClubSuperoverride hold;
         ClearMyMarks();
         mine.launchFailedTarget = id;
@@ -127,8 +122,7 @@ void LeaveGoneGame(const ClubGameRecord& r, const char* format) {
     RemoveAndTell(r, format);
     CloseClubGameDialogs();
     AbortGameSession(true);
-    gLobby.answerCount = gLobby.readyCount = 0;
-    gLobby.launchPhase = gLobby.sessionMade = false;
+    ClearLaunchCounters();
     ResetMyGameRecord();
     RefreshGameDetails();
 }
@@ -139,7 +133,7 @@ bool HasAddressClash() {
     ClubUserRecord* me = Me();
     if (!me) return false;
     const ClubGameRecord& r = me->game;
-    int32_t count = CountOf(r);
+    int32_t count = ClubPlayerCount(r);
     for (int32_t a = 0; a < count; ++a)
         for (int32_t b = a + 1; b < count; ++b)
             if (r.slotAddress[a][0] && r.slotAddress[b][0] && strcasecmp(r.slotAddress[a], r.slotAddress[b]) == 0)
@@ -190,15 +184,14 @@ int32_t LaunchCreatedGame() {
         gLobby.launchAbort = false;
         gLobby.launchRunning = true;
         SetClubWindowsEnabled(false);
-        gLobby.answerCount = gLobby.readyCount = 0;
-        gLobby.launchPhase = gLobby.sessionMade = false;
+        ClearLaunchCounters();
         ClearMyMarks();
         mine.resendMark = 1;
         PublishMarks(kMaskLaunchStart, Recipients::Players);
         mine.resendMark = 0;
     }
     WaitPumpingClub(kLaunchStartWaitMs);
-    int32_t count = CountOf(mine);
+    int32_t count = ClubPlayerCount(mine);
     uint32_t lastPublish = ClubTimeMs();
     RunPass(mine, &lastPublish);
     bool allReady = gLobby.readyCount == count && !gLobby.launchAbort;
@@ -245,7 +238,7 @@ void CreateClubGameSession() {
     }
     gIsHost = 1;
     gLocalPlayer = static_cast<int8_t>(r.creatorSlot);
-    if (!HostClubSession(r.slotName[r.creatorSlot], r.listName, CountOf(r)))
+    if (!HostClubSession(r.slotName[r.creatorSlot], r.listName, ClubPlayerCount(r)))
         Logf("the club game session could not be opened \n");
 }
 

@@ -118,9 +118,7 @@ int RunClubMessageBox(const char* text, const char*, uint32_t) {
 // ---- The lobby's dialog procedure ----
 
 void Initialise(DlgWindow* dlg) {
-    DlgListReset(dlg, kLobbyUsers);
-    DlgListAdd(dlg, kLobbyUsers, " Select Everyone", 0);
-    DlgListSelectItem(dlg, kLobbyUsers, 0, true);
+    ResetUsersList(dlg);
     SetDlgFocus(dlg, kLobbyChatInput);
 }
 
@@ -329,10 +327,6 @@ bool CreateLobbyWindow() {
     FillScenarioList();
     SelectLobbyScenario(gNumScenarios > 0 ? 0 : -1);
     return true;
-}
-
-bool IsLobbyWindowMade() {
-    return gLobby.window != nullptr;
 }
 
 void ShowLobby() {

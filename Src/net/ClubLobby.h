@@ -42,7 +42,7 @@ constexpr int32_t kLobbyRunning = -100, kLobbyClosed = -6, kLobbyLaunched = 0;
 
 // The masks of the hand-shake's publishes and what each means.
 constexpr uint32_t kMaskOffer = 1;           // a creator's offer, a join request, a withdrawal
-constexpr uint32_t kMaskWithdrawGame = 2;    // a creator withdraws his game
+constexpr uint32_t kMaskWithdrawGame = kClubMaskGameGone; // a creator withdraws his game
 constexpr uint32_t kMaskLaunchStart = 8;     // the creator starts a launch
 constexpr uint32_t kMaskResend = 16;         // the creator's fresh record
 constexpr uint32_t kMaskLaunchPass = 512;    // one pass of the launch names one player
@@ -50,13 +50,12 @@ constexpr uint32_t kMaskInfoRequest = 1024;  // a user asks a creator for fresh 
 constexpr uint32_t kMaskLaunchFailed = 2048; // the launch failed: to each player
 constexpr uint32_t kMaskLaunchAnswer = 4096; // a player answers a pass
 constexpr uint32_t kMaskRefusal = 8192;      // the creator refuses a joiner
-constexpr uint32_t kMaskLaunchDone = 0x4000; // the game is launched
+constexpr uint32_t kMaskLaunchDone = kClubMaskLaunched;   // the game is launched
 
 // Limits of the waits, in milliseconds of the club clock.
 constexpr uint32_t kInfoWaitMs = 20000, kLaunchPassWaitMs = 20000, kJoinGuardMs = 8000, kLaunchStartWaitMs = 500;
 // How long a creator waits after its launch for every player to reach the game session.
 constexpr uint32_t kSessionWaitMs = 30000;
-constexpr int32_t kMaxChatLines = 1025;
 constexpr size_t kMaxChatText = 501;
 constexpr uint32_t kRepeatGuardMs = 5000;
 
@@ -138,6 +137,8 @@ void OnUserLeftChannel(const char* channel, const char* name, int32_t id);
 void AddChannel(const char* name);
 void RemoveChannel(const char* name);
 void OnChatReceived(const char* text, int32_t senderId, int32_t kind);
+// The users list with " Select Everyone" alone, and chosen.
+void ResetUsersList(DlgWindow* w);
 void ChangeChatChannel();
 void ChooseChannel();
 // The chat input's text: sent when it is a line (after an edit) or when Send is pressed.
@@ -163,6 +164,8 @@ void JoinSelectedGame();
 void AbortGameSession(bool notify);
 void ResetJoinState(bool refresh);
 void ResetLaunchState();
+// The launch's answer and ready counters and its phase flags back to 0.
+void ClearLaunchCounters();
 void OnGameRecordChanged(const ClubGameRecord* record);
 void QueueCreatorResend();
 void QueueRefusal(int32_t userId);

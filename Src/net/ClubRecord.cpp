@@ -62,17 +62,16 @@ void HoldSlot(int32_t slot) {
     gPlayerSlots[slot].inUse = 0;
 }
 
+}  // namespace
+
 void ClearSlotNames() {
     for (NetPlayerSlot& s : gPlayerSlots)
         s.name[0] = 0;
 }
 
-// The player count of a record, as a loop bound.
-int32_t CountOf(const ClubGameRecord& record) {
+int32_t ClubPlayerCount(const ClubGameRecord& record) {
     return record.humanPlayers >= 0 && record.humanPlayers <= 4 ? record.humanPlayers : 0;
 }
-
-}  // namespace
 
 void FreeClubSlot(int32_t slot) {
     if (!ValidSlot(slot)) return;
@@ -107,7 +106,7 @@ void ResetSlots() {
 
 void RebuildSlotsFromRecord(const ClubGameRecord& record) {
     ClearSlotNames();
-    gClubSlotCount = CountOf(record);
+    gClubSlotCount = ClubPlayerCount(record);
     if (ClubGameRecord* mine = MyRecord()) mine->slotTakenBits = 0;
     for (int32_t s = 0; s < 4; ++s) {
         if (s >= gClubSlotCount) {
@@ -198,7 +197,7 @@ bool CopyGameRecord(const ClubGameRecord& record) {
     CopyClubText(gClubGameName, sizeof gClubGameName, record.gameName);
     CopyClubText(gClubScenarioTitle, sizeof gClubScenarioTitle, record.scenarioTitle);
     gClubScenarioIndex = record.scenarioIndex;
-    gClubSlotCount = CountOf(record);
+    gClubSlotCount = ClubPlayerCount(record);
     return true;
 }
 
@@ -220,7 +219,7 @@ void FillMyGameRecord(bool creating) {
         r.createStamp = static_cast<uint32_t>(PlatCalendarSeconds());
     } else {
         r.ownSlot = gLocalPlayer;
-        gClubSlotCount = CountOf(r);
+        gClubSlotCount = ClubPlayerCount(r);
         r.notCreator = 1;
     }
     for (int32_t s = 0; s < 4; ++s) {
@@ -273,7 +272,7 @@ void ClearSlotOf(ClubGameRecord& record) {
 bool IsMeInGame(const ClubGameRecord& record) {
     ClubUserRecord* me = GXODLL_GetUserData();
     if (!me || me->game.creatorId != record.creatorId) return false;
-    for (int32_t s = 0; s < CountOf(record); ++s)
+    for (int32_t s = 0; s < ClubPlayerCount(record); ++s)
         if (record.slotUserId[s] == me->userId) return true;
     return false;
 }

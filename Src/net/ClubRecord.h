@@ -40,6 +40,10 @@ extern int32_t gClubPercent[4];
 int32_t CountHumanSides();
 
 void ResetSlots();
+// Empties the names of the network player table's entries.
+void ClearSlotNames();
+// The number of players a game record is for (0 when its count is out of range).
+int32_t ClubPlayerCount(const ClubGameRecord& record);
 // Frees a slot: nobody holds it, nobody is in its entry of the network player table.
 void FreeClubSlot(int32_t slot);
 void RebuildSlotsFromRecord(const ClubGameRecord& record);

@@ -57,7 +57,7 @@ int32_t MyUserId() {
 bool IsOtherPlayerOfMyGame(int32_t userId) {
     ClubUserRecord* me = GXODLL_GetUserData();
     if (!me || userId <= 0 || userId == me->userId) return false;
-    int32_t count = me->game.humanPlayers >= 0 && me->game.humanPlayers <= 4 ? me->game.humanPlayers : 0;
+    int32_t count = ClubPlayerCount(me->game);
     for (int32_t s = 0; s < count; ++s)
         if (me->game.slotUserId[s] == userId) return true;
     return false;

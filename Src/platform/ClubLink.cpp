@@ -320,13 +320,7 @@ std::string ClubLocalAddress(int fd) {
     return AddressText(ss);
 }
 
-namespace {
-bool gHostAddressSet = false;
-std::string gHostAddress;
-} // namespace
-
 std::string ClubHostAddress() {
-    if (gHostAddressSet) return gHostAddress;
     char name[256] = {};
     if (gethostname(name, sizeof name - 1) != 0) return std::string();
     addrinfo hints{};
@@ -337,11 +331,6 @@ std::string ClubHostAddress() {
     std::memcpy(&ss, found->ai_addr, std::min<size_t>(found->ai_addrlen, sizeof ss));
     freeaddrinfo(found);
     return AddressText(ss);
-}
-
-void ClubSetHostAddress(const char* address) {
-    gHostAddressSet = address != nullptr;
-    gHostAddress = address ? address : "";
 }
 
 std::string ClubCertificatePin(X509* certificate) {

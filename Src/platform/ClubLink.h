@@ -64,10 +64,8 @@ int ClubOpenSocket(const std::string& host, uint16_t port, const std::string& lo
 // The dotted address of a socket's peer or of its own end ("" when unknown).
 std::string ClubPeerAddress(int fd);
 std::string ClubLocalAddress(int fd);
-// The first address of this machine's host name ("" when it has none); tests put another in its place (null:
-// the machine's own again).
+// The first address of this machine's host name ("" when it has none).
 std::string ClubHostAddress();
-void ClubSetHostAddress(const char* address);
 // A certificate's pin: "sha256:" and the lowercase hex SHA-256 of its DER form; "" for none.
 std::string ClubCertificatePin(X509* certificate);
 // The pin of the first certificate in a PEM file; "" when it cannot be read.
