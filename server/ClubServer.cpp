@@ -597,11 +597,14 @@ void HandleFrame(ClubServer& s, Client& c, uint16_t type, std::vector<uint8_t>& 
     }
 }
 
+// A link that is over, closing or checking a password takes no frame now.
+bool TakesFrames(const Client& c) { return !c.link.over && !c.closing && c.state != ClientState::Hashing; }
+
 void Serve(ClubServer& s, Client& c) {
     for (int taken = 0; taken < kFramesPerTurn && !c.link.over;) {
         ClubLinkPump(c.link);
         bool progressed = false;
-        while (!c.link.over && !c.closing && c.state != ClientState::Hashing && taken < kFramesPerTurn) {
+        while (TakesFrames(c) && taken < kFramesPerTurn) {
             uint16_t type = 0;
             std::vector<uint8_t> payload;
             int got = ClubLinkTakeFrame(c.link, type, payload);
@@ -1027,8 +1030,7 @@ ClubServerStats ClubServerTakeTraffic(const uint8_t* data, size_t size) {
         std::vector<uint8_t> payload;
         if (ClubLinkTakeFrame(feed, type, payload) <= 0) break;
         Client& c = *clients[k % clients.size()];
-        // A link that is over, closing or checking a password takes nothing more, as the loop has it.
-        if (!c.link.over && !c.closing && c.state != ClientState::Hashing) HandleFrame(s, c, type, payload);
+        if (TakesFrames(c)) HandleFrame(s, c, type, payload);
         for (auto& other : clients)
             if (other->link.over) RemoveUser(s, *other, other->link.why);
         dropOutput();

@@ -16,14 +16,13 @@
 namespace {
 
 constexpr const char kNoGameName[] = "You must enter a valid game name!\n";
-constexpr int16_t kClubBackground = 6077;
 
 namespace C = create_layout;
 namespace J = join_layout;
 
 // The labels are part of the club's pictures; the background is drawn first, under everything.
 const DlgItem kCreateItems[] = {
-    ClubItem(kDlgOwnerDraw, kClubBackground, ClubRect{0, 0, kCreateW, kCreateH}, "", kDlgNoTab),
+    ClubItem(kDlgOwnerDraw, kLobbyBackground, ClubRect{0, 0, kCreateW, kCreateH}, "", kDlgNoTab),
     ClubItem(kDlgEdit, kClubGameNameEdit, C::kName, "", 0, 30),
     ClubItem(kDlgRadio, kClubSlotRadio + 0, C::kSlot[0], "Player &1", kDlgGroup),
     ClubItem(kDlgRadio, kClubSlotRadio + 1, C::kSlot[1], "Player &2"),
@@ -41,7 +40,7 @@ const DlgTemplate kCreateTemplate = {
     kCreateGameDialog, "Create Game", kCreateW, kCreateH, kCreateItems, std::size(kCreateItems), -1, -1, kDlgNoFrame};
 
 const DlgItem kJoinItems[] = {
-    ClubItem(kDlgOwnerDraw, kClubBackground, ClubRect{0, 0, kJoinW, kJoinH}, "", kDlgNoTab),
+    ClubItem(kDlgOwnerDraw, kLobbyBackground, ClubRect{0, 0, kJoinW, kJoinH}, "", kDlgNoTab),
     ClubItem(kDlgEdit, kClubGameNameEdit, J::kName, "", kDlgReadOnly, 30),
     ClubItem(kDlgRadio, kClubSlotRadio + 0, J::kSlot[0], "Player &1", kDlgGroup),
     ClubItem(kDlgRadio, kClubSlotRadio + 1, J::kSlot[1], "Player &2"),
@@ -55,13 +54,6 @@ const DlgTemplate kJoinTemplate = {kJoinGameDialog,       "Join Game", kJoinW, k
 
 // The create or join dialog running now (at most one of them).
 DlgWindow* gOpenGameDialog = nullptr;
-
-bool DrawGameDialogItem(const DlgDrawItem& item, int32_t background, int32_t okFrame, const char* okCaption) {
-    if (item.id == kClubBackground) DrawClubBackground(item, background);
-    if (item.id == IDOK) DrawClubButton(item, okFrame, okCaption);
-    if (item.id == IDCANCEL) DrawClubButton(item, kClubFrameCancel, "Cancel");
-    return true;
-}
 
 // The slot a radio button stands for (-1 for another control).
 int32_t SlotOf(int id) { return id >= kClubSlotRadio && id < kClubSlotRadio + 4 ? id - kClubSlotRadio : -1; }
@@ -90,7 +82,7 @@ int32_t BoundTimeLimit(int32_t typed) {
 
 bool CreateGameProc(DlgWindow* dlg, uint32_t message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_DRAWITEM)
-        return DrawGameDialogItem(*reinterpret_cast<const DlgDrawItem*>(lParam), kClubFrameCreate, kClubFrameCreateGame,
+        return DrawClubDialogItem(*reinterpret_cast<const DlgDrawItem*>(lParam), kClubFrameCreate, kClubFrameCreateGame,
                                   "Create Game");
     if (message == WM_INITDIALOG) {
         gOpenGameDialog = dlg;
@@ -162,7 +154,7 @@ bool CreateGameProc(DlgWindow* dlg, uint32_t message, WPARAM wParam, LPARAM lPar
 
 bool JoinGameProc(DlgWindow* dlg, uint32_t message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_DRAWITEM)
-        return DrawGameDialogItem(*reinterpret_cast<const DlgDrawItem*>(lParam), kClubFrameJoin, kClubFrameJoinGame,
+        return DrawClubDialogItem(*reinterpret_cast<const DlgDrawItem*>(lParam), kClubFrameJoin, kClubFrameJoinGame,
                                   "Join Game");
     if (message == WM_INITDIALOG) {
         gOpenGameDialog = dlg;

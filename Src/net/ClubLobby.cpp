@@ -557,6 +557,13 @@ void DrawClubBackground(const DlgDrawItem& item, int32_t frame) {
     DrawFramedRect(v, 0, 0, v->right - v->left, v->bottom - v->top, kPlainRim);
 }
 
+bool DrawClubDialogItem(const DlgDrawItem& item, int32_t background, int32_t okFrame, const char* okCaption) {
+    if (item.id == kLobbyBackground) DrawClubBackground(item, background);
+    if (item.id == IDOK) DrawClubButton(item, okFrame, okCaption);
+    if (item.id == IDCANCEL) DrawClubButton(item, kClubFrameCancel, "Cancel");
+    return true;
+}
+
 void DrawClubButton(const DlgDrawItem& item, int32_t frame, const char* caption) {
     ShapeView* v = item.view;
     int32_t w = v->right - v->left, h = v->bottom - v->top;

@@ -123,6 +123,8 @@ bool LoadClubShapes();
 // toolkit's look stands in.
 void DrawClubBackground(const DlgDrawItem& item, int32_t frame);
 void DrawClubButton(const DlgDrawItem& item, int32_t frame, const char* caption);
+// A small club dialog's owner-drawn items: its background (item kLobbyBackground), OK and Cancel.
+bool DrawClubDialogItem(const DlgDrawItem& item, int32_t background, int32_t okFrame, const char* okCaption);
 // The full-screen launch picture, or the lobby back in its place.
 void ShowLaunchPicture(bool on);
 void ShowClubPictureBox();

@@ -19,11 +19,10 @@ struct LoginDialogState {
 
 namespace L = login_layout;
 
-constexpr int16_t kLoginBackground = 6077;
 
 // The labels are part of the club's picture; the background is drawn first, under everything.
 const DlgItem kLoginItems[] = {
-    ClubItem(kDlgOwnerDraw, kLoginBackground, ClubRect{0, 0, kLoginW, kLoginH}, "", kDlgNoTab),
+    ClubItem(kDlgOwnerDraw, kLobbyBackground, ClubRect{0, 0, kLoginW, kLoginH}, "", kDlgNoTab),
     ClubItem(kDlgEdit, kLoginNameEdit, L::kName, "", 0, 30),
     ClubItem(kDlgEdit, kLoginPasswordEdit, L::kPassword, "", kDlgPassword, 30),
     ClubItem(kDlgCheckBox, kLoginSaveCheck, L::kSave, "&Save the password"),
@@ -43,13 +42,9 @@ void ShowLoginState(DlgWindow* dlg) {
 
 bool LoginDialogProc(DlgWindow* dlg, uint32_t message, WPARAM wParam, LPARAM lParam) {
     auto* st = static_cast<LoginDialogState*>(GetDialogUser(dlg));
-    if (message == WM_DRAWITEM) {
-        const auto& item = *reinterpret_cast<const DlgDrawItem*>(lParam);
-        if (item.id == kLoginBackground) DrawClubBackground(item, kClubFrameLogin);
-        if (item.id == IDOK) DrawClubButton(item, kClubFrameConnect, "Connect");
-        if (item.id == IDCANCEL) DrawClubButton(item, kClubFrameCancel, "Cancel");
-        return true;
-    }
+    if (message == WM_DRAWITEM)
+        return DrawClubDialogItem(*reinterpret_cast<const DlgDrawItem*>(lParam), kClubFrameLogin, kClubFrameConnect,
+                                  "Connect");
     if (message == WM_INITDIALOG) {
         SetDlgItemText(dlg, kLoginNameEdit, ReadLastClubLogin().c_str());
         ShowLoginState(dlg);

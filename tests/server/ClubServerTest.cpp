@@ -324,7 +324,6 @@ TEST_F(ClubServerTest, WhatIsRelayedCarriesTheSendersTrueIdentity) {
     EXPECT_EQ(alice.Count(2), 0);
 }
 
-// The program itself: started as a server would be, with a port the system chooses, stopped by a signal.
 TEST(ClubServerTraffic, FramesWithoutANetworkAreTakenAsFromTheirLinks) {
     // Frames go round the connections: users 1, 2 and 3, then the one not logged in.
     std::vector<uint8_t> traffic;
@@ -376,6 +375,7 @@ TEST(ClubServerTraffic, FramesWithoutANetworkAreTakenAsFromTheirLinks) {
     EXPECT_EQ(stats.usersOnline, 0);
 }
 
+// The program itself: started as a server would be, with a port the system chooses, stopped by a signal.
 TEST(ClubServerProgram, RunsAddsAccountsAndStopsOnASignal) {
     std::string folder = MakeTempFolder("clubprogram");
     std::string binary = TARVEK2_CLUB_BINARY;
