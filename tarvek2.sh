@@ -136,8 +136,7 @@ case "$verb" in
         ;;
     fuzz)
         install_packages
-        cmake --preset fuzz >/dev/null
-        cmake --build --preset fuzz
+        configure_and_build fuzz
         run_fuzz "$@"
         ;;
     debug)

@@ -124,15 +124,6 @@ void AddTable(Part& part, int32_t table) {
 
 } // namespace
 
-bool GameDigest::operator==(const GameDigest& other) const {
-    if (parts.size() != other.parts.size()) return false;
-    for (size_t i = 0; i < parts.size(); ++i)
-        if (parts[i].name != other.parts[i].name || parts[i].hash != other.parts[i].hash ||
-            parts[i].size != other.parts[i].size)
-            return false;
-    return true;
-}
-
 const GameDigestPart* GameDigest::Find(const std::string& name) const {
     for (const GameDigestPart& p : parts)
         if (p.name == name) return &p;
@@ -385,7 +376,7 @@ std::string DescribeDigestDifference(const GameDigest& before, const GameDigest&
     std::string out;
     for (const GameDigestPart& a : before.parts) {
         const GameDigestPart* b = after.Find(a.name);
-        if (b && a.hash == b->hash && a.size == b->size) continue;
+        if (b && a == *b) continue;
         out += (out.empty() ? "" : ", ") + a.name;
     }
     return out;

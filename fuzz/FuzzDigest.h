@@ -11,12 +11,12 @@ struct GameDigestPart {
     std::string name;
     uint64_t hash;
     size_t size;
+    bool operator==(const GameDigestPart&) const = default;
 };
 
 struct GameDigest {
     std::vector<GameDigestPart> parts;
-    bool operator==(const GameDigest& other) const;
-    bool operator!=(const GameDigest& other) const { return !(*this == other); }
+    bool operator==(const GameDigest& other) const { return parts == other.parts; }
     const GameDigestPart* Find(const std::string& name) const;
 };
 

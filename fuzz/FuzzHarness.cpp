@@ -216,7 +216,7 @@ void RestoreBaseGame(const GameDigest& now) {
         if (now.parts.empty()) return true;
         const GameDigestPart* a = now.Find(part);
         const GameDigestPart* b = gBase.digest.Find(part);
-        return a && (!b || a->hash != b->hash || a->size != b->size);
+        return a && (!b || !(*a == *b));
     };
     if (gFuzzPackOpen) ReopenGamePack();
     // Replays still open are closed without giving the game back: the saved game below does that.
@@ -279,9 +279,6 @@ void RestoreBaseGame(const GameDigest& now) {
     gFogOfWar = 1;
     if (!LoadGameBytes(gBase.save.data(), gBase.save.size(), false, false, nullptr))
         HarnessFailure("the base game's saved game cannot be loaded again");
-    // As the game goes on after loading a game.
-    if (gActivePlayer >= 0) InitSpotting(gActivePlayer);
-    DrawAllObjectsOnMap(1, 0);
     // As the game goes on after loading a game, on the map's picture drawn afresh with the objects around the view:
     // what the surface shows must not depend on where the view was or what was drawn on it before.
     if (gActivePlayer >= 0) InitSpotting(gActivePlayer);
@@ -534,8 +531,16 @@ bool OpenFuzzPack(const std::vector<FuzzPackFile>& files) {
     return OpenFuzzPackImage(image.data(), image.size());
 }
 
+namespace {
+// The demo data's pack, read once.
+const std::vector<uint8_t>& DemoPack() {
+    static const std::vector<uint8_t> pack = ReadFuzzFile(FuzzDemoFolder() + "tarvek2.dat");
+    return pack;
+}
+} // namespace
+
 std::vector<uint8_t> DemoPackFile(const std::string& name) {
-    std::vector<uint8_t> pack = ReadFuzzFile(FuzzDemoFolder() + "tarvek2.dat");
+    const std::vector<uint8_t>& pack = DemoPack();
     ByteReader r(pack);
     int32_t count = r.I32();
     for (int32_t i = 0; r.Ok() && i + 1 < count; ++i) {
@@ -549,7 +554,7 @@ std::vector<uint8_t> DemoPackFile(const std::string& name) {
 }
 
 std::vector<std::string> DemoPackNames() {
-    std::vector<uint8_t> pack = ReadFuzzFile(FuzzDemoFolder() + "tarvek2.dat");
+    const std::vector<uint8_t>& pack = DemoPack();
     std::vector<std::string> names;
     if (pack.size() < 4) return names;
     int32_t count = GetI32LE(pack.data());
@@ -572,13 +577,7 @@ bool WriteFuzzFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 std::vector<uint8_t> ReadFuzzFile(const std::string& path) {
     std::vector<uint8_t> out;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return out;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        out.insert(out.end(), buf, buf + n);
-    std::fclose(f);
+    if (!PlatReadFile(path, out, SIZE_MAX)) out.clear();
     return out;
 }
 

@@ -38,7 +38,10 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
         std::vector<uint8_t> payload(r.Current(), r.Current() + length);
         r.Skip(length);
         bool replay = route & 1;
-        GameDigest before = TakeGameDigest();
+        // Only a message whose refusal must keep the game is looked at before and after.
+        bool checked = RefusalMustKeepState(replay, type);
+        GameDigest before;
+        if (checked) before = TakeGameDigest();
         bool accepted;
         if (replay) {
             accepted = ExecuteReplayRecord(type, payload.size(), payload.empty() ? nullptr : payload.data(), route & 2);
@@ -49,8 +52,8 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
             gNetworkGame = 0;
         }
         // A message whose refusal may change the game counts as taken.
-        anyAccepted = anyAccepted || accepted || !RefusalMustKeepState(replay, type);
-        if (!accepted && RefusalMustKeepState(replay, type)) {
+        anyAccepted = anyAccepted || accepted || !checked;
+        if (!accepted && checked) {
             GameDigest after = TakeGameDigest();
             if (after != before)
                 ReportFuzzStateChange(std::string(type < kNumMessageTypes ? kMessageEventNames[type] : "a message") +

@@ -16,6 +16,7 @@
 #include "ai/Match.h"
 #include "engine/Modes.h"
 #include "frame/CampaignMatch.h"
+#include "records/CampaignScript.h"
 #include "frame/Frame.h"
 #include "platform/Platform.h"
 
@@ -147,7 +148,7 @@ int main(int argc, char** argv) {
                 return 1;
             }
             std::fputs(DescribeCampaignMatch(cs, result).c_str(), stdout);
-            if (result.end == 254) ++won;
+            if (result.end == kCampaignWon) ++won;
         }
         if (games > 1) std::printf("tally over %d campaigns: won %d, lost %d\n", games, won, games - won);
         PlatShutdown();
