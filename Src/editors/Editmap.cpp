@@ -74,14 +74,6 @@ std::vector<uint8_t> gSavedMapImage;
 
 [[maybe_unused]] const bool gRowsReady = (ResetMapEditor(), true);
 
-bool InMap(int32_t x, int32_t y) {
-    return x >= 0 && y >= 0 && x < gGameMap.width && y < gGameMap.height && x < kMaxMapWidth && y < kMaxMapHeight;
-}
-
-bool PointerHex(int16_t& x, int16_t& y) {
-    return ScreenToHex(gMouseX, gMouseY, x, y) && InMap(x, y);
-}
-
 const char* TerrainName(int32_t terrain) {
     return GetText(kTextMisc, terrain);
 }
@@ -107,7 +99,7 @@ void PrintHexLabel(int32_t x, int32_t y, const char* text, uint8_t colour) {
 
 void ReloadPicture() {
     LoadMapPicture(gCurrentMap);
-    if (gHexGrid) DrawHexGrid(false);
+    DrawHexGridIfOn();
 }
 
 // The end of the program from the keyboard, as the other editors' screens end it: asked first while the map
@@ -317,11 +309,11 @@ void OnMapEditorArea() {
         ShowMapEditorHexInfo();
         return;
     }
-    if (PointerHex(x, y)) PaintMapHex(x, y);
+    if (HexUnderPointer(x, y)) PaintMapHex(x, y);
 }
 
 void PaintMapHex(int32_t x, int32_t y) {
-    if (!InMap(x, y)) return;
+    if (!InLoadedMap(x, y)) return;
     if (gMapEditMode == 0) {
         if (gHexLabels)
             LabelPaintedHex(x, y);
@@ -389,7 +381,7 @@ void ShadeCurrentTerrain() {
 
 void ShowMapEditorHexInfo() {
     int16_t x = 0, y = 0;
-    if (!PointerHex(x, y)) return;
+    if (!HexUnderPointer(x, y)) return;
     PrintInBox(kStatusBox, kShadowColour, kTextColour, " %s (%d,%d)", TerrainName(GetMapHex(x, y)->terrain), x, y);
     // The status line's box spans the title's and the terrain's: they are printed again over it.
     PrintMapEditorTitles();

@@ -75,14 +75,6 @@ Hotspot gScenEdRows[kNumScenarioEditorRows + 1];
 
 [[maybe_unused]] const bool gRowsReady = (ResetScenarioEditor(), true);
 
-bool InMap(int32_t x, int32_t y) {
-    return x >= 0 && y >= 0 && x < gGameMap.width && y < gGameMap.height && x < kMaxMapWidth && y < kMaxMapHeight;
-}
-
-bool PointerHex(int16_t& x, int16_t& y) {
-    return ScreenToHex(gMouseX, gMouseY, x, y) && InMap(x, y);
-}
-
 // The scenario editor's own rule: every hex of the map keeps the picture's colours.
 void ShadeNothing() {
     ShadeWholeMap();
@@ -298,7 +290,7 @@ void UpdateScenarioEditorScreen() {
 
 void ScenarioEditorMapClick() {
     int16_t x = 0, y = 0;
-    if (!PointerHex(x, y)) return;
+    if (!HexUnderPointer(x, y)) return;
     if (!gStampArmed)
         EditHexDataAt(x, y);
     else
@@ -307,19 +299,19 @@ void ScenarioEditorMapClick() {
 
 void ScenarioEditorMapRightClick() {
     int16_t x = 0, y = 0;
-    if (PointerHex(x, y)) EditHexDataAt(x, y);
+    if (HexUnderPointer(x, y)) EditHexDataAt(x, y);
 }
 
 void ScenarioEditorHover() {
     int16_t x = 0, y = 0;
-    if (!PointerHex(x, y)) return;
+    if (!HexUnderPointer(x, y)) return;
     char line[128];
     FormatHexLine(x, y, line, sizeof line);
     PrintInBox(kHexLineBox, kShadowColour, kTextColour, "%s", line);
 }
 
 void StampHex(int32_t x, int32_t y) {
-    if (!InMap(x, y)) return;
+    if (!InLoadedMap(x, y)) return;
     // A template whose name string went meanwhile stamps no name.
     if (gStampTemplate.name > 0 && !HasNameString(gStampTemplate.name)) gStampTemplate.name = 0;
     ScenarioHex& h = Hex(x, y);
@@ -337,7 +329,7 @@ void EditHexDataAt(int32_t x, int32_t y) {
 }
 
 void EditHexData() {
-    if (!InMap(gEditHexX, gEditHexY)) return;
+    if (!InLoadedMap(gEditHexX, gEditHexY)) return;
     FlipToGdiSurface();
     bool hidden = ShowSystemCursor();
     std::vector<DlgItem> items;
@@ -410,26 +402,24 @@ void SetHexName(int32_t x, int32_t y, const char* text) {
     size_t n = text ? std::strlen(text) : 0;
     if (n == 0) return;
     ScenarioHex& h = Hex(x, y);
-    int16_t old = h.name;
-    h.name = 0;
-    char** slots = gTextTables[kTextScenario].slots;
-    if (old <= 0 || old > kTextTableSlots || IsWordShared(old, x, y)) {
-        int32_t slot = AllocTextSlot(kTextScenario, static_cast<int32_t>(n + 1));
-        h.name = static_cast<int16_t>(slot >= 0 ? slot + 1 : 0);
-    } else {
-        char* fresh = static_cast<char*>(std::calloc(n + 1, 1));
-        if (fresh) {
-            std::free(slots[old - 1]);
-            slots[old - 1] = fresh;
-            h.name = old;
-        } else {
-            h.name = old;
-            Logf("SetHexName : no room for the name \n");
-            return;
-        }
+    // The hex's own word takes the new name; a word other hexes share stays theirs.
+    bool own = h.name > 0 && h.name <= kTextTableSlots && !IsWordShared(h.name, x, y);
+    int32_t slot = ReplaceTextSlot(kTextScenario, own ? h.name - 1 : -1, static_cast<int32_t>(n + 1));
+    if (slot < 0 && own) {
+        Logf("SetHexName : no room for the name \n");
+        return;
     }
-    if (h.name > 0) std::memcpy(slots[h.name - 1], text, n + 1);
+    h.name = static_cast<int16_t>(slot + 1);
+    if (slot >= 0) std::memcpy(gTextTables[kTextScenario].slots[slot], text, n + 1);
     gStampTemplate.name = h.name;
+}
+
+void SetScenarioTitle(const std::string& text) {
+    if (text.empty()) return;
+    int32_t slot = ReplaceTextSlot(kTextScenario, gScenario.title, static_cast<int32_t>(text.size() + 1));
+    if (slot < 0) return;
+    gScenario.title = static_cast<int16_t>(slot);
+    std::memcpy(gTextTables[kTextScenario].slots[slot], text.c_str(), text.size() + 1);
 }
 
 void ClearHexName(int32_t x, int32_t y) {
@@ -447,9 +437,7 @@ void ClearHexName(int32_t x, int32_t y) {
 void RefreshAfterHexEdit(bool nationCleared) {
     RestoreAllObjectBackgrounds();
     if (nationCleared) {
-        int16_t picture = gCurrentMap;
-        gCurrentMap = -1;
-        if (picture >= 0) LoadMapPicture(picture);
+        if (gCurrentMap >= 0) LoadMapPicture(gCurrentMap);
         DrawHexGridIfOn();
     } else {
         DrawAllHexOverlays();
@@ -497,7 +485,7 @@ void ToggleHexLabels() {
 }
 
 void ShowHexFlags(int32_t x, int32_t y) {
-    if (!gHexLabels || !InMap(x, y)) return;
+    if (!gHexLabels || !InLoadedMap(x, y)) return;
     SetHexShade(x, y, kShadePicture);
     PrintOnHex(x, y, HexFlagsText(x, y));
     RedrawAll(true);

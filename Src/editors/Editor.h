@@ -68,6 +68,9 @@ void SetHexOwner(int32_t x, int32_t y, int32_t owner);
 void SetHexAirfield(int32_t x, int32_t y);
 void ClearHexAirfield(int32_t x, int32_t y);
 void SetHexName(int32_t x, int32_t y, const char* text);
+// The scenario's title in its string slot (a title not yet in one gets one); an empty text changes nothing, and
+// without room the old title stays.
+void SetScenarioTitle(const std::string& text);
 void ClearHexName(int32_t x, int32_t y);
 // The hex's name, or null.
 const char* GetHexName(int32_t x, int32_t y);

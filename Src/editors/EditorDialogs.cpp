@@ -35,7 +35,6 @@ constexpr size_t kMaxFileFieldText = 18; // typed names of the two file fields, 
 struct PropertiesState {
     bool scenarioLoaded = false;
     bool mapChanged = false;
-    bool filled = false;
 };
 
 const char* const kLatitudes[4] = {"africa", "south europe", "north europe", "east europe"};
@@ -194,27 +193,9 @@ void TakeFileField(const DlgWindow* dlg, int32_t id, char* field, size_t width) 
     std::memcpy(field, text.data(), text.size());
 }
 
-void SetTitle(const std::string& text) {
-    if (text.empty()) return;
-    char** slots = gTextTables[kTextScenario].slots;
-    if (gScenario.title < 0 || gScenario.title >= kTextTableSlots) {
-        int32_t slot = AllocTextSlot(kTextScenario, static_cast<int32_t>(text.size() + 1));
-        gScenario.title = static_cast<int16_t>(slot);
-        if (slot < 0) return;
-    } else {
-        std::free(slots[gScenario.title]);
-        slots[gScenario.title] = static_cast<char*>(std::calloc(text.size() + 1, 1));
-        if (!slots[gScenario.title]) {
-            gScenario.title = -1;
-            return;
-        }
-    }
-    std::memcpy(slots[gScenario.title], text.c_str(), text.size() + 1);
-}
-
 void ApplyFields(const DlgWindow* dlg) {
     ScenarioHeader& h = gScenario;
-    SetTitle(CleanScenarioText(GetDlgItemText(dlg, kPropTitle), kMaxTitleLength));
+    SetScenarioTitle(CleanScenarioText(GetDlgItemText(dlg, kPropTitle), kMaxTitleLength));
     TakeFileField(dlg, kPropMapFile, h.mapFile, sizeof h.mapFile);
     TakeFileField(dlg, kPropDescFile, h.descriptionFile, sizeof h.descriptionFile);
     h.dontShow = IsDlgButtonChecked(dlg, kPropDontShow) == 1 ? 1 : 0;

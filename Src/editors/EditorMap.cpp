@@ -93,10 +93,6 @@ bool IsPresent(int32_t p) {
     return p >= 0 && p < kNumPlayers && gPlayerState[p].inGame;
 }
 
-bool InMap(int32_t x, int32_t y) {
-    return x >= 0 && y >= 0 && x < gGameMap.width && y < gGameMap.height && x < kMaxMapWidth && y < kMaxMapHeight;
-}
-
 // The next present player after (or before) the editor player, round the table; -1 when none is present.
 int32_t StepPlayer(int32_t step) {
     for (int32_t k = 1; k <= kNumPlayers; ++k) {
@@ -240,7 +236,7 @@ void ShadeEditorPaintMode() {
 }
 
 void PaintEditorHex(int32_t x, int32_t y) {
-    if (!InMap(x, y) || gEditorPlayer < 0 || gEditorPlayer >= kNumPlayers) return;
+    if (!InLoadedMap(x, y) || gEditorPlayer < 0 || gEditorPlayer >= kNumPlayers) return;
     const int32_t p = gEditorPlayer;
     const ScenarioPlayer& sp = gScenario.players[p];
     ScenarioHex& h = *GetScenarioHex(x, y);
@@ -285,7 +281,7 @@ void PaintEditorHex(int32_t x, int32_t y) {
 }
 
 void RemoveEditorHexData(int32_t x, int32_t y) {
-    if (!InMap(x, y) || gEditorPlayer < 0 || gEditorPlayer >= kNumPlayers) return;
+    if (!InLoadedMap(x, y) || gEditorPlayer < 0 || gEditorPlayer >= kNumPlayers) return;
     const int32_t p = gEditorPlayer;
     ScenarioHex& h = *GetScenarioHex(x, y);
     switch (gEditorPaintMode) {

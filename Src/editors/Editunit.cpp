@@ -770,7 +770,6 @@ void LowerArmyLevel() {
 void RaiseArmyStrength() {
     uint8_t& v = gScenario.players[ActivePlayer()].armyStrength;
     v = static_cast<uint8_t>(v < kMaxStrength ? v + 1 : 1);
-    if (v == 0) v = 1;
     SetArmyWide(false);
 }
 
@@ -821,20 +820,10 @@ void RenameListedUnit() {
     gEditedNameLine = -1;
     const std::string text = CleanScenarioText(gLineBuffer, 20);
     if (!text.empty()) {
-        char** slots = gTextTables[kTextScenario].slots;
-        int32_t index = -1;
-        if ((u->flags & kUnitScenarioName) && u->nameIndex < kTextTableSlots && slots[u->nameIndex]) {
-            char* fresh = static_cast<char*>(std::calloc(21, 1));
-            if (fresh) {
-                std::free(slots[u->nameIndex]);
-                slots[u->nameIndex] = fresh;
-                index = u->nameIndex;
-            }
-        } else {
-            index = AllocTextSlot(kTextScenario, 21);
-        }
+        int32_t index =
+            ReplaceTextSlot(kTextScenario, (u->flags & kUnitScenarioName) ? u->nameIndex : -1, 21);
         if (index >= 0) {
-            std::memcpy(slots[index], text.c_str(), text.size());
+            std::memcpy(gTextTables[kTextScenario].slots[index], text.c_str(), text.size());
             u->nameIndex = static_cast<uint16_t>(index);
             u->flags = (u->flags | kUnitScenarioName) & ~kUnitCustomName;
         }

@@ -119,23 +119,7 @@ void EditTitle() {
     EditTextField(kMaxSettingsTitle, false, "", DrawEditedField);
     gEditedRow = -1;
     const std::string text = CleanScenarioText(gLineBuffer, kMaxSettingsTitle);
-    if (!text.empty()) {
-        char** slots = gTextTables[kTextScenario].slots;
-        if (gScenario.title < 0 || gScenario.title >= kTextTableSlots) {
-            int32_t slot = AllocTextSlot(kTextScenario, static_cast<int32_t>(text.size() + 1));
-            if (slot >= 0) {
-                gScenario.title = static_cast<int16_t>(slot);
-                std::memcpy(slots[slot], text.c_str(), text.size() + 1);
-            }
-        } else {
-            char* fresh = static_cast<char*>(std::calloc(text.size() + 1, 1));
-            if (fresh) {
-                std::free(slots[gScenario.title]);
-                std::memcpy(fresh, text.c_str(), text.size() + 1);
-                slots[gScenario.title] = fresh;
-            }
-        }
-    }
+    SetScenarioTitle(text);
     RedrawButton(kSetRowTitle);
 }
 

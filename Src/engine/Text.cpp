@@ -307,6 +307,16 @@ int32_t AllocTextSlot(int32_t table, int32_t size) {
     return chosen;
 }
 
+int32_t ReplaceTextSlot(int32_t table, int32_t index, int32_t size) {
+    if (!ValidTable(table) || size <= 0) return -1;
+    if (index < 0 || index >= kTextTableSlots || !gTextTables[table].slots[index]) return AllocTextSlot(table, size);
+    char* fresh = static_cast<char*>(std::calloc(static_cast<size_t>(size), 1));
+    if (!fresh) return -1;
+    std::free(gTextTables[table].slots[index]);
+    gTextTables[table].slots[index] = fresh;
+    return index;
+}
+
 void FreeTextSlot(int32_t table, int32_t index) {
     if (!ValidTable(table) || index < 0 || index >= kTextTableSlots) return;
     char*& slot = gTextTables[table].slots[index];

@@ -68,6 +68,9 @@ bool LoadTitleAndText(const char* name);
 bool ReadFirstTextLine(const char* name, char* out, size_t outSize);
 
 int32_t AllocTextSlot(int32_t table, int32_t size);
+// Room for a new text of size bytes (zeroed) in the slot index when it holds one (its old text goes), otherwise
+// in a slot of its own; the slot taken, or -1 when there is no room (a held slot then keeps its text).
+int32_t ReplaceTextSlot(int32_t table, int32_t index, int32_t size);
 void FreeTextSlot(int32_t table, int32_t index);
 int32_t CountTextSlots(int32_t table);
 void FreeTextTable(int32_t table);

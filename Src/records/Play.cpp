@@ -36,10 +36,6 @@
 
 namespace {
 
-bool OnMap(int32_t x, int32_t y) {
-    return x >= 0 && y >= 0 && x < gGameMap.width && y < gGameMap.height && x < kMaxMapWidth && y < kMaxMapHeight;
-}
-
 // A unit named by a payload: the player and slot in range and the slot in use.
 UnitSlot* PayloadUnit(int32_t player, int32_t slot) {
     if (player < 0 || player >= kNumPlayers || slot < 0 || slot >= kUnitsPerPlayer) return nullptr;
@@ -66,9 +62,9 @@ const ScenarioListEntry* FindListedScenario(const char* name) {
 }
 
 bool ValidUndoRecord(const UnitSlot& unit, const MoveUndo& undo) {
-    if (!OnMap(undo.x, undo.y) || undo.captured > 1 || undo.objectFrame < 0 || undo.objectFrame >= kNumFacings)
+    if (!InLoadedMap(undo.x, undo.y) || undo.captured > 1 || undo.objectFrame < 0 || undo.objectFrame >= kNumFacings)
         return false;
-    if (undo.captured && !OnMap(undo.capturedX, undo.capturedY)) return false;
+    if (undo.captured && !InLoadedMap(undo.capturedX, undo.capturedY)) return false;
     if (undo.equip[0] != unit.ownEquip) return false;
     for (uint16_t id : undo.equip)
         if (id != 0 && !IsEquipment(id)) return false;
@@ -141,7 +137,7 @@ bool PlayMoveUnit(size_t size, const uint8_t* payload, bool display) {
         Logf("ERROR ERROR ERROR Could not replay move unit msg \n");
         return false;
     }
-    if (!OnMap(p.x, p.y)) return RefusePayload(kMsgMoveUnit, "hex off the map");
+    if (!InLoadedMap(p.x, p.y)) return RefusePayload(kMsgMoveUnit, "hex off the map");
     SetUnitActive(p.player, p.slot, 1);
     if (display) {
         if (!MoveUnitComplete(unit, p.x, p.y, true)) Logf("MoveUnitComplete Failed \n");
@@ -212,7 +208,7 @@ bool PlayDisembark(size_t size, const uint8_t* payload, bool display) {
     ReadDisembarkPayload(payload, p);
     UnitSlot* unit = PayloadUnit(p.player, p.slot);
     if (!unit) return RefusePayload(kMsgDisembark, "no unit");
-    if (!OnMap(p.x, p.y)) return RefusePayload(kMsgDisembark, "hex off the map");
+    if (!InLoadedMap(p.x, p.y)) return RefusePayload(kMsgDisembark, "hex off the map");
     Centre(unit, display);
     DisembarkUnit(unit, p.x, p.y, 1);
     return true;
@@ -283,7 +279,7 @@ bool PlayPlaceUnit(size_t size, const uint8_t* payload, bool display) {
     ReadPlaceUnitPayload(payload, p);
     UnitSlot* unit = PayloadUnit(p.player, p.slot);
     if (!unit) return RefusePayload(kMsgPlaceUnit, "no unit");
-    if (!OnMap(p.x, p.y) || p.skipCheck > 1) return RefusePayload(kMsgPlaceUnit, "bad field");
+    if (!InLoadedMap(p.x, p.y) || p.skipCheck > 1) return RefusePayload(kMsgPlaceUnit, "bad field");
     if (display) {
         View().centerViewOnHex(p.x, p.y);
         RedrawAll(true);

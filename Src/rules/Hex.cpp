@@ -25,10 +25,6 @@ namespace {
 
 bool InRecordRange(int32_t x, int32_t y) { return x >= 0 && x < kMaxMapWidth && y >= 0 && y < kMaxMapHeight; }
 
-bool InLoadedMap(int32_t x, int32_t y) {
-    return InRecordRange(x, y) && x < gGameMap.width && y < gGameMap.height;
-}
-
 // The row counted in half rows, so that odd columns sit between the rows of even ones.
 int32_t DoubledRow(int32_t x, int32_t y) { return 2 * y + (x & 1); }
 
@@ -53,6 +49,14 @@ DisplayObject* OccupantObject(int32_t x, int32_t y, int32_t layer) {
 }
 
 }  // namespace
+
+bool InLoadedMap(int32_t x, int32_t y) {
+    return InRecordRange(x, y) && x < gGameMap.width && y < gGameMap.height;
+}
+
+bool HexUnderPointer(int16_t& x, int16_t& y) {
+    return ScreenToHex(gMouseX, gMouseY, x, y) && InLoadedMap(x, y);
+}
 
 void ResetHex() {
     gHexSideMask = 0;

@@ -42,6 +42,10 @@ void HexToPixel(int32_t x, int32_t y, int32_t& px, int32_t& py);
 // The hex whose centre is nearest to a map-surface pixel; false when the column or row is negative.
 bool PixelToHex(int32_t px, int32_t py, int16_t& x, int16_t& y);
 bool ScreenToHex(int32_t sx, int32_t sy, int16_t& x, int16_t& y);
+// Whether (x, y) is a hex of the loaded map.
+bool InLoadedMap(int32_t x, int32_t y);
+// The hex of the loaded map under the pointer; false when the pointer is on none.
+bool HexUnderPointer(int16_t& x, int16_t& y);
 
 // Moves one step within the loaded map; false when a part of the step was refused at the edge.
 bool StepToNeighbourHex(uint8_t direction, int16_t& x, int16_t& y);

@@ -59,11 +59,6 @@ bool IsAir(const UnitSlot* u) {
 }
 
 // The hex under the pointer, inside the loaded map.
-bool HexUnderPointer(int16_t& x, int16_t& y) {
-    if (!ScreenToHex(gMouseX, gMouseY, x, y)) return false;
-    return x < gGameMap.width && y < gGameMap.height;
-}
-
 // The unit of the hex the pointer means, when the viewing side may see it.
 UnitSlot* VisibleUnitAt(int32_t x, int32_t y, bool preferOther) {
     int16_t player = -1, slot = -1;

@@ -67,18 +67,13 @@ BoxCorner HexBox(int32_t column, int32_t row) {
     return BoxCorner{cx - kHexBoxOffsetX, cy - kHexBoxOffsetY};
 }
 
-bool InMap(int32_t column, int32_t row) {
-    return column >= 0 && row >= 0 && column < gGameMap.width && row < gGameMap.height && column < kMaxMapWidth &&
-           row < kMaxMapHeight;
-}
-
 // The neighbour across edge k, when the step stays on the map.
 bool NeighbourAcross(int32_t column, int32_t row, int32_t edge, int16_t* nx, int16_t* ny) {
     int16_t x = static_cast<int16_t>(column), y = static_cast<int16_t>(row);
     if (!StepToNeighbourHex(kEdgeDirections[edge], x, y)) return false;
     *nx = x;
     *ny = y;
-    return InMap(x, y);
+    return InLoadedMap(x, y);
 }
 
 void CaptureOutlineDot(int32_t x, int32_t y, void*) {
@@ -187,7 +182,7 @@ void SetHexShade(int32_t column, int32_t row, int32_t shade) {
         FillRemap();
         gRemapPending = 0;
     }
-    if (!InMap(column, row) || (shade != 0 && shade != 1) || gHexShade[row][column] == shade) return;
+    if (!InLoadedMap(column, row) || (shade != 0 && shade != 1) || gHexShade[row][column] == shade) return;
     gHexShade[row][column] = static_cast<uint8_t>(shade);
     BoxCorner b = HexBox(column, row);
     NoteMapSurfaceDrawn(b.x, b.y, b.x + kHexSpanWidth, b.y + kHexSpanRows);
@@ -380,7 +375,7 @@ void ShadeAndOutlineMap() {
     if (!ViewerIsActiveHuman()) return;
     for (int32_t i = 0; i < n; ++i) {
         int32_t x = gLandingHexes[i].x, y = gLandingHexes[i].y;
-        if (!InMap(x, y)) continue;
+        if (!InLoadedMap(x, y)) continue;
         OutlineEdgesToward(x, y, [](int32_t nx, int32_t ny) { return !IsLandingHex(nx, ny); });
     }
 }

@@ -120,11 +120,6 @@ uint8_t Medium(const UnitSlot& u) {
 }
 
 // The hex of the loaded map under the pointer.
-bool HexUnderPointer(int16_t& x, int16_t& y) {
-    if (!ScreenToHex(gMouseX, gMouseY, x, y)) return false;
-    return x >= 0 && y >= 0 && x < gGameMap.width && y < gGameMap.height && x < kMaxMapWidth && y < kMaxMapHeight;
-}
-
 // ---- The list's scroll bar: it moves only with more than eight waiting units ----
 
 bool ListScrolls() {

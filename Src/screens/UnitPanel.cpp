@@ -194,15 +194,8 @@ void DrawValues(const UnitSlot* unit) {
 
 // The slot of text table 1 that takes a new name, with room for a whole name; -1 when none is free.
 int32_t NameSlotFor(const UnitSlot* unit) {
-    if (!(unit->flags & kUnitCustomName) || unit->nameIndex >= kTextTableSlots)
-        return AllocTextSlot(kTextUnitNames, kUnitNameLength + 1);
     // A name read from a saved game is only as long as its text: the slot gets room for a whole name.
-    char*& slot = gTextTables[kTextUnitNames].slots[unit->nameIndex];
-    char* room = static_cast<char*>(std::calloc(kUnitNameLength + 1, 1));
-    if (!room) return -1;
-    std::free(slot);
-    slot = room;
-    return unit->nameIndex;
+    return ReplaceTextSlot(kTextUnitNames, (unit->flags & kUnitCustomName) ? unit->nameIndex : -1, kUnitNameLength + 1);
 }
 
 } // namespace
