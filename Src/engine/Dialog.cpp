@@ -754,10 +754,6 @@ void ShowModelessDialog(DlgWindow* dlg, bool show) {
     dlg->painted = false;
 }
 
-bool IsDialogShown(const DlgWindow* dlg) {
-    return dlg && dlg->shown;
-}
-
 void EnableDialog(DlgWindow* dlg, bool on) {
     if (dlg) dlg->enabled = on;
 }

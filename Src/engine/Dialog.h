@@ -153,7 +153,6 @@ DlgWindow* CreateModelessDialog(const DlgTemplate& tmpl, DlgProc proc, void* use
 void DestroyModelessDialog(DlgWindow* dlg);
 // Shown, it covers the screen under it (kept, and put back when it is hidden) until a modal dialog opens over it.
 void ShowModelessDialog(DlgWindow* dlg, bool show);
-bool IsDialogShown(const DlgWindow* dlg);
 // A disabled dialog swallows the input it is handed.
 void EnableDialog(DlgWindow* dlg, bool on);
 bool IsDialogEnabled(const DlgWindow* dlg);

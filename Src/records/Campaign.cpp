@@ -88,10 +88,11 @@ void WriteDossierRecord(const DossierRecord& record, uint8_t* out) {
 // ---------------------------------------------------------------------------------------------------------------
 // Between two scenarios
 
-namespace {
 bool IsCampaignBlock(int32_t block) {
     return block >= 0 && block < gCampaign.numBlocks && block < kMaxCampaignBlocks;
 }
+
+namespace {
 bool IsCampaignResult(int32_t result) {
     return result >= kCampaignBrilliant && result <= kCampaignLoss;
 }

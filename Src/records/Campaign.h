@@ -36,6 +36,9 @@ extern int16_t gNewScenarioYear, gNewScenarioMonth;   // the date of the scenari
 // Results of a block, as the result records of the campaign file number them.
 constexpr int32_t kCampaignBrilliant = 0, kCampaignVictory = 1, kCampaignMinor = 2, kCampaignLoss = 3;
 
+// Whether a block index names a block of the loaded campaign.
+bool IsCampaignBlock(int32_t block);
+
 // The start of the campaign in gCampaign: block 0, no block played, every player's prestige and service record
 // cleared, player 0's blocks all not won, player 0's prestige the campaign's start prestige, the gift's chance
 // 100. The campaign file's name in the state stays.

@@ -78,8 +78,6 @@ constexpr int32_t kAbilityExtraMove = 2, kAbilityArtilleryMoveAndFire = 6, kAbil
                   kAbilityBridging = 21, kAbilityExtraMove2 = 22, kAbilityMoveAgain = 24, kAbilityIgnoreZoc = 28,
                   kAbilityFordAsRough = 33;
 
-constexpr uint8_t kSideDirections[6] = {0, 1, 3, 4, 5, 7};
-
 // The unit whose range the grid holds and the points each layer's fill started with; the fuel of a move is
 // charged from the layer the unit moved in.
 struct RangeOwner {

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr uint8_t kSideDirections[6] = {0, 1, 3, 4, 5, 7};
 // Movement types beyond the table's last cannot enter anything: they share one slot.
 constexpr int32_t kMoveTypeSlots = kNumMoveTypes + 1;
 // The part of the map record the tables are built from: its number and size, then the hexes.

@@ -243,14 +243,7 @@ void SlideInStatusPanel() {
 
 // ---- Drawing ----
 
-void CopyMapViewWhenDue() {
-    int32_t b = gBackBufferIndex == 1 ? 1 : 0;
-    if (!gDirty && gDrawnOrigin[b] == gViewX && gDrawnOrigin[2 + b] == gViewY) return;
-    gDrawnOrigin[b] = gViewX;
-    gDrawnOrigin[2 + b] = gViewY;
-    DrawViewObjectsWhenDue();
-    BltMapView(gViewX, gViewY);
-}
+void CopyMapViewWhenDue() { CopyMapViewToScreen(); }
 
 void DrawTurnBriefing() {
     CopyMapViewWhenDue();

@@ -49,12 +49,8 @@ void Tell(const char* what, const char* name) {
     if (gObserver) gObserver(what, name);
 }
 
-bool IsBlock(int32_t block) {
-    return block >= 0 && block < gCampaign.numBlocks;
-}
-
 const CampaignBlock* CurrentBlock() {
-    return IsBlock(gCampaignIx) ? &gCampaign.blocks[gCampaignIx] : nullptr;
+    return IsCampaignBlock(gCampaignIx) ? &gCampaign.blocks[gCampaignIx] : nullptr;
 }
 
 // The music stops for every movie, also for one the campaign leaves unnamed.
@@ -197,7 +193,7 @@ bool CampaignBranch(int32_t block, int32_t result) {
     if (start) {
         BeginCampaignState();
     } else {
-        if (!IsBlock(block) || result > kCampaignLoss) {
+        if (!IsCampaignBlock(block) || result > kCampaignLoss) {
             Logf("CampaignBranch : block %d result %d is not in the campaign \n", block, result);
             SetGameMode(kModeStart, true);
             return false;

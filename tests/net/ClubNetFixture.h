@@ -11,7 +11,7 @@
 #include "net/ClubTransport.h"
 #include "net/lobby.h"
 #include "platform/Credentials.h"
-#include "engine/stubs/StubCalls.h"
+#include "support/StubCalls.h"
 #include "support/ClubHarness.h"
 #include "support/TestSupport.h"
 

@@ -8,7 +8,7 @@
 #include "engine/Object.h"
 #include "engine/Random.h"
 #include "engine/Text.h"
-#include "engine/stubs/StubCalls.h"
+#include "support/StubCalls.h"
 #include "platform/Platform.h"
 #include "records/Replay.h"
 #include "rules/Combat.h"

@@ -7,7 +7,7 @@
 #include "engine/Gui.h"
 #include "engine/Modes.h"
 #include "engine/Session.h"
-#include "engine/stubs/StubCalls.h"
+#include "support/StubCalls.h"
 #include "records/Replay.h"
 #include "support/ReplayCapture.h"
 #include "support/TwoState.h"

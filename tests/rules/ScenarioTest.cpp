@@ -1,6 +1,6 @@
 #include "engine/ByteIO.h"
 #include "engine/Gamefile.h"
-#include "engine/stubs/StubCalls.h"
+#include "support/StubCalls.h"
 #include "platform/Platform.h"
 #include "records/Campaign.h"
 #include "rules/Move.h"

@@ -5,7 +5,7 @@
 #include "engine/Modes.h"
 #include "engine/Object.h"
 #include "engine/Text.h"
-#include "engine/stubs/StubCalls.h"
+#include "support/StubCalls.h"
 #include "platform/Platform.h"
 #include "records/Replay.h"
 #include "rules/Equip.h"

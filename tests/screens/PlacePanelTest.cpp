@@ -6,7 +6,7 @@
 
 #include "engine/Font.h"
 #include "engine/Text.h"
-#include "engine/stubs/StubCalls.h"
+#include "support/StubCalls.h"
 #include "records/Replay.h"
 #include "rules/Message.h"
 #include "rules/Move.h"

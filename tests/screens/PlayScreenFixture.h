@@ -15,7 +15,7 @@
 #include "engine/Pointer.h"
 #include "engine/Shapes.h"
 #include "engine/Text.h"
-#include "engine/stubs/StubCalls.h"
+#include "support/StubCalls.h"
 #include "frame/Frame.h"
 #include "net/comm.h"
 #include "records/Campaign.h"

@@ -13,7 +13,7 @@
 #include "engine/Object.h"
 #include "engine/Pointer.h"
 #include "engine/Text.h"
-#include "engine/stubs/StubCalls.h"
+#include "support/StubCalls.h"
 #include "frame/Frame.h"
 #include "platform/Platform.h"
 #include "rules/Phase.h"

@@ -1,6 +1,5 @@
 #include "support/MessageCapture.h"
 
-#include "engine/stubs/StubCalls.h"
 #include "rules/Outbox.h"
 
 #include <cstddef>

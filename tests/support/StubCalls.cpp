@@ -1,4 +1,4 @@
-#include "engine/stubs/StubCalls.h"
+#include "support/StubCalls.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,5 +1,5 @@
-// A record of the calls made into stand-ins for modules not written yet, so that tests can check the order in
-// which the game calls them (each stand-in that matters for that order adds its name and arguments).
+// A record of the calls a test's own stand-ins note (a view that records what it is asked to print, say), so that
+// the test can check the order in which the game calls them.
 #pragma once
 
 #include <cstdint>
