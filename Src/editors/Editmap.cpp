@@ -425,10 +425,7 @@ void LabelPaintedHex(int32_t x, int32_t y) {
 }
 
 void ChooseTerrain() {
-    FlipToGdiSurface();
-    bool hidden = ShowSystemCursor();
-    RunDialog(kTerrainDialogTemplate, TerrainDlgProc, nullptr);
-    if (hidden) HideSystemCursor();
+    RunEditorDialog(kTerrainDialogTemplate, TerrainDlgProc, nullptr);
     ShadeCurrentTerrain();
     if (gHexLabels) DrawTerrainLabels();
     RedrawAll(true);
@@ -450,10 +447,7 @@ void ChooseMapPicture() {
     gNumMapPictures = kNumMapPictures;
     for (int32_t i = 0; i < kNumMapPictures; ++i)
         gMapPictureList[i] = static_cast<int16_t>(i);
-    FlipToGdiSurface();
-    bool hidden = ShowSystemCursor();
-    RunDialog(kPictureDialogTemplate, PictureDlgProc, nullptr);
-    if (hidden) HideSystemCursor();
+    RunEditorDialog(kPictureDialogTemplate, PictureDlgProc, nullptr);
     const int16_t before = gCurrentMap;
     if (LoadMapPicture(gMapPictureChoice)) {
         if (gHexGrid) DrawHexGrid(false);

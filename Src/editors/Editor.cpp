@@ -330,8 +330,6 @@ void EditHexDataAt(int32_t x, int32_t y) {
 
 void EditHexData() {
     if (!InLoadedMap(gEditHexX, gEditHexY)) return;
-    FlipToGdiSurface();
-    bool hidden = ShowSystemCursor();
     std::vector<DlgItem> items;
     std::vector<std::string> texts;
     AddHexDataItems(items, texts);
@@ -339,8 +337,7 @@ void EditHexData() {
     std::snprintf(caption, sizeof caption, "Set Hex Data (%d,%d)", gEditHexX, gEditHexY);
     const DlgTemplate tmpl{kHexDataDialog, caption, 498, 276, items.data(), items.size()};
     HexDialogState state{gEditHexX, gEditHexY};
-    intptr_t result = RunDialog(tmpl, HexDataDlgProc, &state);
-    if (hidden) HideSystemCursor();
+    intptr_t result = RunEditorDialog(tmpl, HexDataDlgProc, &state);
     if (result == kHexOk) ShowHexFlags(gEditHexX, gEditHexY);
     RedrawAll(true);
     ClearMouseButtons();

@@ -129,12 +129,6 @@ void SetNumber(DlgWindow* dlg, int32_t id, int32_t value) {
 }
 
 // The number typed into a field, kept within its range; the old value when the field holds no number.
-int32_t ReadNumber(const DlgWindow* dlg, int32_t id, int32_t old, int32_t low, int32_t high) {
-    bool ok = false;
-    int32_t v = GetDlgItemInt(dlg, id, &ok);
-    return ok ? std::clamp(v, low, high) : std::clamp(old, low, high);
-}
-
 void FillLists(DlgWindow* dlg) {
     for (const char* l : kLatitudes)
         DlgListAdd(dlg, kPropLatitude, l);
@@ -370,16 +364,21 @@ void ReloadScenarioMap() {
 
 } // namespace
 
-void RunScenarioSettingsDialog() {
+intptr_t RunEditorDialog(const DlgTemplate& tmpl, DlgProc proc, void* user) {
     FlipToGdiSurface();
     bool hidden = ShowSystemCursor();
+    intptr_t result = RunDialog(tmpl, proc, user);
+    if (hidden) HideSystemCursor();
+    return result;
+}
+
+void RunScenarioSettingsDialog() {
     std::vector<DlgItem> items;
     std::vector<std::string> texts;
     BuildPropertiesItems(items, texts);
     const DlgTemplate tmpl{kPropertiesDialog, "Scenario", 630, 424, items.data(), items.size()};
     PropertiesState state;
-    RunDialog(tmpl, PropertiesDlgProc, &state);
-    if (hidden) HideSystemCursor();
+    RunEditorDialog(tmpl, PropertiesDlgProc, &state);
     if (state.scenarioLoaded || state.mapChanged) ReloadScenarioMap();
     RedrawAll(true);
     ClearMouseButtons();

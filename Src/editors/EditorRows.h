@@ -1,13 +1,22 @@
 // What the editors' screens share to build their control lists and their scenario strings.
 #pragma once
 
+#include "engine/Dialog.h"
 #include "engine/Gui.h"
 #include "engine/Hotspot.h"
 #include "screens/mainmenu.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+// A number field of a dialog held to low..high; a field that holds no number gives the fallback, held likewise.
+inline int32_t ReadNumber(const DlgWindow* dlg, int32_t id, int32_t fallback, int32_t low, int32_t high) {
+    bool ok = false;
+    int32_t v = GetDlgItemInt(dlg, id, &ok);
+    return std::clamp(ok ? v : fallback, low, high);
+}
 
 // A button of the column at the right edge of the map screen's frame, as the editor menu, the map editor and the
 // scenario editor have them: 22 pixels square at x 610, over the panel's background, with its help on hover.

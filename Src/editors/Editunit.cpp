@@ -4,6 +4,7 @@
 
 #include "editors/Editor.h"
 #include "editors/EditorRows.h"
+#include "editors/Editors.h"
 #include "editors/EquipEditor.h"
 #include "editors/editmenu.h"
 #include "engine/Draw.h"
@@ -125,12 +126,6 @@ void LabelPlayers(DlgWindow* dlg) {
     CheckRadioButton(dlg, kArmyPlayerFirst, kArmyPlayerFirst + 3, kArmyPlayerFirst + ActivePlayer());
 }
 
-int32_t ClampedField(const DlgWindow* dlg, int32_t id, int32_t low, int32_t high) {
-    bool ok = false;
-    int32_t v = GetDlgItemInt(dlg, id, &ok);
-    return std::clamp(ok ? v : low, low, high);
-}
-
 void ShowTransport(DlgWindow* dlg, const UnitSlot* u) {
     SetDlgItemText(dlg, kArmyTransportLabel, u && u->organicTransport ? EquipmentName(u->organicTransport) : "None ");
 }
@@ -243,8 +238,8 @@ void AddArmyUnit(DlgWindow* dlg) {
     int32_t slot = AddUnit(player, static_cast<uint16_t>(gArmyEquipment), position, gArmyAuxMode != 0);
     if (slot < 0) return;
     UnitSlot& u = gUnits[player][slot];
-    u.maxStrength = static_cast<uint8_t>(ClampedField(dlg, kArmyStrength, 1, kMaxStrength));
-    u.level = static_cast<uint8_t>(ClampedField(dlg, kArmyLevel, 0, kMaxLevel));
+    u.maxStrength = static_cast<uint8_t>(ReadNumber(dlg, kArmyStrength, 1, 1, kMaxStrength));
+    u.level = static_cast<uint8_t>(ReadNumber(dlg, kArmyLevel, 0, 0, kMaxLevel));
     u.experience = static_cast<int16_t>(u.level * 100);
     gActiveUnit = static_cast<int16_t>(slot);
     RefillKeepingActive(dlg);
@@ -336,10 +331,7 @@ void ChooseArmyFilter(DlgWindow* dlg, int32_t id) {
 void OpenCreateArmyDialog() {
     gArmyAuxMode = 0;
     gArmyPanelPending = -1;
-    FlipToGdiSurface();
-    bool hidden = ShowSystemCursor();
-    RunDialog(kArmyTemplate, CreateArmyDlgProc, nullptr);
-    if (hidden) HideSystemCursor();
+    RunEditorDialog(kArmyTemplate, CreateArmyDlgProc, nullptr);
     RebuildOccupancyMap();
     DrawAllObjectsOnMap(0, 1);
     ReturnToEditMenu();
@@ -464,15 +456,15 @@ void StoreArmyUnitEdits(DlgWindow* dlg) {
     UnitSlot* u = ActiveArmyUnit();
     if (!u) return;
     // The fields keep to what the game can hold: level 0..5, strength 1..10, arrival on the map.
-    u->maxStrength = static_cast<uint8_t>(ClampedField(dlg, kArmyStrength, 1, kMaxStrength));
-    u->level = static_cast<uint8_t>(ClampedField(dlg, kArmyLevel, 0, kMaxLevel));
+    u->maxStrength = static_cast<uint8_t>(ReadNumber(dlg, kArmyStrength, 1, 1, kMaxStrength));
+    u->level = static_cast<uint8_t>(ReadNumber(dlg, kArmyLevel, 0, 0, kMaxLevel));
     u->experience = static_cast<int16_t>(u->level * 100);
-    u->arrivalTurn = static_cast<uint8_t>(ClampedField(dlg, kArmyTurn, 0, 255));
+    u->arrivalTurn = static_cast<uint8_t>(ReadNumber(dlg, kArmyTurn, 0, 0, 255));
     if (u->arrivalTurn != 0) {
         int32_t maxX = std::max<int32_t>(0, std::min<int32_t>(gGameMap.width, kMaxMapWidth) - 1);
         int32_t maxY = std::max<int32_t>(0, std::min<int32_t>(gGameMap.height, kMaxMapHeight) - 1);
-        u->x = static_cast<int16_t>(ClampedField(dlg, kArmyX, 0, maxX));
-        u->y = static_cast<int16_t>(ClampedField(dlg, kArmyY, 0, maxY));
+        u->x = static_cast<int16_t>(ReadNumber(dlg, kArmyX, 0, 0, maxX));
+        u->y = static_cast<int16_t>(ReadNumber(dlg, kArmyY, 0, 0, maxY));
     }
 }
 
