@@ -81,16 +81,20 @@ bool SetUpBattle() {
     return true;
 }
 
+// Every object drawn again and the view copied to the screen.
+void RedrawAndCopy() {
+    DrawAllObjectsOnMap(0, 1);
+    gDirty = 1;
+    benchmark::DoNotOptimize(CopyMapViewToScreen());
+}
+
 void BM_FullMapRedraw(benchmark::State& state) {
     if (!SetUpBattle()) {
         state.SkipWithError("the large scenario does not load");
         return;
     }
-    for (auto _ : state) {
-        DrawAllObjectsOnMap(0, 1);
-        gDirty = 1;
-        benchmark::DoNotOptimize(CopyMapViewToScreen());
-    }
+    for (auto _ : state)
+        RedrawAndCopy();
 }
 BENCHMARK(BM_FullMapRedraw)->Unit(benchmark::kMillisecond);
 
@@ -119,11 +123,7 @@ void BM_FullMapRedrawVsViewCopy(benchmark::State& state) {
     }
     RunSideBySide(
         state, "redraw",
-        [] {
-            DrawAllObjectsOnMap(0, 1);
-            gDirty = 1;
-            benchmark::DoNotOptimize(CopyMapViewToScreen());
-        },
+        RedrawAndCopy,
         "copy", [] { BltMapView(gViewX, gViewY); });
 }
 BENCHMARK(BM_FullMapRedrawVsViewCopy)->Unit(benchmark::kMicrosecond);
@@ -152,9 +152,7 @@ void BM_ChangedMapRedrawVsViewCopy(benchmark::State& state) {
             } else if (active) {
                 active->strength = static_cast<int16_t>(active->strength ^ 1);
             }
-            DrawAllObjectsOnMap(0, 1);
-            gDirty = 1;
-            benchmark::DoNotOptimize(CopyMapViewToScreen());
+            RedrawAndCopy();
         },
         "copy", [] { BltMapView(gViewX, gViewY); });
 }

@@ -163,14 +163,18 @@ void Label(benchmark::State& state, bool truck) {
     state.counters["reached"] = ReachedHexes(truck ? 1 : 0);
 }
 
+// One range of the unit, as the map screen asks for it.
+void RangeOnce(UnitSlot* u) {
+    u->flags = kUnitMayMove | kUnitMayAttack;
+    ComputeMoveRange(u, 255, 255);
+    benchmark::DoNotOptimize(gMoveGrid);
+}
+
 void BM_MoveRange(benchmark::State& state) {
     bool truck = false;
     UnitSlot* u = SetUpMover(state, truck);
-    for (auto _ : state) {
-        u->flags = kUnitMayMove | kUnitMayAttack;
-        ComputeMoveRange(u, 255, 255);
-        benchmark::DoNotOptimize(gMoveGrid);
-    }
+    for (auto _ : state)
+        RangeOnce(u);
     Label(state, truck);
 }
 
@@ -180,14 +184,8 @@ void BM_MoveRangeVsFloodFill(benchmark::State& state) {
     UnitSlot* u = SetUpMover(state, truck);
     int flooded = 0;
     RunSideBySide(
-        state, "range",
-        [&] {
-            u->flags = kUnitMayMove | kUnitMayAttack;
-            ComputeMoveRange(u, 255, 255);
-            benchmark::DoNotOptimize(gMoveGrid);
-        },
+        state, "range", [&] { RangeOnce(u); },
         "flood", [&] { benchmark::DoNotOptimize(flooded = PlainFloodFill(u->x, u->y)); });
-    ComputeMoveRange(u, 255, 255);
     Label(state, truck);
     state.counters["flooded"] = flooded;
 }
@@ -197,12 +195,7 @@ void BM_MoveRangeVsBefore(benchmark::State& state) {
     bool truck = false;
     UnitSlot* u = SetUpMover(state, truck);
     RunSideBySide(
-        state, "range",
-        [&] {
-            u->flags = kUnitMayMove | kUnitMayAttack;
-            ComputeMoveRange(u, 255, 255);
-            benchmark::DoNotOptimize(gMoveGrid);
-        },
+        state, "range", [&] { RangeOnce(u); },
         "before",
         [&] {
             u->flags = kUnitMayMove | kUnitMayAttack;

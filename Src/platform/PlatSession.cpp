@@ -16,6 +16,16 @@
 #include <memory>
 #include <sstream>
 
+std::vector<uint8_t> MakeSessionFrame(uint8_t kind, const uint8_t* body, size_t size) {
+    std::vector<uint8_t> f;
+    f.reserve(kFrameHead + size);
+    for (int i = 0; i < 4; ++i)
+        f.push_back(static_cast<uint8_t>((1 + size) >> (8 * i)));
+    f.push_back(kind);
+    if (size) f.insert(f.end(), body, body + size);
+    return f;
+}
+
 namespace {
 
 using platnet::MonotonicMs;
@@ -23,17 +33,6 @@ using platnet::MonotonicMs;
 // ---------------------------------------------------------------------------------------------------------------
 // Frames
 
-constexpr uint8_t kFrameHello = 1;         // guest: application[16] instance[16]
-constexpr uint8_t kFrameWelcome = 2;       // host: u32 max, u32 current, u32 host player, u8 length, name
-constexpr uint8_t kFrameRefuse = 3;        // host: u8 reason
-constexpr uint8_t kFrameCreatePlayer = 4;  // guest: u8 length, name
-constexpr uint8_t kFramePlayerId = 5;      // host: u32 id
-constexpr uint8_t kFrameData = 6;          // u32 from, u32 to, the message
-constexpr uint8_t kFrameSystem = 7;        // host: a system message block
-constexpr uint8_t kFrameDestroyPlayer = 8; // guest: u32 id
-constexpr uint8_t kFramePing = 9;
-constexpr uint8_t kFrameLeave = 10;
-constexpr size_t kFrameHead = 5;
 constexpr size_t kMaxFrameLength = 1 + 8 + kPlatMaxMessage; // a data frame is the largest
 constexpr size_t kMaxSessions = 10;
 constexpr size_t kMaxInbox = 4096;
@@ -47,16 +46,8 @@ uint32_t GetU32(const uint8_t* p) {
            static_cast<uint32_t>(p[3]) << 24;
 }
 
-std::vector<uint8_t> MakeFrame(uint8_t kind, const uint8_t* body, size_t size) {
-    std::vector<uint8_t> f;
-    f.reserve(kFrameHead + size);
-    PutU32(f, static_cast<uint32_t>(1 + size));
-    f.push_back(kind);
-    if (size) f.insert(f.end(), body, body + size);
-    return f;
-}
 std::vector<uint8_t> MakeFrame(uint8_t kind, const std::vector<uint8_t>& body) {
-    return MakeFrame(kind, body.data(), body.size());
+    return MakeSessionFrame(kind, body.data(), body.size());
 }
 
 std::string CutName(const char* name) {

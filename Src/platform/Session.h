@@ -163,3 +163,19 @@ void PlatLoopbackCutLinks(PlatSession* session);
 void PlatLoopbackListAsTcp(bool on);
 // Forgets every loopback session, rule and hook.
 void PlatLoopbackReset();
+
+// ---------------------------------------------------------------------------------------------------------------
+// What a link carries: frames of a u32 length (of what follows), the kind, then the kind's body.
+
+constexpr uint8_t kFrameHello = 1;         // guest: application[16] instance[16]
+constexpr uint8_t kFrameWelcome = 2;       // host: u32 max, u32 current, u32 host player, u8 length, name
+constexpr uint8_t kFrameRefuse = 3;        // host: u8 reason
+constexpr uint8_t kFrameCreatePlayer = 4;  // guest: u8 length, name
+constexpr uint8_t kFramePlayerId = 5;      // host: u32 id
+constexpr uint8_t kFrameData = 6;          // u32 from, u32 to, the message
+constexpr uint8_t kFrameSystem = 7;        // host: a system message block
+constexpr uint8_t kFrameDestroyPlayer = 8; // guest: u32 id
+constexpr uint8_t kFramePing = 9;
+constexpr uint8_t kFrameLeave = 10;
+constexpr size_t kFrameHead = 5;
+std::vector<uint8_t> MakeSessionFrame(uint8_t kind, const uint8_t* body, size_t size);

@@ -44,13 +44,7 @@ Host& TheHost() {
 }
 
 std::vector<uint8_t> Frame(uint8_t kind, const std::vector<uint8_t>& body) {
-    std::vector<uint8_t> f(4);
-    uint32_t length = static_cast<uint32_t>(1 + body.size());
-    for (int i = 0; i < 4; ++i)
-        f[static_cast<size_t>(i)] = static_cast<uint8_t>(length >> (8 * i));
-    f.push_back(kind);
-    f.insert(f.end(), body.begin(), body.end());
-    return f;
+    return MakeSessionFrame(kind, body.data(), body.size());
 }
 
 void Drain(PlatSession* s) {
@@ -70,8 +64,8 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
     if (!(options & 1)) {
         std::vector<uint8_t> hello(host.desc.application, host.desc.application + kPlatGuidSize);
         hello.insert(hello.end(), host.desc.instance, host.desc.instance + kPlatGuidSize);
-        out = Frame(1, hello);
-        std::vector<uint8_t> create = Frame(4, {5, 'G', 'u', 'e', 's', 't'});
+        out = Frame(kFrameHello, hello);
+        std::vector<uint8_t> create = Frame(kFrameCreatePlayer, {5, 'G', 'u', 'e', 's', 't'});
         out.insert(out.end(), create.begin(), create.end());
     }
     if (size > 1) out.insert(out.end(), data + 1, data + size);
@@ -107,16 +101,16 @@ void WriteSeeds(FuzzSeedSink& sink) {
         for (int i = 0; i < 4; ++i)
             body.push_back(static_cast<uint8_t>(to >> (8 * i)));
         body.insert(body.end(), {18, 0, 5, 0, 1, 2, 3, 4, 5});
-        std::vector<uint8_t> f = Frame(6, body);
+        std::vector<uint8_t> f = Frame(kFrameData, body);
         talk.insert(talk.end(), f.begin(), f.end());
     }
-    for (uint8_t kind : {9, 8, 10}) {
-        std::vector<uint8_t> f = Frame(kind, kind == 8 ? std::vector<uint8_t>{2, 0, 0, 0} : std::vector<uint8_t>{});
+    for (uint8_t kind : {kFramePing, kFrameDestroyPlayer, kFrameLeave}) {
+        std::vector<uint8_t> f = Frame(kind, kind == kFrameDestroyPlayer ? std::vector<uint8_t>{2, 0, 0, 0} : std::vector<uint8_t>{});
         talk.insert(talk.end(), f.begin(), f.end());
     }
     sink.Add("talk", talk);
     std::vector<uint8_t> stranger = {1};
-    std::vector<uint8_t> f = Frame(1, std::vector<uint8_t>(2 * kPlatGuidSize, 7));
+    std::vector<uint8_t> f = Frame(kFrameHello, std::vector<uint8_t>(2 * kPlatGuidSize, 7));
     stranger.insert(stranger.end(), f.begin(), f.end());
     sink.Add("stranger", stranger);
 }
