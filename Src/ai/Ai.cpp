@@ -186,8 +186,7 @@ int32_t HexOwnerSide(int32_t x, int32_t y) {
 }
 
 bool HasVictoryBit(int32_t x, int32_t y) {
-    constexpr uint32_t kVictoryBits = 0x3Fu << kHexVictoryAxisShift;
-    return (GetScenarioHex(x, y)->bits & kVictoryBits) != 0;
+    return (GetScenarioHex(x, y)->bits & kHexVictoryBits) != 0;
 }
 
 UnitSlot* GridOccupant(int32_t x, int32_t y, bool air) {

@@ -41,7 +41,6 @@ uint8_t gAiTargetHexCount = 0;
 int16_t gAiClassCounters[kAiNumClasses];
 
 namespace {
-constexpr uint32_t kSupplyBits = 0xFu << kHexSupplyBit;
 constexpr uint32_t kExtraVictoryBit = 1u << 25;
 constexpr uint32_t kNavalTargetBit = 1u << 30;
 constexpr int32_t kRefitPercent = 61;
@@ -260,7 +259,7 @@ int32_t RateHex(int32_t x, int32_t y, int32_t player, bool ownSide) {
     if (ownSide != ours) return 0;
     if (HasVictoryBit(x, y) || (bits & kExtraVictoryBit)) return 3;
     if (ownerSide < 0) return 0;
-    if (!(bits & kHexCaptured) && (bits & kSupplyBits)) return 2;
+    if (!(bits & kHexCaptured) && (bits & kHexSupplyBits)) return 2;
     return 1;
 }
 
@@ -615,7 +614,7 @@ void BuildTargetHexes(int32_t player) {
             int32_t ownerSide = HexOwnerSide(x, y);
             bool sideFits = stance == 0 ? ownerSide == side : stance == 1 ? ownerSide != side : true;
             uint32_t bits = GetScenarioHex(x, y)->bits;
-            bool worth = HasVictoryBit(x, y) || ((bits & kSupplyBits) && !(bits & kHexCaptured));
+            bool worth = HasVictoryBit(x, y) || ((bits & kHexSupplyBits) && !(bits & kHexCaptured));
             if (sideFits && worth) append(x, y, (bits & kNavalTargetBit) ? 1 : 0);
         }
     if (stance == 1) {

@@ -37,7 +37,6 @@ namespace {
 
 constexpr int32_t kHexLineBox = 2;
 constexpr uint8_t kShadowColour = 15, kTextColour = 227, kLabelColour = 122;
-constexpr uint32_t kVictoryBits = 0x3Fu << kHexVictoryAxisShift;
 
 void EndFromScenarioEditor() {
     if (ConfirmScenarioDiscard("Quit the game")) endgame(__LINE__, __FILE__);
@@ -353,7 +352,7 @@ void SetHexNation(int32_t x, int32_t y, int32_t nation) {
 }
 
 void SetHexVictoryBits(int32_t x, int32_t y, uint32_t sixBits) {
-    ChangeBits(x, y, kVictoryBits, (sixBits & 0x3Fu) << kHexVictoryAxisShift);
+    ChangeBits(x, y, kHexVictoryBits, (sixBits & 0x3Fu) << kHexVictoryAxisShift);
 }
 
 void SetHexSupplySource(int32_t x, int32_t y, int32_t player) {
@@ -493,7 +492,7 @@ void ShowHexFlags(int32_t x, int32_t y) {
 void ClearVictoryHexes() {
     for (auto& row : gScenario.hexes)
         for (ScenarioHex& h : row)
-            h.bits &= ~kVictoryBits;
+            h.bits &= ~kHexVictoryBits;
     RefreshAfterHexEdit(false);
 }
 

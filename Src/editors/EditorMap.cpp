@@ -241,11 +241,10 @@ void PaintEditorHex(int32_t x, int32_t y) {
     const ScenarioPlayer& sp = gScenario.players[p];
     ScenarioHex& h = *GetScenarioHex(x, y);
     const uint32_t supply = 1u << (kHexSupplyBit + p), deploy = 1u << (kHexDeployBit + p);
-    const uint32_t allVictory = 0x3Fu << kHexVictoryAxisShift;
     switch (gEditorPaintMode) {
     case kPaintSupply:
         if (!(h.bits & supply)) {
-            h.bits = (h.bits & ~(0xFu << kHexSupplyBit)) | supply;
+            h.bits = (h.bits & ~kHexSupplyBits) | supply;
             SetOwner(h, p + 1);
             SetNation(h, sp.countries[0]);
         } else {
@@ -257,7 +256,7 @@ void PaintEditorHex(int32_t x, int32_t y) {
     case kPaintVictory: {
         // Either way the hex loses the other side's levels; it becomes the side's, or no victory hex at all.
         bool was = IsVictoryHex(x, y, sp.side);
-        h.bits &= ~allVictory;
+        h.bits &= ~kHexVictoryBits;
         if (!was) h.bits |= SideVictoryBits(sp.side);
         break;
     }

@@ -608,7 +608,7 @@ void RemoveCountryFromPlayer(int32_t player, int32_t country) {
         if (u.state != kUnitStateFree && u.nation == country) RemoveUnit(&u, false);
     for (auto& row : gScenario.hexes)
         for (ScenarioHex& h : row)
-            if (HexNation(h.bits) == country) h.bits &= ~0xFFFu;
+            if (HexNation(h.bits) == country) h.bits &= ~(kHexNationMask | kHexOwnerMask | kHexSupplyBits);
     RebuildOccupancyMap();
 }
 

@@ -187,7 +187,7 @@ void CopyRow(uint8_t* d, const uint8_t* s, int w, int key, bool watch, bool* cha
     }
     for (int i = 0; i < w; ++i)
         if (s[i] != key) {
-            *changed |= d[i] != s[i];
+            if (watch) *changed |= d[i] != s[i];
             d[i] = s[i];
         }
 }

@@ -23,8 +23,6 @@ namespace {
 
 constexpr int32_t kMaxLevel = 5;
 constexpr int32_t kExperienceMax = 32767;
-constexpr uint32_t kHexSupplyBits = 0xFu << kHexSupplyBit;
-constexpr uint32_t kHexVictoryBits = 0x3Fu << kHexVictoryAxisShift;
 constexpr int32_t kPrestigeSupply = 80, kPrestigeVictory = 80, kPrestigeAirfield = 40, kPrestigeOther = 40;
 constexpr uint32_t kMaxPrestige = 65535;
 

@@ -80,10 +80,12 @@ constexpr uint32_t kHexNationMask = 0x1F;
 constexpr int kHexOwnerShift = 5;
 constexpr uint32_t kHexOwnerMask = 0x7u << kHexOwnerShift;  // player + 1, 0 no one
 constexpr int kHexSupplyBit = 8;                            // + player
+constexpr uint32_t kHexSupplyBits = 0xFu << kHexSupplyBit;  // every player's supply source
 constexpr int kHexSpottedBit = 12;                          // + side
 constexpr uint32_t kHexAirfieldMark = 1u << 14;
 constexpr int kHexVictoryAxisShift = 17;    // Brilliant, Normal, Minor
 constexpr int kHexVictoryAlliedShift = 20;
+constexpr uint32_t kHexVictoryBits = 0x3Fu << kHexVictoryAxisShift;  // both sides' three
 constexpr uint32_t kHexCaptured = 1u << 24;
 constexpr int kHexDeployBit = 26;           // + player
 
