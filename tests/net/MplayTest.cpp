@@ -190,6 +190,20 @@ TEST_F(MplayTest, NothingIsChosenWhenTheScreenOpensAndEveryOkWaitsForAChoice) {
     EXPECT_EQ(gGameMode, kModeStart);
 }
 
+// Coming back from the club lobby resets the room as opening the screen does: the choices made before are
+// gone and none is made for the player.
+TEST_F(MplayTest, TheRoomResetLeavesNothingChosen) {
+    Run(ClickAt(kStartNetwork) + ClickAt(kTcp) + ClickAt(kConnectionOk) + ClickAt(kHostChoice));
+    ASSERT_NE(gHotspotList[3].flags & kHotSelected, 0);  // TCP
+    ASSERT_NE(gHotspotList[22].flags & kHotSelected, 0); // Host
+    ResetMPlayRoomState();
+    for (int32_t row : {2, 3, 4, 14, 15, 16, 21, 22}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(gHotspotList[row].flags & kHotSelected, 0);
+    }
+    EXPECT_EQ(gMaxPlayers, 0);
+}
+
 TEST_F(MplayTest, CancelGoesBackAPageAndFromTheFirstPageToTheStartScreen) {
     Run(ClickAt(kStartNetwork) + ClickAt(kTcp) + ClickAt(kConnectionOk) + ClickAt(kHostChoice) + ClickAt(kJoinHostOk) +
         "key enter\nwait 100\nkey enter\nwait 100\n");
