@@ -544,7 +544,7 @@ namespace {
 bool HaveFrame(int32_t frame) {
     return gClubShapes.image && frame >= 0 && frame < gClubShapes.frameCount;
 }
-constexpr uint8_t kPlainFace = 186, kPlainRim = 1, kPlainInk = 1, kPlainShade = 168, kPlainBack = 184;
+constexpr uint8_t kPlainFace = 186, kPlainInk = 1, kPlainShade = 168, kPlainBack = 184;
 } // namespace
 
 void DrawClubBackground(const DlgDrawItem& item, int32_t frame) {
@@ -553,8 +553,7 @@ void DrawClubBackground(const DlgDrawItem& item, int32_t frame) {
         DrawShape(v, &gClubShapes, frame, 0, 0);
         return;
     }
-    FillBox(v, 0, 0, v->right - v->left, v->bottom - v->top, kPlainBack);
-    DrawFramedRect(v, 0, 0, v->right - v->left, v->bottom - v->top, kPlainRim);
+    DrawFramedRect(v, 0, 0, v->right - v->left, v->bottom - v->top, kPlainBack);
 }
 
 bool DrawClubDialogItem(const DlgDrawItem& item, int32_t background, int32_t okFrame, const char* okCaption) {
@@ -572,8 +571,7 @@ void DrawClubButton(const DlgDrawItem& item, int32_t frame, const char* caption)
     if (HaveFrame(shown)) {
         DrawShape(v, &gClubShapes, shown, 0, 0);
     } else {
-        FillBox(v, 0, 0, w, h, kPlainFace);
-        DrawFramedRect(v, 0, 0, w, h, kPlainRim);
+        DrawFramedRect(v, 0, 0, w, h, kPlainFace);
     }
     int32_t d = item.pressed ? 1 : 0;
     if (blank && caption && *caption) {
