@@ -11,6 +11,7 @@
 #include "records/Play.h"
 #include "rules/Outbox.h"
 #include "screens/SaveList.h"
+#include "screens/mainmenu.h"
 
 #include <functional>
 #include <memory>
@@ -75,6 +76,7 @@ class EnvelopeTest : public CombatFixture {
   protected:
     void SetUp() override {
         CombatFixture::SetUp();
+        ResetSidePanels();  // the chat lines earlier tests left
         ResetComm();
         ResetRemote();
         PlatLoopbackReset();
