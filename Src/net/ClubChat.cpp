@@ -13,13 +13,11 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
-#include <iterator>
 #include <strings.h>
 
 namespace {
 
 constexpr const char kEveryone[] = " Select Everyone";
-constexpr const char kPlayingFormat[] = "~Playing - %s";
 constexpr int32_t kWrapMargin = 4; // the list's own border and the space before its text
 constexpr int32_t kMaxChatListLines = 1024;
 
@@ -87,19 +85,12 @@ int32_t FindUser(int32_t id) {
 int32_t FindUserByName(const std::string& name) {
     DlgWindow* w = Window();
     char playing[64];
-    std::snprintf(playing, sizeof playing, kPlayingFormat, name.c_str());
+    std::snprintf(playing, sizeof playing, kClubPlayingFormat, name.c_str());
     for (int32_t i = 1, n = DlgListCount(w, kLobbyUsers); i < n; ++i) {
         std::string text = DlgListGetText(w, kLobbyUsers, i);
         if (strcasecmp(text.c_str(), name.c_str()) == 0 || strcasecmp(text.c_str(), playing) == 0) return i;
     }
     return -1;
-}
-
-ClubUserRecord* Me() {
-    return GXODLL_GetUserData();
-}
-int32_t MyId() {
-    return Me() ? Me()->userId : 0;
 }
 
 // What stands between a speaker's name and his line, by the kind of line; the last for any other kind.
@@ -194,7 +185,7 @@ void OnUserStartedPlaying(int32_t, const char* nameText, int32_t id) {
     int32_t row = w ? FindUser(id) : -1;
     if (row < 0) return;
     char text[64];
-    std::snprintf(text, sizeof text, kPlayingFormat, UserName(nameText).c_str());
+    std::snprintf(text, sizeof text, kClubPlayingFormat, UserName(nameText).c_str());
     DlgListSetText(w, kLobbyUsers, row, text);
     RedrawDialog(w);
 }
@@ -217,7 +208,7 @@ void OnUserLeftChannel(const char* channelText, const char* nameText, int32_t id
         }
     }
     // A player of my game who leaves: the game session hears that he is gone.
-    ClubUserRecord* me = Me();
+    ClubUserRecord* me = MyClubUser();
     if (!me || name.empty()) return;
     int32_t count = ClubPlayerCount(me->game);
     for (int32_t s = 0; s < count; ++s) {
@@ -253,7 +244,7 @@ void ChangeChatChannel() {
 
 void ChooseChannel() {
     DlgWindow* w = Window();
-    ClubUserRecord* me = Me();
+    ClubUserRecord* me = MyClubUser();
     int32_t sel = w ? DlgListGetSel(w, kLobbyChannels) : -1;
     if (sel < 0 || !me) return;
     std::string name = NameOfEntry(DlgListGetText(w, kLobbyChannels, sel));
@@ -269,7 +260,7 @@ ChatRecipients ChooseChatRecipients() {
     if (!w) return out;
     std::vector<int32_t> rows = DlgListGetSelItems(w, kLobbyUsers);
     bool everyone = rows.size() == 1 && rows[0] == 0;
-    int32_t me = MyId();
+    int32_t me = MyClubUserId();
     if (everyone) {
         for (int32_t i = 1, n = DlgListCount(w, kLobbyUsers); i < n; ++i) {
             int32_t id = static_cast<int32_t>(DlgListGetData(w, kLobbyUsers, i));
@@ -297,8 +288,8 @@ bool SendLobbyChatLine(const char* typed) {
     text = TrimClubText(text);
     if (text.empty()) return false;
     ChatRecipients to = ChooseChatRecipients();
-    ClubUserRecord* me = Me();
-    ShowChatLine(me ? me->name : "", to.kind, text.c_str(), MyId());
+    ClubUserRecord* me = MyClubUser();
+    ShowChatLine(me ? me->name : "", to.kind, text.c_str(), MyClubUserId());
     if (!to.ids.empty())
         GXOPROTO_SendChatMessage(text.c_str(), to.ids.data(), static_cast<int32_t>(to.ids.size()), to.kind);
     return true;
@@ -353,10 +344,6 @@ void ShowChatLine(const char* nameText, int32_t kind, const char* textIn, int32_
     }
 }
 
-int32_t CountChatLines() {
-    return Window() ? DlgListCount(Window(), kLobbyChat) : 0;
-}
-
 void SelectSpeakerOfLine() {
     DlgWindow* w = Window();
     int32_t row = w ? DlgListGetSel(w, kLobbyChat) : -1;
@@ -386,7 +373,7 @@ void OpenIgnoreMenu(int16_t list, int32_t x, int32_t y) {
     if (row < 0) return;
     int32_t id = static_cast<int32_t>(DlgListGetData(w, list, row));
     ClubUserRecord* user = GXOUL_GetUserRecFromID(id);
-    if (!user || id == MyId()) return;
+    if (!user || id == MyClubUserId()) return;
     gLobby.menuUserId = id;
     char entry[64];
     std::snprintf(entry, sizeof entry, user->ignored ? "Unignore %s" : "Ignore %s", UserName(user->name).c_str());

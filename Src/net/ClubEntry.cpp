@@ -45,7 +45,6 @@ void ForgetSlots() {
     gLocalPlayer = -1;
     gClubSlotCount = 0;
     ResetSlots();
-    ClearSlotNames();
 }
 
 // Shows a multiplayer page over the whole screen, twice (once pushed), as the club's backdrop.
@@ -111,7 +110,7 @@ std::string LocalAddress() {
 } // namespace
 
 void PublishLobbyExit() {
-    ClubUserRecord* me = GXODLL_GetUserData();
+    ClubUserRecord* me = MyClubUser();
     if (!me) return;
     ClubGameRecord& r = me->game;
     gRememberedCreatorId = r.creatorId;
@@ -194,7 +193,7 @@ int32_t RunClubLobby() {
     } else {
         // 10: in the club.
         ResetMyGameRecord();
-        if (ClubUserRecord* me = GXODLL_GetUserData()) me->game.notCreator = 1;
+        if (ClubUserRecord* me = MyClubUser()) me->game.notCreator = 1;
         CloseClubNotice();
         ShowClubPictureBox();
         gLobby.screenSaverWasOn = PlatScreenSaverEnabled();
@@ -208,7 +207,7 @@ int32_t RunClubLobby() {
             Logf("the club sees this machine at %s, not at %s \n", seen, gLocalAddressText);
             CopyClubText(gLocalAddressText, sizeof gLocalAddressText, seen);
         }
-        if (ClubUserRecord* me = GXODLL_GetUserData())
+        if (ClubUserRecord* me = MyClubUser())
             CopyClubText(gPlayerSlots[0].name, sizeof gPlayerSlots[0].name, me->name);
         ResetSlots();
         ShowLobby();

@@ -258,8 +258,8 @@ void KillClubRefreshTimer() {
 
 void ShutdownClubFrontEnd() {
     if (gHeartbeatTimer) PlatKillTimer(gHeartbeatTimer);
-    if (gRefreshTimer) PlatKillTimer(gRefreshTimer);
-    gHeartbeatTimer = gRefreshTimer = 0;
+    gHeartbeatTimer = 0;
+    KillClubRefreshTimer();
     gLanguageTexts.clear();
     gLanguageLoaded = false;
     StopClubLibrary();

@@ -88,7 +88,6 @@ bool CreateGameProc(DlgWindow* dlg, uint32_t message, WPARAM wParam, LPARAM lPar
         gOpenGameDialog = dlg;
         gClubSlotCount = CountHumanSides();
         ResetSlots();
-        ClearSlotNames();
         ChooseMySlot(0);
         UpdateSlotButtons(dlg, true);
         SetDlgItemText(dlg, kClubGameNameEdit, "");
@@ -106,7 +105,6 @@ bool CreateGameProc(DlgWindow* dlg, uint32_t message, WPARAM wParam, LPARAM lPar
     int32_t slot = SlotOf(id);
     if (slot >= 0 && code == kDlgClicked) {
         ResetSlots();
-        ClearSlotNames();
         ChooseMySlot(slot);
         UpdateSlotButtons(dlg, true);
         return true;
@@ -159,7 +157,7 @@ bool JoinGameProc(DlgWindow* dlg, uint32_t message, WPARAM wParam, LPARAM lParam
     if (message == WM_INITDIALOG) {
         gOpenGameDialog = dlg;
         SetDlgItemText(dlg, kClubGameNameEdit, gClubGameName);
-        if (ClubUserRecord* me = GXODLL_GetUserData()) RebuildSlotsFromRecord(me->game);
+        if (ClubUserRecord* me = MyClubUser()) RebuildSlotsFromRecord(me->game);
         UpdateSlotButtons(dlg, false);
         return true;
     }

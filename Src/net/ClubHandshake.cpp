@@ -51,26 +51,9 @@ constexpr const char kNoScenarioChangeJoined[] =
 // Set when the last information request ran out of time.
 bool gInfoTimedOut = false;
 
-ClubUserRecord* Me() {
-    return GXODLL_GetUserData();
-}
-int32_t MyId() {
-    return Me() ? Me()->userId : 0;
-}
-ClubGameRecord* Mine() {
-    return Me() ? &Me()->game : nullptr;
-}
-
-bool HoldsSlot(const ClubGameRecord& r, int32_t userId) {
-    if (userId == 0 || userId == -1) return false;
-    for (int32_t s = 0; s < ClubPlayerCount(r); ++s)
-        if (r.slotUserId[s] == userId) return true;
-    return false;
-}
-
 // The publisher of a record holds, in my record, the slot the record calls its own.
 bool FromHolderOfItsSlot(const ClubGameRecord& r) {
-    const ClubGameRecord* mine = Mine();
+    const ClubGameRecord* mine = MyClubRecord();
     int32_t slot = r.ownSlot;
     return mine && slot >= 0 && slot < ClubPlayerCount(*mine) && r.publisherId > 0 && mine->slotUserId[slot] == r.publisherId;
 }
@@ -87,6 +70,18 @@ void WaitCursor() {
 }
 void ArrowCursor() {
     SetMouseShape(0);
+}
+
+// No launch runs or is remembered: no pass, no counts, none of my marks, the windows back and the arrow.
+void EndLaunch() {
+    gRememberedCreatorId = -1;
+    gLobby.launchInProgress = false;
+    gLobby.launchRunning = gLobby.launchAbort = false;
+    ClearLaunchCounters();
+    ClearMyMarks();
+    if (ClubGameRecord* r = MyClubRecord()) r->launchPassTarget = 0;
+    ArrowCursor();
+    SetClubWindowsEnabled(true);
 }
 
 // The launch screen of a joiner: the lobby hidden under the launch picture until the launch ends.
@@ -108,17 +103,18 @@ void LeaveLaunchScreen() {
     ShowLaunchPicture(false);
 }
 
-// The scenario of a game offered, chosen in the Scenarios list (its entry's item data).
-void SelectGameScenario(int32_t row) {
-    if (row < 0 || !gLobby.window) return;
-    int32_t index = static_cast<int32_t>(DlgListGetData(gLobby.window, kLobbyGames, row));
-    SelectLobbyScenario(index >= 0 && index < gNumScenarios ? index : -1);
+// The record the club holds for a listed game, taken into mine when it comes from the game's creator.
+bool CopyListedGame(const std::string& name, ClubGameRecord& game) {
+    const ClubGameRecord* found = GXOUL_GetGameRecFromName(name.c_str());
+    if (!found) return false;
+    game = *found;
+    return IsFromCreator(game) && CopyGameRecord(game);
 }
 
 // A creator's offer, a launch pass or what the game's players left of it.
 void OnCreatorRecord(const ClubGameRecord& r, bool mine, bool selected) {
-    ClubGameRecord* me = Mine();
-    int32_t my = MyId();
+    ClubGameRecord* me = MyClubRecord();
+    int32_t my = MyClubUserId();
     if (FindGameEntry(r.listName) < 0) {
         if (!gLobby.window || !r.listName[0]) return;
         int32_t row = DlgListAdd(gLobby.window, kLobbyGames, r.listName, r.scenarioIndex);
@@ -141,7 +137,7 @@ void OnCreatorRecord(const ClubGameRecord& r, bool mine, bool selected) {
     }
     if (r.launchPassTarget == 0 || !mine) return;
     // A launch pass of my game.
-    if (gClubJoinedGame && HoldsSlot(r, my)) EnterLaunchScreen(r.creatorId);
+    if (gClubJoinedGame && HoldsClubSlot(r, my)) EnterLaunchScreen(r.creatorId);
     if (r.launchPassTarget == my) {
         if (IsCreator() || gClubJoinedGame) me->launchPassTarget = my;
         if ((!IsCreator() && !gClubJoinedGame) || me->ownSlot < 0 || me->ownSlot > 3) {
@@ -164,8 +160,8 @@ void OnCreatorRecord(const ClubGameRecord& r, bool mine, bool selected) {
 
 // A record with a mark, of the game selected or of mine.
 void OnMarkedRecord(ClubGameRecord r, bool fromCreator) {
-    ClubGameRecord* me = Mine();
-    int32_t my = MyId();
+    ClubGameRecord* me = MyClubRecord();
+    int32_t my = MyClubUserId();
     if (LobbySelection(kLobbyGames) < 0) {
         if (IsCreator()) QueueRefusal(r.publisherId);
         ++gLobby.selectionRefreshes;
@@ -202,7 +198,7 @@ void OnMarkedRecord(ClubGameRecord r, bool fromCreator) {
     }
     if (r.launchAnswer) {
         if (!FromHolderOfItsSlot(r)) return;
-        bool inMine = HoldsSlot(*me, my);
+        bool inMine = HoldsClubSlot(*me, my);
         if (r.launchAnswer == 1) {
             if (inMine) {
                 ++gLobby.answerCount;
@@ -268,7 +264,7 @@ void OnMarkedRecord(ClubGameRecord r, bool fromCreator) {
     int32_t slot = r.ownSlot, count = ClubPlayerCount(*me);
     bool outside = slot < 0 || slot >= count;
     bool held = !outside && me->slotUserId[slot] > 0 && me->slotUserId[slot] != r.publisherId;
-    bool relaunch = gLobby.launchRunning && HoldsSlot(r, my);
+    bool relaunch = gLobby.launchRunning && HoldsClubSlot(r, my);
     if (outside || (held && !relaunch) || r.slotUserId[slot] != r.publisherId) {
         QueueRefusal(r.publisherId);
     } else {
@@ -293,7 +289,7 @@ void OnMarkedRecord(ClubGameRecord r, bool fromCreator) {
 // Publishing
 
 void ClearMyMarks() {
-    ClubGameRecord* r = Mine();
+    ClubGameRecord* r = MyClubRecord();
     if (!r) return;
     r->resendMark = r->withdrawnMark = r->infoRequestMark = 0;
     r->launchAnswer = r->refusedId = r->launchFailedTarget = 0;
@@ -322,22 +318,22 @@ void PublishMarks(uint32_t mask, Recipients to, int32_t oneUser) {
 }
 
 bool IsLaunchPassForMe() {
-    ClubUserRecord* me = Me();
+    ClubUserRecord* me = MyClubUser();
     return me && me->userId > 0 && me->game.launchPassTarget == me->userId;
 }
 
 int32_t GetMyClubUserID() {
-    return gClubSessionActive && Me() ? Me()->userId : 0;
+    return gClubSessionActive && MyClubUser() ? MyClubUser()->userId : 0;
 }
 
 int32_t GetGameCreatorUserID() {
-    ClubGameRecord* r = Mine();
+    ClubGameRecord* r = MyClubRecord();
     if (!gClubSessionActive || !r || r->creatorSlot < 0 || r->creatorSlot > 3) return 0;
     return r->slotUserId[r->creatorSlot];
 }
 
 int32_t GetSlotUserIdByName(const char* name) {
-    ClubGameRecord* r = Mine();
+    ClubGameRecord* r = MyClubRecord();
     if (!r || !name) return 0;
     for (int32_t s = 0; s < 4; ++s)
         if (r->slotUserId[s] > 0 && strcasecmp(r->slotName[s], name) == 0) return r->slotUserId[s];
@@ -348,7 +344,7 @@ int32_t GetSlotUserIdByName(const char* name) {
 // Creating, asking, joining, withdrawing
 
 void PublishCreatedGame() {
-    ClubUserRecord* me = Me();
+    ClubUserRecord* me = MyClubUser();
     if (!me) return;
     {
         ClubSuperoverride hold;
@@ -367,7 +363,6 @@ void PublishCreatedGame() {
 }
 
 void CreateButtonPressed() {
-    if (gLobby.creatingLocked) return;
     if (IsLaunchPassForMe()) {
         ShowClubMessage(kLaunchInProgress);
         return;
@@ -381,7 +376,7 @@ void CreateButtonPressed() {
 }
 
 int32_t RequestCreatorInfo() {
-    ClubUserRecord* me = Me();
+    ClubUserRecord* me = MyClubUser();
     gInfoTimedOut = false;
     if (!me || me->game.notCreator != 1 || gClubCreatedGame) return 0;
     WaitCursor();
@@ -408,7 +403,7 @@ int32_t RequestCreatorInfo() {
         PumpClubLobby(true, kPumpInfo);
         ClubWaitStep();
     }
-    me = Me();
+    me = MyClubUser();
     if (gLobby.waitingForInfo) {
         gLobby.waitingForInfo = false;
         gInfoTimedOut = true;
@@ -423,7 +418,7 @@ int32_t RequestCreatorInfo() {
 }
 
 void JoinSelectedGame() {
-    ClubUserRecord* me = Me();
+    ClubUserRecord* me = MyClubUser();
     if (!me) return;
     if (gClubJoinedGame) {
         // "Abort Join": a press inside the guard only ends the guard.
@@ -442,10 +437,7 @@ void JoinSelectedGame() {
             me->game.withdrawnMark = 0;
         }
         gClubJoinedGame = 0;
-        SetLobbyButton(kLobbyJoin, "Join Game", true);
-        SetLobbyButton(kLobbyCreate, "Create Game", true);
         ResetMyGameRecord();
-        me->status = 0;
         ResetJoinState(true);
         return;
     }
@@ -467,11 +459,9 @@ void JoinSelectedGame() {
         return;
     }
     if (gInfoTimedOut) return; // the game was said to be aborted: the join goes no further
-    me = Me();
-    const ClubGameRecord* found = GXOUL_GetGameRecFromName(name.c_str());
-    if (!me || !found) return;
-    ClubGameRecord game = *found;
-    if (!IsFromCreator(game) || !CopyGameRecord(game)) return;
+    me = MyClubUser();
+    ClubGameRecord game;
+    if (!me || !CopyListedGame(name, game)) return;
     SelectLobbyScenario(game.scenarioIndex);
     gLobby.detailsRefresh = true;
     if (!TakeFirstFreeSlot(game)) {
@@ -482,7 +472,7 @@ void JoinSelectedGame() {
         ++gLobby.selectionRefreshes;
         return;
     }
-    me = Me();
+    me = MyClubUser();
     if (!me) return;
     gClubJoinGuardTime = ClubTimeMs() + kJoinGuardMs;
     if (gClubJoinGuardTime == 0) gClubJoinGuardTime = 1;
@@ -528,7 +518,7 @@ void JoinButtonPressed() {
 }
 
 void AbortGameSession(bool notify) {
-    ClubUserRecord* me = Me();
+    ClubUserRecord* me = MyClubUser();
     if (!gLobby.window || gLobby.launchPhase || IsLaunchPassForMe() || !me) return;
     ClearLaunchCounters();
     if (gClubJoinedGame) {
@@ -561,24 +551,17 @@ void AbortGameSession(bool notify) {
 }
 
 void ResetJoinState(bool refresh) {
-    ClubUserRecord* me = Me();
+    ClubUserRecord* me = MyClubUser();
     if (!me) return;
     if (me->game.notCreator == 0 || (gClubCreatedGame && !gClubJoinedGame)) {
         if (refresh) gLobby.detailsRefresh = true;
         return;
     }
-    gRememberedCreatorId = -1;
-    gLobby.launchInProgress = false;
+    EndLaunch();
     gClubJoinedGame = gClubCreatedGame = 0;
-    gLobby.launchRunning = gLobby.launchAbort = false;
-    ClearLaunchCounters();
-    ClearMyMarks();
-    me->game.launchPassTarget = 0;
     me->status = 0;
-    ArrowCursor();
-    SetClubWindowsEnabled(true);
     SetLobbyButton(kLobbyJoin, "Join Game", true);
-    SetLobbyButton(kLobbyCreate, "Create Game", !gLobby.creatingLocked);
+    SetLobbyButton(kLobbyCreate, "Create Game", true);
     if (refresh) ++gLobby.selectionRefreshes;
 }
 
@@ -588,16 +571,7 @@ void ClearLaunchCounters() {
 }
 
 void ResetLaunchState() {
-    gRememberedCreatorId = -1;
-    gLobby.launchInProgress = false;
-    gLobby.launchAbort = false;
-    gLobby.answerCount = gLobby.readyCount = 0;
-    ClearMyMarks();
-    if (ClubGameRecord* r = Mine()) r->launchPassTarget = 0;
-    gLobby.launchRunning = false;
-    gLobby.launchPhase = gLobby.sessionMade = false;
-    ArrowCursor();
-    SetClubWindowsEnabled(true);
+    EndLaunch();
     SetLobbyButton(kLobbyCreate, "Abort Game", true);
     gLobby.detailsRefresh = true;
 }
@@ -611,7 +585,7 @@ void QueueRefusal(int32_t userId) {
 }
 
 void UpdateUserRecord(uint16_t code, LPARAM param) {
-    ClubUserRecord* me = Me();
+    ClubUserRecord* me = MyClubUser();
     if (!me) return;
     ClubSuperoverride hold;
     ClearMyMarks();
@@ -641,7 +615,7 @@ void UpdateUserRecord(uint16_t code, LPARAM param) {
 // The lists
 
 void GamesSelectionChanged(bool doubleClick) {
-    ClubUserRecord* me = Me();
+    ClubUserRecord* me = MyClubUser();
     int32_t sel = LobbySelection(kLobbyGames);
     if (!me || sel < 0) return;
     std::string name = LobbyListText(kLobbyGames, sel);
@@ -654,28 +628,25 @@ void GamesSelectionChanged(bool doubleClick) {
         SelectGameEntry(FindGameEntry(me->game.listName));
         return;
     }
-    SelectGameScenario(sel);
+    // The game's scenario is its entry's item data.
     int32_t index = static_cast<int32_t>(DlgListGetData(gLobby.window, kLobbyGames, sel));
-    bool listed = index >= 0 && index < gNumScenarios && gScenarioList[index].title;
-    CopyClubText(gClubScenarioTitle, sizeof gClubScenarioTitle, listed ? gScenarioList[index].title : "");
+    bool listed = index >= 0 && index < gNumScenarios;
+    SelectLobbyScenario(listed ? index : -1);
+    CopyClubText(gClubScenarioTitle, sizeof gClubScenarioTitle,
+                 listed && gScenarioList[index].title ? gScenarioList[index].title : "");
     gClubScenarioIndex = gClubScenarioTitle[0] ? index : -1;
     if (gClubScenarioTitle[0]) {
-        if (const ClubGameRecord* g = GXOUL_GetGameRecFromName(name.c_str())) {
-            ClubGameRecord game = *g;
-            if (IsFromCreator(game)) CopyGameRecord(game);
-        }
+        ClubGameRecord game;
+        CopyListedGame(name, game);
         RequestCreatorInfo();
-        if (const ClubGameRecord* g = GXOUL_GetGameRecFromName(name.c_str())) {
-            ClubGameRecord game = *g;
-            if (IsFromCreator(game)) CopyGameRecord(game);
-        }
+        CopyListedGame(name, game);
     }
     gLobby.detailsRefresh = true;
     if (doubleClick) JoinButtonPressed();
 }
 
 void ScenariosSelectionChanged(bool doubleClick) {
-    ClubUserRecord* me = Me();
+    ClubUserRecord* me = MyClubUser();
     if (!me) return;
     if (gClubCreatedGame || gClubJoinedGame) {
         ShowClubMessage(gClubCreatedGame ? kNoScenarioChangeCreated : kNoScenarioChangeJoined);
@@ -690,7 +661,6 @@ void ScenariosSelectionChanged(bool doubleClick) {
     if (sel >= 0) gChosenScenario = static_cast<int16_t>(sel);
     gClubSlotCount = CountHumanSides();
     ResetSlots();
-    ClearSlotNames();
     gLobby.detailsRefresh = true;
 }
 
@@ -698,7 +668,7 @@ void ScenariosSelectionChanged(bool doubleClick) {
 // Handler 2
 
 void OnGameRecordChanged(const ClubGameRecord* received) {
-    ClubUserRecord* me = Me();
+    ClubUserRecord* me = MyClubUser();
     if (!received || !me || !gLobby.window) return;
     const ClubGameRecord& r = *received;
     if (!IsClubGameRecordSane(r)) {

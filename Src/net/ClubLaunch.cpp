@@ -34,10 +34,6 @@ constexpr const char kBadHost[] = "BAD Host Player Number!";
 constexpr const char kLaunchedOrAborted[] = "The game, %s, has either been launched or aborted!";
 constexpr const char kAbortedOrLaunched[] = "The game, %s, has been either aborted or launched!";
 
-ClubUserRecord* Me() {
-    return GXODLL_GetUserData();
-}
-
 bool HasFreeSlot(const ClubGameRecord& r) {
     for (int32_t s = 0; s < ClubPlayerCount(r); ++s)
         if (r.slotUserId[s] <= 0) return true;
@@ -130,7 +126,7 @@ void LeaveGoneGame(const ClubGameRecord& r, const char* format) {
 } // namespace
 
 bool HasAddressClash() {
-    ClubUserRecord* me = Me();
+    ClubUserRecord* me = MyClubUser();
     if (!me) return false;
     const ClubGameRecord& r = me->game;
     int32_t count = ClubPlayerCount(r);
@@ -142,7 +138,7 @@ bool HasAddressClash() {
 }
 
 void UpdateJoinButton() {
-    ClubUserRecord* me = Me();
+    ClubUserRecord* me = MyClubUser();
     if (!gLobby.window || !gClubCreatedGame || !me || gLobby.inJoinButton) return;
     gLobby.inJoinButton = true;
     bool launchable = LobbyButtonCaption(kLobbyJoin) == "Launch Game";
@@ -159,7 +155,7 @@ void UpdateJoinButton() {
 }
 
 int32_t LaunchCreatedGame() {
-    ClubUserRecord* me = Me();
+    ClubUserRecord* me = MyClubUser();
     if (!gLobby.window || !gClubCreatedGame || !me || gLobby.inLaunch) return 0;
     ClubGameRecord& mine = me->game;
     if (mine.notCreator == 1) {
@@ -226,7 +222,7 @@ int32_t LaunchCreatedGame() {
 }
 
 void CreateClubGameSession() {
-    ClubUserRecord* me = Me();
+    ClubUserRecord* me = MyClubUser();
     if (!me) return;
     const ClubGameRecord& r = me->game;
     gRememberedCreatorId = r.creatorId;
@@ -243,7 +239,7 @@ void CreateClubGameSession() {
 }
 
 void JoinClubGameSession() {
-    ClubUserRecord* me = Me();
+    ClubUserRecord* me = MyClubUser();
     if (!me) return;
     if (!gLobby.sessionMade) {
         gLobby.sessionMade = true;
@@ -270,7 +266,7 @@ void JoinClubGameSession() {
 }
 
 void OnGameLaunched(const ClubGameRecord* received) {
-    ClubUserRecord* me = Me();
+    ClubUserRecord* me = MyClubUser();
     if (!received || !me || !IsClubGameRecordSane(*received) || !IsFromCreator(*received)) return;
     const ClubGameRecord& r = *received;
     if (IsMeInGame(r)) {
@@ -284,7 +280,7 @@ void OnGameLaunched(const ClubGameRecord* received) {
 }
 
 void OnGameGone(const ClubGameRecord* received) {
-    ClubUserRecord* me = Me();
+    ClubUserRecord* me = MyClubUser();
     if (!received || !me || !IsFromCreator(*received)) return;
     const ClubGameRecord& r = *received;
     if (!IsGameEntrySelected(r.listName) || ZeraZoreve_CommChat_Done != kLobbyRunning) {
@@ -310,7 +306,7 @@ void OnGameStarted(int32_t, const ClubGameRecord* received) {
         return;
     }
     char text[160];
-    std::snprintf(text, sizeof text, "~Playing - %s", r.listName);
+    std::snprintf(text, sizeof text, kClubPlayingFormat, r.listName);
     DlgListSetText(gLobby.window, kLobbyGames, row, text);
     RedrawDialog(gLobby.window);
 }

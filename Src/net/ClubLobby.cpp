@@ -5,11 +5,8 @@
 #include "engine/Draw.h"
 #include "engine/Font.h"
 #include "engine/Log.h"
-#include "engine/Main.h"
-#include "engine/Modes.h"
 #include "engine/Pointer.h"
 #include "engine/Shapes.h"
-#include "net/ClubFront.h"
 #include "net/ClubRecord.h"
 #include "net/ClubTransport.h"
 #include "net/Mplay.h"
@@ -17,7 +14,6 @@
 #include "net/lobby.h"
 #include "platform/ClubLink.h"
 #include "rules/ScenarioList.h"
-#include "sound/Sound.h"
 
 #include <chrono>
 #include <cstring>
@@ -82,10 +78,6 @@ DlgWindow* gNotice = nullptr;
 bool gClockFollowsPlatform = false;
 void (*gClockStepHook)() = nullptr;
 
-ClubUserRecord* Me() {
-    return GXODLL_GetUserData();
-}
-
 // ---- The club's own boxes ----
 
 bool BoxProc(DlgWindow* dlg, uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -97,9 +89,7 @@ bool BoxProc(DlgWindow* dlg, uint32_t message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_DRAWITEM) {
         const auto& item = *reinterpret_cast<const DlgDrawItem*>(lParam);
         bool picture = !HasDlgItem(dlg, kClubBoxText);
-        if (item.id == kLobbyBackground) DrawClubBackground(item, picture ? kClubFramePicture : kClubFrameMessage);
-        if (item.id == IDOK) DrawClubButton(item, kClubFrameOk, "OK");
-        return true;
+        return DrawClubDialogItem(item, picture ? kClubFramePicture : kClubFrameMessage, kClubFrameOk, "OK");
     }
     if (message != WM_COMMAND || HighWord(wParam) != kDlgClicked) return false;
     int id = LowWord(wParam);
@@ -670,7 +660,7 @@ bool ClubScriptCondition(const char* nameText, long value, bool* known) {
     if (name == "chosen") {
         // The game selected in the list is the one my record holds, its creator's answer is in, and the lobby
         // takes input again.
-        ClubUserRecord* me = Me();
+        ClubUserRecord* me = MyClubUser();
         int32_t sel = LobbySelection(kLobbyGames);
         bool chosen = me && w && IsDialogEnabled(w) && sel >= 0 && me->game.creatorId > 0 &&
                       !gLobby.waitingForInfo && gLobby.selectionRefreshes == 0 &&
@@ -678,7 +668,7 @@ bool ClubScriptCondition(const char* nameText, long value, bool* known) {
         return chosen == (value != 0);
     }
     if (name == "slots") {
-        ClubUserRecord* me = Me();
+        ClubUserRecord* me = MyClubUser();
         long held = 0;
         for (int32_t s = 0; me && s < 4; ++s)
             held += me->game.slotUserId[s] > 0 ? 1 : 0;

@@ -32,6 +32,8 @@ constexpr int16_t kLobbyBackground = 6077, kLobbyChannels = 6007, kLobbyUsers = 
 constexpr int16_t ID_Update_User_Record = 6017, ID_MENU_IGNORE_PLAYER = 6015;
 constexpr int16_t kClubMessageDialog = 6048, kClubNoticeDialog = 6050, kClubBoxText = 6033;
 constexpr int16_t kIgnoreMenuDialog = 6016; // the one-entry menu over a user
+// The entry of a user or a game in a launched game, in the users and the games lists.
+constexpr const char kClubPlayingFormat[] = "~Playing - %s";
 // Codes of command 6017.
 constexpr uint16_t kCommandCreatorResend = 0, kCommandLaunchAnswer = 1, kCommandRefusal = 2;
 // Pump modes: the lobby's own loop and waits, the launch passes, the wait for a creator's information.
@@ -90,7 +92,6 @@ struct ClubLobbyState {
     bool inLaunch = false, inJoinButton = false; // guards against being entered again from the pump
     // The lobby's entry and exit.
     bool screenSaverWasOn = false;
-    bool creatingLocked = false;
 };
 extern ClubLobbyState gLobby;
 extern ShapeTable gClubShapes;
@@ -157,7 +158,6 @@ bool SendLobbyChatLine(const char* typed);
 void ShowChatLine(const char* name, int32_t kind, const char* text, int32_t speakerId);
 void SelectSpeakerOfLine();
 void OpenIgnoreMenu(int16_t list, int32_t x, int32_t y);
-int32_t CountChatLines();
 
 // ---- The hand-shake (ClubHandshake.cpp) ----
 void PublishCreatedGame();

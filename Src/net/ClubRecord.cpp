@@ -36,11 +36,6 @@ namespace {
 
 constexpr const char kAllSlotsFilled[] = "All slots are filled now!  You cannot join this game!\n";
 
-ClubGameRecord* MyRecord() {
-    ClubUserRecord* me = GXODLL_GetUserData();
-    return me ? &me->game : nullptr;
-}
-
 bool ValidSlot(int32_t slot) { return slot >= 0 && slot <= 3; }
 
 uint32_t SlotBit(int32_t slot) { return 1u << (28 + slot); }
@@ -50,7 +45,7 @@ void TakeSlot(int32_t slot, const char* name, int32_t userId) {
     gClubSlots[slot].taken = 1;
     gPlayerSlots[slot].inUse = 1;
     CopyClubText(gPlayerSlots[slot].name, sizeof gPlayerSlots[slot].name, name);
-    if (ClubGameRecord* mine = MyRecord()) {
+    if (ClubGameRecord* mine = MyClubRecord()) {
         mine->slotTakenBits |= SlotBit(slot);
         mine->slotUserId[slot] = userId;
     }
@@ -63,6 +58,23 @@ void HoldSlot(int32_t slot) {
 }
 
 }  // namespace
+
+ClubGameRecord* MyClubRecord() {
+    ClubUserRecord* me = MyClubUser();
+    return me ? &me->game : nullptr;
+}
+
+int32_t MyClubUserId() {
+    ClubUserRecord* me = MyClubUser();
+    return me ? me->userId : 0;
+}
+
+bool HoldsClubSlot(const ClubGameRecord& record, int32_t userId) {
+    if (userId <= 0) return false;
+    for (int32_t s = 0; s < ClubPlayerCount(record); ++s)
+        if (record.slotUserId[s] == userId) return true;
+    return false;
+}
 
 void ClearSlotNames() {
     for (NetPlayerSlot& s : gPlayerSlots)
@@ -79,7 +91,7 @@ void FreeClubSlot(int32_t slot) {
     gClubSlots[slot].reserved = 0;
     gPlayerSlots[slot].inUse = 0;
     gPlayerSlots[slot].name[0] = 0;
-    if (ClubGameRecord* mine = MyRecord()) {
+    if (ClubGameRecord* mine = MyClubRecord()) {
         mine->slotTakenBits &= ~SlotBit(slot);
         mine->slotUserId[slot] = -1;
     }
@@ -95,7 +107,7 @@ int32_t CountHumanSides() {
 }
 
 void ResetSlots() {
-    if (ClubGameRecord* mine = MyRecord()) mine->slotTakenBits = 0;
+    if (ClubGameRecord* mine = MyClubRecord()) mine->slotTakenBits = 0;
     for (int32_t s = 0; s < 4; ++s) {
         if (s < gClubSlotCount)
             FreeClubSlot(s);
@@ -105,9 +117,8 @@ void ResetSlots() {
 }
 
 void RebuildSlotsFromRecord(const ClubGameRecord& record) {
-    ClearSlotNames();
     gClubSlotCount = ClubPlayerCount(record);
-    if (ClubGameRecord* mine = MyRecord()) mine->slotTakenBits = 0;
+    if (ClubGameRecord* mine = MyClubRecord()) mine->slotTakenBits = 0;
     for (int32_t s = 0; s < 4; ++s) {
         if (s >= gClubSlotCount) {
             HoldSlot(s);
@@ -123,7 +134,7 @@ void RebuildSlotsFromRecord(const ClubGameRecord& record) {
 
 bool TakeFirstFreeSlot(const ClubGameRecord& record) {
     RebuildSlotsFromRecord(record);
-    ClubUserRecord* me = GXODLL_GetUserData();
+    ClubUserRecord* me = MyClubUser();
     for (int32_t s = 0; s < gClubSlotCount && me; ++s) {
         if (!gClubSlots[s].taken) {
             gLocalPlayer = static_cast<int8_t>(s);
@@ -137,7 +148,7 @@ bool TakeFirstFreeSlot(const ClubGameRecord& record) {
 }
 
 void ChooseMySlot(int32_t slot) {
-    ClubUserRecord* me = GXODLL_GetUserData();
+    ClubUserRecord* me = MyClubUser();
     if (gClubSlotCount <= 0 || !me || slot < 0 || slot >= gClubSlotCount) return;
     gLocalPlayer = static_cast<int8_t>(slot);
     TakeSlot(slot, me->name, me->userId);
@@ -148,11 +159,10 @@ int32_t IsClubSlotReserved(int32_t slot) { return ValidSlot(slot) ? gClubSlots[s
 int32_t IsClubSlotFree(int32_t slot) { return ValidSlot(slot) && !gClubSlots[slot].taken ? 1 : 0; }
 
 void ResetMyGameRecord() {
-    ClubUserRecord* me = GXODLL_GetUserData();
+    ClubUserRecord* me = MyClubUser();
     if (!me || gClubCreatedGame || gClubJoinedGame || gClubCreateDialogOpen) return;
     ClubSuperoverride hold;
     ClubGameRecord& r = me->game;
-    ClearSlotNames();
     gClubSlotCount = 0;
     ResetSlots();
     r.creatorId = 0;
@@ -180,7 +190,7 @@ void ResetMyGameRecord() {
 }
 
 bool CopyGameRecord(const ClubGameRecord& record) {
-    ClubGameRecord* mine = MyRecord();
+    ClubGameRecord* mine = MyClubRecord();
     if (!mine || !IsClubGameRecordSane(record)) return false;
     ClubSuperoverride hold;
     int32_t ownSlot = mine->ownSlot, notCreator = mine->notCreator;
@@ -202,7 +212,7 @@ bool CopyGameRecord(const ClubGameRecord& record) {
 }
 
 void FillMyGameRecord(bool creating) {
-    ClubUserRecord* me = GXODLL_GetUserData();
+    ClubUserRecord* me = MyClubUser();
     if (!me) return;
     ClubSuperoverride hold;
     ClubGameRecord& r = me->game;
@@ -247,7 +257,7 @@ void FillMyGameRecord(bool creating) {
 }
 
 bool AcceptJoiner(int32_t slot, const ClubGameRecord& record) {
-    ClubGameRecord* mine = MyRecord();
+    ClubGameRecord* mine = MyClubRecord();
     if (!mine || !ValidSlot(slot) || record.ownSlot != slot || !IsFromSlotOwner(record)) return false;
     PlaySoundEffect(1);
     CopyClubText(mine->slotAddress[slot], sizeof mine->slotAddress[slot], record.slotAddress[slot]);
@@ -257,7 +267,7 @@ bool AcceptJoiner(int32_t slot, const ClubGameRecord& record) {
 }
 
 void ClearSlotOf(ClubGameRecord& record) {
-    ClubGameRecord* mine = MyRecord();
+    ClubGameRecord* mine = MyClubRecord();
     int32_t slot = record.ownSlot;
     if (!mine || !ValidSlot(slot)) return;
     PlaySoundEffect(1);
@@ -270,11 +280,8 @@ void ClearSlotOf(ClubGameRecord& record) {
 }
 
 bool IsMeInGame(const ClubGameRecord& record) {
-    ClubUserRecord* me = GXODLL_GetUserData();
-    if (!me || me->game.creatorId != record.creatorId) return false;
-    for (int32_t s = 0; s < ClubPlayerCount(record); ++s)
-        if (record.slotUserId[s] == me->userId) return true;
-    return false;
+    ClubUserRecord* me = MyClubUser();
+    return me && me->game.creatorId == record.creatorId && HoldsClubSlot(record, me->userId);
 }
 
 bool IsClubGameRecordSane(const ClubGameRecord& record) {

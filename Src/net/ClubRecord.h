@@ -36,6 +36,15 @@ extern char gClubScenarioTitle[80];
 extern int32_t gClubScenarioIndex;
 extern int32_t gClubPercent[4];
 
+// My own user record in the club, the game record in it and my user ID: null and 0 while the club holds none.
+inline ClubUserRecord* MyClubUser() {
+    return GXODLL_GetUserData();
+}
+ClubGameRecord* MyClubRecord();
+int32_t MyClubUserId();
+// Whether a user (never the empty IDs 0 and -1 of a free slot) holds one of a record's player slots.
+bool HoldsClubSlot(const ClubGameRecord& record, int32_t userId);
+
 // The number of sides of the chosen scenario that have a country.
 int32_t CountHumanSides();
 

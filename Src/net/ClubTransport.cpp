@@ -48,19 +48,10 @@ std::recursive_mutex gListLock, gQueueLock, gSessionLock;
 
 constexpr size_t kMaxQueuedMessages = 1024;  // a peer that floods is not allowed to take the memory
 
-int32_t MyUserId() {
-    ClubUserRecord* me = GXODLL_GetUserData();
-    return me ? me->userId : 0;
-}
-
 // Whether a user holds a slot of my game other than mine.
 bool IsOtherPlayerOfMyGame(int32_t userId) {
-    ClubUserRecord* me = GXODLL_GetUserData();
-    if (!me || userId <= 0 || userId == me->userId) return false;
-    int32_t count = ClubPlayerCount(me->game);
-    for (int32_t s = 0; s < count; ++s)
-        if (me->game.slotUserId[s] == userId) return true;
-    return false;
+    ClubUserRecord* me = MyClubUser();
+    return me && userId != me->userId && HoldsClubSlot(me->game, userId);
 }
 
 // A message is heard only from another player of my game, speaking for himself; a session system message
@@ -106,7 +97,7 @@ void FreeClubTransportLists() {
 void RebuildClubPeerList() {
     std::memset(gClubPeerIds, 0, sizeof gClubPeerIds);
     gClubPeerCount = 0;
-    ClubUserRecord* me = GXODLL_GetUserData();
+    ClubUserRecord* me = MyClubUser();
     if (!me) return;
     int32_t packed = 0;
     for (int32_t s = 0; s < 4 && packed < 4; ++s) {
@@ -120,7 +111,7 @@ void RebuildClubPeerList() {
 
 int32_t ZeraZoreveDPlaySend(uint32_t from, uint32_t to, uint32_t flags, const void* data, uint32_t length) {
     if (!gClubSessionActive) return 0;
-    ClubUserRecord* me = GXODLL_GetUserData();
+    ClubUserRecord* me = MyClubUser();
     if (!me) return 0;
     std::lock_guard<std::recursive_mutex> list(gListLock);
     ClubSuperoverride hold;
@@ -174,7 +165,7 @@ int32_t get_next_ZeraZorevedirectplay_message(uint32_t* from, uint32_t* to, uint
         if (size) *size = length;
         return DPERR_BUFFERTOOSMALL;
     }
-    ClubUserRecord* me = GXODLL_GetUserData();
+    ClubUserRecord* me = MyClubUser();
     bool accepted = false;
     if (me && IsFromMyGame(node)) {
         if (node.addressee == me->userId) {
@@ -197,7 +188,7 @@ int32_t get_next_ZeraZorevedirectplay_message(uint32_t* from, uint32_t* to, uint
 }
 
 int32_t ZeraZoreve_DPlayCreatePlayer(uint32_t* id, const char* name, const void*, size_t) {
-    ClubUserRecord* me = GXODLL_GetUserData();
+    ClubUserRecord* me = MyClubUser();
     if (id) *id = 0;
     if (!gClubSessionActive || !me || !name || !*name) return DPERR_INVALIDPLAYER;
     int32_t found = 0;
@@ -239,7 +230,7 @@ int32_t ZeraZoreve_DPlayDestroyPlayer(uint32_t id) {
     ZeraZoreveDPlaySend(0, 0, 1, block, 52);
     // The club tells each player of a departure, and each tells the others; the one who heard it hears it too,
     // or in a game of two nobody would. Only a player of my game, once its session runs.
-    ClubUserRecord* me = GXODLL_GetUserData();
+    ClubUserRecord* me = MyClubUser();
     if (gClubSessionActive && me && DidClubLobbyLaunchGame() && IsOtherPlayerOfMyGame(static_cast<int32_t>(id))) {
         std::lock_guard<std::recursive_mutex> list(gListLock);
         if (!gMessageList) gMessageList = std::make_unique<std::deque<ClubMessageNode>>();
@@ -339,7 +330,7 @@ void WaitPumpingClub(uint32_t ms) {
 
 void ClubHeartbeatTimerProc(uint32_t) {
     if (gClubLibraryLoaded) {
-        int32_t me = MyUserId();
+        int32_t me = MyClubUserId();
         if (me > 0) GXOPROTO_SendChatMessage("KSRVHeartBeat", &me, 1, kClubChatHeartbeat);
     }
     if (gClubJoinGuardTime != 0 && static_cast<int32_t>(ClubTimeMs() - gClubJoinGuardTime) >= 0) gClubJoinGuardTime = 0;
