@@ -243,6 +243,15 @@ int32_t DrawViewLineCallback(ShapeView* view, int32_t x1, int32_t y1, int32_t x2
     return DrawLine(view, x1, y1, x2, y2, LineInk{2, 0, nullptr, callback, context});
 }
 
+int32_t ViewLineDots(const ShapeView* view, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    ClipWindow c;
+    if (GetClipWindow(view, &c)) return -1;
+    int64_t l = static_cast<int64_t>(std::min(x1, x2)) + view->left, r = static_cast<int64_t>(std::max(x1, x2)) + view->left;
+    int64_t t = static_cast<int64_t>(std::min(y1, y2)) + view->top, b = static_cast<int64_t>(std::max(y1, y2)) + view->top;
+    if (l < c.left || r > c.right || t < c.top || b > c.bottom) return -1;
+    return static_cast<int32_t>(std::max(r - l, b - t) + 1);
+}
+
 // ---- Shape frames ----
 
 int32_t DrawShapeFrameUnclipped(ShapeView* view, const uint8_t* header, int32_t x, int32_t y, int32_t rowLength) {

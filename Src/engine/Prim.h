@@ -64,6 +64,9 @@ int32_t DrawViewLineTranslated(ShapeView* view, int32_t x1, int32_t y1, int32_t 
 using LinePixelCallback = void (*)(int32_t x, int32_t y, void* context);
 int32_t DrawViewLineCallback(ShapeView* view, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                              LinePixelCallback callback, void* context);
+// The pixels a line wholly inside the clip window has (one a step of its longer axis, both ends included);
+// -1 when the window may cut it or there is no window.
+int32_t ViewLineDots(const ShapeView* view, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
 // ---- Shape frames ----
 // 0 drawn (whole or clipped), -3 wholly outside the clip window, -4 the frame is empty.

@@ -14,9 +14,6 @@ using namespace combat_detail;
 namespace {
 
 constexpr int32_t kTextIntercept = 202, kTextAntiAir = 203, kTextArtilleryNear = 204, kTextArtilleryFar = 205;
-constexpr uint8_t kNeighbourDirections[6] = {kDirNorth, kDirNorthEast, kDirSouthEast, kDirSouth, kDirSouthWest,
-                                             kDirNorthWest};
-
 bool IsArmed(const UnitSlot& u) { return u.ammo != 0 || !gSupplyRules; }
 
 // In a forecast only the supporters the attacking side can see take part.
@@ -63,7 +60,7 @@ bool ResolveFighterIntercept(int32_t a, int32_t d, bool predict) {
     const UnitSlot& attacker = gCombatants[a].unit;
     const UnitSlot& defender = gCombatants[d].unit;
     UnitSlot* interceptor = nullptr;
-    for (uint8_t dir : kNeighbourDirections) {
+    for (uint8_t dir : kHexSides) {
         int16_t x = defender.x, y = defender.y;
         if (!StepToNeighbourHex(dir, x, y)) continue;
         if (x < 0 || x >= kMoveGridSize || y < 0 || y >= kMoveGridSize) continue;

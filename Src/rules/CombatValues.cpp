@@ -18,9 +18,6 @@ namespace {
 // Initiative cap by terrain 0..17.
 constexpr uint8_t kInitiativeCap[kNumTerrains] = {99, 1, 99, 3, 3, 5, 1, 99, 2, 99, 99, 3, 5, 99, 99, 99, 3, 99};
 
-constexpr uint8_t kNeighbourDirections[6] = {kDirNorth, kDirNorthEast, kDirSouthEast, kDirSouth, kDirSouthWest,
-                                             kDirNorthWest};
-
 // A value that is 0 stays 0; any other grows by n.
 void Raise(int32_t& v, int32_t n) {
     if (v != 0) v += n;
@@ -46,7 +43,7 @@ void AddNeighbourSupport(int32_t slot, int32_t& attack, int32_t& defence) {
     const Combatant& c = gCombatants[slot];
     if (!c.equip) return;
     bool air = c.equip->medium == kMediumAir;
-    for (uint8_t d : kNeighbourDirections) {
+    for (uint8_t d : kHexSides) {
         int16_t x = c.unit.x, y = c.unit.y;
         if (!StepToNeighbourHex(d, x, y)) continue;
         if (x < 0 || x >= kMoveGridSize || y < 0 || y >= kMoveGridSize) continue;

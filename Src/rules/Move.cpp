@@ -376,7 +376,7 @@ void FloodFillMoveRange(UnitSlot* unit) {
             uint8_t have = static_cast<uint8_t>(w & kMovePointsMask);
             if (w == kMoveBlocked || have >= u) continue;
 
-            uint8_t d = kSideDirections[side];
+            uint8_t d = kHexSides[side];
             uint8_t k = costs[n];
             if (m != kMoveAir) {
                 bool road = (roads >> d) & 1u;
@@ -481,7 +481,7 @@ uint8_t BuildMovePath(int32_t layer, int32_t destX, int32_t destY, int32_t fromX
         int32_t best = std::abs(fromX - cx) + std::abs(fromY - cy);
         // A neighbour reached with the same points and no marks is as good a way back; take the one nearest the
         // origin, so that paths run straight.
-        for (uint8_t d : kSideDirections) {
+        for (uint8_t d : kHexSides) {
             if (d == back) continue;
             int16_t ox, oy;
             if (!Neighbour(x, y, d, ox, oy) || Cell(ox, oy, layer).value != p) continue;

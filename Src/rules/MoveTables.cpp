@@ -42,7 +42,7 @@ void BuildNeighbours() {
     for (int32_t cell = 0; cell < kGridCells; ++cell)
         for (int32_t i = 0; i < 6; ++i) {
             int16_t x = static_cast<int16_t>(cell % kMoveGridSize), y = static_cast<int16_t>(cell / kMoveGridSize);
-            bool ok = StepToNeighbourHex(kSideDirections[i], x, y) && x >= 0 && y >= 0 && x < kMoveGridSize &&
+            bool ok = StepToNeighbourHex(kHexSides[i], x, y) && x >= 0 && y >= 0 && x < kMoveGridSize &&
                       y < kMoveGridSize;
             gTables.neighbours[cell][i] = static_cast<int16_t>(ok ? y * kMoveGridSize + x : kNoCell);
         }

@@ -12,8 +12,6 @@ struct UnitSlot;
 
 constexpr int32_t kGridCells = kMoveGridSize * kMoveGridSize; // a cell is y * kMoveGridSize + x
 constexpr int32_t kNoCell = -1;
-// The six hex sides in the order of a cell's neighbours, as directions of StepToNeighbourHex.
-constexpr uint8_t kSideDirections[6] = {0, 1, 3, 4, 5, 7};
 
 // Checks the tables against the loaded map (terrain, roads, size) and the ground condition, and starts them
 // afresh when either changed.

@@ -21,9 +21,6 @@ Airfield gAirfields[kMaxAirfields];
 uint16_t gNumAirfields = 0;
 
 namespace {
-constexpr uint8_t kAirfieldDirections[6] = {kDirNorth, kDirNorthEast, kDirSouthEast,
-                                            kDirSouth, kDirSouthWest, kDirNorthWest};
-
 int32_t MapWidth() { return gGameMap.width < kMaxMapWidth ? gGameMap.width : kMaxMapWidth; }
 int32_t MapHeight() { return gGameMap.height < kMaxMapHeight ? gGameMap.height : kMaxMapHeight; }
 
@@ -90,7 +87,7 @@ void BuildAirfieldTable() {
             Airfield a{static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(x),
                        static_cast<int16_t>(y)};
             if (!IsOwnedAirfield(x, y)) {
-                for (uint8_t d : kAirfieldDirections) {
+                for (uint8_t d : kHexSides) {
                     int16_t nx = static_cast<int16_t>(x), ny = static_cast<int16_t>(y);
                     if (!StepToNeighbourHex(d, nx, ny) || !IsOwnedAirfield(nx, ny)) continue;
                     a.servingX = nx;

@@ -151,8 +151,7 @@ void DrawEquipmentIcon(const EquipRecord* type, int32_t left, int32_t top, int32
 constexpr int32_t kHexBoxOffsetX = 29, kHexBoxOffsetY = 24;
 constexpr int kHexSpanRows = 50;
 extern const uint8_t gHexRowSpans[kHexSpanRows][2]; // row r covers columns first .. end - 1
-extern const uint8_t gHexEdges[6][4];               // x1, y1, x2, y2 of the edges toward directions 0 1 3 4 5 7
-extern const uint8_t kEdgeDirections[6];
+extern const uint8_t gHexEdges[6][4];               // x1, y1, x2, y2 of the edges toward the sides of kHexSides
 
 // gHexShade: 1 the pixels are the picture's, 0 recoloured through the remap table.
 constexpr uint8_t kShadeRecoloured = 0, kShadePicture = 1;

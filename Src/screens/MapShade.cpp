@@ -31,7 +31,6 @@ const uint8_t gHexRowSpans[kHexSpanRows][2] = {
 
 const uint8_t gHexEdges[6][4] = {{15, 0, 44, 0},   {44, 0, 59, 24}, {59, 25, 44, 49},
                                  {44, 49, 15, 49}, {15, 49, 0, 25}, {0, 24, 15, 0}};
-const uint8_t kEdgeDirections[6] = {kDirNorth, kDirNorthEast, kDirSouthEast, kDirSouth, kDirSouthWest, kDirNorthWest};
 
 namespace {
 
@@ -70,7 +69,7 @@ BoxCorner HexBox(int32_t column, int32_t row) {
 // The neighbour across edge k, when the step stays on the map.
 bool NeighbourAcross(int32_t column, int32_t row, int32_t edge, int16_t* nx, int16_t* ny) {
     int16_t x = static_cast<int16_t>(column), y = static_cast<int16_t>(row);
-    if (!StepToNeighbourHex(kEdgeDirections[edge], x, y)) return false;
+    if (!StepToNeighbourHex(kHexSides[edge], x, y)) return false;
     *nx = x;
     *ny = y;
     return InLoadedMap(x, y);
@@ -89,10 +88,19 @@ void RestoreGridDotAt(int32_t x, int32_t y, void*) {
     RestoreGridDot(x, y);
 }
 
-void WalkEdge(int32_t column, int32_t row, int32_t edge, LinePixelCallback dot) {
+// Edge k of a hex on the map surface, end to end.
+struct EdgeLine {
+    int32_t x1, y1, x2, y2;
+};
+EdgeLine HexEdgeLine(int32_t column, int32_t row, int32_t edge) {
     BoxCorner b = HexBox(column, row);
     const uint8_t* e = gHexEdges[edge];
-    DrawViewLineCallback(&gMapView, b.x + e[0], b.y + e[1], b.x + e[2], b.y + e[3], dot, nullptr);
+    return EdgeLine{b.x + e[0], b.y + e[1], b.x + e[2], b.y + e[3]};
+}
+
+void WalkEdge(int32_t column, int32_t row, int32_t edge, LinePixelCallback dot, void* context = nullptr) {
+    EdgeLine e = HexEdgeLine(column, row, edge);
+    DrawViewLineCallback(&gMapView, e.x1, e.y1, e.x2, e.y2, dot, context);
 }
 
 // The outline record of a hex, made when it has none; null when the list is full.
@@ -276,25 +284,20 @@ void RedrawDotWithin(int32_t x, int32_t y, void* data) {
 
 void RedrawOutlineWithin(const int32_t area[4]) {
     DotWalk walk{0, {area[0], area[1], area[2], area[3]}};
-    // The surface's own clip window: an edge wholly inside it has a dot for each step of its longer axis.
-    int32_t clipLeft = std::max(gMapView.left, 0), clipTop = std::max(gMapView.top, 0);
-    int32_t clipRight = std::min(gMapView.right, gMapView.bitmap ? gMapView.bitmap->lastColumn : -1);
-    int32_t clipBottom = std::min(gMapView.bottom, gMapView.bitmap ? gMapView.bitmap->lastRow : -1);
     for (int32_t i = 0; i < gNumOutlineHexes; ++i)
         for (int32_t edge = 0; edge < 6; ++edge)
             if (gOutlineHexes[i].edges & (1u << edge)) {
-                BoxCorner b = HexBox(gOutlineHexes[i].column, gOutlineHexes[i].row);
-                const uint8_t* e = gHexEdges[edge];
-                int32_t x1 = b.x + e[0], y1 = b.y + e[1], x2 = b.x + e[2], y2 = b.y + e[3];
-                int32_t l = std::min(x1, x2) + gMapView.left, r = std::max(x1, x2) + gMapView.left;
-                int32_t t = std::min(y1, y2) + gMapView.top, bo = std::max(y1, y2) + gMapView.top;
-                bool inside = l >= clipLeft && r <= clipRight && t >= clipTop && bo <= clipBottom;
-                bool meets = r >= area[0] && l < area[2] && bo >= area[1] && t < area[3];
-                if (inside && !meets) {
-                    walk.ix += std::max(r - l, bo - t) + 1;
-                    continue;
-                }
-                DrawViewLineCallback(&gMapView, x1, y1, x2, y2, RedrawDotWithin, &walk);
+                const OutlineHex& h = gOutlineHexes[i];
+                EdgeLine e = HexEdgeLine(h.column, h.row, edge);
+                int32_t l = std::min(e.x1, e.x2) + gMapView.left, r = std::max(e.x1, e.x2) + gMapView.left;
+                int32_t t = std::min(e.y1, e.y2) + gMapView.top, b = std::max(e.y1, e.y2) + gMapView.top;
+                // An edge that misses the area only moves the walk past its dots.
+                bool meets = r >= area[0] && l < area[2] && b >= area[1] && t < area[3];
+                int32_t dots = meets ? -1 : ViewLineDots(&gMapView, e.x1, e.y1, e.x2, e.y2);
+                if (dots >= 0)
+                    walk.ix += dots;
+                else
+                    WalkEdge(h.column, h.row, edge, RedrawDotWithin, &walk);
             }
 }
 

@@ -380,6 +380,21 @@ TEST(PrimTest, LineShapesAndModes) {
         &seen);
     EXPECT_EQ(seen, want);
     EXPECT_EQ(Pixels(tb, 5), shifted);
+    // A line wholly inside the window has as many pixels as it is told to have; one the window cuts has no count.
+    struct Line {
+        int32_t x1, y1, x2, y2, dots;
+    } lines[] = {{0, 0, 10, 3, 11}, {10, 3, 0, 0, 11}, {2, 9, 4, 0, 10}, {5, 5, 5, 5, 1}, {0, 7, 16, 7, 17},
+                 {0, 0, 17, 3, -1}, {-1, 0, 5, 5, -1}};
+    for (const Line& l : lines) {
+        int32_t count = 0;
+        DrawViewLineCallback(
+            &tv, l.x1, l.y1, l.x2, l.y2, [](int32_t, int32_t, void* ctx) { ++*static_cast<int32_t*>(ctx); },
+            &count);
+        EXPECT_EQ(ViewLineDots(&tv, l.x1, l.y1, l.x2, l.y2), l.dots) << l.x1 << "," << l.y1 << " " << l.x2 << "," << l.y2;
+        if (l.dots >= 0) {
+            EXPECT_EQ(count, l.dots);
+        }
+    }
     EXPECT_EQ(DrawViewLine(&view, 30, 0, 40, 5, 1), 2);
 }
 

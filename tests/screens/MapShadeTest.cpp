@@ -121,7 +121,7 @@ TEST_F(MapShadeTest, TheMovementRangeIsShadedAndOutlinedOnItsUnreachableSide) {
         EXPECT_FALSE(IsHexReachable(h.column, h.row));
         for (int e = 0; e < 6; ++e) {
             int16_t nx = h.column, ny = h.row;
-            bool step = StepToNeighbourHex(kEdgeDirections[e], nx, ny);
+            bool step = StepToNeighbourHex(kHexSides[e], nx, ny);
             EXPECT_EQ((h.edges >> e & 1) != 0, step && IsHexReachable(nx, ny)) << h.column << "," << h.row << " " << e;
         }
     }
