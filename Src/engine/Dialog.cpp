@@ -594,6 +594,16 @@ void SetFocusIndex(DlgWindow* dlg, int32_t index, bool byTab) {
 // Running dialogs
 // ---------------------------------------------------------------------------------------------------------------
 
+namespace {
+// The procedure's start; the first Tab stop takes the focus when the procedure gave it to none.
+void StartDialog(DlgWindow& w) {
+    if (w.proc) w.proc(&w, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(w.user));
+    if (w.ended || w.focus >= 0) return;
+    std::vector<int32_t> stops = TabStops(w);
+    if (!stops.empty()) SetFocusIndex(&w, stops[0], true);
+}
+} // namespace
+
 intptr_t RunDialog(const DlgTemplate& tmpl, DlgProc proc, void* user) {
     if (gDialogs.size() >= kMaxOpenDialogs || !PlatWindowExists()) {
         Logf("RunDialog : dialog %d could not be opened \n", tmpl.resource);
@@ -614,11 +624,7 @@ intptr_t RunDialog(const DlgTemplate& tmpl, DlgProc proc, void* user) {
     SaveUnder(w);
     SetMouseShape(0);
     HideFloatingText(); // a hover help of the screen below would float over the dialog
-    bool defaultFocus = proc ? proc(&w, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(user)) : true;
-    if (!w.ended && (defaultFocus || w.focus < 0)) {
-        std::vector<int32_t> stops = TabStops(w);
-        if (!stops.empty() && w.focus < 0) SetFocusIndex(&w, stops[0], true);
-    }
+    StartDialog(w);
     while (!w.ended) {
         if (gBackgroundDuty) gBackgroundDuty();
         RunBackgroundTick();
@@ -721,11 +727,7 @@ DlgWindow* CreateModelessDialog(const DlgTemplate& tmpl, DlgProc proc, void* use
     w->shown = false;
     BuildWindow(*w, tmpl);
     gModeless.push_back(w);
-    bool defaultFocus = proc ? proc(w, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(user)) : true;
-    if (defaultFocus || w->focus < 0) {
-        std::vector<int32_t> stops = TabStops(*w);
-        if (!stops.empty() && w->focus < 0) SetFocusIndex(w, stops[0], true);
-    }
+    StartDialog(*w);
     return w;
 }
 
