@@ -16,16 +16,6 @@
 #include <memory>
 #include <sstream>
 
-std::vector<uint8_t> MakeSessionFrame(uint8_t kind, const uint8_t* body, size_t size) {
-    std::vector<uint8_t> f;
-    f.reserve(kFrameHead + size);
-    for (int i = 0; i < 4; ++i)
-        f.push_back(static_cast<uint8_t>((1 + size) >> (8 * i)));
-    f.push_back(kind);
-    if (size) f.insert(f.end(), body, body + size);
-    return f;
-}
-
 namespace {
 
 using platnet::MonotonicMs;
@@ -46,9 +36,18 @@ uint32_t GetU32(const uint8_t* p) {
            static_cast<uint32_t>(p[3]) << 24;
 }
 
-std::vector<uint8_t> MakeFrame(uint8_t kind, const std::vector<uint8_t>& body) {
-    return MakeSessionFrame(kind, body.data(), body.size());
+} // namespace
+
+std::vector<uint8_t> MakeSessionFrame(uint8_t kind, const std::vector<uint8_t>& body) {
+    std::vector<uint8_t> f;
+    f.reserve(kFrameHead + body.size());
+    PutU32(f, static_cast<uint32_t>(1 + body.size()));
+    f.push_back(kind);
+    f.insert(f.end(), body.begin(), body.end());
+    return f;
 }
+
+namespace {
 
 std::string CutName(const char* name) {
     std::string s = name ? std::string(name, strnlen(name, kPlatMaxName)) : std::string();
@@ -182,7 +181,7 @@ void WriteFrame(Link& link, std::vector<uint8_t> frame) {
 }
 
 void WriteFrame(Link& link, uint8_t kind, const std::vector<uint8_t>& body) {
-    WriteFrame(link, MakeFrame(kind, body));
+    WriteFrame(link, MakeSessionFrame(kind, body));
 }
 
 // The next whole frame that arrived on the link: 1 taken, 0 none yet, -1 the link must close.
@@ -298,7 +297,7 @@ void Route(PlatSession* s, uint32_t from, uint32_t to, const uint8_t* data, size
     if (to == kPlatSystemPlayer) {
         if (s->localPlayer && s->localPlayer != from) Push(s, from, to, data, size);
         for (auto& g : s->guests)
-            if (g->player && g->player != from && g->Open()) WriteFrame(*g, MakeFrame(kFrameData, body));
+            if (g->player && g->player != from && g->Open()) WriteFrame(*g, MakeSessionFrame(kFrameData, body));
         return;
     }
     Player* p = FindPlayer(s, to);
@@ -306,7 +305,7 @@ void Route(PlatSession* s, uint32_t from, uint32_t to, const uint8_t* data, size
     if (!p->link)
         Push(s, from, to, data, size);
     else
-        WriteFrame(*p->link, MakeFrame(kFrameData, body));
+        WriteFrame(*p->link, MakeSessionFrame(kFrameData, body));
 }
 
 void DropPlayer(PlatSession* s, Link* link) {

@@ -178,4 +178,4 @@ constexpr uint8_t kFrameDestroyPlayer = 8; // guest: u32 id
 constexpr uint8_t kFramePing = 9;
 constexpr uint8_t kFrameLeave = 10;
 constexpr size_t kFrameHead = 5;
-std::vector<uint8_t> MakeSessionFrame(uint8_t kind, const uint8_t* body, size_t size);
+std::vector<uint8_t> MakeSessionFrame(uint8_t kind, const std::vector<uint8_t>& body);

@@ -11,6 +11,7 @@
 #include "platform/PlatSockets.h"
 #include "platform/Session.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -43,10 +44,6 @@ Host& TheHost() {
     return host;
 }
 
-std::vector<uint8_t> Frame(uint8_t kind, const std::vector<uint8_t>& body) {
-    return MakeSessionFrame(kind, body.data(), body.size());
-}
-
 void Drain(PlatSession* s) {
     uint8_t buffer[kPlatMaxMessage];
     for (int n = 0; n < 256; ++n) {
@@ -62,10 +59,11 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
     uint8_t options = size ? data[0] : 0;
     std::vector<uint8_t> out;
     if (!(options & 1)) {
-        std::vector<uint8_t> hello(host.desc.application, host.desc.application + kPlatGuidSize);
-        hello.insert(hello.end(), host.desc.instance, host.desc.instance + kPlatGuidSize);
-        out = Frame(kFrameHello, hello);
-        std::vector<uint8_t> create = Frame(kFrameCreatePlayer, {5, 'G', 'u', 'e', 's', 't'});
+        std::vector<uint8_t> hello(2 * kPlatGuidSize);
+        std::copy_n(host.desc.application, kPlatGuidSize, hello.begin());
+        std::copy_n(host.desc.instance, kPlatGuidSize, hello.begin() + kPlatGuidSize);
+        out = MakeSessionFrame(kFrameHello, hello);
+        std::vector<uint8_t> create = MakeSessionFrame(kFrameCreatePlayer, {5, 'G', 'u', 'e', 's', 't'});
         out.insert(out.end(), create.begin(), create.end());
     }
     if (size > 1) out.insert(out.end(), data + 1, data + size);
@@ -101,16 +99,16 @@ void WriteSeeds(FuzzSeedSink& sink) {
         for (int i = 0; i < 4; ++i)
             body.push_back(static_cast<uint8_t>(to >> (8 * i)));
         body.insert(body.end(), {18, 0, 5, 0, 1, 2, 3, 4, 5});
-        std::vector<uint8_t> f = Frame(kFrameData, body);
+        std::vector<uint8_t> f = MakeSessionFrame(kFrameData, body);
         talk.insert(talk.end(), f.begin(), f.end());
     }
     for (uint8_t kind : {kFramePing, kFrameDestroyPlayer, kFrameLeave}) {
-        std::vector<uint8_t> f = Frame(kind, kind == kFrameDestroyPlayer ? std::vector<uint8_t>{2, 0, 0, 0} : std::vector<uint8_t>{});
+        std::vector<uint8_t> f = MakeSessionFrame(kind, kind == kFrameDestroyPlayer ? std::vector<uint8_t>{2, 0, 0, 0} : std::vector<uint8_t>{});
         talk.insert(talk.end(), f.begin(), f.end());
     }
     sink.Add("talk", talk);
     std::vector<uint8_t> stranger = {1};
-    std::vector<uint8_t> f = Frame(kFrameHello, std::vector<uint8_t>(2 * kPlatGuidSize, 7));
+    std::vector<uint8_t> f = MakeSessionFrame(kFrameHello, std::vector<uint8_t>(2 * kPlatGuidSize, 7));
     stranger.insert(stranger.end(), f.begin(), f.end());
     sink.Add("stranger", stranger);
 }
