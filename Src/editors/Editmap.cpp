@@ -87,16 +87,6 @@ std::vector<uint8_t> MapImage() {
     return out;
 }
 
-// A terrain name printed on the map surface at a hex, centred and 3 pixels above its centre.
-void PrintHexLabel(int32_t x, int32_t y, const char* text, uint8_t colour) {
-    int32_t cx = 0, cy = 0;
-    HexToPixel(x, y, cx, cy);
-    SetFontColor(colour);
-    NoteMapTextDrawn(cx - GetTextWidth(text) / 2, cy - 3, text);
-    DrawTextF(cx - GetTextWidth(text) / 2, cy - 3, &gMapView, "%s", text);
-    SetFontColor(kTextColour);
-}
-
 void ReloadPicture() {
     LoadMapPicture(gCurrentMap);
     DrawHexGridIfOn();
@@ -195,6 +185,16 @@ bool PictureDlgProc(DlgWindow* dlg, uint32_t message, WPARAM wParam, LPARAM) {
 }
 
 } // namespace
+
+void PrintHexLabel(int32_t x, int32_t y, const char* text, uint8_t colour) {
+    int32_t cx = 0, cy = 0;
+    HexToPixel(x, y, cx, cy);
+    int32_t left = cx - GetTextWidth(text) / 2;
+    SetFontColor(colour);
+    NoteMapTextDrawn(left, cy - 3, text);
+    DrawTextF(left, cy - 3, &gMapView, "%s", text);
+    SetFontColor(kTextColour);
+}
 
 void ResetMapEditor() {
     std::memcpy(gMapEditRows, kRowsAtStart, sizeof gMapEditRows);
@@ -299,7 +299,7 @@ void UpdateMapEditorScreen() {
         PrintMapEditorTitles();
         gRedrawBackground = 0;
     }
-    CopyMapViewWhenDue();
+    CopyMapViewToScreen();
 }
 
 void OnMapEditorArea() {

@@ -104,13 +104,7 @@ bool IsWordShared(int16_t word, int32_t exceptX, int32_t exceptY) {
 }
 
 void PrintOnHex(int32_t x, int32_t y, const std::string& text) {
-    if (text.empty()) return;
-    int32_t cx = 0, cy = 0;
-    HexToPixel(x, y, cx, cy);
-    SetFontColor(kLabelColour);
-    NoteMapTextDrawn(cx - GetTextWidth(text.c_str()) / 2, cy - 3, text.c_str());
-    DrawTextF(cx - GetTextWidth(text.c_str()) / 2, cy - 3, &gMapView, "%s", text.c_str());
-    SetFontColor(kTextColour);
+    if (!text.empty()) PrintHexLabel(x, y, text.c_str(), kLabelColour);
 }
 
 // ---- The hex data dialog (120) ----
@@ -284,7 +278,7 @@ void EnterScenarioEditor() {
 
 void UpdateScenarioEditorScreen() {
     RefreshSidePanels();
-    CopyMapViewWhenDue();
+    CopyMapViewToScreen();
 }
 
 void ScenarioEditorMapClick() {

@@ -128,7 +128,6 @@ void SetNumber(DlgWindow* dlg, int32_t id, int32_t value) {
     SetDlgItemInt(dlg, id, value);
 }
 
-// The number typed into a field, kept within its range; the old value when the field holds no number.
 void FillLists(DlgWindow* dlg) {
     for (const char* l : kLatitudes)
         DlgListAdd(dlg, kPropLatitude, l);

@@ -136,12 +136,12 @@ void PaintClick() {
         return;
     }
     int16_t x = 0, y = 0;
-    if (ScreenToHex(gMouseX, gMouseY, x, y)) PaintEditorHex(x, y);
+    if (HexUnderPointer(x, y)) PaintEditorHex(x, y);
 }
 
 void RemoveClick() {
     int16_t x = 0, y = 0;
-    if (!gStrategicMap && ScreenToHex(gMouseX, gMouseY, x, y)) RemoveEditorHexData(x, y);
+    if (!gStrategicMap && HexUnderPointer(x, y)) RemoveEditorHexData(x, y);
 }
 
 void ToggleStrategicRow() {

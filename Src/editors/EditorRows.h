@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <string>
 
+// A text printed on the map surface at a hex, centred and 3 pixels above its centre, in a colour; the font's
+// colour is the editors' text colour again after it.
+void PrintHexLabel(int32_t x, int32_t y, const char* text, uint8_t colour);
+
 // A number field of a dialog held to low..high; a field that holds no number gives the fallback, held likewise.
 inline int32_t ReadNumber(const DlgWindow* dlg, int32_t id, int32_t fallback, int32_t low, int32_t high) {
     bool ok = false;

@@ -243,10 +243,8 @@ void SlideInStatusPanel() {
 
 // ---- Drawing ----
 
-void CopyMapViewWhenDue() { CopyMapViewToScreen(); }
-
 void DrawTurnBriefing() {
-    CopyMapViewWhenDue();
+    CopyMapViewToScreen();
     DrawMovingObjects();
     if (!gRedrawBackground) return;
     gRedrawBackground = 0;
@@ -260,7 +258,7 @@ void DrawScenarioEndScreen() {
     if (!gRedrawBackground) return;
     gRedrawBackground = 0;
     DrawSidePanels();
-    CopyMapViewWhenDue();
+    CopyMapViewToScreen();
     DrawMovingObjects();
     if (!gStatusPanelUp) return;
     DrawPanelUp();

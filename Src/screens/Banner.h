@@ -49,8 +49,4 @@ void FormatTurnsLeft(int32_t level, char* out, size_t size);
 // The end banner's line: the winning side and its result, or the text of a battle without a victor.
 void FormatEndText(char* out, size_t size);
 
-// Copies the map view to the screen when the origin moved since the current back buffer last got it, or when
-// gDirty asks for it.
-void CopyMapViewWhenDue();
-
 void ResetBanner();

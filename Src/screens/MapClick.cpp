@@ -58,7 +58,6 @@ bool IsAir(const UnitSlot* u) {
     return u && u->equip && u->equip->medium == kMediumAir;
 }
 
-// The hex under the pointer, inside the loaded map.
 // The unit of the hex the pointer means, when the viewing side may see it.
 UnitSlot* VisibleUnitAt(int32_t x, int32_t y, bool preferOther) {
     int16_t player = -1, slot = -1;

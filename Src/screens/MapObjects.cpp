@@ -689,7 +689,7 @@ void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
             return;
         }
         if (!gLifted && inAreas) {
-            // The same looks as the last redraw left and nothing drawn: nothing to do.
+            // No areas: the same looks as the last redraw left and nothing drawn, nothing to redraw.
             if (!plan.areas.empty()) FinishAreaRedraw(plan, looks);
             gLastRedraw.looks = looks;
             gLastRedraw.boxes = boxes;
@@ -1021,8 +1021,8 @@ void DrawStrategicMap() {
             HexToPixel(column, row, cx, cy);
             scaled(cx, cy, &px, &py);
             DrawShape(&gMainView, flags, nation - 1, px - 10, py - 6);
-            bool victory = (bits >> kHexVictoryAxisShift & 0x3Fu) != 0;
-            bool supply = (bits >> kHexSupplyBit & 0xFu) != 0;
+            bool victory = (bits & kHexVictoryBits) != 0;
+            bool supply = (bits & kHexSupplyBits) != 0;
             if (victory || supply)
                 DrawShape(&gMainView, buttons, victory && supply ? 12 : victory ? 11 : 10, px - 13, py - 9);
         }

@@ -172,8 +172,8 @@ void DrawHexOverlay(int32_t column, int32_t row) {
         DrawShape(&gMapView, flags, nation - 1, cx - w / 2, cy - h + kFlagBaseOffset);
     }
     if (gEditorPaintMode == 4) return;
-    bool victory = (bits >> kHexVictoryAxisShift & 0x3Fu) != 0;
-    bool supply = (bits >> kHexSupplyBit & 0xFu) != 0;
+    bool victory = (bits & kHexVictoryBits) != 0;
+    bool supply = (bits & kHexSupplyBits) != 0;
     if (!victory && !supply) return;
     int32_t marker = victory && supply ? kMarkerBoth : victory ? kMarkerVictory : kMarkerSupply;
     const ShapeTable* buttons = &gInterfaceShapes[kShapeMainButtons];

@@ -152,7 +152,7 @@ void DrawNewEquipmentScreen() {
         gRedrawBackground = 0;
         DrawSidePanels();
     }
-    CopyMapViewWhenDue();
+    CopyMapViewToScreen();
     if (!DrawActiveObjects()) Logf("DrawMainScreen : failed to draw active object \n");
     PrintInBox(kTitleBox, kShadow, kDefaultTextColour, "%s", GetText(kTextGui, kTextTitle));
     DrawShape(&gMainView, &gInterfaceShapes[kShapeNewEquip], 0, kPanelX, kPanelY);

@@ -119,7 +119,6 @@ uint8_t Medium(const UnitSlot& u) {
     return u.equip ? u.equip->medium : kMediumSurface;
 }
 
-// The hex of the loaded map under the pointer.
 // ---- The list's scroll bar: it moves only with more than eight waiting units ----
 
 bool ListScrolls() {

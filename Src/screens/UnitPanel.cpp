@@ -298,7 +298,7 @@ void DrawUnitPanel() {
         for (int32_t piece = 0; piece < 4; ++piece)
             DrawShape(&gMainView, &gInterfaceShapes[kShapeMainButtons], piece, places[piece][0], places[piece][1]);
         if (gPanelForNotice) PrintInBox(kNoticeBox, 15, kDefaultTextColour, "%s", GetText(kTextGui, kTextNotice));
-        CopyMapViewWhenDue();
+        CopyMapViewToScreen();
         if (!DrawActiveObjects()) Logf("DrawMainScreen : failed to draw active object \n");
     }
     if (!DrawShape(&gMainView, PanelPicture(), 0, kPanelX, kPanelY)) Logf("drawing the winner shape failed \n");

@@ -255,7 +255,7 @@ void DrawMainScreen() {
     if (gStrategicMap)
         DrawStrategicMap();
     else
-        CopyMapViewWhenDue();
+        CopyMapViewToScreen();
     if (!DrawActiveObjects()) Logf("DrawMainScreen : failed to draw active object \n");
     if (gInterfaceHidden) DrawCurrentButtons();
 }
