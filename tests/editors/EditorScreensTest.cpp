@@ -64,20 +64,15 @@ TEST_F(EditorScreensTest, TheMenuRowsStartTheirEditors) {
     struct Case {
         int row;
         int mode;
-        const char* call;
     };
     const Case cases[] = {
-        {kEditRowMapEditor, kModeMapEditor, nullptr},
-        {kEditRowScenarioEditor, kModeScenarioEditor, nullptr},
+        {kEditRowMapEditor, kModeMapEditor},
+        {kEditRowScenarioEditor, kModeScenarioEditor},
     };
     for (const Case& c : cases) {
-        ClearStubCalls();
         gFogOfWar = 0;
         Run(Click(rows[c.row]), 300);
         EXPECT_EQ(gGameMode, c.mode) << c.row;
-        if (c.call) {
-            EXPECT_TRUE(Called(c.call)) << c.row;
-        }
         // The editors' last buttons lead back to the menu, which still shows no fog.
         if (gGameMode == kModeMapEditor) Run(Click(GetMapEditorRows()[kMapEdRowDone]), 300);
         if (gGameMode == kModeScenarioEditor) Run(Click(GetScenarioEditorRows()[kScenEdRowStart]), 300);

@@ -26,6 +26,7 @@ protected:
         ResetClubTransport();
     }
     void TearDown() override {
+        PlatSetLogicalDpi(96);
         ShutdownClubFrontEnd();
         ResetClubTransport();
         GameFixture::TearDown();
@@ -53,6 +54,24 @@ TEST_F(ClubSetupTest, ANamedServerIsOfferedAndReachedThroughTheLogin) {
     EXPECT_EQ(ClubServerGetStats(server.server).logins, 1u);
     EXPECT_EQ(PlatGetProfileString(Settings(), "gxonline", "login_name", ""), "Hans");
     EXPECT_EQ(gClubLibraryLoaded, 0);  // the lobby closed, and out again, back on the connection page
+    EXPECT_EQ(gGameMode, kModeMultiplayer);
+    EXPECT_EQ(MPlayTopPage(), 0);
+}
+
+// On a display of another font size the player is asked whether to go on; No leaves before the login.
+TEST_F(ClubSetupTest, OnADisplayOfAnotherFontSizeThePlayerIsAskedAndNoLeavesBeforeTheLogin) {
+    ASSERT_TRUE(server.Start());
+    server.NameIn(Settings());
+    PlatSetLogicalDpi(120);
+    const size_t boxes = PlatShownMessageBoxes().size();
+    Run(ClickAt(mplay_controls::kStartNetwork) + ClickAt(kClubChoice) + "answer no\n" +
+        ClickAt(mplay_controls::kConnectionOk) + "wait 300\n");
+    ASSERT_EQ(PlatShownMessageBoxes().size(), boxes + 1);
+    EXPECT_EQ(PlatShownMessageBoxes()[boxes].find("Harvok II: Your computer's Display Setting has been set to a "
+                                                  "Font Size other than the standard \"Small Fonts\" (96 DPI) size."),
+              0u);
+    EXPECT_EQ(ClubServerGetStats(server.server).logins, 0u);
+    EXPECT_EQ(gClubLibraryLoaded, 0);
     EXPECT_EQ(gGameMode, kModeMultiplayer);
     EXPECT_EQ(MPlayTopPage(), 0);
 }

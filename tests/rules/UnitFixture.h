@@ -125,9 +125,4 @@ protected:
         return &u;
     }
 
-    static bool Called(const std::string& call) {
-        for (const std::string& c : StubCalls())
-            if (c == call) return true;
-        return false;
-    }
 };

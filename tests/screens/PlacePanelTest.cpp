@@ -126,16 +126,6 @@ class PlacePanelTest : public MapFixture {
             if (gPlaceTable[i].slot == u->slot) return i;
         return -1;
     }
-    static bool Called(const std::string& call) {
-        for (const std::string& c : StubCalls())
-            if (c == call) return true;
-        return false;
-    }
-    static bool CalledStarting(const std::string& prefix) {
-        for (const std::string& c : StubCalls())
-            if (c.rfind(prefix, 0) == 0) return true;
-        return false;
-    }
     // A PLACE_UNIT of the unit at (x, y) among the recorded messages.
     static bool RecordedPlace(const UnitSlot* u, int x, int y) {
         for (const CapturedMessage& m : ReplayRecords()) {
@@ -447,7 +437,7 @@ TEST_F(PlacePanelTest, NoTransportIsTakenOrAskedForWhenThePlacementIsRefused) {
         gScenario.players[0].seaTransports = c.sea;
         gScenario.players[0].airTransports = c.air;
         Enter(kModeDeploy);
-        ClearStubCalls();
+        ClearCapturedMessages();
         gYesNoText[0] = 0;
         ClickHex(c.x, c.y, c.answer);
         EXPECT_EQ(gYesNoText[0] != 0, c.asked) << c.name;
@@ -457,8 +447,8 @@ TEST_F(PlacePanelTest, NoTransportIsTakenOrAskedForWhenThePlacementIsRefused) {
         EXPECT_EQ(gScenario.players[0].seaTransports, c.sea) << c.name;
         EXPECT_EQ(gScenario.players[0].airTransports, c.air) << c.name;
         EXPECT_EQ(gPlaceSelected, u->slot) << c.name;
-        EXPECT_FALSE(CalledStarting("SendPlaceUnit")) << c.name;
-        EXPECT_FALSE(CalledStarting("SendChangeMount")) << c.name;
+        for (const CapturedMessage& m : ReplayRecords())
+            EXPECT_TRUE(m.type != kMsgPlaceUnit && m.type != kMsgChangeMount) << c.name << ": message " << m.type;
     }
 }
 

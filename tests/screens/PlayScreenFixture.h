@@ -187,11 +187,6 @@ class PlayScreenFixture : public ::testing::Test {
         }
         return out;
     }
-    static bool Called(const std::string& call) {
-        for (const std::string& c : StubCalls())
-            if (c == call) return true;
-        return false;
-    }
     // The first unit of a player standing on the map.
     static UnitSlot* FirstOnMap(int player) {
         for (UnitSlot& u : gUnits[player])

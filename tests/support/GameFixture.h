@@ -88,10 +88,6 @@ class GameFixture : public ::testing::Test {
         return "click " + std::to_string((h.left + h.right) / 2) + " " + std::to_string((h.top + h.bottom) / 2) +
                "\nwait 50\n";
     }
-    static bool Called(const std::string& call) {
-        const auto& calls = StubCalls();
-        return std::find(calls.begin(), calls.end(), call) != calls.end();
-    }
     static bool Enabled(const Hotspot& h) { return (h.flags & kHotEnabled) && !(h.flags & kHotDisabled); }
     static bool Visible(const Hotspot& h) { return (h.flags & kHotPicture) != 0; }
     static uint8_t FrontPixel(int x, int y) {
