@@ -157,19 +157,30 @@ bool LoadMapPicture(int32_t mapNumber) {
     return true;
 }
 
+namespace {
+// A frame drawn on the map surface, the pixels it covers noted for the next redraw of the objects.
+void DrawOnMapSurface(const ShapeTable* table, int32_t frame, int32_t x, int32_t y) {
+    int32_t l = 0, t = 0, r = 0, b = 0;
+    if (table->image && GetShapeFrameRect(table->image, frame, &l, &t, &r, &b))
+        NoteMapSurfaceDrawn(x + l, y + t, x + r + 1, y + b + 1);
+    else
+        NoteMapSurfaceDrawn();
+    DrawShape(&gMapView, table, frame, x, y);
+}
+} // namespace
+
 void DrawHexOverlay(int32_t column, int32_t row) {
     if (column < 0 || column >= kMaxMapWidth || row < 0 || row >= kMaxMapHeight) return;
     uint32_t bits = GetScenarioHex(column, row)->bits;
     int32_t nation = FlagNation(column, row, bits);
     if (nation <= 0) return;
-    NoteMapSurfaceDrawn();
     int32_t cx = 0, cy = 0;
     HexToPixel(column, row, cx, cy);
     const ShapeTable* flags = &gInterfaceShapes[kShapeFlags];
     int32_t w = 0, h = 0;
     if (nation - 1 < flags->frameCount) {
         GetShapeFrameSize(nation - 1, flags, &w, &h);
-        DrawShape(&gMapView, flags, nation - 1, cx - w / 2, cy - h + kFlagBaseOffset);
+        DrawOnMapSurface(flags, nation - 1, cx - w / 2, cy - h + kFlagBaseOffset);
     }
     if (gEditorPaintMode == 4) return;
     bool victory = (bits & kHexVictoryBits) != 0;
@@ -179,7 +190,7 @@ void DrawHexOverlay(int32_t column, int32_t row) {
     const ShapeTable* buttons = &gInterfaceShapes[kShapeMainButtons];
     if (marker >= buttons->frameCount) return;
     GetShapeFrameSize(marker, buttons, &w, &h);
-    DrawShape(&gMapView, buttons, marker, cx - w / 2, cy - h + kMarkerBaseOffset);
+    DrawOnMapSurface(buttons, marker, cx - w / 2, cy - h + kMarkerBaseOffset);
 }
 
 void DrawAllHexOverlays() {

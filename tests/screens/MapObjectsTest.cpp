@@ -202,6 +202,12 @@ TEST_F(MapObjectsTest, ARedrawLeavesWhatAFullRedrawLeavesAndNothingChangedPaints
              NoteMapSurfaceDrawn(0, 0, 1, 1);
              t->strength = t->strength == 5 ? 6 : 5;
          }},
+        // A hex's flag and markers drawn among the sprites: those they cover are painted over them again.
+        {"a flag and its markers on a hex under sprites",
+         [](UnitSlot* t, UnitSlot*) {
+             GetScenarioHex(t->x, t->y)->bits |= 3u | kHexSupplyBits | kHexVictoryBits;
+             DrawHexOverlay(t->x, t->y);
+         }},
         {"a mark said to be anywhere",
          [](UnitSlot* t, UnitSlot*) {
              const DisplayObject& o = gObjects[t->displayObject];
