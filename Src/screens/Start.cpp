@@ -16,6 +16,7 @@
 #include "engine/Text.h"
 #include "records/Campaign.h"
 #include "records/Loadsave.h"
+#include "screens/MapDraw.h"
 #include "screens/SaveList.h"
 #include "sound/Movie.h"
 #include "sound/Sound.h"
@@ -143,6 +144,8 @@ void PlayIntroMovie() {
 
 void EnterStartScreen() {
     SetHotspotList(gStartRows);
+    // The next game's map starts without the last one's shading rule, as the first game's does.
+    SetMapShadeCallback(nullptr);
     gEditorMode = 0;
     gInCampaign = 0;
     // Back from a modal piece: the panels stay as they were.

@@ -98,4 +98,22 @@ TEST_F(GoldenScreens, EveryScreenOfTheFirstTurnLooksAsItDid) {
         EXPECT_EQ(now[name], golden[name]) << "the picture " << name << " changed";
 }
 
+// A game left for the start screen leaves nothing of itself on the next one: its briefing looks as the first's.
+TEST_F(GoldenScreens, TheSecondGameOfASessionOpensAsTheFirstDid) {
+    std::string script = "idle\nmove 320 240\nwait 300\n";
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::string n = std::to_string(pass);
+        script += Click(303, 442, 300) + Click(170, 255, 100) + Click(591, 443, 300) + "idle\n";
+        script += "shot " + data + "briefing" + n + ".png\n" + Click(320, 240, 300) + "idle\n";
+        script += ClickHex(4, 4) + ClickHex(5, 5) + Click(621, 432, 300) + "idle\n" + ClickHex(5, 5) + ClickHex(7, 4);
+        // The game menu's New Game, and yes to leaving this one.
+        script += "idle\nkey esc\nwait 300\nidle\n" + Click(158, 92) + "answer yes\n" + Click(434, 156, 500) + "idle\n";
+    }
+    Run(script, 120000);
+    EXPECT_EQ(gGameMode, kModeStart);
+    std::vector<uint8_t> first = ReadFileBytes(data + "briefing0.png"), second = ReadFileBytes(data + "briefing1.png");
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(first == second);
+}
+
 } // namespace
