@@ -3,6 +3,7 @@
 #include "FrameFixture.h"
 
 #include "engine/Draw.h"
+#include "engine/Gamefile.h"
 #include "engine/Hotspot.h"
 #include "engine/Init.h"
 #include "engine/Main.h"
@@ -20,7 +21,21 @@ using namespace move_fixture;
 
 namespace {
 
-using MainLoopTest = FrameFixture;
+// A turn that ends saves the game: into a save folder of the test's own.
+class MainLoopTest : public FrameFixture {
+  protected:
+    void SetUp() override {
+        FrameFixture::SetUp();
+        folder = MakeTempFolder("main-loop");
+        PlatSetProgramFolder(folder);
+        ASSERT_TRUE(SetupDataFolders());
+    }
+    void TearDown() override {
+        FrameFixture::TearDown();
+        RemoveTree(folder);
+    }
+    std::string folder;
+};
 
 TEST_F(MainLoopTest, APassTakesOneMessageAndStopsAtQuit) {
     SetGameMode(kModeStart, false);
@@ -70,6 +85,7 @@ TEST_F(MainLoopTest, FlagsFromTheBackgroundThreadAreConsumed) {
     EXPECT_TRUE(gPlayerState[0].finished);
     EXPECT_EQ(gGameMode, kModeBriefing);
     EXPECT_EQ(gPreviousMode, kModeMap);
+    EXPECT_TRUE(PlatFileExists(folder + "save/quicksave.sav"));  // the ended turn's quick save, in the save folder
     ResetPhase();
 }
 

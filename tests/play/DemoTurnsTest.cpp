@@ -11,6 +11,7 @@
 #include "support/StubCalls.h"
 #include "platform/Platform.h"
 #include "records/Replay.h"
+#include "rules/CampaignState.h"
 #include "rules/Combat.h"
 #include "rules/Equip.h"
 #include "rules/Hex.h"
@@ -89,6 +90,8 @@ protected:
         ClearStubCalls();
         ResetReplay();
         gRecording = 1;
+        gNetworkGame = gEmailGame = gInCampaign = 0;  // whatever game an earlier test left
+        gCampaignIx = 0;
         ASSERT_TRUE(LoadEquipmentFile((data + "equip97.eqp").c_str()));
         char path[kPathSize];
         MakeScenarioPath("crossing.scn", path);

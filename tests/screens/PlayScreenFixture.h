@@ -19,6 +19,7 @@
 #include "frame/Frame.h"
 #include "net/comm.h"
 #include "records/Campaign.h"
+#include "records/CampaignScript.h"
 #include "records/HighScore.h"
 #include "records/Replay.h"
 #include "rules/Equip.h"
@@ -75,6 +76,8 @@ class PlayScreenFixture : public ::testing::Test {
         ResetScenario();
         ResetEquip();
         ResetObjects();
+        ResetCampaign();
+        ResetCampaignScript();  // no campaign loaded, whatever an earlier test loaded
         gNetworkGame = gEmailGame = gInCampaign = gReplayRunning = 0;
         gCampaignIx = 0;
         gVictoryResult = kResultUndecided;

@@ -12,6 +12,7 @@
 #include "engine/Modes.h"
 #include "engine/Object.h"
 #include "engine/Pointer.h"
+#include "engine/Random.h"
 #include "engine/Text.h"
 #include "support/StubCalls.h"
 #include "frame/Frame.h"
@@ -21,6 +22,8 @@
 #include "rules/Scenario.h"
 #include "rules/ScenarioList.h"
 #include "rules/Unit.h"
+#include "screens/MapDraw.h"
+#include "screens/MapDraw.h"
 #include "screens/PlacePanel.h"
 #include "screens/Scenscrn.h"
 #include "screens/Start.h"
@@ -60,6 +63,8 @@ class GameFixture : public ::testing::Test {
         ResetPlace();
         ResetPlacePanel();
         ResetMainScreen();
+        ResetMapDraw();
+        ResetRandom();
         ClearStubCalls();
         PlatLoadScriptText("wait 3600000\n"); // no input: the window stays open
         ASSERT_TRUE(DoInit());

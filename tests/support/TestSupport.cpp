@@ -34,6 +34,7 @@ void StartHeadlessPlatform() {
     PlatShutdown();
     PlatInitBackend(PlatBackend::Null);
     PlatSetVirtualClock(true);
+    PlatSetVirtualTimeMs(0);  // as a new process starts it: the dice are seeded from the clock
     PlatSetExitHook(ThrowExit);
     PlatSetWindowProc(ModeWindowProc);  // messages reach the current mode's window procedure, as in the game
 }
