@@ -498,70 +498,35 @@ std::vector<uint8_t> JoinFuzzInput(const std::vector<std::vector<uint8_t>>& part
 // ---------------------------------------------------------------------------------------------------------------
 // Packs
 
-std::vector<uint8_t> BuildPackImage(std::vector<FuzzPackFile> files) {
-    std::sort(files.begin(), files.end(), [](const FuzzPackFile& a, const FuzzPackFile& b) {
-        return strcasecmp(a.name.c_str(), b.name.c_str()) < 0;
-    });
-    size_t count = files.size() + 1;
-    ByteWriter w;
-    w.U32(static_cast<uint32_t>(count));
-    uint32_t offset = static_cast<uint32_t>(4 + 17 * count);
-    for (size_t i = 0; i < count; ++i) {
-        w.U32(offset);
-        char name[13] = {};
-        if (i < files.size()) {
-            std::snprintf(name, sizeof name, "%s", files[i].name.c_str());
-            offset += static_cast<uint32_t>(files[i].bytes.size());
-        }
-        w.Bytes(name, sizeof name);
-    }
-    for (const FuzzPackFile& f : files)
-        w.Bytes(f.bytes.data(), f.bytes.size());
-    return std::move(w.Data());
-}
-
 bool OpenFuzzPackImage(const uint8_t* data, size_t size) {
     StartFuzzGame();
     gFuzzPackOpen = true;
     return OpenPackImage(data, size, 10);
 }
 
-bool OpenFuzzPack(const std::vector<FuzzPackFile>& files) {
-    std::vector<uint8_t> image = BuildPackImage(files);
+bool OpenFuzzPack(const std::vector<PackEntry>& files) {
+    std::vector<uint8_t> image = MakePackImage(files);
     return OpenFuzzPackImage(image.data(), image.size());
 }
 
 namespace {
-// The demo data's pack, read once.
-const std::vector<uint8_t>& DemoPack() {
-    static const std::vector<uint8_t> pack = ReadFuzzFile(FuzzDemoFolder() + "tarvek2.dat");
+// The files of the demo data's pack, read once.
+const std::vector<PackEntry>& DemoPack() {
+    static const std::vector<PackEntry> pack = ReadPackImage(ReadFuzzFile(FuzzDemoFolder() + "tarvek2.dat"));
     return pack;
 }
 } // namespace
 
 std::vector<uint8_t> DemoPackFile(const std::string& name) {
-    const std::vector<uint8_t>& pack = DemoPack();
-    ByteReader r(pack);
-    int32_t count = r.I32();
-    for (int32_t i = 0; r.Ok() && i + 1 < count; ++i) {
-        const uint8_t* e = pack.data() + 4 + 17 * static_cast<size_t>(i);
-        if (strncasecmp(reinterpret_cast<const char*>(e + 4), name.c_str(), 13) != 0) continue;
-        uint32_t from = GetU32LE(e), to = GetU32LE(e + 17);
-        if (from > to || to > pack.size()) return {};
-        return std::vector<uint8_t>(pack.begin() + from, pack.begin() + to);
-    }
+    for (const PackEntry& e : DemoPack())
+        if (strcasecmp(e.name.c_str(), name.c_str()) == 0) return e.data;
     return {};
 }
 
 std::vector<std::string> DemoPackNames() {
-    const std::vector<uint8_t>& pack = DemoPack();
     std::vector<std::string> names;
-    if (pack.size() < 4) return names;
-    int32_t count = GetI32LE(pack.data());
-    for (int32_t i = 0; i + 1 < count && 4 + 17 * static_cast<size_t>(i + 1) <= pack.size(); ++i)
-        names.emplace_back(
-            reinterpret_cast<const char*>(pack.data() + 4 + 17 * static_cast<size_t>(i) + 4),
-            strnlen(reinterpret_cast<const char*>(pack.data() + 4 + 17 * static_cast<size_t>(i) + 4), 13));
+    for (const PackEntry& e : DemoPack())
+        names.push_back(e.name);
     return names;
 }
 

@@ -10,6 +10,8 @@
 // which the harness puts back after every input that changed it.
 #pragma once
 
+#include "engine/Gamefile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -81,14 +83,9 @@ const std::string& FuzzDemoFolder();
 std::vector<std::vector<uint8_t>> SplitFuzzInput(const uint8_t* data, size_t size, size_t parts);
 std::vector<uint8_t> JoinFuzzInput(const std::vector<std::vector<uint8_t>>& parts);
 
-// A resource pack image of the named files, in the pack's order.
-struct FuzzPackFile {
-    std::string name;
-    std::vector<uint8_t> bytes;
-};
-std::vector<uint8_t> BuildPackImage(std::vector<FuzzPackFile> files);
-// Opens a pack of the given files in place of the game's own; the game's own is opened again by the harness.
-bool OpenFuzzPack(const std::vector<FuzzPackFile>& files);
+// Opens a pack of the given files (engine/Gamefile.h makes its image) in place of the game's own; the game's own
+// is opened again by the harness.
+bool OpenFuzzPack(const std::vector<PackEntry>& files);
 // Opens a pack image as it stands (the input of the pack's own target).
 bool OpenFuzzPackImage(const uint8_t* data, size_t size);
 // A file of the game's own pack, empty when it has none of that name.

@@ -6,9 +6,11 @@
 #include "engine/Text.h"
 #include "platform/Platform.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <vector>
 
 char gProgramFolder[kPathSize];
@@ -354,6 +356,42 @@ bool ClosePackEntry(PackHandle* h) {
 void ClosePack() {
     PlatUnmapFile(&gPack.file);
     gPack = PackState{};
+}
+
+std::vector<uint8_t> MakePackImage(std::vector<PackEntry> entries) {
+    // The reader looks names up in the order the game's packs keep them.
+    std::sort(entries.begin(), entries.end(),
+              [](const PackEntry& a, const PackEntry& b) { return strcasecmp(a.name.c_str(), b.name.c_str()) < 0; });
+    ByteWriter w;
+    const int32_t count = static_cast<int32_t>(entries.size()) + 1;
+    w.I32(count);
+    uint32_t offset = 4 + 17 * static_cast<uint32_t>(count);
+    for (const PackEntry& e : entries) {
+        w.U32(offset);
+        w.FixedString(e.name.c_str(), 13);
+        offset += static_cast<uint32_t>(e.data.size());
+    }
+    w.U32(offset);
+    w.Zeros(13);
+    for (const PackEntry& e : entries)
+        w.Bytes(e.data.data(), e.data.size());
+    return w.Data();
+}
+
+std::vector<PackEntry> ReadPackImage(const std::vector<uint8_t>& pack) {
+    std::vector<PackEntry> out;
+    if (pack.size() < 4) return {};
+    const int32_t count = GetI32LE(pack.data());
+    if (count < 1 || 4u + 17u * static_cast<size_t>(count) > pack.size()) return {};
+    for (int32_t i = 0; i + 1 < count; ++i) {
+        const uint8_t* e = pack.data() + 4 + 17 * i;
+        const uint32_t from = GetU32LE(e), to = GetU32LE(e + 17);
+        if (from > to || to > pack.size()) return {};
+        const char* name = reinterpret_cast<const char*>(e + 4);
+        out.push_back(
+            {std::string(name, strnlen(name, 13)), std::vector<uint8_t>(pack.begin() + from, pack.begin() + to)});
+    }
+    return out;
 }
 
 void StripExtensionAndLocalize(char* name) {

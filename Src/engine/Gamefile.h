@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 constexpr int kFolderMap = 1, kFolderProgram = 2, kFolderScenario = 3, kFolderSave = 4, kFolderUserScenario = 5;
 constexpr int kPathSize = 260;
@@ -71,3 +72,12 @@ bool ReadPackEntry(PackHandle* handle, void* buffer, int32_t length);
 bool ClosePackEntry(PackHandle* handle);
 void ClosePack();
 bool IsPackOpen();
+
+// A resource pack image: a count, entries of an offset and a 13-byte name ending in an entry that marks the
+// end, then the files' bytes; and its files read back (none from an image that does not hold together).
+struct PackEntry {
+    std::string name;  // at most 12 characters
+    std::vector<uint8_t> data;
+};
+std::vector<uint8_t> MakePackImage(std::vector<PackEntry> entries);  // in the order the game's packs keep
+std::vector<PackEntry> ReadPackImage(const std::vector<uint8_t>& pack);

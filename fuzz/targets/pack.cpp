@@ -68,16 +68,16 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
 
 void WriteSeeds(FuzzSeedSink& sink) {
     // Small packs of the files start-up reads first, so that mutations stay quick; the whole pack is 4 MB.
-    std::vector<FuzzPackFile> start = {{"game.pal", DemoPackFile("game.pal")},
-                                       {"fonthv.dat", DemoPackFile("fonthv.dat")},
-                                       {"mouse.shp", DemoPackFile("mouse.shp")},
-                                       {"hex.shp", DemoPackFile("hex.shp")}};
-    sink.Add("start.dat", BuildPackImage(start));
-    sink.Add("units.dat", BuildPackImage({{"tank.shp", DemoPackFile("tank.shp")},
-                                          {"inf.shp", DemoPackFile("inf.shp")},
-                                          {"br_01.shp", DemoPackFile("br_01.shp")},
-                                          {"textbox.shp", DemoPackFile("textbox.shp")}}));
-    sink.Add("empty.dat", BuildPackImage({}));
+    std::vector<PackEntry> start = {{"game.pal", DemoPackFile("game.pal")},
+                                    {"fonthv.dat", DemoPackFile("fonthv.dat")},
+                                    {"mouse.shp", DemoPackFile("mouse.shp")},
+                                    {"hex.shp", DemoPackFile("hex.shp")}};
+    sink.Add("start.dat", MakePackImage(start));
+    sink.Add("units.dat", MakePackImage({{"tank.shp", DemoPackFile("tank.shp")},
+                                         {"inf.shp", DemoPackFile("inf.shp")},
+                                         {"br_01.shp", DemoPackFile("br_01.shp")},
+                                         {"textbox.shp", DemoPackFile("textbox.shp")}}));
+    sink.Add("empty.dat", MakePackImage({}));
 }
 
 } // namespace

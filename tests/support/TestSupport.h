@@ -32,12 +32,3 @@ struct RunResult {
 // Runs the game headless on a data folder with a script.
 RunResult RunGame(const std::string& dataFolder, const std::string& script, const std::string& extraEnv = "");
 RunResult RunCommand(const std::string& command);
-
-// A resource pack image: a count, entries of an offset and a 13-byte name ending in an entry that marks the
-// end, then the files' bytes; and its files read back (none from an image that does not hold together).
-struct PackEntry {
-    std::string name;
-    std::vector<uint8_t> data;
-};
-std::vector<uint8_t> MakePackImage(std::vector<PackEntry> entries); // in the order the game's packs keep
-std::vector<PackEntry> ReadPackImage(const std::vector<uint8_t>& pack);

@@ -1,14 +1,11 @@
 // mkdata SOURCE_DIR OUT_DIR: builds the demo data set from the sources in SOURCE_DIR.
 #include "Mkdata.h"
 
-#include "engine/ByteIO.h"
 #include "engine/Object.h"
 #include "platform/Platform.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <strings.h>
 
 bool ReadSourceLines(const std::string& path, std::vector<SourceLine>* out) {
     std::ifstream in(path, std::ios::binary);
@@ -37,24 +34,6 @@ bool WriteOutFile(const MkdataContext& ctx, const std::string& relative, const s
         return false;
     }
     return true;
-}
-
-std::vector<uint8_t> BuildPack(std::vector<PackFile> files) {
-    std::sort(files.begin(), files.end(),
-              [](const PackFile& a, const PackFile& b) { return strcasecmp(a.name.c_str(), b.name.c_str()) < 0; });
-    ByteWriter w;
-    int32_t count = static_cast<int32_t>(files.size()) + 1;
-    w.I32(count);
-    uint32_t offset = 4 + 17 * static_cast<uint32_t>(count);
-    for (const PackFile& f : files) {
-        w.U32(offset);
-        w.FixedString(f.name.c_str(), 13);
-        offset += static_cast<uint32_t>(f.data.size());
-    }
-    w.U32(offset);
-    w.Zeros(13);
-    for (const PackFile& f : files) w.Bytes(f.data.data(), f.data.size());
-    return w.Data();
 }
 
 int main(int argc, char** argv) {
@@ -93,6 +72,6 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    if (!WriteOutFile(ctx, "tarvek2.dat", BuildPack(ctx.pack))) return 1;
+    if (!WriteOutFile(ctx, "tarvek2.dat", MakePackImage(ctx.pack))) return 1;
     return 0;
 }

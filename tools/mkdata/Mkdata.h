@@ -1,14 +1,13 @@
 // The demo data generator: each part writes its files into the output folder.
 #pragma once
 
+#include "engine/Gamefile.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
-struct PackFile {
-    std::string name;  // at most 12 characters
-    std::vector<uint8_t> data;
-};
+using PackFile = PackEntry;
 
 struct MkdataContext {
     std::string sourceDir;  // data/ of the repository
@@ -24,8 +23,6 @@ struct SourceLine {
 };
 // False (after a message) when the file cannot be read.
 bool ReadSourceLines(const std::string& path, std::vector<SourceLine>* out);
-// Builds a resource pack image from its files (sorted by name, the end entry appended).
-std::vector<uint8_t> BuildPack(std::vector<PackFile> files);
 
 void MakePalette(MkdataContext& ctx);
 void MakeSettings(MkdataContext& ctx);
