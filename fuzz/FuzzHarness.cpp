@@ -567,24 +567,9 @@ const RecordedFuzzGame& RecordFuzzGame() {
     FlushReplayBuffer();
     rec.replay = ReadFuzzFile(gReplayFileName);
     // The records between the snapshots.
-    size_t at = 0;
-    while (at + kReplayHeaderSize <= rec.replay.size()) {
-        int16_t type = GetI16LE(rec.replay.data() + at);
-        int16_t length = GetI16LE(rec.replay.data() + at + 2);
-        if (type < 0 || length < 0 || at + kReplayHeaderSize + length > rec.replay.size()) break;
-        at += kReplayHeaderSize;
-        if ((type == kMsgStart || type == kMsgEndOfTurn) && length == 0) {
-            size_t n = MeasureSavedGame(rec.replay.data() + at, rec.replay.size() - at, false, false);
-            if (n == 0) break;
-            at += n;
-            if (type == kMsgStart) continue;
-        }
-        RecordedFuzzMessage m{type, {}};
-        m.payload.assign(rec.replay.begin() + static_cast<long>(at),
-                         rec.replay.begin() + static_cast<long>(at + length));
-        rec.messages.push_back(std::move(m));
-        at += static_cast<size_t>(length);
-    }
+    for (ReplayRecordView& r : SplitReplayRecords(rec.replay.data(), rec.replay.size(), false))
+        if (r.type != kMsgStart || !r.snapshot)
+            rec.messages.push_back(RecordedFuzzMessage{r.type, std::move(r.payload)});
     RestoreBaseGame(GameDigest{});
     return rec;
 }

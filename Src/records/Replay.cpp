@@ -250,6 +250,27 @@ bool ExtractReplayFromSave(const uint8_t* bytes, size_t length) {
     return true;
 }
 
+std::vector<ReplayRecordView> SplitReplayRecords(const uint8_t* bytes, size_t size, bool email) {
+    std::vector<ReplayRecordView> out;
+    size_t pos = 0;
+    while (pos + kReplayHeaderSize <= size) {
+        int16_t type = GetI16LE(bytes + pos);
+        int16_t length = GetI16LE(bytes + pos + 2);
+        pos += kReplayHeaderSize;
+        if (length < 0 || pos + static_cast<size_t>(length) > size) break;
+        ReplayRecordView record{type, std::vector<uint8_t>(bytes + pos, bytes + pos + length), false};
+        pos += static_cast<size_t>(length);
+        if (length == 0 && (type == kMsgStart || type == kMsgEndOfTurn) && pos < size) {
+            size_t n = MeasureSavedGame(bytes + pos, size - pos, email, false);
+            if (n == 0) break;
+            record.snapshot = true;
+            pos += n;
+        }
+        out.push_back(std::move(record));
+    }
+    return out;
+}
+
 bool ReadReplayBytes(int32_t count, uint8_t* out) {
     if (!gReplayHFile || count < 0 || count >= kReplayBufferSize) return false;
     bool ok = true;

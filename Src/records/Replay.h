@@ -47,6 +47,17 @@ bool StoreReplayInSave(std::vector<uint8_t>& save);
 // Writes a loaded save's replay tail as the last-turn replay, which then receives the game's records.
 bool ExtractReplayFromSave(const uint8_t* bytes, size_t length);
 
+// One record of a replay's bytes: its type, its payload, and whether a snapshot's saved game followed it.
+struct ReplayRecordView {
+    int16_t type;
+    std::vector<uint8_t> payload;
+    bool snapshot;
+};
+// The records of a replay's bytes in order. The saved game after a START or END_OF_TURN of length 0 is stepped
+// over (measured with the e-mail tail when email is set); the walk ends at a record that does not fit in the
+// bytes and at a saved game that cannot be measured.
+std::vector<ReplayRecordView> SplitReplayRecords(const uint8_t* bytes, size_t size, bool email);
+
 void PlayReplay(const char* path, bool stopAtEndOfTurn, bool display);
 bool StartReplayPlayback(const char* path);
 // Plays the next record of the open replay; false at its end or when the record failed. A START keeps the

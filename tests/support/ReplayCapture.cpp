@@ -1,8 +1,6 @@
 #include "support/ReplayCapture.h"
 
-#include "engine/ByteIO.h"
 #include "platform/Platform.h"
-#include "records/Loadsave.h"
 #include "records/Replay.h"
 #include "rules/Message.h"
 #include "screens/Start.h"
@@ -31,23 +29,8 @@ std::vector<CapturedMessage>& ReplayRecords() {
     std::vector<uint8_t> bytes;
     if (PlatFileExists(gReplayFileName)) ReadFileBytes(gReplayFileName).swap(bytes);
     bytes.insert(bytes.end(), gReplayBuffer, gReplayBuffer + gReplayBufferIx);
-    size_t pos = 0;
-    while (pos + kReplayHeaderSize <= bytes.size()) {
-        int16_t type = GetI16LE(bytes.data() + pos);
-        int16_t length = GetI16LE(bytes.data() + pos + 2);
-        pos += kReplayHeaderSize;
-        if (length < 0 || pos + static_cast<size_t>(length) > bytes.size()) break;
-        CapturedMessage m{type, 0, {}, false};
-        m.payload.assign(bytes.begin() + static_cast<long>(pos), bytes.begin() + static_cast<long>(pos + length));
-        pos += static_cast<size_t>(length);
-        if (length == 0 && (type == kMsgStart || type == kMsgEndOfTurn) && pos < bytes.size()) {
-            size_t n = MeasureSavedGame(bytes.data() + pos, bytes.size() - pos, gEmailGame != 0, false);
-            if (n == 0) break;
-            m.snapshot = true;
-            pos += n;
-        }
-        gRecords.push_back(std::move(m));
-    }
+    for (ReplayRecordView& r : SplitReplayRecords(bytes.data(), bytes.size(), gEmailGame != 0))
+        gRecords.push_back(CapturedMessage{r.type, 0, std::move(r.payload), r.snapshot});
     return gRecords;
 }
 
