@@ -81,7 +81,6 @@ struct BaseGame {
     std::vector<uint8_t> replay;   // its live replay
     std::vector<uint8_t> settings; // its "tv2.int"
     RandomState dice{};
-    char replayFileName[kReplayFileNameSize] = {};
     char scenarioPath[kPathSize] = {};
     uint8_t scenarioLoadedFlag = 0;
     GameDigest digest;                                           // the whole game
@@ -288,14 +287,10 @@ void RestoreBaseGame(const GameDigest& now) {
     ForgetDrawnWindow();
     DrawAllObjectsOnMap(1, 0);
     RestoreRandomState(gBase.dice);
-    std::memcpy(gReplayFileName, gBase.replayFileName, sizeof gReplayFileName);
     std::memcpy(gScenarioPath, gBase.scenarioPath, sizeof gScenarioPath);
     gScenarioLoadedFlag = gBase.scenarioLoadedFlag;
+    ResetReplay(); // the live replay, named as NewReplay names it
     gRecording = 1;
-    gReplayBufferIx = 0;
-    gReplayTurn = 0;
-    gReplayStopRequest = 0;
-    gReplayRecordsPlayed = 0;
     gGameMode = kModeMap;
     WriteFuzzFile(gReplayFileName, gBase.replay);
     PlatClearMessages();
@@ -364,7 +359,6 @@ void StartFuzzGame() {
     gBase.replay = ReadFuzzFile(gReplayFileName);
     gBase.settings = ReadFuzzFile(ProgramFile("tv2.int"));
     gBase.dice = SaveRandomState();
-    std::memcpy(gBase.replayFileName, gReplayFileName, sizeof gBase.replayFileName);
     std::memcpy(gBase.scenarioPath, gScenarioPath, sizeof gBase.scenarioPath);
     gBase.scenarioLoadedFlag = gScenarioLoadedFlag;
     gBase.firstTurn = gFirstTurn;
