@@ -93,7 +93,6 @@ struct BaseGame {
     char email[kNumEmailAddresses][kEmailAddressSize] = {};
     CampaignState campaignState{};
     CampaignRecord campaign{};
-    uint8_t inCampaign = 0;
     int16_t campaignIx = 0;
 };
 BaseGame gBase;
@@ -273,7 +272,6 @@ void RestoreBaseGame(const GameDigest& now) {
     std::memcpy(gEmailAddresses, gBase.email, sizeof gEmailAddresses);
     gCampaignState = gBase.campaignState;
     gCampaign = gBase.campaign;
-    gInCampaign = gBase.inCampaign;
     gCampaignIx = gBase.campaignIx;
     gFogOfWar = 1;
     if (!LoadGameBytes(gBase.save.data(), gBase.save.size(), false, false, nullptr))
@@ -372,7 +370,6 @@ void StartFuzzGame() {
     std::memcpy(gBase.email, gEmailAddresses, sizeof gBase.email);
     gBase.campaignState = gCampaignState;
     gBase.campaign = gCampaign;
-    gBase.inCampaign = gInCampaign;
     gBase.campaignIx = gCampaignIx;
     // The base is the game as its saved game gives it back, so that every restore reaches it exactly.
     RestoreBaseGame(GameDigest{});
