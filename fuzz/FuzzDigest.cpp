@@ -86,26 +86,21 @@ class Part {
 };
 
 // The map picture: the assembled picture's part of the map surface (the rest is never shown, and a smaller
-// picture leaves the surface's old pixels there). Hashed again only when the pixels differ from the last ones.
+// picture leaves the surface's old pixels there), hashed row by row where it lies, then its width and height.
 uint64_t MapPictureHash() {
-    static std::vector<uint8_t> last;
-    static uint64_t lastHash = 0;
     uint8_t* px = nullptr;
     int32_t pitch = 0;
     if (!gMapSurface || PlatLockSurface(gMapSurface, &px, &pitch) != DD_OK) return 0;
     int32_t width = std::clamp<int32_t>(gMapPixelWidth, 0, PlatSurfaceWidth(gMapSurface));
     int32_t height = std::clamp<int32_t>(gMapPixelHeight, 0, PlatSurfaceHeight(gMapSurface));
-    std::vector<uint8_t> now(static_cast<size_t>(width) * static_cast<size_t>(height) + 8);
+    uint64_t h = 0x84222325CBF29CE4ull;
     for (int32_t y = 0; y < height; ++y)
-        std::memcpy(now.data() + static_cast<size_t>(y) * width, px + static_cast<size_t>(y) * pitch, width);
-    PutU32LE(now.data() + now.size() - 8, static_cast<uint32_t>(width));
-    PutU32LE(now.data() + now.size() - 4, static_cast<uint32_t>(height));
+        h = HashBytes(h, px + static_cast<size_t>(y) * pitch, static_cast<size_t>(width));
     PlatUnlockSurface(gMapSurface);
-    if (now != last) {
-        lastHash = HashBytes(0x84222325CBF29CE4ull, now.data(), now.size());
-        last = std::move(now);
-    }
-    return lastHash;
+    uint8_t size[8];
+    PutU32LE(size, static_cast<uint32_t>(width));
+    PutU32LE(size + 4, static_cast<uint32_t>(height));
+    return HashBytes(h, size, sizeof size);
 }
 
 // A loaded shape file by its directory and frame headers, which its loader checked to lie inside the file.
