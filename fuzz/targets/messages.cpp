@@ -17,6 +17,7 @@
 #include "rules/Unit.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -31,6 +32,9 @@ bool RefusalMustKeepState(bool replay, int type) {
 FuzzOutcome Entry(const uint8_t* data, size_t size) {
     ByteReader r(data, size);
     bool anyAccepted = false;
+    // The game before the next message; after a refused checked message it is the game that message left.
+    GameDigest before;
+    bool known = false;
     for (int n = 0; n < kMaxMessages && r.Remaining() >= 5; ++n) {
         uint8_t route = r.U8(), sender = r.U8(), type = r.U8();
         uint16_t length = r.U16();
@@ -40,8 +44,7 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
         bool replay = route & 1;
         // Only a message whose refusal must keep the game is looked at before and after.
         bool checked = RefusalMustKeepState(replay, type);
-        GameDigest before;
-        if (checked) before = TakeGameDigest();
+        if (checked && !known) before = TakeGameDigest();
         bool accepted;
         if (replay) {
             accepted = ExecuteReplayRecord(type, payload.size(), payload.empty() ? nullptr : payload.data(), route & 2);
@@ -53,11 +56,13 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
         }
         // A message whose refusal may change the game counts as taken.
         anyAccepted = anyAccepted || accepted || !checked;
-        if (!accepted && checked) {
+        known = !accepted && checked;
+        if (known) {
             GameDigest after = TakeGameDigest();
             if (after != before)
                 ReportFuzzStateChange(std::string(type < kNumMessageTypes ? kMessageEventNames[type] : "a message") +
                                       " refused but changed " + DescribeDigestDifference(before, after));
+            before = std::move(after);
         }
     }
     return anyAccepted ? FuzzOutcome::kAccepted : FuzzOutcome::kRefused;
