@@ -80,14 +80,11 @@ void WriteSeeds(FuzzSeedSink& sink) {
     for (int p = 0; p < kNumEmailAddresses; ++p)
         std::snprintf(gEmailAddresses[p], kEmailAddressSize, "player%d@example.org", p);
     if (BuildSavedGame(false, true, true, save)) sink.Add("mail.eml", JoinFuzzInput({{kEml | 8}, save}));
-    gEmailGame = 0;
-    std::memset(gEmailAddresses, 0, sizeof gEmailAddresses);
     // A campaign game names its compiled campaign, which its load reads too.
     gInCampaign = 1;
     gCampaignIx = 0;
     std::snprintf(gCampaignState.fileName, sizeof gCampaignState.fileName, "varnel.cam");
     if (BuildSavedGame(true, false, true, save)) sink.Add("campaign.csv", JoinFuzzInput({{kCsv}, save}));
-    gInCampaign = 0;
     RestoreFuzzGame();
 }
 
