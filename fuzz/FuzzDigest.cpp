@@ -6,9 +6,9 @@
 #include "engine/Main.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
+#include "engine/Session.h"
 #include "engine/Shapes.h"
 #include "engine/Text.h"
-#include "net/comm.h"
 #include "platform/ByteIO.h"
 #include "platform/Platform.h"
 #include "records/Campaign.h"
@@ -24,7 +24,6 @@
 #include "rules/Unit.h"
 #include "rules/Victory.h"
 #include "rules/Weather.h"
-#include "screens/Start.h"
 
 #include <algorithm>
 #include <cstring>
