@@ -77,8 +77,7 @@ class Part {
 
   private:
     static std::vector<uint8_t>& Buffer() {
-        static std::vector<uint8_t> buffer;
-        if (buffer.capacity() < (1u << 18)) buffer.reserve(1u << 18);
+        static std::vector<uint8_t> buffer; // keeps its capacity from part to part
         return buffer;
     }
     const char* name_;
