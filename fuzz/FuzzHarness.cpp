@@ -425,7 +425,8 @@ FuzzResult RunFuzzInput(const FuzzTarget& target, const uint8_t* data, size_t si
         GameDigest compared = after;
         if (target.rule == FuzzStateRule::kAlwaysKeepsState)
             for (GameDigestPart& part : compared.parts)
-                if (const GameDigestPart* b = base.Find(part.name); b && part.name == "map picture") part = *b;
+                if (part.name == "map picture")
+                    if (const GameDigestPart* b = base.Find(part.name)) part = *b;
         if (compared != base) r.stateChange = DescribeDigestDifference(base, compared);
     }
     if (gFuzzPackOpen || after != base) {
