@@ -1037,6 +1037,5 @@ ClubServerStats ClubServerTakeTraffic(const uint8_t* data, size_t size) {
     }
     for (auto& c : clients)
         RemoveUser(s, *c, "the traffic ended");
-    s.online.clear();
     return ClubServerGetStats(&s);
 }
