@@ -2,6 +2,7 @@
 // command line names no other settings file, and passwords are remembered in memory.
 #pragma once
 
+#include "net/ClubAfresh.h"
 #include "engine/DialogFixture.h"
 #include "engine/Main.h"
 #include "net/ClubFront.h"
@@ -15,9 +16,7 @@ protected:
     void SetUp() override {
         DialogFixture::SetUp();
         WriteFileBytes(folder + "english.str", ReadFileBytes(std::string(TARVEK2_TEST_DATA) + "/english.str"));
-        gCommandLine[0] = 0;
-        PlatUseCredentialStore(PlatCredentialStore::Memory);
-        PlatResetMemoryCredentials();
+        StartClubAfresh();
     }
     void TearDown() override {
         ShutdownClubFrontEnd();

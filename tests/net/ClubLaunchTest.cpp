@@ -1,6 +1,7 @@
 // The lobby of this game against a lobby server on 127.0.0.1, with other club users of the client library alone
 // playing the other parts of the hand-shake: they publish join requests and answer the launch passes as a
 // script says. The lobby's waits run on the virtual clock; a silent player costs no real time.
+#include "net/ClubAfresh.h"
 #include "support/ClubHarness.h"
 #include "support/GameFixture.h"
 #include "support/MPlayControls.h"
@@ -56,12 +57,7 @@ protected:
     // A fresh game logged in to the club as Hans, its lobby open and running.
     void StartLobby() {
         GameFixture::SetUp();
-        gCommandLine[0] = 0;
-        PlatUseCredentialStore(PlatCredentialStore::Memory);
-        PlatResetMemoryCredentials();
-        ResetClubFront();
-        ResetClubTransport();
-        ResetClubRecords();
+        StartClubAfresh();
         ResetClubLobby();
         server.NameIn(Settings());
         Run(ClickAt(mplay_controls::kStartNetwork));  // the multiplayer screen lists the scenarios for several

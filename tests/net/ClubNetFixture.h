@@ -3,6 +3,7 @@
 // (of the client library alone) on further addresses.
 #pragma once
 
+#include "net/ClubAfresh.h"
 #include "engine/Main.h"
 #include "frame/Frame.h"
 #include "net/ClubFront.h"
@@ -30,12 +31,7 @@ protected:
         WriteFileBytes(folder + "english.str", module);
         oldProgramFolder = PlatProgramFolder();
         PlatSetProgramFolder(folder);
-        gCommandLine[0] = 0;
-        PlatUseCredentialStore(PlatCredentialStore::Memory);
-        PlatResetMemoryCredentials();
-        ResetClubFront();
-        ResetClubTransport();
-        ResetClubRecords();
+        StartClubAfresh();
         ClearStubCalls();
         gClubAfterMessages = [] { PumpClubSocketEvents(); };
     }

@@ -1,5 +1,6 @@
 // The online club from the multiplayer set-up screen of the running game: offered once the club settings file
 // names a server, and reached through the login.
+#include "net/ClubAfresh.h"
 #include "support/ClubHarness.h"
 #include "support/GameFixture.h"
 #include "support/MPlayControls.h"
@@ -20,10 +21,7 @@ class ClubSetupTest : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        gCommandLine[0] = 0;
-        PlatUseCredentialStore(PlatCredentialStore::Memory);
-        PlatResetMemoryCredentials();
-        ResetClubTransport();
+        StartClubAfresh();
     }
     void TearDown() override {
         PlatSetLogicalDpi(96);
