@@ -18,6 +18,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <netdb.h>
@@ -128,6 +129,7 @@ struct ClubServer {
     std::unordered_map<std::string, std::vector<uint64_t>> accountsMade;  // when, by address, in the last hour
     LogBudget connectionsRefused, tooFast, framesRefusedLog, linksEnded;
     uint64_t (*clock)() = ClubNowMs;
+    size_t goneSinceTrim = 0;
     std::string dummyHash;  // checked against when a name is unknown, so both cases take the same time
     FILE* log = nullptr;
     bool ownLog = false;
@@ -862,6 +864,12 @@ void Sweep(ClubServer& s) {
         ++s.counters.linksDropped;
         ClubLinkClose(c.link);
         it = s.clients.erase(it);
+        ++s.goneSinceTrim;
+    }
+    // Many links gone: the memory they held goes back to the system rather than waiting for newcomers.
+    if (s.goneSinceTrim > 64 && s.goneSinceTrim > s.clients.size()) {
+        s.goneSinceTrim = 0;
+        malloc_trim(0);
     }
 }
 

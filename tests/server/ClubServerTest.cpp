@@ -503,6 +503,21 @@ TEST_F(ClubServerTest, TheDatabaseItsJournalsAndTheLogAreTheOwnersAloneWhateverT
     }
 }
 
+TEST(ClubLinkBuffers, ABurstOfFramesLeavesNoBigBufferBehind) {
+    ClubLink link;
+    for (int i = 0; i < 16; ++i) {
+        std::vector<uint8_t> frame = MakeClubFrame(kClubChat, std::vector<uint8_t>(kClubMaxFramePayload, 1));
+        link.in.insert(link.in.end(), frame.begin(), frame.end());
+    }
+    uint16_t type = 0;
+    std::vector<uint8_t> payload;
+    int taken = 0;
+    while (ClubLinkTakeFrame(link, type, payload) == 1)
+        ++taken;
+    EXPECT_EQ(taken, 16);
+    EXPECT_LE(link.in.capacity(), kClubIdleBufferBytes);
+}
+
 TEST(ClubServerTraffic, FramesWithoutANetworkAreTakenAsFromTheirLinks) {
     // Frames go round the connections: users 1, 2 and 3, then the one not logged in.
     std::vector<uint8_t> traffic;
