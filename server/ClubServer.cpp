@@ -69,6 +69,7 @@ struct Client {
     ClientState state = ClientState::AwaitLogin;
     uint64_t since = 0, lastHeard = 0;
     int refusals = 0;
+    uint16_t version = kClubProtocolVersion;  // the protocol the login spoke
     bool waiting = true;  // counted among the connections not logged in
     bool closing = false;  // sent its last frame; closed once that has gone out
     uint64_t closeBy = 0;
@@ -315,10 +316,33 @@ void SendRoster(ClubServer& s, Client& c) {
         w.Text(name);
         Send(c, kClubChannelAdded, w);
     }
-    for (auto& [id, other] : s.online) {
-        ClubWriter w;
-        WriteUserEntered(w, other->channel, *other);
-        Send(c, kClubUserEntered, w);
+    if (c.version < 2) {
+        for (auto& [id, other] : s.online) {
+            ClubWriter w;
+            WriteUserEntered(w, other->channel, *other);
+            Send(c, kClubUserEntered, w);
+        }
+    } else {
+        // As many users to a frame as the frame bound allows.
+        std::vector<uint8_t> entries;
+        uint16_t count = 0;
+        auto flush = [&] {
+            if (count == 0) return;
+            ClubWriter w;
+            w.U16(count);
+            w.Bytes(entries.data(), entries.size());
+            Send(c, kClubRoster, w);
+            entries.clear();
+            count = 0;
+        };
+        for (auto& [id, other] : s.online) {
+            ClubWriter one;
+            WriteUserEntered(one, other->channel, *other);
+            if (entries.size() + one.Data().size() + 2 > kClubMaxFramePayload) flush();
+            entries.insert(entries.end(), one.Data().begin(), one.Data().end());
+            ++count;
+        }
+        flush();
     }
     for (auto& [id, other] : s.online) {
         if (!OffersGame(*other)) continue;
@@ -416,13 +440,14 @@ void HandleLogin(ClubServer& s, Client& c, std::vector<uint8_t>& payload) {
         RefuseLogin(s, c, kClubRefusedMalformed, "The login could not be read.");
         return;
     }
-    if (version != kClubProtocolVersion) {
+    if (version < kClubOldestProtocolVersion || version > kClubProtocolVersion) {
         WipeClubSecret(password);
         RefuseLogin(s, c, kClubRefusedVersion,
                     "This club speaks protocol " + std::to_string(kClubProtocolVersion) + "; the game speaks " +
                         std::to_string(version) + ".");
         return;
     }
+    c.version = version;
     if (!IsValidClubName(name, kClubMaxNameBytes)) {
         WipeClubSecret(password);
         Log(s, "login refused for %s from %s: not a valid name", Shown(name).c_str(), c.address.c_str());
