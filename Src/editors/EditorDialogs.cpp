@@ -221,9 +221,8 @@ void ApplyFields(const DlgWindow* dlg) {
 bool TakeChosenName(const std::string& path, DlgWindow* dlg, int32_t id) {
     char name[kPathSize];
     GetFileNamePart(path.c_str(), name);
-    if (std::strlen(name) >= 20) {
-        PlatMessageBox((std::string(name) + "\nThe name is too long for the scenario: at most 19 characters.").c_str(),
-                       "Error", MB_OK);
+    if (const std::string tooLong = LongScenarioNameMessage(name); !tooLong.empty()) {
+        PlatMessageBox(tooLong.c_str(), "Error", MB_OK);
         return false;
     }
     SetDlgItemText(dlg, id, name);

@@ -381,9 +381,38 @@ void CleanScenarioHeader(ScenarioHeader& header) { CleanHeader(header); }
 bool CleanFileName(char* field, size_t width) { return CleanFileNameField(field, width); }
 
 bool CanLoadMap(const char* name) {
+    int32_t width = 0, height = 0;
+    return ReadMapSize(name, width, height);
+}
+
+bool ReadMapSize(const char* name, int32_t& width, int32_t& height) {
     static GameMap probe;
     char path[kPathSize];
-    return name && name[0] && MakeMapFilePath(name, true, path) && ReadMapBytes(path, probe);
+    if (!name || !name[0] || !MakeMapFilePath(name, true, path) || !ReadMapBytes(path, probe)) return false;
+    width = probe.width;
+    height = probe.height;
+    return true;
+}
+
+const char* FindScenarioPartOutsideMap(int32_t width, int32_t height) {
+    static char text[160];
+    auto outside = [&](int32_t x, int32_t y) { return x >= width || y >= height; };
+    for (int32_t p = 0; p < kNumPlayers; ++p)
+        for (const UnitSlot& u : gUnits[p]) {
+            if (u.state != kUnitStateOnMap || !outside(u.x, u.y)) continue;
+            std::snprintf(text, sizeof text, "The unit %s of player %d stands at (%d,%d), outside the %d x %d map.",
+                          GetUnitName(&u), p + 1, u.x, u.y, width, height);
+            return text;
+        }
+    for (int32_t y = 0; y < kMaxMapHeight; ++y)
+        for (int32_t x = 0; x < kMaxMapWidth; ++x) {
+            const ScenarioHex& hex = gScenario.hexes[y][x];
+            if (!outside(x, y) || ((hex.bits & ~(3u << kHexSpottedBit)) == 0 && hex.name == 0)) continue;
+            std::snprintf(text, sizeof text, "The hex (%d,%d) holds scenario data outside the %d x %d map.", x, y,
+                          width, height);
+            return text;
+        }
+    return nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -601,13 +630,19 @@ bool LoadScenario(const char* path, bool keepCoreUnits, bool loadMap) {
     if (data.size() < kScenarioHeaderSize + units * kUnitSlotSize) return fail("the units are cut short");
     CleanHeader(header);
     if (!CleanFileNameField(header.mapFile, sizeof header.mapFile) && loadMap) return fail("the map name is not plain");
-    if (loadMap) {
-        static GameMap probe;
-        char mapPath[kPathSize];
-        if (!header.mapFile[0] || !MakeMapFilePath(header.mapFile, true, mapPath) || !ReadMapBytes(mapPath, probe)) {
-            Logf("ERROR in load scenario map = [%s] at line %d in file %s \n", header.mapFile, __LINE__, __FILE__);
-            return fail("the map cannot be loaded");
-        }
+    int32_t mapWidth = 0, mapHeight = 0;
+    const bool mapKnown = ReadMapSize(header.mapFile, mapWidth, mapHeight);
+    if (loadMap && !mapKnown) {
+        Logf("ERROR in load scenario map = [%s] at line %d in file %s \n", header.mapFile, __LINE__, __FILE__);
+        return fail("the map cannot be loaded");
+    }
+    // A unit on the map's hexes beyond its width or height could never be reached: the file is damaged.
+    for (size_t i = 0; mapKnown && i < units; ++i) {
+        static UnitSlot rec;
+        ReadUnitSlot(data.data() + kScenarioHeaderSize + i * kUnitSlotSize, rec);
+        if (rec.state == kUnitStateOnMap && rec.x >= 0 && rec.y >= 0 && rec.x < kMaxMapWidth &&
+            rec.y < kMaxMapHeight && (rec.x >= mapWidth || rec.y >= mapHeight))
+            return fail("a unit stands outside the map");
     }
     // The strings are read before anything changes, so that a scenario whose strings cannot be loaded is
     // refused with the running game as it was.
@@ -810,8 +845,10 @@ std::vector<uint8_t> ScenarioImage() {
 const char* CheckScenarioForSave() {
     if (gScenario.title < 0 || !HasScenarioString(gScenario.title) || !ScenarioString(gScenario.title)[0])
         return "The scenario needs a title.";
-    if (!IsPlainFileName(gScenario.mapFile, sizeof gScenario.mapFile) || !CanLoadMap(gScenario.mapFile))
+    int32_t width = 0, height = 0;
+    if (!IsPlainFileName(gScenario.mapFile, sizeof gScenario.mapFile) || !ReadMapSize(gScenario.mapFile, width, height))
         return "The scenario needs a map that loads from the scenario folder.";
+    if (const char* outside = FindScenarioPartOutsideMap(width, height)) return outside;
     bool anyPlayer = false;
     for (const ScenarioPlayer& p : gScenario.players)
         anyPlayer = anyPlayer || p.countries[0] != 0;

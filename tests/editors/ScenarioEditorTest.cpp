@@ -239,10 +239,23 @@ TEST_F(ScenarioEditorTest, SavesGoToTheUserFolderOnlyWhenTheGameWouldLoadTheScen
          "not a day of the calendar"},
         {"four turns a day", [] { gScenario.turnsPerDay = 4; }, "turns per day"},
         {"no turns", [] { gScenario.turnLimits[1] = 0; }, "turn limit"},
+        {"a unit beyond the map",
+         [] {
+             for (UnitSlot& u : gUnits[1])
+                 if (u.state == kUnitStateOnMap) {
+                     u.x = static_cast<int16_t>(gGameMap.width + 1);
+                     break;
+                 }
+         },
+         "outside the 20 x 15 map"},
+        {"hex data below the map", [] { gScenario.hexes[gGameMap.height][3].bits = 1u << kHexDeployBit; },
+         "The hex (3,15) holds scenario data outside the 20 x 15 map."},
     };
+    static UnitSlot units[kNumPlayers][kUnitsPerPlayer];
     for (const Case& c : cases) {
         static ScenarioHeader good;
         good = gScenario;
+        std::copy(&gUnits[0][0], &gUnits[0][0] + kNumPlayers * kUnitsPerPlayer, &units[0][0]);
         c.spoil();
         boxes = Boxes();
         Run("answer ok\n" + ClickOn(Row(kScenEdRowSave)), 500);
@@ -250,6 +263,7 @@ TEST_F(ScenarioEditorTest, SavesGoToTheUserFolderOnlyWhenTheGameWouldLoadTheScen
         EXPECT_NE(LastBox().find(c.message), std::string::npos) << c.what << ": " << LastBox();
         EXPECT_EQ(PlatListFolder(user, "*.scn").size(), scenariosBefore) << c.what;
         gScenario = good;
+        std::copy(&units[0][0], &units[0][0] + kNumPlayers * kUnitsPerPlayer, &gUnits[0][0]);
     }
     // A sound scenario saves through the chooser, which shows the user-scenario folder alone.
     Run(ClickOn(Row(kScenEdRowSave)) + "dialog 901\ntype night.scn\nkey enter\ndialog 0", 1000);
