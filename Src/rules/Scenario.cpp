@@ -41,6 +41,8 @@ uint8_t gScenarioLoadedFlag = 0;
 namespace {
 // The scenario as the editor last loaded, began or saved it.
 std::vector<uint8_t> gSavedScenarioImage;
+// Why the last scenario load failed, empty after one that succeeded.
+char gScenarioLoadError[120];
 } // namespace
 
 namespace {
@@ -592,6 +594,7 @@ void ResetScenario() {
     InitBridgeSites();
     std::memset(gBridgeDemolished, 0, sizeof gBridgeDemolished);
     gScenarioPath[0] = 0;
+    gScenarioLoadError[0] = 0;
     gScenarioLoadedFlag = 0;
     gSavedScenarioImage.clear();
 }
@@ -611,13 +614,17 @@ bool LoadScenario(const char* path, bool keepCoreUnits, bool loadMap) {
     std::vector<uint8_t> data;
     if (!path || !PlatReadFile(path, data, kMaxScenarioFileSize)) {
         Logf("could not load %s scenario file \n", path ? path : "");
+        std::snprintf(gScenarioLoadError, sizeof gScenarioLoadError, "%s",
+                      path && PlatFileExists(path) ? "the file cannot be read" : "there is no such file");
         return false;
     }
     auto fail = [&](const char* why) {
         Logf("LoadScenario : %s \n", why);
         Logf("error in LoadScenario %s \n", path);
+        std::snprintf(gScenarioLoadError, sizeof gScenarioLoadError, "%s", why);
         return false;
     };
+    gScenarioLoadError[0] = 0;
     if (data.size() < kScenarioHeaderSize) return fail("the file is shorter than its header");
     static ScenarioHeader header;
     ReadScenarioHeader(data.data(), header);
@@ -634,7 +641,9 @@ bool LoadScenario(const char* path, bool keepCoreUnits, bool loadMap) {
     const bool mapKnown = ReadMapSize(header.mapFile, mapWidth, mapHeight);
     if (loadMap && !mapKnown) {
         Logf("ERROR in load scenario map = [%s] at line %d in file %s \n", header.mapFile, __LINE__, __FILE__);
-        return fail("the map cannot be loaded");
+        char why[80];
+        std::snprintf(why, sizeof why, "map %s not found in the scenario folder", header.mapFile);
+        return fail(header.mapFile[0] ? why : "the scenario names no map");
     }
     // A unit on the map's hexes beyond its width or height could never be reached: the file is damaged.
     for (size_t i = 0; mapKnown && i < units; ++i) {
@@ -694,6 +703,10 @@ bool LoadScenario(const char* path, bool keepCoreUnits, bool loadMap) {
     gWeather = gScenario.weather;
     SetMouseShape(0);
     return true;
+}
+
+const char* GetScenarioLoadError() {
+    return gScenarioLoadError;
 }
 
 bool ReadScenarioInfo(const char* path, uint8_t* buffer) {

@@ -157,6 +157,9 @@ extern uint8_t gScenarioLoadedFlag;    // tells the scenario editor's settings t
 void ResetScenario();
 
 bool LoadScenario(const char* path, bool keepCoreUnits, bool loadMap);
+// Why the last LoadScenario failed, for the player ("map x.map not found in the scenario folder"); empty
+// after a load that succeeded.
+const char* GetScenarioLoadError();
 // Checks of records read from files. A unit record is false when it must be dropped; out-of-range fields are
 // cleared. Only a saved game's units may keep a custom name (its index is checked against the table later).
 bool CleanUnitRecord(UnitSlot& unit, bool fromSavedGame);

@@ -131,20 +131,41 @@ TEST_F(EditorScreensTest, TheCompileTakesAScriptAndSavesTheCampaignThroughTheFil
     EXPECT_NE(PlatShownMessageBoxes().back().find("line 8: more than 5 branches"), std::string::npos);
     EXPECT_EQ(gCampaign.numBlocks, 0);
     // Cancelling the save writes nothing either.
+    const size_t boxes = PlatShownMessageBoxes().size();
     Run(Click(rows[kEditRowCompile]) + "dialog 900\ntype good.txt\nkey enter\ndialog 901\nkey esc\ndialog 0", 1000);
-    EXPECT_FALSE(PlatFileExists(data + "first.cam"));
+    EXPECT_FALSE(PlatFileExists(PlatResolveCase(data + "scenario/first.cam")));
     EXPECT_EQ(gCampaign.numBlocks, 1);
+    EXPECT_EQ(PlatShownMessageBoxes().size(), boxes); // its scenario is where the campaign looks: no warning
 
+    // The campaign goes into the scenario folder, where the campaign screen lists the campaigns.
     Run(Click(rows[kEditRowCompile]) + "dialog 900\ntype good.txt\nkey enter\ndialog 901\ntype first\nkey enter\n"
                                        "dialog 0",
         1000);
     EXPECT_EQ(gGameMode, kModeEditorMenu);
-    const std::vector<uint8_t> first = ReadFileBytes(PlatResolveCase(data + "first.cam"));
+    const std::vector<uint8_t> first = ReadFileBytes(PlatResolveCase(data + "scenario/first.cam"));
     ASSERT_EQ(first.size(), kCampaignRecordSize);
     EXPECT_EQ(GetI16LE(first.data() + 2), 200);
+    EXPECT_FALSE(PlatFileExists(PlatResolveCase(data + "first.cam")));
     // The save row writes the campaign compiled last again.
     Run(Click(rows[kEditRowSaveCampaign]) + "dialog 901\ntype again\nkey enter\ndialog 0", 1000);
-    EXPECT_EQ(ReadFileBytes(PlatResolveCase(data + "again.cam")), first);
+    EXPECT_EQ(ReadFileBytes(PlatResolveCase(data + "scenario/again.cam")), first);
+
+    // Scenarios the campaign will not find in the scenario folder are named with their lines before the save,
+    // which still follows: one only in the user-scenario folder, one nowhere.
+    ASSERT_TRUE(WriteFileBytes(data + "userscen/mine.scn", ReadFileBytes(data + "scenario/crossing.scn")));
+    write("mine.txt", "begin_campaign ONE\nscenario crossing.scn\nend_campaign\nbegin_campaign TWO\n"
+                      "scenario mine.scn\nend_campaign\nbegin_campaign THREE\nscenario gone.scn\nend_campaign\n");
+    Run("answer ok\n" + Click(rows[kEditRowCompile]) +
+            "dialog 900\ntype mine.txt\nkey enter\ndialog 901\ntype mine\nkey enter\ndialog 0",
+        1000);
+    ASSERT_EQ(PlatShownMessageBoxes().size(), boxes + 1);
+    const std::string warning = PlatShownMessageBoxes().back();
+    EXPECT_NE(warning.find("line 5: the scenario MINE.SCN is not in the scenario folder (only in the user-scenario"),
+              std::string::npos)
+        << warning;
+    EXPECT_NE(warning.find("line 8: the scenario GONE.SCN is not in the scenario folder"), std::string::npos);
+    EXPECT_EQ(warning.find("CROSSING"), std::string::npos);
+    EXPECT_TRUE(PlatFileExists(PlatResolveCase(data + "scenario/mine.cam")));
 }
 
 class PrestigeScreenTest : public EditorScreensTest {
