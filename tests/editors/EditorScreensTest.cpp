@@ -102,6 +102,18 @@ TEST_F(EditorScreensTest, TheImportTakesItsTextThroughTheFileDialog) {
     // Cancelled: nothing changes.
     Run(Click(GetEditorMenuRows()[kEditRowImport]) + "dialog 900\nkey esc\ndialog 0", 1000);
     EXPECT_EQ(ReadFileBytes(data + "equip97.eqp"), before);
+    // A file with no line the import can use: it says so, and the table and its file stay as they were.
+    const std::string junk = "index\tcountry\ticon\n1\tatlantis\tinf\tNobody\n";
+    ASSERT_TRUE(WriteFileBytes(data + "junk.txt", std::vector<uint8_t>(junk.begin(), junk.end())));
+    const int16_t records = gNumEquip;
+    const size_t boxes = PlatShownMessageBoxes().size();
+    Run("answer ok\n" + Click(GetEditorMenuRows()[kEditRowImport]) + "dialog 900\ntype junk.txt\nkey enter\ndialog 0",
+        1000);
+    ASSERT_EQ(PlatShownMessageBoxes().size(), boxes + 1);
+    EXPECT_NE(PlatShownMessageBoxes().back().find("No line of the file could be read as equipment"), std::string::npos)
+        << PlatShownMessageBoxes().back();
+    EXPECT_EQ(gNumEquip, records);
+    EXPECT_EQ(ReadFileBytes(data + "equip97.eqp"), before);
     Run(Click(GetEditorMenuRows()[kEditRowImport]) + "dialog 900\ntype volks.txt\nkey enter\ndialog 0", 1000);
     EXPECT_EQ(gGameMode, kModeEditorMenu);
     EXPECT_EQ(gNumEquip, 2);
