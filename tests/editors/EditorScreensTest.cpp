@@ -311,6 +311,14 @@ TEST_F(LoadMapTest, AMapThatCannotBeLoadedKeepsTheListOpen) {
     EXPECT_STREQ(gScenario.mapFile, "old.map");
 }
 
+TEST_F(LoadMapTest, ANameOfNineteenCharactersIsKeptWhole) {
+    AddMap("abcdefghijklmno.map");
+    SetGameMode(kModeLoadMap, true);
+    Run(Click(Row(0)) + Click(Row(kMapLoadRow)), 500);
+    EXPECT_EQ(gGameMode, kModeScenarioSettings);
+    EXPECT_STREQ(gScenario.mapFile, "abcdefghijklmno.map");
+}
+
 TEST_F(LoadMapTest, AnEmptyFolderAndAFullOne) {
     SetGameMode(kModeLoadMap, true);
     EXPECT_EQ(gNumMapFiles, 0);
@@ -320,14 +328,16 @@ TEST_F(LoadMapTest, AnEmptyFolderAndAFullOne) {
     Run(Click(Row(kMapCancelRow)), 200);
     EXPECT_EQ(gGameMode, kModeScenarioSettings);
     // More maps than the table holds: the first 200 by name, then the list scrolls to its end and no further.
-    for (int i = 0; i < 201; ++i) {
+    std::vector<std::string> first200;
+    for (int i = 204; i >= 0; --i) { // made last to first: the folder's order is not the names' order
         char name[32];
         std::snprintf(name, sizeof name, "m%03d.map", i);
         ASSERT_TRUE(WriteFileBytes(folder + name, {1}));
+        if (i < kMaxScenarioList) first200.insert(first200.begin(), name);
     }
     SetGameMode(kModeLoadMap, true);
     ASSERT_EQ(gNumMapFiles, kMaxScenarioList);
-    EXPECT_EQ(Listed().back(), "m199.map");
+    EXPECT_EQ(Listed(), first200);
     gFirstMapRow = 182;
     Run(Click(Row(kMapDownRow)), 200);
     EXPECT_EQ(gFirstMapRow, 183); // 200 - 17: the last row shows the last map

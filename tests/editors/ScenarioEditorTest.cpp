@@ -203,6 +203,14 @@ TEST_F(ScenarioEditorTest, ThePropertiesDialogKeepsItsFieldsInRange) {
             1000);
         EXPECT_STREQ(gScenario.mapFile, n.kept) << n.typed;
     }
+    // A name of 19 characters chosen with Load Map is the scenario's map, and its map is loaded.
+    ASSERT_TRUE(WriteFileBytes(data + "scenario/abcdefghijklmno.map", ReadFileBytes(data + "scenario/map01.map")));
+    gGameMap.width = 3;
+    Run(ClickOn(Row(kScenEdRowProperties)) +
+            "dialog 114\ncontrol 6\ndialog 900\ntype abcdefghijklmno.map\nkey enter\ndialog 114\ncontrol 1056\ndialog 0",
+        1500);
+    EXPECT_STREQ(gScenario.mapFile, "abcdefghijklmno.map");
+    EXPECT_EQ(gGameMap.width, 20);
 }
 
 TEST_F(ScenarioEditorTest, SavesGoToTheUserFolderOnlyWhenTheGameWouldLoadTheScenario) {
