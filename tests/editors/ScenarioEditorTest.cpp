@@ -97,6 +97,22 @@ TEST_F(ScenarioEditorTest, HexNamesAreSharedByTheStampAndKeptApartByTheDialog) {
     EXPECT_STREQ(GetText(kTextScenario, oldMill - 1), kFreeTextSlot);
 }
 
+TEST_F(ScenarioEditorTest, AHexNameTakesAWholeLineOfTheStringsFile) {
+    // As long as a line of the strings file reads back: kept whole, saved and loaded again; a longer one is cut.
+    std::string longest;
+    while (longest.size() < static_cast<size_t>(kMaxTextLine))
+        longest += "Hill " + std::to_string(longest.size()) + " ";
+    longest.resize(kMaxTextLine - 1);
+    longest += "x";
+    HexDialog(2, 2, TypeName(longest));
+    EXPECT_EQ(Name(2, 2), longest);
+    HexDialog(4, 2, TypeName(longest + "yz"));
+    EXPECT_EQ(Name(4, 2), longest);
+    Run(ClickOn(Row(kScenEdRowSave)) + "dialog 901\ntype names.scn\nkey enter\ndialog 0", 1000);
+    ASSERT_TRUE(LoadScenario((data + "userscen/names.scn").c_str(), false, false));
+    EXPECT_EQ(Name(2, 2), longest);
+}
+
 TEST_F(ScenarioEditorTest, ClearVictoryActsAtOnceAndClearAllLeavesNothing) {
     HexDialog(2, 3, "control 204\ncontrol 205\ncontrol 209\n");
     ASSERT_EQ((Hex(2, 3).bits >> kHexVictoryAxisShift) & 0x3F, 0x23u);
