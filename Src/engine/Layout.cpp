@@ -350,4 +350,5 @@ const TextBox kTextBoxLayout[kNumTextBoxes] = {
     {330, 360, 600, 367, 293, 15, kAlignLeft},    // 292: information line
     {330, 376, 600, 383, 293, 15, kAlignLeft},    // 293: information line
     {40, 412, 560, 419, 293, 15, kAlignLeft},     // 294: footer
+    {10, 436, 268, 461, 135, 13, kAlignWrapped},  // 295: start screen: the command box, a button's help
 };

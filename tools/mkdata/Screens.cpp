@@ -389,8 +389,7 @@ Canvas StartPicture() {
     // The menu bar along the bottom edge, a well and a caption for each button.
     RaisedPanel(c, Rc(0, 414, 639, 479), 42, 9);
     SectionHeader(c, Rc(4, 418, 270, 428), "COMMAND");
-    DrawTextShadow(c, 10, 438, "Choose a command below:", Col(kRampOlive, 1), Col(kRampOlive, 13));
-    DrawTextShadow(c, 10, 450, "point at a button for help.", Col(kRampOlive, 1), Col(kRampOlive, 13));
+    // The command box below the header is printed by the game: a hint, or the help of the button pointed at.
     const int xs[10] = {291, 323, 355, 387, 419, 451, 483, 515, 547, 579};
     const char* words[10] = {"Play", "Camp", "Net", "Mail", "Best", "Edit", "Load", "Intro", "Team", "Quit"};
     for (int k = 0; k < 10; ++k) {
