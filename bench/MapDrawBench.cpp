@@ -81,8 +81,17 @@ bool SetUpBattle() {
     return true;
 }
 
-// Every object drawn again and the view copied to the screen.
+// Every object taken off and painted again, the shading rule run, and the view copied to the screen: the
+// surface is said drawn on first, so that no redraw finds what the last one left.
 void RedrawAndCopy() {
+    NoteMapSurfaceDrawn();
+    DrawAllObjectsOnMap(0, 1);
+    gDirty = 1;
+    benchmark::DoNotOptimize(CopyMapViewToScreen());
+}
+
+// The redraw as the screen asks for it (only what changed since the last one), and the view copied to the screen.
+void RedrawDueAndCopy() {
     DrawAllObjectsOnMap(0, 1);
     gDirty = 1;
     benchmark::DoNotOptimize(CopyMapViewToScreen());
@@ -95,38 +104,53 @@ void BM_FullMapRedraw(benchmark::State& state) {
     }
     for (auto _ : state)
         RedrawAndCopy();
+    state.SetLabel("limit: a view copy, BM_FullMapRedrawVsViewCopy");
 }
 BENCHMARK(BM_FullMapRedraw)->Unit(benchmark::kMillisecond);
+
+// One scroll step to the side and back at the edge of the map: the view moved by the player's step, the objects
+// drawn again when it has left the window they were drawn for, then copied.
+void ScrollStep(int& direction) {
+    int16_t before = gViewX;
+    gViewX = static_cast<int16_t>(gViewX + direction * gScrollStep);
+    ClampViewOrigin();
+    if (gViewX == before) {
+        direction = -direction;
+        gViewX = static_cast<int16_t>(gViewX + direction * gScrollStep);
+        ClampViewOrigin();
+    }
+    benchmark::DoNotOptimize(CopyMapViewToScreen());
+}
 
 void BM_ScrollOneStep(benchmark::State& state) {
     if (!SetUpBattle()) {
         state.SkipWithError("the large scenario does not load");
         return;
     }
+    DrawAllObjectsOnMap(0, 1);
     gDirty = 0;
-    int step = 0;
-    for (auto _ : state) {
-        gViewX = static_cast<int16_t>(8 * (step++ % 100));
-        ClampViewOrigin();
-        benchmark::DoNotOptimize(CopyMapViewToScreen());
-    }
+    int direction = 1;
+    for (auto _ : state)
+        ScrollStep(direction);
+    state.SetLabel("limit: a view copy, BM_ScrollStepVsViewCopy");
 }
 BENCHMARK(BM_ScrollOneStep)->Unit(benchmark::kMicrosecond);
 
-// The full redraw, and a scroll step of the player (the view moved by one step, the objects drawn again when it
-// has left the window they were drawn for, then copied), each beside a plain copy of the view's pixels to the
-// screen in the same run.
+// The full redraw, and the redraw with nothing changed, each beside a plain copy of the view's pixels to the screen
+// in the same run (the limit each is held to: under 1.2x for the unchanged one).
 void BM_FullMapRedrawVsViewCopy(benchmark::State& state) {
     if (!SetUpBattle()) {
         state.SkipWithError("the large scenario does not load");
         return;
     }
+    bool unchanged = state.range(0) == 1;
+    if (unchanged) RedrawDueAndCopy();
     RunSideBySide(
-        state, "redraw",
-        RedrawAndCopy,
-        "copy", [] { BltMapView(gViewX, gViewY); });
+        state, "redraw", [&] { unchanged ? RedrawDueAndCopy() : RedrawAndCopy(); }, "copy",
+        [] { BltMapView(gViewX, gViewY); });
+    state.SetLabel(unchanged ? "nothing changed; limit: 1.2x a view copy" : "every sprite; limit: a view copy");
 }
-BENCHMARK(BM_FullMapRedrawVsViewCopy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullMapRedrawVsViewCopy)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The same redraw after a change: 0 one unit in the view losing and gaining a strength point (its plate), 1 the
 // map surface drawn on in a small rectangle at the active unit (the sprites and the range's outline redrawn
@@ -152,7 +176,7 @@ void BM_ChangedMapRedrawVsViewCopy(benchmark::State& state) {
             } else if (active) {
                 active->strength = static_cast<int16_t>(active->strength ^ 1);
             }
-            RedrawAndCopy();
+            RedrawDueAndCopy();
         },
         "copy", [] { BltMapView(gViewX, gViewY); });
 }
@@ -167,15 +191,8 @@ void BM_ScrollStepVsViewCopy(benchmark::State& state) {
     gDirty = 0;
     int direction = 1;
     RunSideBySide(
-        state, "scroll",
-        [&] {
-            int16_t before = gViewX;
-            gViewX = static_cast<int16_t>(gViewX + direction * gScrollStep);
-            ClampViewOrigin();
-            if (gViewX == before) direction = -direction;
-            benchmark::DoNotOptimize(CopyMapViewToScreen());
-        },
-        "copy", [] { BltMapView(gViewX, gViewY); });
+        state, "scroll", [&] { ScrollStep(direction); }, "copy", [] { BltMapView(gViewX, gViewY); });
+    state.SetLabel("limit: a view copy");
 }
 BENCHMARK(BM_ScrollStepVsViewCopy)->Unit(benchmark::kMicrosecond);
 
