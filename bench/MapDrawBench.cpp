@@ -19,6 +19,7 @@
 #include "screens/GameView.h"
 #include "screens/MapDraw.h"
 
+#include "BigBattle.h"
 #include "SideBySide.h"
 
 #include <benchmark/benchmark.h>
@@ -27,59 +28,6 @@
 #include <string>
 
 namespace {
-
-// The large scenario loaded once, its units stood on their hexes, a unit of player 0 selected with a range of
-// four hexes around it, and the viewing side's fog applied.
-bool SetUpBattle() {
-    static int ready = -1;
-    if (ready >= 0) return ready == 1;
-    ready = 0;
-    std::string data = std::string(TARVEK2_TEST_DATA) + "/";
-    if (!PlatInitBackend(PlatBackend::Null)) return false;
-    ConnectScreens();
-    PlatSetVirtualClock(true);
-    PlatSetProgramFolder(data);
-    char pack[kPathSize];
-    if (!SetupDataFolders()) return false;
-    MakeProgramPath("tarvek2.dat", pack);
-    if (!OpenPack(pack, 10) || CreateDisplaySurfaces() != DD_OK) return false;
-    // The benchmarks before this one leave their objects and pool blocks behind: start from none.
-    ResetObjects();
-    ClearOccupancyMap();
-    if (!LoadEquipmentFile((data + "equip97.eqp").c_str()) || !InitVFX() || !InitPalette() || !LoadInterfaceShapes() ||
-        !InitMemoryPool(kMemoryPoolSize))
-        return false;
-    gAppActive = 1;
-    gGameMode = kModeMap;
-    if (!LoadScenario((data + "scenario/bigbattle.scn").c_str(), false, true)) return false;
-    int units = 0;
-    for (auto& row : gUnits)
-        for (UnitSlot& u : row) {
-            // The loader stood the sprites on their hexes and the units in the occupancy grid.
-            if (u.state != kUnitStateOnMap || u.displayObject < 0 || !u.equip) continue;
-            if ((u.x + u.y) % 3 == 0) u.flags |= kUnitSpotted;
-            ++units;
-        }
-    gActivePlayer = 0;
-    gViewSide = gPlayerState[0].side;
-    for (int s = 0; s < kUnitsPerPlayer; ++s)
-        if (gUnits[0][s].state == kUnitStateOnMap) {
-            gActiveUnit = static_cast<int16_t>(s);
-            break;
-        }
-    const UnitSlot* active = GetUnit(0, gActiveUnit);
-    for (int y = 0; y < kMoveGridSize; ++y)
-        for (int x = 0; x < kMoveGridSize; ++x)
-            for (MoveLayer& l : gMoveGrid[y][x].layer)
-                l.value = active && GetHexDistance(active->x, active->y, x, y) <= 4 ? 2 : 0xFFFF;
-    SetMapShadeCallback(OutlineZoneHexes);
-    SetMapViewport(40, 35, 599, 438, false);
-    if (active) CenterViewOnHex(active->x, active->y);
-    std::printf("bigbattle: %d units on a %d x %d map, picture %d x %d\n", units, gGameMap.width, gGameMap.height,
-                gMapPixelWidth, gMapPixelHeight);
-    ready = 1;
-    return true;
-}
 
 // Every object taken off and painted again, the shading rule run, and the view copied to the screen: the
 // surface is said drawn on first, so that no redraw finds what the last one left.
@@ -98,7 +46,7 @@ void RedrawDueAndCopy() {
 }
 
 void BM_FullMapRedraw(benchmark::State& state) {
-    if (!SetUpBattle()) {
+    if (!SetUpBigBattle()) {
         state.SkipWithError("the large scenario does not load");
         return;
     }
@@ -123,7 +71,7 @@ void ScrollStep(int& direction) {
 }
 
 void BM_ScrollOneStep(benchmark::State& state) {
-    if (!SetUpBattle()) {
+    if (!SetUpBigBattle()) {
         state.SkipWithError("the large scenario does not load");
         return;
     }
@@ -139,7 +87,7 @@ BENCHMARK(BM_ScrollOneStep)->Unit(benchmark::kMicrosecond);
 // The full redraw, and the redraw with nothing changed, each beside a plain copy of the view's pixels to the screen
 // in the same run (the limit each is held to: under 1.2x for the unchanged one).
 void BM_FullMapRedrawVsViewCopy(benchmark::State& state) {
-    if (!SetUpBattle()) {
+    if (!SetUpBigBattle()) {
         state.SkipWithError("the large scenario does not load");
         return;
     }
@@ -157,7 +105,7 @@ BENCHMARK(BM_FullMapRedrawVsViewCopy)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosec
 // there), 2 the surface said drawn on anywhere (every sprite in the view's window taken off, the range shaded and
 // outlined again, the sprites saved and painted again).
 void BM_ChangedMapRedrawVsViewCopy(benchmark::State& state) {
-    if (!SetUpBattle()) {
+    if (!SetUpBigBattle()) {
         state.SkipWithError("the large scenario does not load");
         return;
     }
@@ -183,7 +131,7 @@ void BM_ChangedMapRedrawVsViewCopy(benchmark::State& state) {
 BENCHMARK(BM_ChangedMapRedrawVsViewCopy)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_ScrollStepVsViewCopy(benchmark::State& state) {
-    if (!SetUpBattle()) {
+    if (!SetUpBigBattle()) {
         state.SkipWithError("the large scenario does not load");
         return;
     }
@@ -197,7 +145,7 @@ void BM_ScrollStepVsViewCopy(benchmark::State& state) {
 BENCHMARK(BM_ScrollStepVsViewCopy)->Unit(benchmark::kMicrosecond);
 
 void BM_StrategicMap(benchmark::State& state) {
-    if (!SetUpBattle()) {
+    if (!SetUpBigBattle()) {
         state.SkipWithError("the large scenario does not load");
         return;
     }
