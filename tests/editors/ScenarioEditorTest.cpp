@@ -276,6 +276,12 @@ TEST_F(ScenarioEditorTest, UnsavedWorkIsAskedAboutBeforeItGoes) {
         300);
     EXPECT_EQ(Boxes(), boxes + 2);
     EXPECT_EQ(gGameMode, kModeScenarioEditor);
+    // So does closing the window, and so does the editor menu's own way out.
+    Run("answer no\nquit\nwait 50", 300);
+    EXPECT_EQ(Boxes(), boxes + 3);
+    EXPECT_NE(LastBox().find("Quit the game without saving them?"), std::string::npos);
+    EXPECT_TRUE(PlatWindowExists());
+    EXPECT_EQ(gGameMode, kModeScenarioEditor);
     // Yes lets the clearing go on.
     Run("answer yes\n" + ClickOn(Row(kScenEdRowProperties)) + "dialog 114\ncontrol 5\ncontrol 1056\ndialog 0", 1000);
     EXPECT_EQ(Hex(2, 2).bits, 0u);

@@ -198,9 +198,17 @@ TEST_F(SettingsTest, TheMapScreenWantsAMapAndATitle) {
     Run(ClickOn(Row(kSetRowTitle)) + "type Ridge\nkey enter\nwait 50", 300);
     Run(ClickOn(Row(kSetRowContinue)), 400);
     EXPECT_EQ(gGameMode, kModeScenarioEditorMap);
+    // Closing the window with unsaved work asks first, on the map screen and on the settings: No stays.
+    for (int32_t mode : {kModeScenarioEditorMap, kModeScenarioSettings}) {
+        if (mode == kModeScenarioSettings) Run(ClickOn(GetEditorMapRows()[kEdMapRowSettings]), 300);
+        ASSERT_EQ(gGameMode, mode);
+        size_t boxes = Boxes();
+        Run("answer no\nquit\nwait 50", 300);
+        EXPECT_EQ(Boxes(), boxes + 1) << mode;
+        EXPECT_TRUE(PlatWindowExists()) << mode;
+        EXPECT_EQ(gGameMode, mode);
+    }
     // Leaving the editor with unsaved work asks first: No stays, Yes goes to the start screen.
-    Run(ClickOn(GetEditorMapRows()[kEdMapRowSettings]), 300);
-    ASSERT_EQ(gGameMode, kModeScenarioSettings);
     Run("answer no\n" + ClickOn(Row(kSetRowLeave)), 300);
     EXPECT_EQ(gGameMode, kModeScenarioSettings);
     Run("answer yes\n" + ClickOn(Row(kSetRowLeave)), 300);
@@ -210,7 +218,8 @@ TEST_F(SettingsTest, TheMapScreenWantsAMapAndATitle) {
 
 TEST_F(SettingsTest, AUserScenarioLoadsIntoTheEditorWithItsDescription) {
     std::strcpy(gScenarioDescription, "left from before");
-    Run(ClickOn(Row(kSetRowLoad)), 500);
+    // The changed description is asked about first.
+    Run("answer yes\n" + ClickOn(Row(kSetRowLoad)), 500);
     ASSERT_EQ(gGameMode, kModeUserScenarios);
     // The user-scenario folder's one scenario, "Night at Kell Ford".
     Run(ClickOn(gScenarioRows[0]) + ClickOn(gScenarioRows[kScenarioStartRow]), 1000);
