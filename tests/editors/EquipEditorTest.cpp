@@ -327,8 +327,24 @@ TEST_F(EquipEditorTest, TheFileButtons) {
     EXPECT_EQ(gEquipTable[1].cost, 10);
     // Save As names the file and saves there; cancelled, it changes nothing.
     Edit("control 1038\ndialog 901\ntype copy\nkey enter\ndialog 109\ncontrol 1038\ndialog 901\nkey esc\ncontrol 1056");
-    EXPECT_EQ(gEquipFileName, data + "copy.EQP");
-    EXPECT_EQ(ReadFileBytes(data + "copy.EQP"), ReadFileBytes(equipPath));
+    EXPECT_EQ(gEquipFileName, data + "copy.eqp");
+    EXPECT_EQ(ReadFileBytes(data + "copy.eqp"), ReadFileBytes(equipPath));
+}
+
+TEST_F(EquipEditorTest, SaveAsAsksBeforeItReplacesAFile) {
+    std::vector<uint8_t> live = ReadFileBytes(equipPath), names = ReadFileBytes(namesPath);
+    // "equip97" names the live file: No (by key or by script) writes nothing and goes back to the name.
+    size_t boxes = Boxes();
+    Edit("dblcontrol 1025\ntype 8\ncontrol 1038\ndialog 901\ntype equip97\nkey enter\nkey n\ndialog 901\nkey esc\n"
+         "answer no\ncontrol 1038\ndialog 901\ntype equip97\nkey enter\ndialog 901\nkey esc\nanswer no\ncontrol 1056");
+    ASSERT_EQ(Boxes(), boxes + 3);
+    EXPECT_EQ(PlatShownMessageBoxes()[boxes], "Save Equipment File: equip97.eqp already exists.\nDo you want to replace it?");
+    EXPECT_EQ(ReadFileBytes(equipPath), live);
+    EXPECT_EQ(ReadFileBytes(namesPath), names);
+    // Yes replaces it.
+    Edit("dblcontrol 1025\ntype 8\nanswer yes\ncontrol 1038\ndialog 901\ntype equip97\nkey enter\ndialog 109\ncontrol 1056");
+    EXPECT_EQ(gEquipDirty, 0);
+    EXPECT_NE(ReadFileBytes(equipPath), live);
 }
 
 } // namespace

@@ -251,6 +251,16 @@ TEST_F(ScenarioEditorTest, SavesGoToTheUserFolderOnlyWhenTheGameWouldLoadTheScen
         EXPECT_EQ(PlatListFolder(user, "*.scn").size(), scenariosBefore) << c.what;
         gScenario = good;
     }
+    // A shipped user scenario's name is asked about: No writes neither it nor its strings.
+    const std::vector<uint8_t> shipped = ReadFileBytes(user + "kellford.scn"),
+                               strings = ReadFileBytes(user + "kellford.txt");
+    boxes = Boxes();
+    Run("answer no\n" + ClickOn(Row(kScenEdRowSave)) + "dialog 901\ntype kellford\nkey enter\ndialog 901\nkey esc\ndialog 0",
+        1000);
+    EXPECT_EQ(Boxes(), boxes + 1);
+    EXPECT_NE(LastBox().find("kellford.scn already exists."), std::string::npos) << LastBox();
+    EXPECT_EQ(ReadFileBytes(user + "kellford.scn"), shipped);
+    EXPECT_EQ(ReadFileBytes(user + "kellford.txt"), strings);
     // A sound scenario saves through the chooser, which shows the user-scenario folder alone.
     Run(ClickOn(Row(kScenEdRowSave)) + "dialog 901\ntype night.scn\nkey enter\ndialog 0", 1000);
     EXPECT_TRUE(PlatFileExists(user + "night.scn"));
