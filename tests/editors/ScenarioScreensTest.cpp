@@ -446,6 +446,50 @@ TEST_F(EditorMapTest, TheGameMenusListsSaveTheScenarioIntoTheUserFolderAndLoadIt
     EXPECT_EQ(gGameMode, kModeStart);
 }
 
+// The map screen after a save through the game menu, and after a list closed over it, shows the hex grid and
+// the zones painted as before.
+TEST_F(EditorMapTest, TheMapComesBackAsItWasAfterASaveOrAList) {
+    Run(ClickHex(6, 5) + ClickOn(Row(kEdMapRowDeploy)) + ClickHex(4, 4) + ClickHex(5, 4) +
+            "wait 100\nmove 620 470\nwait 100",
+        800);
+    ASSERT_TRUE(Bits(4, 4) & (1u << kHexDeployBit));
+    ASSERT_EQ(gEditorPaintMode, kPaintDeploy);
+    const auto map = [] {
+        std::vector<uint8_t> pixels;
+        for (int y = gViewRect[1]; y <= gViewRect[3]; ++y)
+            for (int x = gViewRect[0]; x <= gViewRect[2]; ++x)
+                pixels.push_back(FrontPixel(x, y));
+        return pixels;
+    };
+    const std::vector<uint8_t> before = map();
+    struct Way {
+        const char* what;
+        int32_t menuRow;
+        std::string lines; // in the list, ending back on the map screen
+    };
+    const Way ways[] = {
+        {"a save", kMenuSaveRow,
+         ClickOn(GetSaveListRows()[0]) + "type ridge\nkey enter\nwait 200\nclick 320 300\nwait 100\n"},
+        {"the load list cancelled", kMenuLoadRow, ClickOn(GetSaveListRows()[kSaveCancelRow])},
+        {"the menu cancelled", -1, ""},
+    };
+    for (const Way& w : ways) {
+        Run(ClickOn(Row(kEdMapRowGameMenu)), 300);
+        ASSERT_EQ(gGameMode, kModeGameMenu) << w.what;
+        if (w.menuRow >= 0)
+            Run(ClickOn(GetGameMenuRows()[w.menuRow]) + ClickOn(GetGameMenuRows()[kMenuOkRow]) + w.lines, 1000);
+        else
+            Run(ClickOn(GetGameMenuRows()[kMenuCancelRow]), 300);
+        Run("move 620 470\nwait 100", 200);
+        ASSERT_EQ(gGameMode, kModeScenarioEditorMap) << w.what;
+        EXPECT_EQ(gHexGrid, 1) << w.what;
+        EXPECT_EQ(gEditorPaintMode, kPaintDeploy) << w.what;
+        EXPECT_TRUE(Row(kEdMapRowDeploy).flags & kHotSelected) << w.what;
+        EXPECT_TRUE(map() == before) << w.what;
+    }
+    EXPECT_FALSE(IsScenarioChanged());
+}
+
 // ---- The army editor screen ----
 
 class ArmyScreenTest : public EditorMapTest {
