@@ -4,6 +4,7 @@
 #include "EditorGameFixture.h"
 
 #include "engine/Text.h"
+#include "engine/Ticks.h"
 #include "records/Loadsave.h"
 #include "rules/Equip.h"
 #include "rules/Weather.h"
@@ -176,11 +177,43 @@ TEST_F(SettingsTest, ClearingACountryRemovesItsUnitsAndHexes) {
     EXPECT_EQ(gScenario.players[0].countries[0], 10);
 }
 
+uint8_t FrontPage(int x, int y) {
+    int32_t pitch = 0;
+    const uint8_t* px = PlatGetFrontPixels(&pitch);
+    return px ? px[y * pitch + x] : 0;
+}
+// The screen as it stands under the first message box met.
+std::vector<uint8_t> gScreenUnderBox;
+void KeepScreenUnderBox() {
+    if (gGameMode == kModeYesNo && gScreenUnderBox.empty())
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                gScreenUnderBox.push_back(FrontPage(x, y));
+}
+
 TEST_F(SettingsTest, TheMapScreenWantsAMapAndATitle) {
-    // No map: interface text 350, and the screen stays, drawn again where the message stood.
+    // No map: interface text 350, and the screen stays, drawn again where the message stood. While the message
+    // is up the screen's fields beside it (the turns, the players' flags) still show.
     const int boxX = 320, boxY = 100;  // inside the message box, on the screen's bare background
     const uint8_t before = FrontPixel(boxX, boxY);
-    Run(ClickOn(Row(kSetRowContinue)) + "click 320 240\nwait 50", 400);
+    std::vector<uint8_t> screen;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            screen.push_back(FrontPixel(x, y));
+    gScreenUnderBox.clear();
+    SetTick(Tick::Network, KeepScreenUnderBox);
+    Run(ClickOn(Row(kSetRowContinue)) + "wait 50\nclick 320 240\nwait 50", 400);
+    SetTick(Tick::Network, nullptr);
+    ASSERT_EQ(gScreenUnderBox.size(), screen.size());
+    const auto same = [&](int left, int top, int right, int bottom) {
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x)
+                if (gScreenUnderBox[static_cast<size_t>(y * 640 + x)] != screen[static_cast<size_t>(y * 640 + x)])
+                    return false;
+        return true;
+    };
+    EXPECT_TRUE(same(150, 165, 220, 245)) << "the turn limit and the turns per day";
+    EXPECT_TRUE(same(385, 335, 415, 380)) << "the players' flags";
     EXPECT_EQ(gGameMode, kModeScenarioSettings);
     EXPECT_STREQ(gYesNoText, GetText(kTextGui, 350));
     EXPECT_EQ(FrontPixel(boxX, boxY), before);
