@@ -3,6 +3,8 @@
 // editor screen (mode 35).
 #include "EditorGameFixture.h"
 
+#include "Art.h"
+
 #include "engine/Text.h"
 #include "engine/Ticks.h"
 #include "records/Loadsave.h"
@@ -538,6 +540,19 @@ class ArmyScreenTest : public EditorMapTest {
     static const Hotspot& Row(int row) { return GetArmyEditorRows()[row]; }
     static UnitSlot& Listed(int line) { return gUnits[0][gArmyList[gArmyFirst + line]]; }
 };
+
+TEST_F(ArmyScreenTest, TheArmyWideRowsLabelStandsWholeInItsBox) {
+    // The label's letters (its colour and shadow) lie in box 208, none between the box and the row's buttons.
+    const auto letters = [](int left, int right) {
+        int n = 0;
+        for (int y = 398; y <= 409; ++y)
+            for (int x = left; x <= right; ++x)
+                n += FrontPixel(x, y) == Col(kRampOlive, 1) || FrontPixel(x, y) == Col(kRampOlive, 12);
+        return n;
+    };
+    EXPECT_GT(letters(77, 342), 0);
+    EXPECT_EQ(letters(343, 362), 0);
+}
 
 TEST_F(ArmyScreenTest, LevelAndStrengthWrapAndTheArmyWideValuesReachEveryUnit) {
     EXPECT_EQ(gArmyCount, 14);
