@@ -105,6 +105,9 @@ int WinMain(const char* commandLine) {
     if (!running) return 0;
     int exitCode = 0;
     while (MainLoopPass(&exitCode)) {
+        // A script's end closed the window, and what it asked was cancelled: no one is left to answer, so the
+        // game ends rather than waiting for input that cannot come.
+        if (PlatNoMoreInput() && PlatWindowExists()) endgame(__LINE__, __FILE__);
     }
     return exitCode;
 }
@@ -195,6 +198,10 @@ LRESULT GameWndProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
         ShutdownClubFrontEnd();
         endgame(__LINE__, __FILE__);
+        return 0;
+    case WM_CLOSE:
+        // Closing the window ends the program as the quit key does, asking first about unsaved editor work.
+        if (MayEndProgram(gGameMode)) PlatDestroyWindow();
         return 0;
     case WM_PAINT: PaintMovieWindow(); return 0;
     case WM_ACTIVATEAPP:

@@ -116,7 +116,7 @@ void PlatRemoveMessageSource(PlatMessageSource source);
 
 // Message boxes. A scripted answer (PlatQueueMessageBoxAnswer) is taken first; then the game's own drawn box when
 // the game has registered one and the display is open; otherwise the back-end's.
-constexpr uint32_t MB_OK = 0x0, MB_YESNO = 0x4, MB_RETRYCANCEL = 0x5, MB_TYPEMASK = 0xF, MB_ICONERROR = 0x10;
+constexpr uint32_t MB_OK = 0x0, MB_YESNOCANCEL = 0x3, MB_YESNO = 0x4, MB_RETRYCANCEL = 0x5, MB_TYPEMASK = 0xF, MB_ICONERROR = 0x10;
 constexpr int IDOK = 1, IDCANCEL = 2, IDRETRY = 4, IDYES = 6, IDNO = 7;
 int PlatMessageBox(const char* text, const char* caption, uint32_t type);
 using PlatMessageBoxHook = int (*)(const char* text, const char* caption, uint32_t type);

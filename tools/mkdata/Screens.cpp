@@ -1108,10 +1108,11 @@ std::vector<ShapeFrameImage> MakeEditScen() {
         TextField(c, Rc(390, 401, 408, 409));
         TextField(c, Rc(481, 401, 499, 409));
         Wells(c, {Rc(365, 398, 389, 408), Rc(416, 398, 440, 408), Rc(456, 398, 480, 408), Rc(507, 398, 531, 408)});
-        LabelLeft(c, 355, 400, "Whole army");
+        // The army-wide row's label stands in its box (208), on the panel: no field is drawn there.
+        LabelLeft(c, 340, 400, "Whole army");
         ScrollChannel(c, Rc(551, 80, 575, 381));
         ButtonWell(c, Rc(551, 430, 575, 454));
-        BoxFields(c, kShapeEditScen, 4);
+        BoxFields(c, kShapeEditScen, 4, 208, 208);
         s.Put(4, c);
     }
     {  // 5: the editor player's display; 6-9: the player numbers drawn on it
