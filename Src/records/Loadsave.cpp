@@ -325,7 +325,7 @@ void SetLocalPlayer() {
 
 // Replaces the running game by the image.
 bool ApplySavedGame(SavedGameImage& g, bool email) {
-    if (g.hasReplay && !ExtractReplayFromSave(g.replay, g.replayLength)) return Fail(kErrOther);
+    if (g.hasReplay && !ExtractReplayFromSave(g.replay, g.replayLength)) return Fail(kLoadErrorReplayNotWritten);
     ClearUnitsForLoad(false);
     ClearOccupancyMap();
     FreeTextTable(kTextScenario);
