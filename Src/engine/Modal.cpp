@@ -542,6 +542,18 @@ uint8_t RunYesNoBox(const char* text, uint8_t style) {
     return ended ? gYesNoAnswer : 0;
 }
 
+namespace {
+void CloseMessageBoxOnTimer(uint32_t) {
+    CloseMessageBox();
+}
+} // namespace
+
+void RunTimedMessageBox(const char* text, uint32_t ms) {
+    const uint32_t timer = PlatSetTimer(ms, CloseMessageBoxOnTimer);
+    RunYesNoBox(text, kYesNoMessage);
+    PlatKillTimer(timer);
+}
+
 void EnterYesNoBox() {
     MakeYesNoRows();
     SetHotspotList(gYesNoRows);

@@ -315,9 +315,13 @@ bool PlatFolderExists(const std::string& path);
 bool PlatMakeFolder(const std::string& path);
 // Reads the whole file when it is at most maxSize bytes; false for a missing, unreadable or larger file.
 bool PlatReadFile(const std::string& path, std::vector<uint8_t>& out, size_t maxSize);
-// Writes a temporary file beside the target and renames it over the target.
+// Writes a temporary file beside the target (its name and the suffix) and renames it over the target.
+constexpr const char* kPlatTemporarySuffix = ".tmp~";
 bool PlatWriteFileAtomic(const std::string& path, const void* data, size_t size);
 bool PlatDeleteFile(const std::string& path);
+// Removes the temporary files a write cut short left in the folder (regular files named NAME.tmp~ only); the
+// names removed.
+std::vector<std::string> PlatRemoveLeftoverTemporaries(const std::string& folder);
 
 struct PlatFindEntry {
     std::string name;
