@@ -128,6 +128,38 @@ bool OpenFfmpeg() {
     ok = Resolve(resample, "swr_get_out_samples", ff::swr_get_out_samples) && ok;
     ok = Resolve(resample, "swr_convert", ff::swr_convert) && ok;
     if (!ok) {
+        // None is used unless all are there.
+        ff::av_channel_layout_copy = nullptr;
+        ff::av_channel_layout_default = nullptr;
+        ff::av_channel_layout_uninit = nullptr;
+        ff::av_frame_alloc = nullptr;
+        ff::av_frame_free = nullptr;
+        ff::av_frame_move_ref = nullptr;
+        ff::av_frame_unref = nullptr;
+        ff::av_log_set_level = nullptr;
+        ff::av_rescale = nullptr;
+        ff::av_rescale_q = nullptr;
+        ff::avcodec_find_decoder = nullptr;
+        ff::avcodec_alloc_context3 = nullptr;
+        ff::avcodec_parameters_to_context = nullptr;
+        ff::avcodec_open2 = nullptr;
+        ff::avcodec_free_context = nullptr;
+        ff::avcodec_send_packet = nullptr;
+        ff::avcodec_receive_frame = nullptr;
+        ff::av_packet_alloc = nullptr;
+        ff::av_packet_free = nullptr;
+        ff::av_packet_unref = nullptr;
+        ff::avformat_open_input = nullptr;
+        ff::avformat_find_stream_info = nullptr;
+        ff::av_find_best_stream = nullptr;
+        ff::av_guess_frame_rate = nullptr;
+        ff::av_read_frame = nullptr;
+        ff::avformat_close_input = nullptr;
+        ff::swr_alloc_set_opts2 = nullptr;
+        ff::swr_init = nullptr;
+        ff::swr_free = nullptr;
+        ff::swr_get_out_samples = nullptr;
+        ff::swr_convert = nullptr;
         gFfmpegError = "FFmpeg's libraries lack a function the player needs";
         return false;
     }
@@ -420,12 +452,15 @@ PlatMovie* PlatOpenMovie(const std::string& path) {
 void PlatCloseMovie(PlatMovie* m) {
     if (!m) return;
     CloseVoice(m);
-    for (int i = 0; i < m->trackCount; ++i) FreeTrack(m->tracks[i]);
-    ff::avcodec_free_context(&m->video);
-    ff::av_packet_free(&m->packet);
-    ff::av_frame_free(&m->picture);
-    ff::av_frame_free(&m->next);
-    ff::avformat_close_input(&m->format);
+    // A movie refused before the decoder's libraries were opened holds nothing of theirs.
+    if (ff::avformat_close_input) {
+        for (int i = 0; i < m->trackCount; ++i) FreeTrack(m->tracks[i]);
+        ff::avcodec_free_context(&m->video);
+        ff::av_packet_free(&m->packet);
+        ff::av_frame_free(&m->picture);
+        ff::av_frame_free(&m->next);
+        ff::avformat_close_input(&m->format);
+    }
     delete m;
 }
 
