@@ -267,6 +267,9 @@ struct PlatMovie;
 PlatMovie* PlatOpenMovie(const std::string& path);
 void PlatCloseMovie(PlatMovie* movie);
 const char* PlatMovieError();  // why the last open failed
+// The decoder's four shared libraries (FFmpeg's util, resample, codec and format, in that order), opened when the
+// next movie opens; empty: the versions the game was built against. For tests of a machine without them.
+void PlatSetMovieLibraries(const std::vector<std::string>& names);
 
 int PlatMovieWidth(const PlatMovie* movie);
 int PlatMovieHeight(const PlatMovie* movie);
