@@ -27,6 +27,8 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string>
+#include <vector>
 #include <strings.h>
 
 int16_t gChosenScenario = 0;
@@ -733,6 +735,21 @@ void ClickSlot(int32_t slot) {
         Redraw(kRowSlot0 + k);
 }
 
+// A guest's lines typed before the host has told him his slot: sent, and shown, once it is known, so that
+// every machine hears them from his slot.
+constexpr size_t kMaxHeldChat = 25;
+std::vector<std::string> gHeldRoomChat;
+bool gSendingHeldChat = false;
+
+void SendRoomChatLine(const char* text) {
+    if (!gIsHost && gLocalPlayer < 0) {
+        if (gHeldRoomChat.size() < kMaxHeldChat) gHeldRoomChat.emplace_back(text);
+        return;
+    }
+    SendChat(text, gLocalPlayer, kModeMultiplayer, 0);
+    if (gGameMode == kModeMultiplayer) AddRoomChatLine(text, gLocalPlayer);
+}
+
 void RoomChat() {
     const Hotspot& h = gRows[kRowChatInput];
     auto drawInput = [](const char* text) {
@@ -750,18 +767,14 @@ void RoomChat() {
         std::memcpy(text, gLineBuffer, std::min<size_t>(std::strlen(gLineBuffer), kRoomChatMax));
         drawInput("");
         if (gLineEdit.clicked) {
-            if (text[0]) {
-                SendChat(text, gLocalPlayer, kModeMultiplayer, 0);
-                AddRoomChatLine(text, gLocalPlayer);
-            }
+            if (text[0]) SendRoomChatLine(text);
             DeliverDeferredClick();
             return;
         }
         if (gLineEdit.cancelled) return;
         if (!text[0]) continue;
-        SendChat(text, gLocalPlayer, kModeMultiplayer, 0);
+        SendRoomChatLine(text);
         if (gGameMode != kModeMultiplayer) return;
-        AddRoomChatLine(text, gLocalPlayer);
     }
 }
 
@@ -1233,7 +1246,24 @@ void ShowMPlayPage(int32_t page, bool push) {
     ShowPage(page, push);
 }
 
+void SendHeldRoomChat() {
+    if (gSendingHeldChat || gHeldRoomChat.empty() || gLocalPlayer < 0) return;
+    if (!gNetworkGame || gGameMode != kModeMultiplayer) {
+        gHeldRoomChat.clear();
+        return;
+    }
+    gSendingHeldChat = true;
+    while (!gHeldRoomChat.empty() && gGameMode == kModeMultiplayer) {
+        std::string line = std::move(gHeldRoomChat.front());
+        gHeldRoomChat.erase(gHeldRoomChat.begin());
+        SendRoomChatLine(line.c_str());
+    }
+    gHeldRoomChat.clear();
+    gSendingHeldChat = false;
+}
+
 void ResetMPlayRoomState() {
+    gHeldRoomChat.clear();
     gSelectedSession = -1;
     std::memset(gSelectedSessionName, 0, sizeof gSelectedSessionName);
     std::memset(gChat, 0, sizeof gChat);

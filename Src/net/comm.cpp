@@ -314,6 +314,7 @@ void ReceiveMessages() {
             Logf("REMOTE.C is confused \n");
         break;
     }
+    if (!club) SendHeldRoomChat();
 }
 
 void EvaluateGameMessage(const uint8_t* message, size_t size, uint32_t from, uint32_t) {
@@ -346,7 +347,9 @@ void EvaluateGameMessage(const uint8_t* message, size_t size, uint32_t from, uin
             Logf("***** ERROR recieve message checksum fails %d %d vs %d \n", h.type, sum, h.checksum);
             return;
         }
-        if (h.type != kMsgReceipt) SendReceipt(AcknowledgingSlot(h, payload), h.sequence, from);
+        // A guest who has no slot yet awaits his own SET_PLAYER: nothing sent before it waited for him.
+        int32_t acknowledging = AcknowledgingSlot(h, payload);
+        if (h.type != kMsgReceipt && acknowledging >= 0) SendReceipt(acknowledging, h.sequence, from);
         // A receipt and INC_COUNTER carry no number of their own (the sender's next message has the same one).
         if (h.type != kMsgReceipt && h.type != kMsgIncCounter) {
             int32_t& last = slot >= 0 ? gLastSequence[slot] : gHostSequenceBeforeSlot;

@@ -236,3 +236,28 @@ TEST_F(NetGameTest, AKilledPlayerSendsTheOthersBackToTheStartScreen) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(NetGameTest, AGuestWhoChatsTheMomentHeIsInTheRoomIsHeardAndTheGameGoesOn) {
+    Prepare(2);
+    // The guest's line goes out before the host's answers to his join have reached him.
+    std::string guestRoom = GuestToRoom(portFile, "Guest");
+    guestRoom.erase(guestRoom.rfind("wait 300\n"));
+    machines[0].script = HostToRoom(dir, 2) + "until chat 1\n" + Click(kStart) + "until mode 13\n" +
+                         Click(kCloseBanner) + "wait 300\nidle\n" + Click(kDeployDone) + "idle\n" + Click(kEndTurn) +
+                         "idle\nuntil myturn\n";
+    machines[1].script = guestRoom + Chat("hi at once") + "until mode 13\n" + Click(kCloseBanner) + Turn({}) +
+                         "until network 0\n";
+    LaunchAll();
+    AwaitAll(60);
+    const std::string host = machines[0].Log(), guest = machines[1].Log();
+    for (const GameProcess& m : machines)
+        EXPECT_EQ(m.status, 0) << m.Log();
+    EXPECT_EQ(host.find("bad sender"), std::string::npos) << host;
+    EXPECT_EQ(host.find("Receipt : refused"), std::string::npos) << host;
+    EXPECT_EQ(host.find("Lost contact"), std::string::npos) << host;
+    ExpectTheSameGame(2);
+}
+
+} // namespace
