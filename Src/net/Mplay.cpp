@@ -1246,6 +1246,13 @@ void ShowMPlayPage(int32_t page, bool push) {
     ShowPage(page, push);
 }
 
+bool IsMPlayRoomOpen() {
+    if (!gRoomReady || !gNetworkGame) return false;
+    if (gGameMode == kModeMultiplayer) return true;
+    bool modal = gGameMode == kModeLineEdit || gGameMode == kModeYesNo || gGameMode == kModeTimedWait;
+    return modal && gPreviousMode == kModeMultiplayer;
+}
+
 void SendHeldRoomChat() {
     if (gSendingHeldChat || gHeldRoomChat.empty() || gLocalPlayer < 0) return;
     if (!gNetworkGame || gGameMode != kModeMultiplayer) {

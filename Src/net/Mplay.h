@@ -35,6 +35,8 @@ bool StartMPlayGame();
 // every page, the first and the room among them, is left by the key.
 void MPlayEscape();
 
+// The game room is on screen (or a box or editor over it) and its game has not started.
+bool IsMPlayRoomOpen();
 // A guest's room chat typed before his slot was known goes out once it is (called after each pass of receiving).
 void SendHeldRoomChat();
 // A received SET_SCENARIO.

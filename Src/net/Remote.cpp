@@ -139,6 +139,12 @@ int32_t DPlayDestroyPlayer(uint32_t id) {
     return PlatSessionDestroyPlayer(gSession, id);
 }
 
+int32_t DPlayRemovePlayer(uint32_t id) {
+    if (IsClubSessionActive()) return DP_OK;
+    if (!gSession) return DPERR_GENERIC;
+    return PlatSessionRemovePlayer(gSession, id);
+}
+
 int32_t DPlaySend(uint32_t from, uint32_t to, uint32_t flags, const void* data, size_t size) {
     if (IsClubSessionActive()) return ClubDPlaySend(from, to, flags, data, size);
     if (!gSession) return DPERR_GENERIC;
@@ -265,9 +271,10 @@ bool JoinSessionIx(int32_t index) {
     }
     gMaxPlayers = static_cast<uint8_t>(desc.maxPlayers);
     if (DPlayCreatePlayer(&gPlayerID, gNetPlayerName) != DP_OK) {
-        DebugMessageBox("DPlayCreatePlayer failed \n");
+        // Closed before the box: nothing of the session may run while it is open.
         DPlayClose();
         gPlayerID = 0;
+        DebugMessageBox("DPlayCreatePlayer failed \n");
         return false;
     }
     gIsHost = 0;

@@ -41,6 +41,8 @@ int32_t DPlayEnumSessions();
 int32_t DPlayGetSessionDesc(PlatSessionDesc* desc);
 int32_t DPlayCreatePlayer(uint32_t* id, const char* name);
 int32_t DPlayDestroyPlayer(uint32_t id);
+// The host sends a joined machine away (its player is destroyed on every machine).
+int32_t DPlayRemovePlayer(uint32_t id);
 int32_t DPlaySend(uint32_t from, uint32_t to, uint32_t flags, const void* data, size_t size);
 int32_t DPlayReceive(uint32_t* from, uint32_t* to, uint32_t flags, void* buffer, size_t* size);
 int32_t DPlayClose();

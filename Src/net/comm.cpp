@@ -34,6 +34,9 @@ uint8_t gSendBuffer[kSendBufferSize];
 uint8_t gReceiptBuffer[kSendBufferSize]; // receipts only, so that one sent during a resend spoils nothing
 bool gCapabilitiesLogged = false;
 int32_t gReceiptWaits = 0;
+uint32_t gJoiningPlayer = 0; // the host's: the player whose SET_PLAYER is out, until he acknowledges it
+
+constexpr int32_t kJoinResends = 5; // how often a joining player's SET_PLAYER is sent again before he is let go
 
 constexpr int32_t kTextPlayerLeft = 307, kTextSessionLost = 308;
 constexpr int32_t kMaxMessagesPerPass = 256;
@@ -95,11 +98,42 @@ void WelcomeNewPlayer(uint32_t id, const char* name) {
         NetLogf("no free slot for player %u \n", id);
         return;
     }
+    gJoiningPlayer = club ? 0 : id;
     SetNetPlayerSlot(slot, id, name, false);
+    gJoiningPlayer = 0;
     if (!club) {
         UpdateMPlayStartButton();
         RedrawAll(true);
     }
+}
+
+// A player of the room who is gone: his slot is free again, and nothing waits for his receipts.
+void FreeRoomSlot(uint32_t id) {
+    int32_t slot = FindNetPlayerSlot(id);
+    if (slot < 0) return;
+    gPlayerSlots[slot] = NetPlayerSlot{};
+    ForgetSlotSequence(slot);
+    for (ReceiptSlot& r : gReceiptSlots)
+        if (r.inUse) {
+            r.acknowledged[slot] = 1;
+            if (AllAcknowledged(r)) r.complete = 1;
+        }
+    UpdateMPlayStartButton();
+    RedrawAll(true);
+}
+
+// The host lets a joining player go who has not acknowledged his slot in time; true when it did.
+bool LetJoiningPlayerGo(uint32_t destination, int32_t sequence) {
+    int32_t slot = FindNetPlayerSlot(gJoiningPlayer);
+    int32_t ix = GetReceiptIndex(destination, sequence);
+    if (!gJoiningPlayer || slot < 0 || ix < 0 || gReceiptSlots[ix].acknowledged[slot]) return false;
+    uint32_t id = gJoiningPlayer;
+    NetLogf("player %u did not finish joining \n", id);
+    gJoiningPlayer = 0;
+    FreeReceiptSlot(sequence);
+    FreeRoomSlot(id);
+    DPlayRemovePlayer(id);
+    return true;
 }
 
 } // namespace
@@ -113,6 +147,7 @@ void ResetComm() {
     ResetMessageCounters();
     gCapabilitiesLogged = false;
     gReceiptWaits = 0;
+    gJoiningPlayer = 0;
 }
 
 void ResetMessageCounters() {
@@ -243,6 +278,7 @@ void SendGameMessage(uint32_t destination, int32_t type, int32_t length, const u
         SendRawGameMessage(destination, kMessageHeaderSize + static_cast<size_t>(length), buffer);
         if (club || receipt) return;
         if (WaitForReceipt(destination, sequence)) break;
+        if (type == kMsgSetPlayer && resends + 1 >= kJoinResends && LetJoiningPlayerGo(destination, sequence)) return;
         if (!DPlayIsOpen()) {
             // The session ended while the message waited (a player left, the host was lost).
             FreeReceiptSlot(sequence);
@@ -396,6 +432,14 @@ void EvaluateSystemMessage(const uint8_t* message, size_t size, uint32_t, uint32
             return;
         }
         int32_t slot = FindNetPlayerSlot(player);
+        // Before the start nothing is lost with him: the room goes on with his slot free (a join that could not
+        // be finished ends so on every machine).
+        if (!IsClubSessionActive() && IsMPlayRoomOpen()) {
+            NetLogf("player %u left the room \n", player);
+            if (player == gJoiningPlayer) gJoiningPlayer = 0;
+            FreeRoomSlot(player);
+            return;
+        }
         char text[160];
         std::snprintf(text, sizeof text, "%s %d ", GetText(kTextGui, kTextPlayerLeft), slot >= 0 ? slot + 1 : 5);
         EndNetworkGame(text);

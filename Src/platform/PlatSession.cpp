@@ -809,7 +809,13 @@ int32_t PlatSessionCreatePlayer(PlatSession* s, const char* name, uint32_t* id) 
     std::vector<uint8_t> body;
     PutName(body, n);
     WriteFrame(s->host, kFrameCreatePlayer, body);
-    if (!AwaitHost(s, [s] { return s->localPlayer != 0; })) return s->lost ? DPERR_CONNECTIONLOST : DPERR_TIMEOUT;
+    if (!AwaitHost(s, [s] { return s->localPlayer != 0; })) {
+        // A join that cannot be finished is left: an id the host hands out later finds nobody, and the host, seeing
+        // the link go, frees the seat.
+        int32_t r = s->lost ? DPERR_CONNECTIONLOST : DPERR_TIMEOUT;
+        CloseAll(s);
+        return r;
+    }
     *id = s->localPlayer;
     return DP_OK;
 }
@@ -830,6 +836,19 @@ int32_t PlatSessionDestroyPlayer(PlatSession* s, uint32_t id) {
     }
     s->localPlayer = 0;
     return DP_OK;
+}
+
+int32_t PlatSessionRemovePlayer(PlatSession* s, uint32_t id) {
+    if (!s) return DPERR_INVALIDPARAMS;
+    if (!s->hosting) return DPERR_ACCESSDENIED;
+    for (auto& g : s->guests)
+        if (g->player == id && id != 0) {
+            WriteFrame(*g, kFrameLeave, {});
+            g->leaving = true;
+            DropPlayer(s, g.get());
+            return DP_OK;
+        }
+    return DPERR_INVALIDPLAYER;
 }
 
 uint32_t PlatSessionHostPlayer(const PlatSession* s) {

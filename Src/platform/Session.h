@@ -73,7 +73,8 @@ struct PlatNetSettings {
     std::string portFile;                   // TARVEK2_NET_PORTFILE: a host writes "address:port" there
     std::string digestFile;                 // TARVEK2_NET_DIGEST: turn digests of a network game go there
     uint32_t findWaitMs = 300;              // how long a search waits for answers
-    uint32_t connectWaitMs = 4000;          // how long a join or a player's creation waits for the host
+    uint32_t connectWaitMs = 10000;         // how long each step of a join waits for the host (a lossy link
+                                            // may need several of the system's resends)
     uint32_t keepAliveMs = 1000;            // a quiet link sends a ping this often
     uint32_t deadAfterMs = 10000;           // a link heard nothing from this long is dead
 };
@@ -122,6 +123,9 @@ int32_t PlatSessionGetDesc(PlatSession* session, PlatSessionDesc* desc);
 // DPSYS_CREATEPLAYER system message.
 int32_t PlatSessionCreatePlayer(PlatSession* session, const char* name, uint32_t* id);
 int32_t PlatSessionDestroyPlayer(PlatSession* session, uint32_t id);
+// The host sends a joined machine away: its link closes (the machine loses the session) and its player is destroyed,
+// on the host too.
+int32_t PlatSessionRemovePlayer(PlatSession* session, uint32_t id);
 // The host's own player (0 while the host has none); known to every machine that joined.
 uint32_t PlatSessionHostPlayer(const PlatSession* session);
 bool PlatSessionIsHost(const PlatSession* session);

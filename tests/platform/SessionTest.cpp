@@ -483,6 +483,64 @@ TEST_F(SessionTest, OverTcpAForgedSenderIsStampedAndAnOversizeFrameClosesOnlyTha
     EXPECT_EQ(r.data, Bytes("still here"));
 }
 
+// The host takes the new player's creation only after the guest has stopped waiting for its id: the guest leaves,
+// a late id brings it nothing, and the host hears the player go again and counts the seat free.
+TEST_F(SessionTest, OverTcpAPlayerWhoseIdComesTooLateLeavesAndTheHostFreesTheSeat) {
+    PlatNetSettings st = PlatGetNetSettings();
+    st.connectWaitMs = 300;
+    PlatSetNetSettings(st);
+    uint32_t hostId = 0, aId = 0;
+    PlatSession* host = Host(kPlatProviderTcp, 2, &hostId);
+    PlatSession* a = Make(kPlatProviderTcp, ("127.0.0.1:" + std::to_string(PlatSessionPort(host))).c_str());
+    std::vector<PlatSessionDesc> found;
+    {
+        HostLoop running(host);
+        ASSERT_EQ(PlatSessionEnum(a, kApp, &found), DP_OK);
+        ASSERT_EQ(found.size(), 1u);
+        ASSERT_EQ(PlatSessionJoin(a, kApp, found[0].instance), DP_OK);
+    }
+    EXPECT_EQ(PlatSessionCreatePlayer(a, "Anna", &aId), DPERR_TIMEOUT); // the host is not polled meanwhile
+    // Whatever the host makes of the creation, the player is gone again on it, and its seat is free.
+    int players = 0;
+    for (int i = 0; i < 200; ++i) {
+        Received r = Await(host, 5, {a});
+        if (r.SystemType() == DPSYS_CREATEPLAYER) ++players;
+        if (r.SystemType() == DPSYS_DESTROYPLAYER) --players;
+        PlatSessionSend(host, hostId, 0, "late", 4);
+    }
+    EXPECT_EQ(players, 0);
+    PlatSessionDesc d{};
+    ASSERT_EQ(PlatSessionGetDesc(host, &d), DP_OK);
+    EXPECT_EQ(d.currentPlayers, 1u);
+    // The guest took no late id: nothing reaches it, and it cannot speak.
+    EXPECT_EQ(Take(a).result, DPERR_NOMESSAGES);
+    EXPECT_NE(PlatSessionSend(a, aId, hostId, "x", 1), DP_OK);
+}
+
+// The host sends a joined machine away: its player goes on the host, and the machine loses the session.
+TEST_F(SessionTest, OverTcpTheHostRemovesAPlayerAndHisMachineLosesTheSession) {
+    uint32_t hostId = 0, aId = 0;
+    PlatSession* host = Host(kPlatProviderTcp, 2, &hostId);
+    PlatSession* a = nullptr;
+    {
+        HostLoop running(host);
+        a = Join(kPlatProviderTcp, ("127.0.0.1:" + std::to_string(PlatSessionPort(host))).c_str(), "Anna", &aId);
+    }
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(Await(host).SystemType(), DPSYS_CREATEPLAYER);
+    EXPECT_EQ(PlatSessionRemovePlayer(a, hostId), DPERR_ACCESSDENIED);
+    EXPECT_EQ(PlatSessionRemovePlayer(host, aId + 1000), DPERR_INVALIDPLAYER);
+    ASSERT_EQ(PlatSessionRemovePlayer(host, aId), DP_OK);
+    Received r = Take(host);
+    EXPECT_EQ(r.SystemType(), DPSYS_DESTROYPLAYER);
+    EXPECT_EQ(r.SystemPlayer(), aId);
+    r = Await(a, 3000, {host});
+    EXPECT_EQ(r.SystemType(), DPSYS_SESSIONLOST);
+    PlatSessionDesc d{};
+    ASSERT_EQ(PlatSessionGetDesc(host, &d), DP_OK);
+    EXPECT_EQ(d.currentPlayers, 1u);
+}
+
 TEST_F(SessionTest, OverTcpAPeerThatFallsSilentIsNoticedByTheKeepAlive) {
     PlatNetSettings st = PlatGetNetSettings();
     st.keepAliveMs = 50;
