@@ -235,7 +235,6 @@ int16_t gFirstTitleRow = 0;
 int16_t gDescriptionTop = 0, gDescriptionCount = 0;
 bool gTimePanelOpen = false;
 int32_t gMarkedSlot = -1;
-uint32_t gLastSessionPoll = 0;
 bool gRoomReady = false;
 int32_t gDrawingPage = -1; // the page whose rows are being drawn
 ShapeView gRoomDescriptionView, gRoomChatView;
@@ -244,7 +243,6 @@ constexpr int32_t kDescriptionBox = 185, kChatBox = 186, kChatInputBox = 187, kH
                   kTimeLimitBox = 193;
 constexpr int32_t kDescriptionLines = 9, kChatLinesShown = 13, kRoomChatMax = 40;
 constexpr int32_t kMinPercent = 50, kMaxPercent = 300, kPercentStep = 10, kMaxTimeLimit = 59;
-constexpr uint32_t kSessionPollMs = 10000;
 constexpr uint8_t kChosenColour = 1, kOtherColour = 6;
 constexpr uint8_t kSidePanelColour = 237, kSidePanelRim = 1, kSidePanelInk = 1;
 constexpr int32_t kTextNoSuchNetwork = 470;
@@ -565,7 +563,6 @@ void JoinHostOk() {
 
 void ListSessionsAndShow() {
     EnumSessionsSorted();
-    gLastSessionPoll = PlatTimeMs();
     gSelectedSession = -1;
     gSelectedSessionName[0] = 0;
     ShowPage(6, true);
@@ -582,7 +579,6 @@ void AddressOk() {
         RedrawMPlay();
         return;
     }
-    gLastSessionPoll = PlatTimeMs();
     gSelectedSession = -1;
     gSelectedSessionName[0] = 0;
     ShowPage(6, true);
@@ -1056,7 +1052,6 @@ void ResetMPlay() {
     gDescriptionTop = gDescriptionCount = 0;
     gTimePanelOpen = false;
     gMarkedSlot = -1;
-    gLastSessionPoll = 0;
     gRoomReady = false;
     gDrawingPage = -1;
 }
@@ -1100,12 +1095,21 @@ void MPlayPageBack() {
 }
 
 void PollMPlaySessions() {
-    if (IsClubSessionActive() || !OnTop(6)) return;
-    if (PlatTimeMs() - gLastSessionPoll < kSessionPollMs) return;
-    gLastSessionPoll = PlatTimeMs();
-    int32_t before = gEnumCount;
-    EnumSessionsSorted();
-    if (gEnumCount != before) RedrawMPlay();
+    if (IsClubSessionActive()) return;
+    if (!OnTop(6)) {
+        DPlayEndSearch();
+        return;
+    }
+    // The search stays open while the list is shown: each session is listed as its answer comes, and one that
+    // stops answering goes.
+    EnumEntry before[kEnumListSize];
+    std::memcpy(before, gEnumList, sizeof before);
+    int32_t count = gEnumCount;
+    EnumSessionsSorted(true);
+    bool changed = count != gEnumCount;
+    for (int32_t i = 0; i < gEnumCount && !changed; ++i)
+        changed = std::strcmp(before[i].name, gEnumList[i].name) != 0;
+    if (changed) RedrawMPlay();
 }
 
 void InitMPlayScenario() {

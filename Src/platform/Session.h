@@ -72,7 +72,9 @@ struct PlatNetSettings {
                                             // none: a broadcast on the local network at the port)
     std::string portFile;                   // TARVEK2_NET_PORTFILE: a host writes "address:port" there
     std::string digestFile;                 // TARVEK2_NET_DIGEST: turn digests of a network game go there
-    uint32_t findWaitMs = 300;              // how long a search waits for answers
+    uint32_t findWaitMs = 3000;             // how long a search of given addresses waits for them all to answer
+    uint32_t broadcastWaitMs = 300;         // how long a search of the local network listens
+    uint32_t searchForgetMs = 5000;         // an open search drops a session silent this long
     uint32_t connectWaitMs = 10000;         // how long each step of a join waits for the host (a lossy link
                                             // may need several of the system's resends)
     uint32_t keepAliveMs = 1000;            // a quiet link sends a ping this often
@@ -112,9 +114,15 @@ void PlatSessionRelease(PlatSession* session);
 int32_t PlatSessionHost(PlatSession* session, const uint8_t application[kPlatGuidSize], const char* name,
                         uint32_t maxPlayers);
 // Looks for sessions of the application, at most 10 of them; waits up to the settings' search time (less when
-// every address asked has answered). DP_OK with the list, possibly empty.
+// every address asked has answered; the broadcast time for the local network). DP_OK with the list, possibly empty.
 int32_t PlatSessionEnum(PlatSession* session, const uint8_t application[kPlatGuidSize],
                         std::vector<PlatSessionDesc>* found);
+// A search that stays open: the first call asks, every call takes the answers that came and asks again once a
+// second, and a session that has not answered for the settings' time leaves the list. Never waits. The list so far.
+int32_t PlatSessionSearch(PlatSession* session, const uint8_t application[kPlatGuidSize],
+                          std::vector<PlatSessionDesc>* found);
+// Closes an open search (hosting, joining and closing the session do too); the sessions found stay joinable.
+void PlatSessionSearchEnd(PlatSession* session);
 // Joins a session the last search found. Refused (DPERR_ACCESSDENIED) when it is full or of another game.
 int32_t PlatSessionJoin(PlatSession* session, const uint8_t application[kPlatGuidSize],
                         const uint8_t instance[kPlatGuidSize]);

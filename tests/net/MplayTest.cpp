@@ -299,16 +299,19 @@ TEST_F(MplayTest, AGuestFindsTheSessionInItsListAndJoinsIt) {
     PlatSessionRelease(host);
 }
 
-TEST_F(MplayTest, ANewSessionIsListedWithinTenSecondsWhileTheListIsOpen) {
+TEST_F(MplayTest, ANewSessionIsListedAsItAnswersWhileTheListIsOpenAndGoesWithItsHost) {
     Run(ClickAt(kStartNetwork) + ClickAt(kTcp) + ClickAt(kConnectionOk) + ClickAt(kJoinChoice) + ClickAt(kJoinHostOk) +
         "key enter\nwait 100\nkey enter\n" + "wait 300\n");
     ASSERT_EQ(MPlayTopPage(), 6);
     EXPECT_EQ(gEnumCount, 0);
     PlatSession* host = PlatSessionCreate(kPlatProviderLoopback, "");
     ASSERT_EQ(PlatSessionHost(host, GetApplicationGuid(), "Latecomer", 2), DP_OK);
-    Run("wait 10000\n", 10000);
+    Run("wait 100\n");
     EXPECT_EQ(gEnumCount, 1);
+    EXPECT_STREQ(gEnumList[0].name, "Latecomer");
     PlatSessionRelease(host);
+    Run("wait 100\n");
+    EXPECT_EQ(gEnumCount, 0);
 }
 
 TEST_F(MplayTest, TheHostsRoomFillsTalksAndStartsTheGame) {

@@ -541,6 +541,115 @@ TEST_F(SessionTest, OverTcpTheHostRemovesAPlayerAndHisMachineLosesTheSession) {
     EXPECT_EQ(d.currentPlayers, 1u);
 }
 
+// A far host: a relay on 127.0.0.3 that holds every datagram of a search, both ways, before it passes it on; or,
+// cut, passes nothing.
+class DatagramRelay {
+  public:
+    DatagramRelay(uint16_t hostPort, int holdMs) : hold_(holdMs) {
+        fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        ::inet_pton(AF_INET, "127.0.0.3", &a.sin_addr);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t n = sizeof a;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
+        port_ = ntohs(a.sin_port);
+        host_.sin_family = AF_INET;
+        host_.sin_port = htons(hostPort);
+        ::inet_pton(AF_INET, "127.0.0.1", &host_.sin_addr);
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~DatagramRelay() {
+        stop_ = true;
+        thread_.join();
+        ::close(fd_);
+    }
+    std::string Address() const { return "127.0.0.3:" + std::to_string(port_); }
+    std::atomic<bool> cut{false};
+    std::atomic<int> passed{0};
+
+  private:
+    struct Held {
+        std::chrono::steady_clock::time_point due;
+        sockaddr_in to;
+        std::vector<uint8_t> bytes;
+    };
+    void Run() {
+        std::vector<Held> held;
+        sockaddr_in guest{};
+        while (!stop_) {
+            uint8_t b[512];
+            sockaddr_in from{};
+            socklen_t n = sizeof from;
+            ssize_t got = ::recvfrom(fd_, b, sizeof b, 0, reinterpret_cast<sockaddr*>(&from), &n);
+            auto now = std::chrono::steady_clock::now();
+            if (got > 0 && !cut) {
+                bool fromHost = from.sin_addr.s_addr == host_.sin_addr.s_addr && from.sin_port == host_.sin_port;
+                if (!fromHost) guest = from;
+                held.push_back(Held{now + std::chrono::milliseconds(hold_), fromHost ? guest : host_,
+                                    std::vector<uint8_t>(b, b + got)});
+            }
+            for (size_t i = 0; i < held.size();)
+                if (held[i].due <= now) {
+                    ::sendto(fd_, held[i].bytes.data(), held[i].bytes.size(), 0,
+                             reinterpret_cast<const sockaddr*>(&held[i].to), sizeof held[i].to);
+                    ++passed;
+                    held.erase(held.begin() + static_cast<std::ptrdiff_t>(i));
+                } else {
+                    ++i;
+                }
+            if (got <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    int fd_ = -1, hold_;
+    uint16_t port_ = 0;
+    sockaddr_in host_{};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// A host whose answers take longer than a search waits (400 ms each way) is found by the search that stays open,
+// which lists it as its answer comes, and drops it once it stops answering.
+TEST_F(SessionTest, OverTcpTheOpenSearchFindsAFarHostAndDropsItWhenItFallsSilent) {
+    PlatNetSettings st = PlatGetNetSettings();
+    st.findWaitMs = 300;
+    st.searchForgetMs = 2500;
+    PlatSetNetSettings(st);
+    uint32_t hostId = 0;
+    PlatSession* host = Host(kPlatProviderTcp, 2, &hostId, "Far");
+    DatagramRelay relay(PlatSessionPort(host), 400);
+    PlatSession* g = Make(kPlatProviderTcp, relay.Address().c_str());
+    std::vector<PlatSessionDesc> found;
+    {
+        HostLoop running(host);
+        ASSERT_EQ(PlatSessionEnum(g, kApp, &found), DP_OK);
+        EXPECT_TRUE(found.empty()); // a search that waits 300 ms hears nothing
+        // Polled as the session list polls it, the open search hears the late answers: the one above (the list
+        // keeps what the waiting search asked for) or its own.
+        for (int i = 0; i < 1000 && found.empty(); ++i) {
+            ASSERT_EQ(PlatSessionSearch(g, kApp, &found), DP_OK);
+            PlatSessionIdle(g, 5);
+        }
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_STREQ(found[0].name, "Far");
+        // It is asked again every second and stays listed while it answers.
+        int before = relay.passed;
+        for (int i = 0; i < 300; ++i) {
+            ASSERT_EQ(PlatSessionSearch(g, kApp, &found), DP_OK);
+            ASSERT_EQ(found.size(), 1u) << i;
+            PlatSessionIdle(g, 5);
+        }
+        EXPECT_GE(relay.passed - before, 2);
+        relay.cut = true;
+        for (int i = 0; i < 2000 && !found.empty(); ++i) {
+            ASSERT_EQ(PlatSessionSearch(g, kApp, &found), DP_OK);
+            PlatSessionIdle(g, 5);
+        }
+        EXPECT_TRUE(found.empty());
+    }
+    PlatSessionSearchEnd(g);
+}
+
 TEST_F(SessionTest, OverTcpAPeerThatFallsSilentIsNoticedByTheKeepAlive) {
     PlatNetSettings st = PlatGetNetSettings();
     st.keepAliveMs = 50;
