@@ -1009,10 +1009,9 @@ void PlatSessionIdle(PlatSession* s, uint32_t ms) {
     } else {
         fds.push_back(s->host.fd);
     }
-    uint64_t start = MonotonicMs();
+    // The peers live in real time; a virtual game clock stays where it is, so that how long they took to answer
+    // changes nothing of the game.
     platnet::WaitReadable(fds, ms);
-    if (PlatClockIsVirtual())
-        PlatAdvanceVirtualClock(static_cast<uint32_t>(std::max<uint64_t>(MonotonicMs() - start, 1)));
     PlatSessionPoll(s);
 }
 

@@ -144,7 +144,8 @@ int32_t PlatSessionSend(PlatSession* session, uint32_t from, uint32_t to, const 
 int32_t PlatSessionReceive(PlatSession* session, uint32_t* from, uint32_t* to, void* buffer, size_t* size);
 // Moves the links along (connections, relays, keep-alive) without taking a message.
 void PlatSessionPoll(PlatSession* session);
-// Waits up to ms of real time for traffic; a virtual clock moves on by the time waited (the loopback's by ms).
+// Waits up to ms of real time for traffic, leaving a virtual game clock as it is (the loopback, whose links run on
+// the game's clock, moves it on by ms).
 void PlatSessionIdle(PlatSession* session, uint32_t ms);
 // Leaves or ends the session; the object stays and can host or join again.
 int32_t PlatSessionClose(PlatSession* session);
