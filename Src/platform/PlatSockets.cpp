@@ -1,6 +1,8 @@
 // Non-blocking POSIX sockets for the session service.
 #include "platform/PlatSockets.h"
 
+#include "platform/Session.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -34,7 +36,12 @@ bool BindTo(int fd, const std::string& bind, uint16_t port) {
 
 } // namespace
 
+namespace {
+PlatNetClock gNetClock = nullptr;
+}
+
 uint64_t MonotonicMs() {
+    if (gNetClock) return gNetClock();
     timespec ts{};
     ::clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
@@ -214,3 +221,7 @@ void RandomBytes(uint8_t* out, size_t n) {
 }
 
 } // namespace platnet
+
+void PlatSetNetClock(PlatNetClock clock) {
+    platnet::gNetClock = clock;
+}

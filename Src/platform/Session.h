@@ -157,6 +157,11 @@ uint16_t PlatSessionPort(const PlatSession* session);
 // live in real time whatever the game's clock does; the game's clock for the loopback.
 uint32_t PlatSessionTimeMs(const PlatSession* session);
 
+// Tests: the clock in milliseconds that the TCP/IP links and searches run on (the machine's monotonic clock; a
+// clock of the test's own in its place, null to put the machine's back).
+using PlatNetClock = uint64_t (*)();
+void PlatSetNetClock(PlatNetClock clock);
+
 // ---------------------------------------------------------------------------------------------------------------
 // Loopback controls for tests
 // ---------------------------------------------------------------------------------------------------------------

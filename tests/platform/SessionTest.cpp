@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -410,6 +412,22 @@ TEST_F(SessionTest, OverTcpAGuestFindsTheHostAtItsTypedAddressAndTheyTalk) {
     EXPECT_TRUE(PlatSessionGuaranteed(a));
 }
 
+// A clock of the test's own for the links and searches: it stands still, or moves on by a step at every reading.
+std::atomic<uint64_t> gNetNow{1000000};
+std::atomic<uint64_t> gNetStep{0};
+uint64_t TestNetClock() {
+    return gNetNow.fetch_add(gNetStep) + gNetStep;
+}
+struct NetClockOfTheTest {
+    explicit NetClockOfTheTest(uint64_t step) {
+        gNetStep = step;
+        PlatSetNetClock(TestNetClock);
+    }
+    ~NetClockOfTheTest() { PlatSetNetClock(nullptr); }
+    uint64_t Now() const { return gNetNow; }
+    void Advance(uint64_t ms) { gNetNow += ms; }
+};
+
 TEST_F(SessionTest, OverTcpASearchOfAnAddressNobodyAnswersEndsEmptyAndABadAddressIsRefused) {
     PlatNetSettings st = PlatGetNetSettings();
     st.findWaitMs = 150;
@@ -417,15 +435,33 @@ TEST_F(SessionTest, OverTcpASearchOfAnAddressNobodyAnswersEndsEmptyAndABadAddres
     PlatSession* g = Make(kPlatProviderTcp, "127.0.0.1:9");
     ASSERT_NE(g, nullptr);
     std::vector<PlatSessionDesc> found;
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(PlatSessionEnum(g, kApp, &found), DP_OK);
-    EXPECT_TRUE(found.empty());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    {
+        // The search ends as its wait runs out on its clock: not before, and within a reading or two after.
+        NetClockOfTheTest clock(10);
+        uint64_t start = clock.Now();
+        EXPECT_EQ(PlatSessionEnum(g, kApp, &found), DP_OK);
+        EXPECT_TRUE(found.empty());
+        EXPECT_GE(clock.Now() - start, 150u);
+        EXPECT_LE(clock.Now() - start, 150u + 3 * 10);
+    }
     for (const char* bad : {"127.0.0.1:", "127.0.0.1:70000", "host name", "a:b:c", "127.0.0.1:0x50"})
         EXPECT_EQ(PlatSessionCreate(kPlatProviderTcp, bad), nullptr) << bad;
     EXPECT_TRUE(PlatCheckSessionAddress(""));
     EXPECT_TRUE(PlatCheckSessionAddress("127.0.0.5"));
+    EXPECT_TRUE(PlatCheckSessionAddress("127.0.0.1:2000"));
+}
+
+// The one test that needs the machine's name lookup: a name that resolves is an address as well.
+TEST_F(SessionTest, AHostNameThatResolvesIsAnAddress) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    addrinfo* list = nullptr;
+    if (::getaddrinfo("localhost", nullptr, &hints, &list) != 0)
+        GTEST_SKIP() << "no resolver answers for \"localhost\" here (no /etc/hosts entry?)";
+    ::freeaddrinfo(list);
+    EXPECT_TRUE(PlatCheckSessionAddress("localhost"));
     EXPECT_TRUE(PlatCheckSessionAddress("localhost:2000"));
+    EXPECT_NE(Make(kPlatProviderTcp, "localhost:2000"), nullptr);
 }
 
 TEST_F(SessionTest, OverTcpAForgedSenderIsStampedAndAnOversizeFrameClosesOnlyThatLink) {
@@ -667,15 +703,25 @@ TEST_F(SessionTest, OverTcpAPeerThatFallsSilentIsNoticedByTheKeepAlive) {
     RawLink raw(PlatSessionPort(host));
     std::vector<uint8_t> hello(kApp, kApp + kPlatGuidSize);
     hello.insert(hello.end(), found[0].instance, found[0].instance + kPlatGuidSize);
+    // The links' clock stands still from here: the host took the raw machine's frames at this time.
+    NetClockOfTheTest clock(0);
     raw.Frame(1, hello);
     raw.Frame(4, {1, 'Q'});
     raw.Drain(host);
     EXPECT_EQ(Await(host).SystemType(), DPSYS_CREATEPLAYER);
-    // The raw machine never answers the pings; its link stays open.
-    auto start = std::chrono::steady_clock::now();
-    Received r = Await(host, 3000);
+    // The raw machine never answers the pings; its link stays open. A ping goes out each time the link has been
+    // quiet for 50 ms, and the link is given up once it has been silent for 300.
+    for (int ms = 0; ms < 299; ++ms) {
+        clock.Advance(1);
+        PlatSessionPoll(host);
+        ASSERT_EQ(Take(host).result, DPERR_NOMESSAGES) << "given up after " << ms + 1 << " ms";
+    }
+    std::vector<uint8_t> kinds = raw.Drain(host);
+    EXPECT_GE(std::count(kinds.begin(), kinds.end(), uint8_t{9}), 5) << "pings";
+    clock.Advance(1);
+    PlatSessionPoll(host);
+    Received r = Take(host);
     EXPECT_EQ(r.SystemType(), DPSYS_DESTROYPLAYER);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
 TEST_F(SessionTest, OverTcpAKilledHostProcessGivesTheGuestALostSession) {
