@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/tcp.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/random.h>
@@ -116,8 +117,17 @@ int OpenDatagram(const std::string& bind, uint16_t port, bool broadcast) {
     return fd;
 }
 
+namespace {
+// The session's frames are small and each is wanted at once: no holding them back to fill a segment.
+void SendAtOnce(int fd) {
+    int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+} // namespace
+
 int AcceptOne(int listener) {
     int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd >= 0) SendAtOnce(fd);
     return fd;
 }
 
@@ -142,6 +152,7 @@ int ConnectTo(const sockaddr_in& address, const std::string& bind, uint32_t wait
             return -1;
         }
     }
+    SendAtOnce(fd);
     return fd;
 }
 
