@@ -43,6 +43,12 @@ bool IsGameIdle() {
     return true;
 }
 
+// In a network game's session, nothing of the game's own running: whatever comes next comes from the peers.
+bool IsWaitingOnlyForPeers() {
+    if (!DPlayIsOpen() || IsClubSessionActive()) return false;
+    return !gTankIsMoving && !IsModalWaitRunning() && !IsComputerTurnRunning();
+}
+
 bool ScriptCondition(const char* name, const char* argument, bool* known) {
     std::string n = name ? name : "";
     long value = argument && *argument ? std::strtol(argument, nullptr, 10) : 0;
@@ -89,6 +95,7 @@ int WinMain(const char* commandLine) {
         return 0;
     }
     PlatSetIdleProbe(IsGameIdle);
+    PlatSetPeerWaitProbe(IsWaitingOnlyForPeers);
     PlatSetScriptProbes(ScriptCondition, ScriptHexToScreen);
     // A dialog's loop keeps the music going and the network's messages coming, as the other modal loops do.
     SetDialogBackgroundDuty([] {

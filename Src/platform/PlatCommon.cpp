@@ -35,6 +35,7 @@ int gQuitCode = 0;
 bool gKeyDown[256];
 PlatExitHook gExitHook = nullptr;
 PlatIdleProbe gIdleProbe = nullptr;
+PlatIdleProbe gPeerWaitProbe = nullptr;
 bool gFrontChanged = false;
 bool gWindowFocus = false;
 
@@ -574,6 +575,8 @@ void PlatPresentNow(bool flip) {
 
 void PlatSetIdleProbe(PlatIdleProbe probe) { gIdleProbe = probe; }
 PlatIdleProbe PlatGetIdleProbe() { return gIdleProbe; }
+void PlatSetPeerWaitProbe(PlatIdleProbe probe) { gPeerWaitProbe = probe; }
+PlatIdleProbe PlatGetPeerWaitProbe() { return gPeerWaitProbe; }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Clock

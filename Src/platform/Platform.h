@@ -352,6 +352,10 @@ void PlatUnmapFile(PlatMappedFile* file);
 // The game tells the null back-end whether it is waiting for the player (the script's "idle").
 using PlatIdleProbe = bool (*)();
 void PlatSetIdleProbe(PlatIdleProbe probe);
+// And whether all it waits for is other machines (nothing of its own runs on the game's clock): the script's
+// waits then let real time go by and leave the virtual clock where it is, so that how long the peers took
+// changes nothing of the game (its seed is drawn from that clock).
+void PlatSetPeerWaitProbe(PlatIdleProbe probe);
 // The game answers the script's other questions: whether a named condition holds ("until"; *known false for a
 // name it does not know), and where the centre of a map hex is on the screen ("clickhex"; false when it is not).
 using PlatConditionProbe = bool (*)(const char* name, const char* argument, bool* known);
