@@ -126,6 +126,19 @@ protected:
         return false;
     }
 
+    // Everything I sent before now has reached the player: the club relays a user's traffic in order, so a line
+    // told to the player after it comes after it.
+    bool Settle(Player& p) {
+        const std::string mark = "settled " + std::to_string(++marks);
+        const int32_t id = p.Id();
+        GXOPROTO_SendChatMessage(mark.c_str(), &id, 1, kClubChatTell);
+        return Until([&] {
+            for (const ClubHeard& h : p.user->Heard(10))
+                if (h.text == mark) return true;
+            return false;
+        });
+    }
+
     // Publishes a player's game record with the given mask to everybody.
     static void Publish(Player& p, uint32_t mask, const std::function<void(ClubGameRecord&)>& fill) {
         p.user->With([&] {
@@ -205,7 +218,8 @@ protected:
             UpdateJoinButton();
             return LobbyButtonCaption(kLobbyJoin) == "Launch Game";
         }));
-        Until([] { return false; }, 300);  // the creator's answers to the joins arrive
+        for (Player& p : players)  // the creator's answers to the joins arrive
+            ASSERT_TRUE(Settle(p));
     }
 
     // What Eva heard from me, in order, since the given record: "resend", "pass NAME", "launched", "failed".
@@ -300,6 +314,7 @@ protected:
     std::function<void()> stepHook;
     ClubGameRecord offered;  // Eva's game
     size_t infoAsked = 0;    // the records Eva heard that her answers looked at
+    int marks = 0;           // the lines Settle told
 };
 
 constexpr char kAborted[] = "ZeraZoreve: The game was full for a moment, but one of the players aborted...\n";
@@ -472,7 +487,7 @@ TEST_F(ClubLaunchTest, ACreatorWhoLeavesAnInformationRequestUnansweredEndsTheJoi
     EXPECT_FALSE(gClubJoinedGame);
     EXPECT_FALSE(gClubJoiningGame);
     EXPECT_EQ(LobbyButtonCaption(kLobbyJoin), "Join Game");
-    Until([] { return false; }, 300);
+    ASSERT_TRUE(Settle(eva));
     EXPECT_FALSE(EvaHeard(eva, false));
 }
 
@@ -503,7 +518,7 @@ TEST_F(ClubLaunchTest, AbortJoinInItsFirstEightSecondsOnlyEndsTheGuard) {
             EXPECT_EQ(gClubJoinedGame != 0, !withdrawn) << "press " << press;
             EXPECT_EQ(LobbyButtonCaption(kLobbyJoin), withdrawn ? "Join Game" : "Abort Join") << "press " << press;
             if (!withdrawn) {
-                Until([] { return false; }, 200);
+                ASSERT_TRUE(Settle(eva));
                 EXPECT_FALSE(EvaHeard(eva, true)) << "withdrawn at press " << press;
             }
         }
