@@ -59,7 +59,7 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
     s.host = "127.0.0.1";
     s.port = port;
     s.bindAddress = "127.0.0.1";
-    s.timeoutMs = 1;
+    s.timeoutMs = 5;
     ClubClient* was = ClubClientCurrent();
     ClubClient* client = ClubClientCreate();
     ClubClientMakeCurrent(client);
