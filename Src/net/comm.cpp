@@ -386,18 +386,18 @@ void EvaluateGameMessage(const uint8_t* message, size_t size, uint32_t from, uin
         if (LogsRefusal(kRefusedLength)) NetLogf("a message announcing %d bytes in %zu is dropped \n", h.length, size);
         return;
     }
-    if (h.type < 0 || h.type >= kNumMessageTypes) {
-        if (LogsRefusal(kRefusedType)) Logf("we got a confusing message %d \n", h.type);
-        return;
-    }
+    // A type this game does not know (a newer peer's) is acknowledged, so that its sender stops resending it,
+    // and runs nothing.
+    const bool known = h.type >= 0 && h.type < kNumMessageTypes;
+    const char* name = known ? kMessageEventNames[h.type] : "a message of no known type";
+    if (!known && LogsRefusal(kRefusedType)) Logf("we got a confusing message %d \n", h.type);
     bool club = IsClubSessionActive();
     const uint8_t* payload = message + kMessageHeaderSize;
     // Only the players of the game are heard, and the host (who tells a joining machine who is in the game).
     int32_t slot = FindNetPlayerSlot(from);
     bool fromHost = from != 0 && from == DPlayHostPlayer();
     if (slot < 0 && !fromHost) {
-        if (LogsRefusal(kRefusedStranger))
-            NetLogf("%s from %u, who is not in the game, is dropped \n", kMessageEventNames[h.type], from);
+        if (LogsRefusal(kRefusedStranger)) NetLogf("%s from %u, who is not in the game, is dropped \n", name, from);
         return;
     }
     if (!club) {
@@ -414,13 +414,13 @@ void EvaluateGameMessage(const uint8_t* message, size_t size, uint32_t from, uin
         if (h.type != kMsgReceipt && h.type != kMsgIncCounter) {
             int32_t& last = slot >= 0 ? gLastSequence[slot] : gHostSequenceBeforeSlot;
             if (h.sequence <= last) {
-                if (LogsRefusal(kRefusedDuplicate))
-                    NetLogf("%s %d from %u is a duplicate \n", kMessageEventNames[h.type], h.sequence, from);
+                if (LogsRefusal(kRefusedDuplicate)) NetLogf("%s %d from %u is a duplicate \n", name, h.sequence, from);
                 return;
             }
             last = h.sequence;
         }
     }
+    if (!known) return;
     if (club && h.type == kMsgReceipt) return;
     if (club && h.type == kMsgStart && gIsHost) return; // the creator started the game itself
     DispatchGameMessage(h.type, static_cast<size_t>(h.length), payload, slot, fromHost);

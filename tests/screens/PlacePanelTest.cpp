@@ -67,6 +67,7 @@ class PlacePanelTest : public MapFixture {
         gScenario.players[0].seaTransports = 2;
         gScenario.players[0].airTransports = 2;
         gTextTables[kTextGui].slots[kTextDropByAir] = strdup("Drop by parachute?");
+        std::free(gEquipNames[kTankName]);
         gEquipNames[kTankName] = strdup("Medium Tank");
         gTurn = 1;
     }

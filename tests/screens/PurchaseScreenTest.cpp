@@ -172,6 +172,20 @@ TEST_F(PurchaseScreenTest, TheMovementCellsShowTheChosenTypeOnly) {
     ASSERT_NE(gSelectedTransport, 0);
     EXPECT_NE(Row(kBuyRowTransportMove).shape, -1);
     EXPECT_TRUE(Printed("45:" + std::to_string(gEquipTable[gSelectedTransport].maxMove)));
+TEST_F(PurchaseScreenTest, TheBuyButtonIsOnOnlyWhileThePrestigePaysForTheChoice) {
+    SetGameMode(kModeBuy, true);
+    const uint16_t lee = IdNamed("M3 Lee");
+    const int32_t price = gEquipTable[lee].cost * 12;
+    for (int32_t prestige : {price - 1, price, price + 1}) {
+        SCOPED_TRACE(prestige - price);
+        gPrestige[0] = static_cast<uint16_t>(prestige);
+        Press(kBuyRowTankClass);
+        ASSERT_GE(RowOf(lee), 0);
+        Press(RowOf(lee));
+        ASSERT_EQ(GetCurrentChoiceCost(), price);
+        EXPECT_EQ(CanBuyCurrentChoice(), prestige >= price);
+        EXPECT_EQ(Enabled(kBuyRowBuy), prestige >= price);
+    }
 }
 
 TEST_F(PurchaseScreenTest, TheNationButtonTurnsThroughTheCountriesAndTheListFollows) {
