@@ -1120,7 +1120,7 @@ std::vector<ShapeFrameImage> MakeEditScen() {
         LabelLeft(c, 340, 400, "Whole army");
         ScrollChannel(c, Rc(551, 80, 575, 381));
         ButtonWell(c, Rc(551, 430, 575, 454));
-        BoxFields(c, kShapeEditScen, 4, 208, 208);
+        BoxFields(c, kShapeEditScen, 4, {{208, 208}});
         s.Put(4, c);
     }
     {  // 5: the editor player's display; 6-9: the player numbers drawn on it
