@@ -172,6 +172,8 @@ TEST_F(PurchaseScreenTest, TheMovementCellsShowTheChosenTypeOnly) {
     ASSERT_NE(gSelectedTransport, 0);
     EXPECT_NE(Row(kBuyRowTransportMove).shape, -1);
     EXPECT_TRUE(Printed("45:" + std::to_string(gEquipTable[gSelectedTransport].maxMove)));
+}
+
 TEST_F(PurchaseScreenTest, TheBuyButtonIsOnOnlyWhileThePrestigePaysForTheChoice) {
     SetGameMode(kModeBuy, true);
     const uint16_t lee = IdNamed("M3 Lee");
