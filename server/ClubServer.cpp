@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <fcntl.h>
 #include <malloc.h>
 #include <map>
@@ -115,6 +116,7 @@ constexpr uint64_t kLogWindowMs = 60000;
 constexpr uint64_t kLongestNameDelayMs = 60000;
 constexpr uint64_t kAccountWindowMs = 3600000;
 constexpr int kLongestWaitMs = 500;  // the loop looks at its clock at least this often
+constexpr uint64_t kTrimEveryMs = 1000;
 constexpr uint64_t kTagListen = ~uint64_t{0}, kTagWake = kTagListen - 1, kTagHasher = kTagListen - 2;
 
 }  // namespace
@@ -136,10 +138,13 @@ struct ClubServer {
     std::unordered_map<std::string, Failures> nameFailures, addressFailures;
     std::unordered_map<std::string, int> waitingByAddress;  // connections not logged in, by address
     int waiting = 0;
-    std::unordered_map<std::string, std::vector<uint64_t>> accountsMade;  // when, by address, in the last hour
+    // The accounts made in the last hour, oldest first: when and from which address (kept in one run of
+    // memory, not a block for each address).
+    std::deque<std::pair<uint64_t, std::string>> accountsMade;
     LogBudget connectionsRefused, tooFast, framesRefusedLog, linksEnded;
     uint64_t (*clock)() = ClubNowMs;
-    size_t goneSinceTrim = 0;
+    uint64_t lastTrim = 0;
+    bool trimWanted = false;  // links went, or a roster was sent, since memory was last given back
     int epollFd = -1;
     std::vector<Client*> touched;  // clients to flush, to wait for anew or to remove at the end of the turn
     std::vector<Client*> again;    // clients with frames taken in already, to serve without waiting
@@ -342,6 +347,7 @@ void WriteRecordFrame(ClubWriter& w, uint32_t mask, uint8_t flags, const Client&
 
 // What a newcomer needs to see the club as the others do.
 void SendRoster(ClubServer& s, Client& c) {
+    s.trimWanted = true;
     for (auto& [name, users] : s.channels) {
         ClubWriter w;
         w.Text(name);
@@ -525,13 +531,14 @@ void HandleLogin(ClubServer& s, Client& c, std::vector<uint8_t>& payload) {
         return;
     }
     if (c.creating) {
-        std::vector<uint64_t>& made = s.accountsMade[c.address];
-        made.erase(std::remove_if(made.begin(), made.end(), [&](uint64_t at) { return now - at >= kAccountWindowMs; }),
-                   made.end());
-        if (static_cast<int>(made.size()) >= s.config.accountsPerAddressPerHour) {
+        while (!s.accountsMade.empty() && now - s.accountsMade.front().first >= kAccountWindowMs)
+            s.accountsMade.pop_front();
+        long made = std::count_if(s.accountsMade.begin(), s.accountsMade.end(),
+                                  [&](const auto& entry) { return entry.second == c.address; });
+        if (made >= s.config.accountsPerAddressPerHour) {
             WipeClubSecret(job->password);
-            Log(s, "login refused for %s from %s: %zu accounts made from there this hour", Shown(name).c_str(),
-                c.address.c_str(), made.size());
+            Log(s, "login refused for %s from %s: %ld accounts made from there this hour", Shown(name).c_str(),
+                c.address.c_str(), made);
             RefuseLogin(s, c, kClubRefusedNoAccounts,
                         "No more accounts can be made from your address for now. Try again in an hour.");
             return;
@@ -608,7 +615,8 @@ void FinishLogin(ClubServer& s, Client& c, ClubHashJob& job) {
         c.account.name = c.loginName;
         c.account.hash = job.newHash;
         ++s.counters.accountsCreated;
-        s.accountsMade[c.address].push_back(s.clock());
+        s.accountsMade.emplace_back(s.clock(), c.address);
+        if (s.accountsMade.size() > kMaxFailureEntries) s.accountsMade.pop_front();
         Log(s, "account %s #%d made for %s", Shown(c.loginName).c_str(), id, c.address.c_str());
         CompleteLogin(s, c, c.account);
         return;
@@ -1001,12 +1009,7 @@ void EndTurn(ClubServer& s) {
     s.touched.clear();
     for (uint64_t serial : gone)
         s.clients.erase(serial);
-    s.goneSinceTrim += gone.size();
-    // Many links gone: the memory they held goes back to the system rather than waiting for newcomers.
-    if (s.goneSinceTrim > 64 && s.goneSinceTrim > s.clients.size()) {
-        s.goneSinceTrim = 0;
-        malloc_trim(0);
-    }
+    if (!gone.empty()) s.trimWanted = true;
 }
 
 bool Listen(ClubServer& s, std::string* error) {
@@ -1046,6 +1049,10 @@ bool LoadCertificate(ClubServer& s, std::string* error) {
         return false;
     }
     SSL_CTX_set_min_proto_version(s.ctx, TLS1_2_VERSION);
+    // The game makes a fresh TLS session on every connection: the server keeps no session of any link and
+    // sends no tickets, which would only take memory and time.
+    SSL_CTX_set_session_cache_mode(s.ctx, SSL_SESS_CACHE_OFF);
+    SSL_CTX_set_num_tickets(s.ctx, 0);
     if (SSL_CTX_use_certificate_chain_file(s.ctx, s.config.certificateFile.c_str()) != 1 ||
         SSL_CTX_use_PrivateKey_file(s.ctx, s.config.keyFile.c_str(), SSL_FILETYPE_PEM) != 1 ||
         SSL_CTX_check_private_key(s.ctx) != 1) {
@@ -1292,6 +1299,14 @@ void ClubServerRun(ClubServer* server) {
         if (accept) Accept(s);
         RunTimers(s, s.clock());
         EndTurn(s);
+        // The first quiet moment after links went or a roster went out (at most once a second) gives the
+        // memory they left free back to the system; chat alone or a server at rest does not.
+        uint64_t now = s.clock();
+        if (n == 0 && s.trimWanted && now - s.lastTrim >= kTrimEveryMs) {
+            s.lastTrim = now;
+            s.trimWanted = false;
+            malloc_trim(0);
+        }
     }
 }
 

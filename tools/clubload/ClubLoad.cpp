@@ -9,8 +9,8 @@
 //
 // In-process the server runs with the send limits lifted, so that the chat figure is what it can relay;
 // a spawned server keeps its own limits unless --unlimited is given. A spawned server's memory (its resident
-// size) is read before the logins, with everybody in, and after everybody left; its CPU at rest is read over
-// --rest seconds with every client logged in and silent.
+// size) is read before the logins, with everybody in after a rest, and after everybody left; its CPU at
+// rest is read over the second half of --rest seconds (20 unless given) with every client logged in and silent.
 #include "platform/ClubLink.h"
 #include "platform/ClubProtocol.h"
 #include "server/ClubServer.h"
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     int clientsWanted = 500, inFlight = 4;
     double seconds = 3;
     bool interactiveHash = false, unlimited = false;
-    double restSeconds = 10;
+    double restSeconds = 20;
     std::string serverArg, pin, spawn;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -295,13 +295,17 @@ int main(int argc, char** argv) {
     long fullKiB = -1;
     double restCpu = -1;
     if (child > 0) {
-        // Everybody in and silent: the server's memory, and its CPU over the rest (the clients answer nothing
-        // meanwhile, and a rest over the idle time limit would drop them).
-        fullKiB = ResidentKiB(child);
-        double cpu0 = CpuSeconds(child), rest0 = Now();
+        // Everybody in and silent: the server's CPU over the rest, then its memory (the clients answer
+        // nothing meanwhile, and a rest over the idle time limit would drop them).
+        // The first half of the rest lets the server settle after the logins; the second is measured.
+        double rest0 = Now();
+        while (Now() - rest0 < restSeconds / 2)
+            Turn(clients, 100, [&](size_t, uint16_t, const std::vector<uint8_t>&) {});
+        double cpu0 = CpuSeconds(child), rest1 = Now();
         while (Now() - rest0 < restSeconds)
             Turn(clients, 100, [&](size_t, uint16_t, const std::vector<uint8_t>&) {});
-        restCpu = (CpuSeconds(child) - cpu0) / (Now() - rest0);
+        restCpu = (CpuSeconds(child) - cpu0) / (Now() - rest1);
+        fullKiB = ResidentKiB(child);
     }
 
     // Pairs chat back and forth, each keeping a few lines under way.
@@ -335,13 +339,13 @@ int main(int argc, char** argv) {
         ClubLinkClose(c.link);
     SSL_CTX_free(ctx);
     if (child > 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // every link noticed as ended
+        std::this_thread::sleep_for(std::chrono::milliseconds(3000));  // every link noticed as ended
         long afterKiB = ResidentKiB(child);
         std::printf("clubload: spawned server: %ld KiB resident before the logins, %ld KiB with %zu clients in "
                     "(%.1f KiB a client), %ld KiB once they left; CPU at rest with them in: %.3f %% of a core "
-                    "over %.1f s\n",
+                    "over the last %.1f s of a rest\n",
                     restingKiB, fullKiB, loggedIn, static_cast<double>(fullKiB - restingKiB) / loggedIn, afterKiB,
-                    restCpu * 100, restSeconds);
+                    restCpu * 100, restSeconds / 2);
         kill(child, SIGTERM);
         waitpid(child, nullptr, 0);
         std::filesystem::remove_all(folder);
