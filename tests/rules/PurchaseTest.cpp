@@ -48,11 +48,11 @@ class Purchase : public UnitFixture {
 };
 
 TEST_F(Purchase, APurchaseCostsTheCostBytesTimesTwelveAndIsSent) {
-    gPrestige[0] = 200;
+    gPrestige[0] = 14 * 12; // exactly the price
     int16_t slot = PurchaseUnit(kGun, kLorry, 0, 0, 0);
     ASSERT_GE(slot, 0);
     const UnitSlot& u = gUnits[0][slot];
-    EXPECT_EQ(gPrestige[0], 200 - 14 * 12);
+    EXPECT_EQ(gPrestige[0], 0);
     EXPECT_EQ(u.state, kUnitStateReserve);
     EXPECT_EQ(u.ownEquip, kGun);
     EXPECT_EQ(u.organicTransport, kLorry);
@@ -69,9 +69,9 @@ TEST_F(Purchase, APurchaseCostsTheCostBytesTimesTwelveAndIsSent) {
 }
 
 TEST_F(Purchase, RefusalsForcedPurchasesAndTheEditor) {
-    gPrestige[0] = 100;
-    EXPECT_EQ(PurchaseUnit(kGun, 0, 0, 0, 0), -1); // 120
-    EXPECT_EQ(gPrestige[0], 100);
+    gPrestige[0] = 119;
+    EXPECT_EQ(PurchaseUnit(kGun, 0, 0, 0, 0), -1); // one short of 120
+    EXPECT_EQ(gPrestige[0], 119);
     EXPECT_EQ(PurchaseUnit(0, 0, 0, 0, 0), -1);
     EXPECT_EQ(PurchaseUnit(1000, 0, 0, 0, 1), -1);
     EXPECT_EQ(PurchaseUnit(kGun, 0, 4, 0, 1), -1);
