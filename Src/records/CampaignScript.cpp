@@ -144,20 +144,24 @@ void StoreName(char* field) {
     std::memcpy(field, t, std::strlen(t) + 1);
 }
 
-// The campaign flow loads its scenarios from the scenario folder alone: one that is not there is worth a word.
-void WarnOfMissingScenario(const char* name) {
+// The campaign flow loads its scenarios, and the campaign screen its description, from the scenario folder alone:
+// a file that is not there is worth a word, naming the script's line.
+void WarnOfMissingFile(const char* name, const char* what, const char* consequence) {
     char path[kPathSize], user[kPathSize];
     if (!name[0] || gRejected) return;
     MakeScenarioPath(name, path);
     if (PlatFileExists(path)) return;
     MakeUserScenarioPath(name, user);
-    char line[240];
-    std::snprintf(line, sizeof line, "campaign script line %d: the scenario %s is not in the scenario folder%s\n",
-                  GetLastTokenLine(), name,
-                  PlatFileExists(user) ? " (only in the user-scenario folder): the campaign cannot load it"
-                                       : ": the campaign cannot load it");
+    char line[300];
+    std::snprintf(line, sizeof line, "campaign script line %d: the %s %s is not in the scenario folder%s: %s\n",
+                  GetLastTokenLine(), what, name,
+                  PlatFileExists(user) ? " (only in the user-scenario folder)" : "", consequence);
     Logf("warning: %s", line);
     gCompileWarnings += line;
+}
+
+void WarnOfMissingScenario(const char* name) {
+    WarnOfMissingFile(name, "scenario", "the campaign cannot load it");
 }
 
 // A number argument; the tokenizer reads digits only, so a minus sign before them is lost.
@@ -367,6 +371,7 @@ void ParseAllCampaignBlocks(CampaignRecord& record) {
             break;
         case kDescription:
             StoreName(record.campaignDescFName);
+            WarnOfMissingFile(record.campaignDescFName, "description", "the campaign screen will not list the campaign");
             break;
         default:
             blockBegins = ParseCampaignBlock(record) == BlockEnd::kAnotherBegin;
@@ -507,6 +512,8 @@ bool CompileImportText(CampaignRecord& record) {
         ok = !gRejected;
     }
     FreeImportBuffer();
+    if (ok && !compiled->campaignDescFName[0])
+        gCompileWarnings += "the script names no description: the campaign screen lists only campaigns with one\n";
     if (ok) record = *compiled;
     return ok;
 }

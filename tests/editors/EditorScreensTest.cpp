@@ -129,8 +129,8 @@ TEST_F(EditorScreensTest, TheCompileTakesAScriptAndSavesTheCampaignThroughTheFil
     auto write = [&](const char* name, const std::string& text) {
         ASSERT_TRUE(WriteFileBytes(data + name, std::vector<uint8_t>(text.begin(), text.end())));
     };
-    write("good.txt", "start_prestige 200\nbegin_campaign ONE\nscenario crossing.scn\nvictory\n"
-                      "game_over_won campwon.smk\nend\nend_campaign\n");
+    write("good.txt", "start_prestige 200\ndescription crossing_desc.txt\nbegin_campaign ONE\nscenario crossing.scn\n"
+                      "victory\ngame_over_won campwon.smk\nend\nend_campaign\n");
     std::string six = "begin_campaign ONE\nvictory\n";
     for (int i = 0; i < 6; ++i)
         six += "branch ONE\n";
@@ -163,7 +163,8 @@ TEST_F(EditorScreensTest, TheCompileTakesAScriptAndSavesTheCampaignThroughTheFil
     EXPECT_EQ(ReadFileBytes(PlatResolveCase(data + "scenario/again.cam")), first);
 
     // Scenarios the campaign will not find in the scenario folder are named with their lines before the save,
-    // which still follows: one only in the user-scenario folder, one nowhere.
+    // which still follows: one only in the user-scenario folder, one nowhere; and so is a campaign without a
+    // description, which the campaign screen would not list.
     ASSERT_TRUE(WriteFileBytes(data + "userscen/mine.scn", ReadFileBytes(data + "scenario/crossing.scn")));
     write("mine.txt", "begin_campaign ONE\nscenario crossing.scn\nend_campaign\nbegin_campaign TWO\n"
                       "scenario mine.scn\nend_campaign\nbegin_campaign THREE\nscenario gone.scn\nend_campaign\n");
@@ -177,6 +178,7 @@ TEST_F(EditorScreensTest, TheCompileTakesAScriptAndSavesTheCampaignThroughTheFil
         << warning;
     EXPECT_NE(warning.find("line 8: the scenario GONE.SCN is not in the scenario folder"), std::string::npos);
     EXPECT_EQ(warning.find("CROSSING"), std::string::npos);
+    EXPECT_NE(warning.find("the script names no description"), std::string::npos);
     EXPECT_TRUE(PlatFileExists(PlatResolveCase(data + "scenario/mine.cam")));
 }
 
