@@ -78,8 +78,8 @@ void MusicTick() { RunTick(Tick::Music); }
 void SetOutsideMessagesProbe(bool (*probe)()) { gOutsideMessages = probe; }
 
 uint32_t IdleWaitMs() {
-    bool busy = IsButtonAnimating() || gLeftButtonDown || gRightButtonDown || gNetworkGame ||
-                gGameMode == kModeMultiplayer || (gOutsideMessages && gOutsideMessages());
+    // The network's sockets wake the wait themselves; a button held or moving, and the club, still want passes.
+    bool busy = IsButtonAnimating() || gLeftButtonDown || gRightButtonDown || (gOutsideMessages && gOutsideMessages());
     return busy ? kBusyWaitMs : kQuietWaitMs;
 }
 

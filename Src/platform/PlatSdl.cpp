@@ -1,11 +1,14 @@
 // The SDL2 back-end: the 8-bit front page through the palette into a streaming texture, integer-scaled and
 // letterboxed in a desktop full-screen window (TARVEK2_WINDOWED=1 for a window of twice the size).
 #include "platform/PlatInternal.h"
+#include "platform/PlatSdlX11.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -205,21 +208,47 @@ void Translate(const SDL_Event& e) {
 void SdlPump(bool wait) {
     SDL_Event e;
     bool any = false;
-    while (SDL_PollEvent(&e)) {
+    // The window's connection is read at most once a millisecond: the game looks for input many times in one
+    // pass, and each look that read it would be a system call finding nothing.
+    static Uint64 lastPump = 0;
+    Uint64 now = SDL_GetTicks64();
+    if (wait || now != lastPump) {
+        lastPump = now;
+        SDL_PumpEvents();
+    }
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         Translate(e);
         any = true;
     }
     if (PlatTakeFrontChanged()) SdlPresent(false);
-    if (!any) {
-        if (SDL_WaitEventTimeout(&e, wait ? 10 : 1)) Translate(e);
-    }
+    // A look (a peek) never waits; a get waits a little for the next event.
+    if (!any && wait && SDL_WaitEventTimeout(&e, 10)) Translate(e);
 }
 
-void SdlWaitInput(uint32_t timeoutMs) {
+// Waits on the window's events and the game's sockets together: the X11 connection and the sockets in one
+// poll, so that nothing wakes the game but input, a socket with something to read, or the timeout.
+void SdlWaitInput(uint32_t timeoutMs, const int* fds, size_t count, bool* ready) {
     if (PlatTakeFrontChanged()) SdlPresent(false);
+    *ready = false;
     SDL_Event e;
-    if (!SDL_WaitEventTimeout(&e, static_cast<int>(timeoutMs))) return;
-    Translate(e);
+    SDL_PumpEvents();
+    // (The end-of-poll marker that a pump leaves in the queue is no event.)
+    if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_POLLSENTINEL - 1) && !SDL_HasEvents(SDL_POLLSENTINEL + 1, SDL_LASTEVENT)) {
+        static int display = -2;
+        if (display == -2) display = SdlX11ConnectionFd(gWindow);
+        if (display >= 0) {
+            std::vector<int> all(fds, fds + count);
+            all.push_back(display);
+            bool any = PlatWaitReadable(all.data(), all.size(), static_cast<int>(timeoutMs));
+            *ready = any && count && PlatWaitReadable(fds, count, 0);
+            SDL_PumpEvents();
+        } else {
+            // Another video driver: its own wait, in short steps while sockets are watched.
+            uint32_t step = count ? std::min<uint32_t>(timeoutMs, 10) : timeoutMs;
+            if (SDL_WaitEventTimeout(&e, static_cast<int>(step))) Translate(e);
+            *ready = count && PlatWaitReadable(fds, count, 0);
+        }
+    }
     while (SDL_PollEvent(&e)) Translate(e);
     if (PlatTakeFrontChanged()) SdlPresent(false);
 }

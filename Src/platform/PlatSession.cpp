@@ -6,8 +6,11 @@
 // link, to the host.
 #include "platform/Session.h"
 
+#include "platform/PlatInternal.h"
 #include "platform/PlatSockets.h"
 #include "platform/Platform.h"
+
+#include <poll.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -126,6 +129,7 @@ void* gIdleContext = nullptr;
 bool gLoopbackListed = false;
 std::vector<PlatSession*> gLoopbackHosts;
 
+std::vector<PlatSession*> gAllSessions; // for the wait for input
 bool gSettingsRead = false;
 PlatNetSettings gSettings;
 
@@ -410,7 +414,16 @@ void AnswerSearches(PlatSession* s) {
 }
 
 void PollHost(PlatSession* s) {
-    if (s->listener >= 0)
+    // One look at the listener and the search socket together; each is read only when it has something.
+    bool joins = false, searches = false;
+    if (!Loopback(s)) {
+        pollfd p[2] = {{s->listener, POLLIN, 0}, {s->datagram, POLLIN, 0}};
+        if (::poll(p, 2, 0) > 0) {
+            joins = (p[0].revents & POLLIN) != 0;
+            searches = (p[1].revents & POLLIN) != 0;
+        }
+    }
+    if (joins)
         for (int i = 0; i < 8; ++i) {
             int fd = platnet::AcceptOne(s->listener);
             if (fd < 0) break;
@@ -419,7 +432,7 @@ void PollHost(PlatSession* s) {
             link->heard = link->sent = MonotonicMs();
             s->guests.push_back(std::move(link));
         }
-    AnswerSearches(s);
+    if (searches) AnswerSearches(s);
     for (size_t i = 0; i < s->guests.size(); ++i) {
         Link& link = *s->guests[i];
         ServiceLink(link);
@@ -716,6 +729,7 @@ PlatSession* PlatSessionCreate(int32_t provider, const char* address) {
     if (provider != kPlatProviderTcp && provider != kPlatProviderLoopback) return nullptr;
     if (provider == kPlatProviderTcp && address && *address && !PlatCheckSessionAddress(address)) return nullptr;
     auto* s = new PlatSession;
+    gAllSessions.push_back(s);
     s->provider = provider;
     s->address = address ? address : "";
     uint8_t seed[4];
@@ -727,6 +741,7 @@ PlatSession* PlatSessionCreate(int32_t provider, const char* address) {
 void PlatSessionRelease(PlatSession* session) {
     if (!session) return;
     CloseAll(session);
+    gAllSessions.erase(std::remove(gAllSessions.begin(), gAllSessions.end(), session), gAllSessions.end());
     delete session;
 }
 
@@ -1038,6 +1053,16 @@ uint16_t PlatSessionPort(const PlatSession* s) {
 uint32_t PlatSessionTimeMs(const PlatSession* s) {
     if (!s || Loopback(s)) return PlatTimeMs();
     return static_cast<uint32_t>(MonotonicMs());
+}
+
+void PlatSessionWaitFds(std::vector<int>* fds) {
+    for (const PlatSession* s : gAllSessions) {
+        if (Loopback(s)) continue;
+        for (int fd : {s->listener, s->datagram, s->host.fd, s->search.fd})
+            if (fd >= 0) fds->push_back(fd);
+        for (const auto& g : s->guests)
+            if (g->fd >= 0) fds->push_back(g->fd);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------------

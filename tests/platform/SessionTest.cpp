@@ -1,6 +1,7 @@
 // The session service alone: hosting, finding and joining, players and their ids, the host's star relay, system
 // messages, the loopback's faults, and the TCP/IP links on 127.0.0.1 (limits, keep-alive, a vanished host).
 #include "platform/Session.h"
+#include "platform/PlatInternal.h"
 #include "platform/Platform.h"
 
 #include <gtest/gtest.h>
@@ -721,6 +722,33 @@ TEST_F(SessionTest, OverTcpTheOpenSearchFindsAFarHostAndDropsItWhenItFallsSilent
         EXPECT_TRUE(found.empty());
     }
     PlatSessionSearchEnd(g);
+}
+
+// The wait for input watches every socket of the sessions that exist: a host's listener and search socket, a
+// guest's link; a released session's go with it.
+TEST_F(SessionTest, OverTcpTheWaitForInputWatchesEverySessionSocket) {
+    uint32_t hostId = 0, aId = 0;
+    PlatSession* host = Host(kPlatProviderTcp, 2, &hostId);
+    std::vector<int> fds;
+    PlatSessionWaitFds(&fds);
+    EXPECT_EQ(fds.size(), 2u);
+    PlatSession* a = nullptr;
+    {
+        HostLoop running(host);
+        a = Join(kPlatProviderTcp, ("127.0.0.1:" + std::to_string(PlatSessionPort(host))).c_str(), "Anna", &aId);
+    }
+    ASSERT_NE(a, nullptr);
+    fds.clear();
+    PlatSessionWaitFds(&fds);
+    EXPECT_EQ(fds.size(), 4u); // and the link at each end
+    // A message on its way wakes the wait.
+    ASSERT_EQ(PlatSessionSend(a, aId, hostId, "wake", 4), DP_OK);
+    EXPECT_TRUE(PlatWaitReadable(fds.data(), fds.size(), 2000));
+    sessions.erase(std::remove(sessions.begin(), sessions.end(), a), sessions.end());
+    PlatSessionRelease(a);
+    fds.clear();
+    PlatSessionWaitFds(&fds);
+    EXPECT_EQ(fds.size(), 3u);
 }
 
 TEST_F(SessionTest, OverTcpAPeerThatFallsSilentIsNoticedByTheKeepAlive) {
