@@ -169,7 +169,7 @@ const TextBox kTextBoxLayout[kNumTextBoxes] = {
     {208, 428, 244, 435, 165, 4, kAlignCentred},  // 111: transport defence under its label
     {249, 428, 285, 435, 165, 4, kAlignCentred},  // 112: transport defence under its label
     {294, 428, 330, 435, 165, 4, kAlignCentred},  // 113: transport defence under its label
-    {340, 170, 600, 177, 165, 4, kAlignCentred},  // 114: campaign core-unit note
+    {344, 188, 634, 195, 165, 4, kAlignCentred},  // 114: campaign core-unit note
     {340, 203, 518, 210, 165, 4, kAlignRight},    // 115: campaign scenario of a medal line
     {340, 218, 518, 225, 165, 4, kAlignRight},    // 116: campaign scenario of a medal line
     {340, 233, 518, 240, 165, 4, kAlignRight},    // 117: campaign scenario of a medal line
@@ -350,4 +350,5 @@ const TextBox kTextBoxLayout[kNumTextBoxes] = {
     {330, 360, 600, 367, 293, 15, kAlignLeft},    // 292: information line
     {330, 376, 600, 383, 293, 15, kAlignLeft},    // 293: information line
     {40, 412, 560, 419, 293, 15, kAlignLeft},     // 294: footer
+    {10, 436, 268, 461, 135, 13, kAlignWrapped},  // 295: start screen: the command box, a button's help
 };

@@ -27,6 +27,7 @@
 #include "rules/Unit.h"
 #include "rules/Victory.h"
 #include "screens/MapDraw.h"
+#include "screens/Start.h"
 #include "screens/mainmenu.h"
 #include "sound/Movie.h"
 #include "sound/Sound.h"
@@ -218,6 +219,7 @@ LRESULT GameWndProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
                 else if (gGameMode >= kModeBuy && gGameMode <= kModeEditorBuy) RedrawBoxBackground(9);
                 else if (gGameMode == kModeInspect) RedrawBoxBackground(84);
                 else if (gGameMode == kModeRoster) RedrawBoxBackground(129);
+                else if (gGameMode == kModeStart) ShowStartHint();
             }
         }
         return 0;

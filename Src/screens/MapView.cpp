@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 uint8_t gEditorPaintMode = 0;
 
@@ -70,18 +72,28 @@ struct Piece {
     ~Piece() { std::free(image); }
 };
 
+// The bytes of each piece of the picture last loaded, as they were when they passed the shape file check.
+std::vector<uint8_t> gCheckedPieces[kMapPieceRows][kMapPieceColumns];
+
 bool LoadPiece(int32_t mapNumber, int32_t column, int32_t row, Piece* piece) {
     char name[16];
     if (!MakeMapPieceName(mapNumber, column, row, name, sizeof name)) return false;
     int32_t size = 0;
     piece->image = LoadWholeFile(name, kFolderMap, &size, nullptr, kMaxMapPieceSize);
     if (!piece->image) return false;
-    if (!ValidateShapeFile(piece->image, static_cast<size_t>(size), name) || GetShapeFrameCount(piece->image) < 1) {
+    // A piece read with the very bytes it had when it was last checked is not walked again.
+    std::vector<uint8_t>& checked = gCheckedPieces[row][column];
+    bool same = checked.size() == static_cast<size_t>(size) && size > 0 &&
+                std::memcmp(checked.data(), piece->image, checked.size()) == 0;
+    if (!same && (!ValidateShapeFile(piece->image, static_cast<size_t>(size), name) ||
+                  GetShapeFrameCount(piece->image) < 1)) {
         Logf("LoadMapPicture : %s is damaged \n", name);
+        checked.clear();
         std::free(piece->image);
         piece->image = nullptr;
         return false;
     }
+    if (!same) checked.assign(piece->image, piece->image + size);
     ShapeTable table{piece->image, GetShapeFrameCount(piece->image)};
     GetShapeFrameSize(0, &table, &piece->width, &piece->height);
     return true;

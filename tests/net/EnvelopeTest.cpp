@@ -3,6 +3,7 @@
 // what, the host's answers to a join, and the ends of a network game.
 #include "../rules/CombatFixture.h"
 #include "net/NetMachines.h"
+#include "support/LogCapture.h"
 
 #include "engine/ByteIO.h"
 #include "engine/Hotspot.h"
@@ -459,6 +460,26 @@ TEST_F(EnvelopeTest, MalformedMessagesAreDroppedAndChangeNothing) {
     gMessageCounter = 100; // past the numbers the table above used
     SendTimeLimitQuit(3);
     machines->On(1, [] { EXPECT_EQ(gTimeLimit, 3); });
+}
+
+// A player who sends nothing but refused messages fills the log with a few lines of each kind and a count.
+TEST_F(EnvelopeTest, ATorrentOfRefusedMessagesLogsAFewOfEachKindAndThenCounts) {
+    Connect(2, 2);
+    LogCapture log;
+    std::vector<uint8_t> goodMove(kMoveUnitPayloadSize);
+    WriteMoveUnitPayload(MoveUnitPayload{0, tank->slot, 3, 6}, goodMove.data());
+    std::vector<uint8_t> shortHeader = Message(kMsgMoveUnit, goodMove, 50, 0);
+    shortHeader.resize(9);
+    for (int i = 0; i < 1000; ++i) {
+        Inject(0, shortHeader);
+        Inject(0, Message(kMsgMoveUnit, goodMove, 60 + i, 0, 3));  // a bad checksum
+        if (i % 50 == 49) machines->On(1, [] { ReceiveMessages(); });
+    }
+    EXPECT_EQ(log.Count("is dropped"), 5u);
+    EXPECT_EQ(log.Count("checksum fails"), 5u);
+    EXPECT_EQ(log.Count("100 messages of a size no message has refused so far"), 1u);
+    EXPECT_EQ(log.Count("1000 messages with a wrong checksum refused so far"), 1u);
+    EXPECT_LT(log.Text().size(), 4096u);
 }
 
 // Who may send what: a table of messages injected from a guest that is not the host and not the active player.

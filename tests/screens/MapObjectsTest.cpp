@@ -296,6 +296,26 @@ TEST_F(MapObjectsTest, SpritesAndTheSelectionHexComeOffThePictureExactly) {
     EXPECT_EQ(CountDifferences(clean, Picture()), 0u);
 }
 
+TEST_F(MapObjectsTest, UnitsClearedForALoadTakeTheirSpritesOffThePicture) {
+    std::vector<uint8_t> clean = Picture();
+    UnitSlot* a = Stand(0, kTank, 4, 4, 3);
+    Stand(0, kInfantry, 5, 4, 14);
+    Stand(1, kTank, 5, 5);
+    Stand(0, kFighter, 4, 4);
+    gActiveUnit = a->slot;
+    gFogOfWar = 0;
+    DrawAllObjectsOnMap(0, 0);
+    ASSERT_GT(CountDifferences(clean, Picture()), 2000u);
+    ClearUnitsForLoad(false);
+    EXPECT_EQ(CountDifferences(clean, Picture()), 0u);
+    EXPECT_EQ(gActiveUnit, -1);
+    for (const DisplayObject& o : gObjects)
+        EXPECT_FALSE(o.flags & kObjectInUse);
+    for (const auto& row : gUnits)
+        for (const UnitSlot& u : row)
+            EXPECT_EQ(u.state, kUnitStateFree);
+}
+
 TEST_F(MapObjectsTest, MovingObjectsAreDrawnOnTheScreenOverFreshMapPixels) {
     UnitSlot* u = Stand(0, kTank, 5, 4);
     UnitSlot* far = Stand(0, kTank, 20, 14);

@@ -68,6 +68,35 @@ TEST_F(StartScreenTest, TheIntroEndsOnTheStartScreenWithEveryMenuButtonWorking) 
         EXPECT_EQ(FrontPixel(x, y), picture.pixels[y * picture.width + x]) << x << "," << y;
 }
 
+// A button's help prints in the command box, and the hint comes back when the pointer leaves the buttons; the
+// captions over the buttons stay as the picture has them.
+TEST_F(StartScreenTest, AButtonsHelpShowsInTheCommandBoxAndNotOverTheCaptions) {
+    ShapeFrameImage picture;
+    ASSERT_TRUE(DecodeShapeFrame(gStartPicture.image, 1u << 24, 0, &picture));
+    const TextBox& box = gTextBoxes[295];
+    auto boxPixels = [&] {
+        std::vector<uint8_t> px;
+        for (int y = box.top; y <= box.bottom; ++y)
+            for (int x = box.left; x <= box.right; ++x)
+                px.push_back(FrontPixel(x, y));
+        return px;
+    };
+    const std::vector<uint8_t> hint = boxPixels();
+    for (int row : {0, 9}) {
+        const Hotspot& h = Row(row);
+        Run("move " + std::to_string(h.left + 5) + " " + std::to_string(h.top + 5) + "\nwait 100", 300);
+        EXPECT_FALSE(gFloatingTexts[0].inUse) << row;
+        EXPECT_NE(boxPixels(), hint) << row;
+        int changed = 0;
+        for (int y = 414; y < h.top; ++y)
+            for (int x = 200; x < 640; ++x)
+                changed += FrontPixel(x, y) != picture.pixels[y * picture.width + x];
+        EXPECT_EQ(changed, 0) << row;
+        Run("move 320 200\nwait 100", 300);
+        EXPECT_EQ(boxPixels(), hint) << row;
+    }
+}
+
 TEST_F(StartScreenTest, MenuButtonsLeadToTheirScreens) {
     struct Case {
         int row;

@@ -10,13 +10,17 @@
 
 #include <openssl/ssl.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,6 +76,22 @@ struct RawClient {
         }
         return false;
     }
+    // The answer to a login: 0 let in, the refusal's reason, -1 none in time.
+    int Answer(int ms) {
+        uint64_t deadline = ClubNowMs() + static_cast<uint64_t>(ms);
+        while (ClubNowMs() < deadline) {
+            ClubLinkPump(link);
+            uint16_t type = 0;
+            std::vector<uint8_t> got;
+            while (ClubLinkTakeFrame(link, type, got) == 1) {
+                if (type == kClubLoginOk) return 0;
+                if (type == kClubLoginRefused && got.size() >= 2) return GetU16LE(got.data());
+            }
+            if (link.over) return -1;
+            Wait(20);
+        }
+        return -1;
+    }
     bool Login(const std::string& name, const std::string& password) {
         ClubWriter w;
         w.U16(kClubProtocolVersion);
@@ -107,6 +127,21 @@ std::vector<uint8_t> LoginFrame(const std::string& name, const std::string& pass
     w.Text(name);
     w.Text(password);
     return MakeClubFrame(kClubLogin, w.Data());
+}
+
+// A login's answer on a link from 127.0.0.FROM (opened here unless the caller keeps it): 0 let in, the
+// refusal's reason, -1 no answer in time.
+int LoginAnswer(const ClubTestServer& server, int from, const std::string& name, const std::string& password,
+                RawClient* keep = nullptr, int ms = 3000) {
+    RawClient own;
+    RawClient& raw = keep ? *keep : own;
+    if (!raw.link.handshaken && !raw.Open(server, from)) return -1;
+    ClubWriter w;
+    w.U16(kClubProtocolVersion);
+    w.Text(name);
+    w.Text(password);
+    raw.Send(kClubLogin, w);
+    return raw.Answer(ms);
 }
 
 int64_t AccountsIn(const ClubTestServer& server) {
@@ -322,6 +357,165 @@ TEST_F(ClubServerTest, WhatIsRelayedCarriesTheSendersTrueIdentity) {
     EXPECT_EQ(message.publisher, m);
     EXPECT_EQ(message.data.size(), 4u);  // the length is the data's, not the one claimed
     EXPECT_EQ(alice.Count(2), 0);
+}
+
+TEST_F(ClubServerTest, AFloodIsCutToItsSendersShareAndEndsOnlyTheSendersLink) {
+    StartWithTwoUsers();
+    RawClient mallory;
+    ASSERT_TRUE(mallory.Open(server, 5));
+    ASSERT_TRUE(mallory.Login("mallory", "mike"));
+    ASSERT_TRUE(PumpClub([&] { return bob.Count(5) >= 3; }));
+    mallory.link.maxOut = 64u << 20;
+    ClubWriter shout;
+    shout.U8(kClubChatShout);
+    shout.U16(0);
+    shout.Text(std::string(500, 'x'));
+    const ClubServerConfig limits;
+    uint64_t start = ClubNowMs();
+    // A few lines over the burst are refused with a notice; the link goes on.
+    for (int i = 0; i < limits.chatBurst + 5; ++i)
+        mallory.Send(kClubChat, shout);
+    std::vector<uint8_t> refusal;
+    ASSERT_TRUE(mallory.Expect({kClubRefused}, &refusal));
+    EXPECT_EQ(GetU16LE(refusal.data()), kClubRefusedTooFast);
+    EXPECT_FALSE(mallory.link.over);
+    // One who keeps on is dropped.
+    for (int i = 0; i < 20000 && !mallory.link.over; ++i)
+        mallory.Send(kClubChat, shout);
+    EXPECT_TRUE(mallory.WaitClosed(5000));
+    SettleClub(300);
+    double seconds = static_cast<double>(ClubNowMs() - start) / 1000.0;
+    // Bob heard the burst and no more than the rate since, and is still in the club.
+    EXPECT_GE(bob.Count(10), limits.chatBurst);
+    EXPECT_LE(bob.Count(10), limits.chatBurst + static_cast<int>(limits.chatPerSecond * seconds) + 1);
+    EXPECT_EQ(bob.Count(0), 0);  // no word of a lost connection
+    EXPECT_EQ(bob.With([] { return GXODLL_IsInitialized(); }), 1);
+    ExpectStillServing();
+    EXPECT_NE(server.Log().find("sent too fast for too long"), std::string::npos);
+}
+
+TEST_F(ClubServerTest, IdleConnectionsFromOneAddressLeaveRoomForALoginFromAnother) {
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = std::max<rlim_t>(files.rlim_cur, std::min<rlim_t>(files.rlim_max, 4096));
+    setrlimit(RLIMIT_NOFILE, &files);
+    ASSERT_TRUE(server.Start());
+    std::vector<int> idle;
+    for (int i = 0; i < 600; ++i) {
+        int fd = RawClient::Dial(server.Port(), 40);
+        ASSERT_GE(fd, 0) << i;
+        idle.push_back(fd);
+    }
+    SettleClub(200);
+    uint64_t start = ClubNowMs();
+    ClubTestUser carol(41);
+    EXPECT_EQ(carol.Connect(server, "carol", "charlie"), 0);
+    EXPECT_LT(ClubNowMs() - start, 1000u);
+    // The refusals are logged, but only a few lines of them.
+    std::string log = server.Log();
+    size_t lines = 0;
+    for (size_t at = log.find("refused: as many connections"); at != std::string::npos;
+         at = log.find("refused: as many connections", at + 1))
+        ++lines;
+    EXPECT_GE(lines, 1u);
+    EXPECT_LE(lines, 10u);
+    for (int fd : idle)
+        close(fd);
+}
+
+TEST_F(ClubServerTest, NewAccountsNeedAFairPasswordAndComeOnlyAFewFromAnAddress) {
+    // Alice and Bob have their accounts from before the rules, with short passwords.
+    ASSERT_EQ(ClubServerSetPassword(server.config, "alice", "alpha", nullptr), 0);
+    ASSERT_EQ(ClubServerSetPassword(server.config, "bob", "bravo", nullptr), 0);
+    const ClubServerConfig defaults;
+    server.config.minPasswordChars = defaults.minPasswordChars;
+    server.config.accountsPerAddressPerHour = defaults.accountsPerAddressPerHour;
+    StartWithTwoUsers();
+    struct Case {
+        const char* what;
+        const char* name;
+        std::string password;
+        int answer;
+    };
+    const Case cases[] = {
+        {"one character", "newbie", "a", kClubRefusedPassword},
+        {"seven characters", "newbie", "sevench", kClubRefusedPassword},
+        {"the name in another case", "Longname1", "LONGNAME1", kClubRefusedPassword},
+        {"one character over the bound", "newbie", std::string(64, 'p'), kClubRefusedPassword},
+        {"over the bound for an account that exists", "alice", std::string(64, 'p'), kClubRefusedPassword},
+        {"a character the game cannot type", "newbie", "euro \xE2\x82\xAC" " sign", kClubRefusedPassword},
+        {"at the bound", "newbie", std::string(63, 'p'), 0},
+        {"an old short password still logs in", "alice", "alpha", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LoginAnswer(server, 6, c.name, c.password), c.answer) << c.what;
+    // An address makes three accounts an hour; another address still makes its own.
+    for (const char* name : {"first", "second", "third"})
+        EXPECT_EQ(LoginAnswer(server, 7, name, "a fair password"), 0) << name;
+    EXPECT_EQ(LoginAnswer(server, 7, "fourth", "a fair password"), kClubRefusedNoAccounts);
+    EXPECT_EQ(LoginAnswer(server, 7, "first", "a fair password"), 0);  // logging in is not making
+    EXPECT_EQ(LoginAnswer(server, 8, "fourth", "a fair password"), 0);
+    // Every letter of the names' set is one name in either case.
+    EXPECT_EQ(LoginAnswer(server, 9, "\xC3\x84lice \xC3\x98" "deg\xC3\xA5" "rd", "a fair password"), 0);
+    EXPECT_EQ(LoginAnswer(server, 10, "\xC3\xA4lice \xC3\xB8" "deg\xC3\x85" "rd", "another password"),
+              kClubRefusedBadLogin);
+    RawClient same;
+    EXPECT_EQ(LoginAnswer(server, 10, "\xC3\xA4LICE \xC3\xB8" "DEG\xC3\x85" "RD", "a fair password", &same), 0);
+    EXPECT_EQ(AccountsIn(server), 2 + 1 + 4 + 1);
+    EXPECT_NE(ClubServerSetPassword(server.config, "zed", "short", nullptr), 0);
+    EXPECT_EQ(ClubServerSetPassword(server.config, "zed", "long enough", nullptr), 0);
+}
+
+std::atomic<uint64_t> gServerNow{5000000};
+uint64_t ServerNow() { return gServerNow.load(); }
+
+TEST_F(ClubServerTest, ANamesFailuresHoldBackOnlyTriesFromAddressesThatFailed) {
+    server.config.failuresBeforeLockout = 3;
+    server.clock = ServerNow;
+    StartWithTwoUsers();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(LoginAnswer(server, 5, "alice", "wrong"), kClubRefusedBadLogin) << i;
+    EXPECT_EQ(LoginAnswer(server, 5, "alice", "alpha"), kClubRefusedLockedOut);
+    // An address that never failed is answered at once: here a wrong password, which makes it a failing one.
+    EXPECT_EQ(LoginAnswer(server, 6, "alice", "wrong"), kClubRefusedBadLogin);
+    // Its next try waits, the right password too, and is let in once the name's delay is over.
+    RawClient held;
+    EXPECT_EQ(LoginAnswer(server, 6, "alice", "alpha", &held, 400), -1);
+    EXPECT_FALSE(held.link.over);
+    gServerNow += 2001;
+    EXPECT_EQ(held.Answer(3000), 0);
+    EXPECT_NE(server.Log().find("held back"), std::string::npos);
+    // A user from an address that never failed gets in without waiting.
+    EXPECT_EQ(LoginAnswer(server, 7, "bob", "bravo"), 0);
+}
+
+TEST_F(ClubServerTest, TheDatabaseItsJournalsAndTheLogAreTheOwnersAloneWhateverTheUmask) {
+    mode_t was = umask(0);
+    bool started = server.Start();
+    umask(was);
+    ASSERT_TRUE(started);
+    ASSERT_EQ(alice.Connect(server, "alice", "alpha"), 0);
+    for (const std::string& file : {server.config.databaseFile, server.config.databaseFile + "-wal",
+                                    server.config.databaseFile + "-shm", server.config.logFile}) {
+        struct stat st {};
+        ASSERT_EQ(stat(file.c_str(), &st), 0) << file;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << file;
+    }
+}
+
+TEST(ClubLinkBuffers, ABurstOfFramesLeavesNoBigBufferBehind) {
+    ClubLink link;
+    for (int i = 0; i < 16; ++i) {
+        std::vector<uint8_t> frame = MakeClubFrame(kClubChat, std::vector<uint8_t>(kClubMaxFramePayload, 1));
+        link.in.insert(link.in.end(), frame.begin(), frame.end());
+    }
+    uint16_t type = 0;
+    std::vector<uint8_t> payload;
+    int taken = 0;
+    while (ClubLinkTakeFrame(link, type, payload) == 1)
+        ++taken;
+    EXPECT_EQ(taken, 16);
+    EXPECT_LE(link.in.capacity(), kClubIdleBufferBytes);
 }
 
 TEST(ClubServerTraffic, FramesWithoutANetworkAreTakenAsFromTheirLinks) {

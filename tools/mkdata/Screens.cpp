@@ -26,11 +26,14 @@ void Fields(Canvas& c, std::initializer_list<ArtRect> rects, int ox = 0, int oy 
 }
 
 // A strip under every text box whose background is this frame of this file, wherever the picture is placed;
-// boxes skipFirst..skipLast (nothing prints there) are left out.
-void BoxFields(Canvas& c, int file, int frame, int skipFirst = -1, int skipLast = -1) {
+// the boxes of the ranges given (nothing prints there, or text prints on the panel itself) are left out.
+struct BoxRange {
+    int first, last;
+};
+void BoxFields(Canvas& c, int file, int frame, std::initializer_list<BoxRange> skip = {}) {
     for (int b = 1; b < kNumTextBoxes; ++b) {
         int f = -1, fr = -1, x = 0, y = 0;
-        if (b >= skipFirst && b <= skipLast) continue;
+        if (std::any_of(skip.begin(), skip.end(), [b](BoxRange r) { return b >= r.first && b <= r.last; })) continue;
         if (!GetBoxPicturePlace(b, &f, &fr, &x, &y) || f != file || fr != frame) continue;
         const TextBox& t = kTextBoxLayout[b];
         TextField(c, Rc(t.left - x, t.top - y, t.right - x, t.bottom - y));
@@ -296,7 +299,7 @@ Canvas PurchaseBackground() {
     Wells(c, {Rc(504, 442, 528, 466), Rc(565, 442, 589, 466)});
     LabelAt(c, 531, 451, "Sell");
     // Nothing prints over the transport heading (box 24).
-    BoxFields(c, kShapePurchase, 0, 24, 24);
+    BoxFields(c, kShapePurchase, 0, {{24, 24}});
     return c;
 }
 
@@ -386,8 +389,7 @@ Canvas StartPicture() {
     // The menu bar along the bottom edge, a well and a caption for each button.
     RaisedPanel(c, Rc(0, 414, 639, 479), 42, 9);
     SectionHeader(c, Rc(4, 418, 270, 428), "COMMAND");
-    DrawTextShadow(c, 10, 438, "Choose a command below:", Col(kRampOlive, 1), Col(kRampOlive, 13));
-    DrawTextShadow(c, 10, 450, "point at a button for help.", Col(kRampOlive, 1), Col(kRampOlive, 13));
+    // The command box below the header is printed by the game: a hint, or the help of the button pointed at.
     const int xs[10] = {291, 323, 355, 387, 419, 451, 483, 515, 547, 579};
     const char* words[10] = {"Play", "Camp", "Net", "Mail", "Best", "Edit", "Load", "Intro", "Team", "Quit"};
     for (int k = 0; k < 10; ++k) {
@@ -444,7 +446,8 @@ Canvas UnitPanelPicture() {
 // ---------------------------------------------------------------------------------------------------------------
 
 Canvas InspectBackground(bool withTransport) {
-    Canvas c = ScreenBackdrop("", withTransport ? 61 : 62);
+    // Both frames are one picture but for the transport's section.
+    Canvas c = ScreenBackdrop("", 61);
     Section(c, Rc(40, 14, 338, 252), "", 63);
     TextField(c, Rc(68, 44, 218, 75));
     ButtonWell(c, Rc(243, 30, 323, 90));
@@ -487,7 +490,8 @@ Canvas InspectBackground(bool withTransport) {
     for (int k = 0; k < 8; ++k) KillCategoryZone(c, k, Sz(kx[k % 4], k < 4 ? 337 : 370, 25, 25));
     FillRect(c, 521, 197, 638, 277, Col(kRampOlive, 3));
     Wells(c, {Rc(610, 391, 632, 413), Rc(610, 421, 632, 443)});
-    BoxFields(c, kShapeInspect, withTransport ? 0 : 1);
+    // The spare boxes stay bare, and the campaign note and the medal lines print on the record's panel.
+    BoxFields(c, kShapeInspect, withTransport ? 0 : 1, {{86, 86}, {93, 93}, {114, 120}});
     return c;
 }
 
@@ -836,7 +840,7 @@ std::vector<ShapeFrameImage> MakeScenario() {
     LabelAt(c, 480, 244, "AI");
     LabelAt(c, 502, 244, "Man");
     // The scenario information lines (boxes 157..168) stay bare: the selection screen prints nothing there.
-    BoxFields(c, kShapeScenario, 0, 157, 168);
+    BoxFields(c, kShapeScenario, 0, {{157, 168}});
     s.Put(0, c);
     const ButtonGroup g{223, 9, 18};
     PutIcon(s, g, 224, 25, 25, Icon::ArrowUp);
@@ -863,7 +867,7 @@ std::vector<ShapeFrameImage> MakeCampaign() {
     Section(c, Rc(368, 232, 620, 310), "PRESTIGE", 153);
     Wells(c, {Rc(424, 247, 448, 255), Rc(424, 282, 451, 290), Rc(412, 259, 440, 277)});
     // The campaign information lines (boxes 173..177) stay bare: the selection screen prints nothing there.
-    BoxFields(c, kShapeCampaign, 0, 173, 177);
+    BoxFields(c, kShapeCampaign, 0, {{173, 177}});
     s.Put(0, c);
     // Frame 5, drawn at (478, 261): a campaign ribbon with a star.
     Canvas emblem(120, 44);
