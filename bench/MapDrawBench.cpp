@@ -103,14 +103,16 @@ BENCHMARK(BM_FullMapRedrawVsViewCopy)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosec
 // The same redraw after a change: 0 one unit in the view losing and gaining a strength point (its plate), 1 the
 // map surface drawn on in a small rectangle at the active unit (the sprites and the range's outline redrawn
 // there), 2 the surface said drawn on anywhere (every sprite in the view's window taken off, the range shaded and
-// outlined again, the sprites saved and painted again).
+// outlined again, the sprites saved and painted again), 3 a shape drawn on the surface beside the active unit as
+// the map's own drawings draw (a flag; demolished bridges and the marks of hits the same way), its rectangle said
+// drawn (the limit: 3x the view copy).
 void BM_ChangedMapRedrawVsViewCopy(benchmark::State& state) {
     if (!SetUpBigBattle()) {
         state.SkipWithError("the large scenario does not load");
         return;
     }
     UnitSlot* active = GetUnit(0, gActiveUnit);
-    bool picture = state.range(0) == 1, picture2 = state.range(0) == 2;
+    bool picture = state.range(0) == 1, picture2 = state.range(0) == 2, shape = state.range(0) == 3;
     RunSideBySide(
         state, "redraw",
         [&] {
@@ -121,6 +123,10 @@ void BM_ChangedMapRedrawVsViewCopy(benchmark::State& state) {
                 NoteMapSurfaceDrawn(x - 16, y - 24, x + 16, y + 8);
             } else if (picture2) {
                 NoteMapSurfaceDrawn();
+            } else if (shape) {
+                const DisplayObject* o = active ? &gObjects[active->displayObject] : nullptr;
+                int32_t x = o ? o->centreX : gViewX + 100, y = o ? o->centreY : gViewY + 100;
+                DrawOnMapSurface(&gInterfaceShapes[kShapeFlags], 0, x - 10, y + 12);
             } else if (active) {
                 active->strength = static_cast<int16_t>(active->strength ^ 1);
             }
@@ -128,7 +134,7 @@ void BM_ChangedMapRedrawVsViewCopy(benchmark::State& state) {
         },
         "copy", [] { BltMapView(gViewX, gViewY); });
 }
-BENCHMARK(BM_ChangedMapRedrawVsViewCopy)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChangedMapRedrawVsViewCopy)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 void BM_ScrollStepVsViewCopy(benchmark::State& state) {
     if (!SetUpBigBattle()) {

@@ -25,7 +25,9 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <queue>
 #include <set>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,7 +71,13 @@ struct Client {
     ClientState state = ClientState::AwaitLogin;
     uint64_t since = 0, lastHeard = 0;
     int refusals = 0;
-    bool waiting = true;  // counted among the connections not logged in
+    uint16_t version = kClubProtocolVersion;  // the protocol the login spoke
+    bool waiting = true;
+    // The loop's bookkeeping: noted for the end of this turn, the events it waits for, its next time check.
+    std::vector<Client*>* turn = nullptr;
+    bool touched = false;
+    uint32_t events = 0;
+    uint64_t scheduled = 0;  // counted among the connections not logged in
     bool closing = false;  // sent its last frame; closed once that has gone out
     uint64_t closeBy = 0;
     // The login under way.
@@ -106,6 +114,8 @@ constexpr int kLogLinesPerMinute = 10;       // of each kind of refusal
 constexpr uint64_t kLogWindowMs = 60000;
 constexpr uint64_t kLongestNameDelayMs = 60000;
 constexpr uint64_t kAccountWindowMs = 3600000;
+constexpr int kLongestWaitMs = 500;  // the loop looks at its clock at least this often
+constexpr uint64_t kTagListen = ~uint64_t{0}, kTagWake = kTagListen - 1, kTagHasher = kTagListen - 2;
 
 }  // namespace
 
@@ -130,6 +140,13 @@ struct ClubServer {
     LogBudget connectionsRefused, tooFast, framesRefusedLog, linksEnded;
     uint64_t (*clock)() = ClubNowMs;
     size_t goneSinceTrim = 0;
+    int epollFd = -1;
+    std::vector<Client*> touched;  // clients to flush, to wait for anew or to remove at the end of the turn
+    std::vector<Client*> again;    // clients with frames taken in already, to serve without waiting
+    // Each client's next time check, soonest first; an entry whose time is not the client's latest is stale.
+    std::priority_queue<std::pair<uint64_t, uint64_t>, std::vector<std::pair<uint64_t, uint64_t>>,
+                        std::greater<std::pair<uint64_t, uint64_t>>>
+        timers;
     std::string dummyHash;  // checked against when a name is unknown, so both cases take the same time
     FILE* log = nullptr;
     bool ownLog = false;
@@ -196,7 +213,22 @@ void StopWaiting(ClubServer& s, Client& c) {
     if (it != s.waitingByAddress.end() && --it->second <= 0) s.waitingByAddress.erase(it);
 }
 
-void Send(Client& c, uint16_t type, const ClubWriter& w) { ClubLinkSend(c.link, type, w.Data()); }
+// Notes a client for the end of the turn: what was queued for it goes out, and a link that ended goes.
+void Touch(Client& c) {
+    if (c.touched || !c.turn) return;
+    c.touched = true;
+    c.turn->push_back(&c);
+}
+
+void Send(Client& c, uint16_t type, const ClubWriter& w) {
+    ClubLinkSend(c.link, type, w.Data());
+    Touch(c);
+}
+
+void End(Client& c, const std::string& why) {
+    ClubLinkEnd(c.link, why);
+    Touch(c);
+}
 
 void SendToAll(ClubServer& s, uint16_t type, const ClubWriter& w, const Client* except = nullptr) {
     for (auto& [id, c] : s.online)
@@ -226,7 +258,7 @@ void RefuseFrame(ClubServer& s, Client& c, uint16_t reason, const std::string& w
     w.U16(reason);
     w.Text(why);
     Send(c, kClubRefused, w);
-    if (++c.refusals > kMaxRefusalsPerLink) ClubLinkEnd(c.link, "too many refused frames");
+    if (++c.refusals > kMaxRefusalsPerLink) End(c, "too many refused frames");
 }
 
 bool IsLockedOut(std::unordered_map<std::string, Failures>& table, const std::string& key, uint64_t now,
@@ -315,10 +347,33 @@ void SendRoster(ClubServer& s, Client& c) {
         w.Text(name);
         Send(c, kClubChannelAdded, w);
     }
-    for (auto& [id, other] : s.online) {
-        ClubWriter w;
-        WriteUserEntered(w, other->channel, *other);
-        Send(c, kClubUserEntered, w);
+    if (c.version < 2) {
+        for (auto& [id, other] : s.online) {
+            ClubWriter w;
+            WriteUserEntered(w, other->channel, *other);
+            Send(c, kClubUserEntered, w);
+        }
+    } else {
+        // As many users to a frame as the frame bound allows.
+        std::vector<uint8_t> entries;
+        uint16_t count = 0;
+        auto flush = [&] {
+            if (count == 0) return;
+            ClubWriter w;
+            w.U16(count);
+            w.Bytes(entries.data(), entries.size());
+            Send(c, kClubRoster, w);
+            entries.clear();
+            count = 0;
+        };
+        for (auto& [id, other] : s.online) {
+            ClubWriter one;
+            WriteUserEntered(one, other->channel, *other);
+            if (entries.size() + one.Data().size() + 2 > kClubMaxFramePayload) flush();
+            entries.insert(entries.end(), one.Data().begin(), one.Data().end());
+            ++count;
+        }
+        flush();
     }
     for (auto& [id, other] : s.online) {
         if (!OffersGame(*other)) continue;
@@ -375,7 +430,7 @@ void CompleteLogin(ClubServer& s, Client& c, const ClubAccount& account) {
     if (old != s.online.end()) {
         Client& previous = *old->second;
         RemoveUser(s, previous, "logged in again from " + c.address);
-        ClubLinkEnd(previous.link, "logged in again elsewhere");
+        End(previous, "logged in again elsewhere");
     }
     c.state = ClientState::In;
     c.id = account.id;
@@ -416,13 +471,14 @@ void HandleLogin(ClubServer& s, Client& c, std::vector<uint8_t>& payload) {
         RefuseLogin(s, c, kClubRefusedMalformed, "The login could not be read.");
         return;
     }
-    if (version != kClubProtocolVersion) {
+    if (version < kClubOldestProtocolVersion || version > kClubProtocolVersion) {
         WipeClubSecret(password);
         RefuseLogin(s, c, kClubRefusedVersion,
                     "This club speaks protocol " + std::to_string(kClubProtocolVersion) + "; the game speaks " +
                         std::to_string(version) + ".");
         return;
     }
+    c.version = version;
     if (!IsValidClubName(name, kClubMaxNameBytes)) {
         WipeClubSecret(password);
         Log(s, "login refused for %s from %s: not a valid name", Shown(name).c_str(), c.address.c_str());
@@ -529,7 +585,7 @@ bool WithinSendLimits(ClubServer& s, Client& c, uint16_t type, const std::vector
         w.Text("You are sending too fast: what you sent was not passed on. Wait a moment.");
         Send(c, kClubRefused, w);
     }
-    if (c.tooFast > kTooFastBeforeDrop) ClubLinkEnd(c.link, "sent too fast for too long");
+    if (c.tooFast > kTooFastBeforeDrop) End(c, "sent too fast for too long");
     return false;
 }
 
@@ -740,6 +796,26 @@ void HandleFrame(ClubServer& s, Client& c, uint16_t type, std::vector<uint8_t>& 
     }
 }
 
+// When a client's time limits next need a look (never while its password is being checked).
+uint64_t DueAt(const ClubServer& s, const Client& c) {
+    if (c.link.over) return 0;
+    if (c.closing) return c.closeBy;
+    switch (c.state) {
+    case ClientState::AwaitLogin: return c.since + s.config.loginTimeoutMs;
+    case ClientState::Held: return std::min(c.heldUntil, c.since + s.config.loginTimeoutMs + kLongestNameDelayMs);
+    case ClientState::Hashing: return 0;
+    case ClientState::In: return c.lastHeard + s.config.idleTimeoutMs;
+    }
+    return 0;
+}
+
+void Schedule(ClubServer& s, Client& c) {
+    uint64_t due = DueAt(s, c);
+    if (due == 0 || (c.scheduled != 0 && c.scheduled <= due)) return;
+    c.scheduled = due;
+    s.timers.emplace(due, c.serial);
+}
+
 // A link that is over, closing or checking a password takes no frame now.
 bool TakesFrames(const Client& c) {
     return !c.link.over && !c.closing && c.state != ClientState::Hashing && c.state != ClientState::Held;
@@ -777,7 +853,7 @@ bool MakeRoomFor(ClubServer& s, const std::string& address) {
     if (!most || held <= (mine == s.waitingByAddress.end() ? 0 : mine->second) + 1) return false;
     for (auto& [serial, c] : s.clients) {  // oldest first
         if (c->waiting && c->address == *most && c->state == ClientState::AwaitLogin && !c->link.over) {
-            ClubLinkEnd(c->link, "made room for another address");
+            End(*c, "made room for another address");
             StopWaiting(s, *c);
             return true;
         }
@@ -817,7 +893,20 @@ void Accept(ClubServer& s) {
             continue;
         }
         c->link.corked = true;  // what one turn of the loop sends a link goes out together
+        c->turn = &s.touched;
+        c->events = EPOLLIN;
+        epoll_event e{};
+        e.events = c->events;
+        e.data.u64 = c->serial;
+        if (epoll_ctl(s.epollFd, EPOLL_CTL_ADD, fd, &e) != 0) {
+            Log(s, "a connection from %s cannot be waited on: %s", c->address.c_str(), std::strerror(errno));
+            StopWaiting(s, *c);
+            ClubLinkClose(c->link);
+            continue;
+        }
+        Client& added = *c;
         s.clients[c->serial] = std::move(c);
+        Touch(added);  // its handshake may have begun already
     }
 }
 
@@ -826,46 +915,93 @@ void FinishHashJobs(ClubServer& s) {
         auto it = s.clients.find(job.client);
         if (it == s.clients.end() || it->second->state != ClientState::Hashing) continue;  // gone meanwhile
         FinishLogin(s, *it->second, job);
+        Touch(*it->second);
     }
 }
 
-void CheckTimes(ClubServer& s, uint64_t now) {
+void CheckTimes(ClubServer& s, Client& c, uint64_t now) {
+    if (c.link.over) return;
+    if (c.state == ClientState::Held && now >= c.heldUntil) ReleaseHeld(s, c);
+    if (c.closing) {
+        if (!ClubLinkHasOutput(c.link) || now > c.closeBy) End(c, "refused");
+    } else if ((c.state == ClientState::AwaitLogin || c.state == ClientState::Held) &&
+               now - c.since > s.config.loginTimeoutMs + (c.state == ClientState::Held ? kLongestNameDelayMs : 0)) {
+        End(c, "no login in time");
+    } else if (c.state == ClientState::In && now - c.lastHeard > s.config.idleTimeoutMs) {
+        End(c, "silent for too long");
+    }
+}
+
+// The time checks that are due, and the log lines that waited for their minute to end.
+void RunTimers(ClubServer& s, uint64_t now) {
     FlushLogBudget(s, s.connectionsRefused, now, "connections refused");
     FlushLogBudget(s, s.tooFast, now, "users sent too fast");
     FlushLogBudget(s, s.framesRefusedLog, now, "frames refused");
     FlushLogBudget(s, s.linksEnded, now, "connections ended before a login");
-    for (auto& [serial, c] : s.clients) {
-        if (c->link.over) continue;
-        if (c->state == ClientState::Held && now >= c->heldUntil) ReleaseHeld(s, *c);
-        if (c->closing) {
-            if (!ClubLinkHasOutput(c->link) || now > c->closeBy) ClubLinkEnd(c->link, "refused");
-        } else if ((c->state == ClientState::AwaitLogin || c->state == ClientState::Held) &&
-                   now - c->since > s.config.loginTimeoutMs + (c->state == ClientState::Held ? kLongestNameDelayMs : 0)) {
-            ClubLinkEnd(c->link, "no login in time");
-        } else if (c->state == ClientState::In && now - c->lastHeard > s.config.idleTimeoutMs) {
-            ClubLinkEnd(c->link, "silent for too long");
-        }
+    while (!s.timers.empty() && s.timers.top().first <= now) {
+        auto [due, serial] = s.timers.top();
+        s.timers.pop();
+        auto it = s.clients.find(serial);
+        if (it == s.clients.end() || it->second->scheduled != due) continue;  // gone, or checked at another time
+        Client& c = *it->second;
+        c.scheduled = 0;
+        CheckTimes(s, c, now);
+        Touch(c);
     }
 }
 
-void Sweep(ClubServer& s) {
-    for (auto it = s.clients.begin(); it != s.clients.end();) {
-        Client& c = *it->second;
-        if (!c.link.over) {
-            ++it;
+// Milliseconds until the loop has to look at its clock.
+int TimeToWait(const ClubServer& s, uint64_t now) {
+    if (!s.again.empty()) return 0;
+    uint64_t wait = kLongestWaitMs;
+    if (!s.timers.empty()) wait = std::min(wait, s.timers.top().first > now ? s.timers.top().first - now : 0);
+    return static_cast<int>(wait);
+}
+
+void Remove(ClubServer& s, Client& c) {
+    if (c.state == ClientState::In)
+        RemoveUser(s, c, c.link.why);
+    else if (c.link.why != "refused" && WithinLogBudget(s.linksEnded, s.clock()))
+        Log(s, "connection from %s ended: %s", c.address.c_str(), c.link.why.c_str());
+    StopWaiting(s, c);
+    if (c.held) WipeClubSecret(c.held->password);
+    ++s.counters.linksDropped;
+}
+
+// The end of a turn for every client noted in it: what was queued goes out, the events it waits for follow
+// what it may do now, one with frames taken in already is served again at once, and a link that is over goes.
+void EndTurn(ClubServer& s) {
+    s.again.clear();
+    std::vector<uint64_t> gone;
+    for (size_t i = 0; i < s.touched.size(); ++i) {  // removing a user notes the others
+        Client& c = *s.touched[i];
+        c.touched = false;
+        if (!c.link.over && ClubLinkHasOutput(c.link)) ClubLinkFlush(c.link);
+        if (c.link.over) {
+            if (c.link.fd >= 0) {
+                Remove(s, c);
+                gone.push_back(c.serial);
+                epoll_ctl(s.epollFd, EPOLL_CTL_DEL, c.link.fd, nullptr);
+                ClubLinkClose(c.link);
+            }
             continue;
         }
-        if (c.state == ClientState::In)
-            RemoveUser(s, c, c.link.why);
-        else if (c.link.why != "refused" && WithinLogBudget(s.linksEnded, s.clock()))
-            Log(s, "connection from %s ended: %s", c.address.c_str(), c.link.why.c_str());
-        StopWaiting(s, c);
-        if (c.held) WipeClubSecret(c.held->password);
-        ++s.counters.linksDropped;
-        ClubLinkClose(c.link);
-        it = s.clients.erase(it);
-        ++s.goneSinceTrim;
+        uint32_t events = (TakesFrames(c) ? uint32_t{EPOLLIN} : 0u) |
+                          (c.link.wantsWrite || ClubLinkHasOutput(c.link) ? uint32_t{EPOLLOUT} : 0u);
+        if (events != c.events) {
+            epoll_event e{};
+            e.events = events;
+            e.data.u64 = c.serial;
+            epoll_ctl(s.epollFd, EPOLL_CTL_MOD, c.link.fd, &e);
+            c.events = events;
+        }
+        if (TakesFrames(c) && (ClubLinkHasFrame(c.link) || ClubLinkHasBufferedInput(c.link))) s.again.push_back(&c);
+        Schedule(s, c);
     }
+    s.touched.clear();
+    for (uint64_t serial : gone)
+        s.clients.erase(serial);
+    s.goneSinceTrim += gone.size();
     // Many links gone: the memory they held goes back to the system rather than waiting for newcomers.
     if (s.goneSinceTrim > 64 && s.goneSinceTrim > s.clients.size()) {
         s.goneSinceTrim = 0;
@@ -1091,6 +1227,19 @@ ClubServer* ClubServerOpen(const ClubServerConfig& config, std::string* error) {
     s->wakeRead = fds[0];
     s->wakeWrite = fds[1];
     if (!Listen(*s, error)) return fail(s.release());
+    s->epollFd = epoll_create1(EPOLL_CLOEXEC);
+    bool waiting = s->epollFd >= 0;
+    for (auto [fd, tag] : {std::pair{s->listenFd, kTagListen}, std::pair{s->wakeRead, kTagWake},
+                           std::pair{s->hasher.pipeRead, kTagHasher}}) {
+        epoll_event e{};
+        e.events = EPOLLIN;
+        e.data.u64 = tag;
+        waiting = waiting && epoll_ctl(s->epollFd, EPOLL_CTL_ADD, fd, &e) == 0;
+    }
+    if (!waiting) {
+        if (error) *error = std::string("the server cannot wait on its sockets: ") + std::strerror(errno);
+        return fail(s.release());
+    }
     s->channels[kClubGeneralChannel] = 0;
     Log(*s, "listening on %s port %u; %lld accounts; accounts %s on first login; certificate %s",
         config.address.c_str(), s->port, static_cast<long long>(CountClubAccounts(s->accounts)),
@@ -1107,45 +1256,42 @@ void ClubServerSetClock(ClubServer* server, uint64_t (*nowMs)()) {
 void ClubServerRun(ClubServer* server) {
     if (!server) return;
     ClubServer& s = *server;
-    std::vector<pollfd> fds;
-    std::vector<Client*> polled;
+    // The loop waits on readiness: the idle clients cost nothing, and the clock is looked at when a time
+    // check is due (or every half second, for the log's counts).
+    epoll_event events[256];
     while (!s.stop.load()) {
-        fds.clear();
-        polled.clear();
-        fds.push_back({s.listenFd, POLLIN, 0});
-        fds.push_back({s.wakeRead, POLLIN, 0});
-        fds.push_back({s.hasher.pipeRead, POLLIN, 0});
-        int timeout = 250;
-        for (auto& [serial, c] : s.clients) {
-            // A link whose frames are not taken now (its login is being checked, or it is being refused) is
-            // not read, so that it cannot keep the loop busy.
-            short events = ClubLinkPollEvents(c->link);
-            if (!TakesFrames(*c)) events = static_cast<short>(events & ~POLLIN);
-            fds.push_back({c->link.fd, events, 0});
-            polled.push_back(c.get());
-            if (ClubLinkHasBufferedInput(c->link) && TakesFrames(*c)) timeout = 0;
-        }
-        int n = poll(fds.data(), fds.size(), timeout);
+        int n = epoll_wait(s.epollFd, events, 256, TimeToWait(s, s.clock()));
         if (n < 0 && errno != EINTR) {
-            Log(s, "poll failed: %s", std::strerror(errno));
+            Log(s, "waiting failed: %s", std::strerror(errno));
             break;
         }
-        if (fds[1].revents) {
-            char drain[64];
-            while (read(s.wakeRead, drain, sizeof drain) > 0) {
+        if (s.stop.load()) break;
+        std::vector<Client*> ready = std::move(s.again);
+        s.again.clear();
+        bool accept = false;
+        for (int i = 0; i < n; ++i) {
+            uint64_t tag = events[i].data.u64;
+            if (tag == kTagWake) {
+                char drain[64];
+                while (read(s.wakeRead, drain, sizeof drain) > 0) {
+                }
+            } else if (tag == kTagHasher) {
+                FinishHashJobs(s);
+            } else if (tag == kTagListen) {
+                accept = true;
+            } else {
+                auto it = s.clients.find(tag);
+                if (it != s.clients.end()) ready.push_back(it->second.get());
             }
         }
-        if (s.stop.load()) break;
-        if (fds[2].revents) FinishHashJobs(s);
-        for (size_t i = 0; i < polled.size(); ++i) {
-            Client& c = *polled[i];
-            if (fds[i + 3].revents || ClubLinkHasBufferedInput(c.link)) Serve(s, c);
+        for (Client* c : ready) {
+            if (c->touched && c->link.over) continue;
+            Serve(s, *c);
+            Touch(*c);
         }
-        if (fds[0].revents) Accept(s);
-        for (auto& [serial, c] : s.clients)
-            if (ClubLinkHasOutput(c->link)) ClubLinkFlush(c->link);
-        CheckTimes(s, s.clock());
-        Sweep(s);
+        if (accept) Accept(s);
+        RunTimers(s, s.clock());
+        EndTurn(s);
     }
 }
 
@@ -1167,6 +1313,7 @@ void ClubServerClose(ClubServer* server) {
     if (s.hasherStarted) StopClubHasher(s.hasher);
     CloseClubAccounts(s.accounts);
     if (s.listenFd >= 0) close(s.listenFd);
+    if (s.epollFd >= 0) close(s.epollFd);
     if (s.wakeRead >= 0) close(s.wakeRead);
     if (s.wakeWrite >= 0) close(s.wakeWrite);
     if (s.ctx) SSL_CTX_free(s.ctx);

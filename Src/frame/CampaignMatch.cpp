@@ -71,11 +71,14 @@ std::vector<uint8_t> gTurnSave;
 // The position saved as the game saves a campaign, with player 0 the human the campaign keeps him.
 void SaveAtPlayerZerosTurn(int32_t player) {
     if (player != 0) return;
-    const uint8_t computer = gPlayerState[0].computer;
+    // Saved as his own turn: a human player 0, seen from his side.
+    const uint8_t computer = gPlayerState[0].computer, view = gViewSide;
     gPlayerState[0].computer = 0;
+    gViewSide = gPlayerState[0].side;
     std::vector<uint8_t> bytes;
     if (BuildSavedGame(true, false, true, bytes)) gTurnSave = std::move(bytes);
     gPlayerState[0].computer = computer;
+    gViewSide = view;
 }
 
 void NoteFlow(const char* what, const char* name) {

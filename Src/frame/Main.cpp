@@ -43,6 +43,12 @@ bool IsGameIdle() {
     return true;
 }
 
+// In a network game's session, nothing of the game's own running: whatever comes next comes from the peers.
+bool IsWaitingOnlyForPeers() {
+    if (!DPlayIsOpen() || IsClubSessionActive()) return false;
+    return !gTankIsMoving && !IsModalWaitRunning() && !IsComputerTurnRunning();
+}
+
 bool ScriptCondition(const char* name, const char* argument, bool* known) {
     std::string n = name ? name : "";
     long value = argument && *argument ? std::strtol(argument, nullptr, 10) : 0;
@@ -89,6 +95,7 @@ int WinMain(const char* commandLine) {
         return 0;
     }
     PlatSetIdleProbe(IsGameIdle);
+    PlatSetPeerWaitProbe(IsWaitingOnlyForPeers);
     PlatSetScriptProbes(ScriptCondition, ScriptHexToScreen);
     // A dialog's loop keeps the music going and the network's messages coming, as the other modal loops do.
     SetDialogBackgroundDuty([] {
@@ -105,6 +112,9 @@ int WinMain(const char* commandLine) {
     if (!running) return 0;
     int exitCode = 0;
     while (MainLoopPass(&exitCode)) {
+        // A script's end closed the window, and what it asked was cancelled: no one is left to answer, so the
+        // game ends rather than waiting for input that cannot come.
+        if (PlatNoMoreInput() && PlatWindowExists()) endgame(__LINE__, __FILE__);
     }
     return exitCode;
 }
@@ -195,6 +205,10 @@ LRESULT GameWndProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
         ShutdownClubFrontEnd();
         endgame(__LINE__, __FILE__);
+        return 0;
+    case WM_CLOSE:
+        // Closing the window ends the program as the quit key does, asking first about unsaved editor work.
+        if (MayEndProgram(gGameMode)) PlatDestroyWindow();
         return 0;
     case WM_PAINT: PaintMovieWindow(); return 0;
     case WM_ACTIVATEAPP:

@@ -17,6 +17,9 @@
 //   LoginRefused  u16 reason, text why                                     (the link ends after it)
 //   ChannelAdded  text name;  ChannelClosed  text name
 //   UserEntered   text channel, text name, i32 user ID, u16 status
+//   Roster        u16 count, then count times: text channel, text name, i32 user ID, u16 status
+//                 (the users online, as many as a frame holds, sent to a newcomer of protocol 2 and up in
+//                 place of one UserEntered each)
 //   UserLeft      text channel, text name, i32 user ID, u8 1 when the user left the club
 //   UserStatus    i32 user ID, u16 status
 //   Chat          i32 sender ID, u8 kind, text
@@ -36,7 +39,8 @@
 #include <string>
 #include <vector>
 
-constexpr uint16_t kClubProtocolVersion = 1;
+constexpr uint16_t kClubProtocolVersion = 2;
+constexpr uint16_t kClubOldestProtocolVersion = 1;  // the oldest a server still serves (1: no Roster frames)
 
 constexpr size_t kClubFrameHeaderSize = 6;
 constexpr size_t kClubMaxFramePayload = 8192;
@@ -66,7 +70,11 @@ enum ClubFrameType : uint16_t {
     kClubChatLine = 108,
     kClubRecord = 109,
     kClubRefused = 110,
+    kClubRoster = 111,
 };
+
+// The least bytes of one user in a Roster frame (two empty texts, the ID, the status).
+constexpr size_t kClubRosterEntryLeast = 2 + 2 + 4 + 2;
 
 // Why a login or a frame was refused.
 enum ClubRefusal : uint16_t {

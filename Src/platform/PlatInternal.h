@@ -33,6 +33,7 @@ void PlatNoteFrontChanged();
 bool PlatTakeFrontChanged();
 void PlatPresentNow(bool flip);
 PlatIdleProbe PlatGetIdleProbe();
+PlatIdleProbe PlatGetPeerWaitProbe();
 const PlatDialogProbe& PlatGetDialogProbe();
 // The null back-end: whether its script has no lines left to run (or there is none).
 bool PlatNullScriptDone();

@@ -965,8 +965,7 @@ bool PlayHitAnimation(int32_t object) {
     if (anim && anim->leavesLastFrame) {
         // A lasting mark on the terrain, painted with the sprites, shading and grid off the picture.
         BeginPictureChange();
-        NoteMapSurfaceDrawn();
-        DrawShape(&gMapView, shapes, lastFrame, left, top);
+        DrawOnMapSurface(shapes, lastFrame, left, top);
         EndPictureChange();
     }
     RedrawScreen();

@@ -24,6 +24,15 @@
 
 uint8_t gEditorPaintMode = 0;
 
+void DrawOnMapSurface(const ShapeTable* table, int32_t frame, int32_t x, int32_t y) {
+    int32_t l = 0, t = 0, r = 0, b = 0;
+    if (table->image && GetShapeFrameRect(table->image, frame, &l, &t, &r, &b))
+        NoteMapSurfaceDrawn(x + l, y + t, x + r + 1, y + b + 1);
+    else
+        NoteMapSurfaceDrawn();
+    DrawShape(&gMapView, table, frame, x, y);
+}
+
 namespace {
 
 constexpr int32_t kFlagBaseOffset = 25;   // a hex flag stands on the hex's lower edge
@@ -101,8 +110,7 @@ bool LoadPiece(int32_t mapNumber, int32_t column, int32_t row, Piece* piece) {
 
 void DrawPiece(const Piece& piece, int32_t column, int32_t row) {
     ShapeTable table{piece.image, GetShapeFrameCount(piece.image)};
-    NoteMapSurfaceDrawn();
-    DrawShape(&gMapView, &table, 0, kMapPieceWidth * column, kMapPieceHeight * row);
+    DrawOnMapSurface(&table, 0, kMapPieceWidth * column, kMapPieceHeight * row);
 }
 
 // The box of an object on the map surface: its centre less its hot spot, with its buffer's size.
@@ -169,17 +177,6 @@ bool LoadMapPicture(int32_t mapNumber) {
     return true;
 }
 
-namespace {
-// A frame drawn on the map surface, the pixels it covers noted for the next redraw of the objects.
-void DrawOnMapSurface(const ShapeTable* table, int32_t frame, int32_t x, int32_t y) {
-    int32_t l = 0, t = 0, r = 0, b = 0;
-    if (table->image && GetShapeFrameRect(table->image, frame, &l, &t, &r, &b))
-        NoteMapSurfaceDrawn(x + l, y + t, x + r + 1, y + b + 1);
-    else
-        NoteMapSurfaceDrawn();
-    DrawShape(&gMapView, table, frame, x, y);
-}
-} // namespace
 
 void DrawHexOverlay(int32_t column, int32_t row) {
     if (column < 0 || column >= kMaxMapWidth || row < 0 || row >= kMaxMapHeight) return;
@@ -215,10 +212,7 @@ void DrawDemolishedBridges() {
     if (gMapRow < 0 || gMapRow >= kNumBridgeRows) return;
     for (int32_t s = 0; s < kBridgeSitesPerMap; ++s) {
         const BridgeSite& site = gBridgeSites[gMapRow][s];
-        if (gBridgeDemolished[s] && site.x >= 0) {
-            NoteMapSurfaceDrawn();
-            DrawShape(&gMapView, &gBridgeShapes, s, site.x, site.y);
-        }
+        if (gBridgeDemolished[s] && site.x >= 0) DrawOnMapSurface(&gBridgeShapes, s, site.x, site.y);
     }
 }
 
@@ -275,8 +269,7 @@ void DemolishBridge(int32_t s) {
     }
     // The picture changes under the sprites and the shading: everything comes off first and goes back after.
     BeginPictureChange();
-    NoteMapSurfaceDrawn();
-    DrawShape(&gMapView, &gBridgeShapes, s, site.x, site.y);
+    DrawOnMapSurface(&gBridgeShapes, s, site.x, site.y);
     EndPictureChange();
     RedrawAll(true);
 }

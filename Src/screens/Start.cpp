@@ -49,6 +49,16 @@ constexpr int32_t kEmailPanelFrame = 8, kAddressPanelFrame = 6;
 constexpr int32_t kEmailPanelX = 100, kEmailPanelY = 100, kAddressPanelX = 110, kAddressPanelY = 110;
 
 char gTextPagePath[kPathSize];
+// The address panel is up for a new mail game (not for the address check of a loaded one).
+bool gAddressForNewGame = false;
+
+// Enter in the address field of a new mail game is the panel's default button, OK (a click on OK has confirmed
+// already, Escape keeps the panel up).
+void ConfirmAddressOnEnter() {
+    if (gAddressForNewGame && !gLineEdit.cancelled && !gEmailGame &&
+        (gStartRows[kAddressPanelRow].flags & kHotPlainPicture))
+        ConfirmAddressPanel();
+}
 
 void StartClick() {
     StartScreenCommand();
@@ -295,7 +305,9 @@ void ConfirmEmailPanel() {
         gMenuReturnMode = kModeStart;
         SetGameMode(kModeLoadList, true);
     } else {
+        gAddressForNewGame = true;
         OpenAddressPanel();
+        ConfirmAddressOnEnter();
     }
 }
 
@@ -307,6 +319,8 @@ void CancelEmailPanel() {
 bool OpenAddressPanel() {
     for (int32_t row = kNewEmailGameRow; row <= kEmailOkRow; ++row)
         EnableButtonInTable(gStartRows, row, false);
+    // The address panel takes the mail panel's place: the mail panel would show round its edges.
+    SetRowFlag(kEmailPanelRow, kHotPlainPicture, false);
     SetRowFlag(kAddressPanelRow, kHotPlainPicture, true);
     for (int32_t row = kAddressFieldRow; row <= kAddressCancelRow; ++row) {
         ShowRow(row, true);
@@ -351,6 +365,7 @@ void DrawAddressField(const char* text) {
 void EditEmailAddress() {
     RunAddressEntry();
     StoreAddress(gEmailAddresses[0]);
+    ConfirmAddressOnEnter();
 }
 
 void ConfirmAddressPanel() {
@@ -368,6 +383,7 @@ void CancelAddressPanel() {
 }
 
 void ResetEmailPanel() {
+    gAddressForNewGame = false;
     SetRowFlag(kAddressPanelRow, kHotPlainPicture, false);
     SetRowFlag(kEmailPanelRow, kHotPlainPicture, false);
     for (int32_t row = kEmailPanelRow; row < kNumStartRows; ++row)

@@ -289,6 +289,16 @@ TEST_F(ScenarioEditorTest, SavesGoToTheUserFolderOnlyWhenTheGameWouldLoadTheScen
         gScenario = good;
         std::copy(&units[0][0], &units[0][0] + kNumPlayers * kUnitsPerPlayer, &gUnits[0][0]);
     }
+    // A shipped user scenario's name is asked about: No writes neither it nor its strings.
+    const std::vector<uint8_t> shipped = ReadFileBytes(user + "kellford.scn"),
+                               strings = ReadFileBytes(user + "kellford.txt");
+    boxes = Boxes();
+    Run("answer no\n" + ClickOn(Row(kScenEdRowSave)) + "dialog 901\ntype kellford\nkey enter\ndialog 901\nkey esc\ndialog 0",
+        1000);
+    EXPECT_EQ(Boxes(), boxes + 1);
+    EXPECT_NE(LastBox().find("kellford.scn already exists."), std::string::npos) << LastBox();
+    EXPECT_EQ(ReadFileBytes(user + "kellford.scn"), shipped);
+    EXPECT_EQ(ReadFileBytes(user + "kellford.txt"), strings);
     // A sound scenario saves through the chooser, which shows the user-scenario folder alone.
     Run(ClickOn(Row(kScenEdRowSave)) + "dialog 901\ntype night.scn\nkey enter\ndialog 0", 1000);
     EXPECT_TRUE(PlatFileExists(user + "night.scn"));
@@ -313,6 +323,12 @@ TEST_F(ScenarioEditorTest, UnsavedWorkIsAskedAboutBeforeItGoes) {
             std::to_string((Row(kScenEdRowClearAll).top + Row(kScenEdRowClearAll).bottom) / 2) + "\nwait 50",
         300);
     EXPECT_EQ(Boxes(), boxes + 2);
+    EXPECT_EQ(gGameMode, kModeScenarioEditor);
+    // So does closing the window, and so does the editor menu's own way out.
+    Run("answer no\nquit\nwait 50", 300);
+    EXPECT_EQ(Boxes(), boxes + 3);
+    EXPECT_NE(LastBox().find("Quit the game without saving them?"), std::string::npos);
+    EXPECT_TRUE(PlatWindowExists());
     EXPECT_EQ(gGameMode, kModeScenarioEditor);
     // Yes lets the clearing go on.
     Run("answer yes\n" + ClickOn(Row(kScenEdRowProperties)) + "dialog 114\ncontrol 5\ncontrol 1056\ndialog 0", 1000);

@@ -189,6 +189,16 @@ TEST_F(PlacePanelTest, ComingInSlidesThePanelOverTheMapAndSelectsTheFirstUnit) {
     gActiveButton = 10;
     DeployRowHover();
     EXPECT_FALSE(gFloatingTexts[0].inUse);
+    // From the map to a row and back onto the hex pointed at before: the name goes with the row.
+    gMouseX = 200;
+    gMouseY = 200;
+    MapHover();
+    ASSERT_GE(gHoverX, 0);
+    gActiveButton = 8;
+    DeployRowHover();
+    ASSERT_TRUE(gFloatingTexts[0].inUse);
+    MapHover();
+    EXPECT_FALSE(gFloatingTexts[0].inUse);
 
     // The unit panel over the list, and back: everything stays as it was.
     gActiveButton = 9;

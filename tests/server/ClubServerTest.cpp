@@ -38,11 +38,15 @@ struct RawClient {
     static int Dial(uint16_t port, int from) {
         return ClubOpenSocket("127.0.0.1", port, "127.0.0." + std::to_string(from), ClubNowMs() + 3000);
     }
-    bool Open(const ClubTestServer& server, int from) {
+    // Connects and starts the handshake without waiting for it.
+    bool Start(const ClubTestServer& server, int from) {
         int fd = Dial(server.Port(), from);
         ctx = SSL_CTX_new(TLS_client_method());
         SSL_CTX_load_verify_locations(ctx, server.CertificateFile().c_str(), nullptr);
-        if (fd < 0 || !ClubLinkStart(link, ctx, fd, false)) return false;
+        return fd >= 0 && ClubLinkStart(link, ctx, fd, false);
+    }
+    bool Open(const ClubTestServer& server, int from) {
+        if (!Start(server, from)) return false;
         uint64_t deadline = ClubNowMs() + 3000;
         while (!link.handshaken && !link.over && ClubNowMs() < deadline) {
             ClubLinkPump(link);
@@ -57,7 +61,8 @@ struct RawClient {
     void Send(uint16_t type, const ClubWriter& w) { ClubLinkSend(link, type, w.Data()); }
     void SendRaw(const std::vector<uint8_t>& bytes) { ClubLinkSendRaw(link, bytes.data(), bytes.size()); }
     // The next frame of one of the types, skipping the others; false on time-out or a closed link.
-    bool Expect(std::initializer_list<uint16_t> types, std::vector<uint8_t>* payload = nullptr, int ms = 3000) {
+    bool Expect(std::initializer_list<uint16_t> types, std::vector<uint8_t>* payload = nullptr, int ms = 3000,
+                uint16_t* which = nullptr) {
         uint64_t deadline = ClubNowMs() + static_cast<uint64_t>(ms);
         while (ClubNowMs() < deadline) {
             ClubLinkPump(link);
@@ -67,6 +72,7 @@ struct RawClient {
                 for (uint16_t t : types) {
                     if (t == type) {
                         if (payload) *payload = got;
+                        if (which) *which = type;
                         return true;
                     }
                 }
@@ -78,19 +84,10 @@ struct RawClient {
     }
     // The answer to a login: 0 let in, the refusal's reason, -1 none in time.
     int Answer(int ms) {
-        uint64_t deadline = ClubNowMs() + static_cast<uint64_t>(ms);
-        while (ClubNowMs() < deadline) {
-            ClubLinkPump(link);
-            uint16_t type = 0;
-            std::vector<uint8_t> got;
-            while (ClubLinkTakeFrame(link, type, got) == 1) {
-                if (type == kClubLoginOk) return 0;
-                if (type == kClubLoginRefused && got.size() >= 2) return GetU16LE(got.data());
-            }
-            if (link.over) return -1;
-            Wait(20);
-        }
-        return -1;
+        std::vector<uint8_t> got;
+        uint16_t type = 0;
+        if (!Expect({kClubLoginOk, kClubLoginRefused}, &got, ms, &type)) return -1;
+        return type == kClubLoginOk ? 0 : got.size() >= 2 ? GetU16LE(got.data()) : -1;
     }
     bool Login(const std::string& name, const std::string& password) {
         ClubWriter w;
@@ -501,6 +498,79 @@ TEST_F(ClubServerTest, TheDatabaseItsJournalsAndTheLogAreTheOwnersAloneWhateverT
         ASSERT_EQ(stat(file.c_str(), &st), 0) << file;
         EXPECT_EQ(st.st_mode & 0777, 0600u) << file;
     }
+}
+
+// Frames a newcomer of a protocol version gets up to his own entry, with the users of one channel online.
+int FramesToMyEntry(const ClubTestServer& server, int from, uint16_t version, const std::string& name,
+                    std::vector<uint16_t>* types = nullptr) {
+    RawClient raw;
+    if (!raw.Open(server, from)) return -1;
+    ClubWriter w;
+    w.U16(version);
+    w.Text(name);
+    w.Text("password of " + name);
+    raw.Send(kClubLogin, w);
+    int frames = 0;
+    uint64_t deadline = ClubNowMs() + 3000;
+    while (ClubNowMs() < deadline && !raw.link.over) {
+        ClubLinkPump(raw.link);
+        uint16_t type = 0;
+        std::vector<uint8_t> payload;
+        while (ClubLinkTakeFrame(raw.link, type, payload) == 1) {
+            ++frames;
+            if (types) types->push_back(type);
+            if (type != kClubUserEntered) continue;
+            ClubReader r(payload);
+            r.Text();
+            if (r.Text() == name) return frames;
+        }
+        raw.Wait(20);
+    }
+    return -1;
+}
+
+TEST_F(ClubServerTest, ANewcomerHearsTheUsersOnlineInAsFewFramesAsTheyFillAndTheLibraryReadsThem) {
+    server.config.loginTimeoutMs = 15000;
+    StartWithTwoUsers();
+    // 200 users more, all logging in at once, with names long enough that they fill two roster frames.
+    std::vector<std::unique_ptr<RawClient>> crowd;
+    for (int i = 0; i < 200; ++i) {
+        crowd.push_back(std::make_unique<RawClient>());
+        ASSERT_TRUE(crowd.back()->Start(server, 10 + i)) << i;
+    }
+    std::vector<bool> sent(crowd.size()), in(crowd.size());
+    uint64_t deadline = ClubNowMs() + 10000;
+    while (std::count(in.begin(), in.end(), true) < 200 && ClubNowMs() < deadline) {
+        for (size_t i = 0; i < crowd.size(); ++i) {
+            ClubLink& link = crowd[i]->link;
+            ClubLinkPump(link);
+            if (link.handshaken && !sent[i]) {
+                ClubWriter w;
+                w.U16(kClubProtocolVersion);
+                w.Text("a user with a long name " + std::to_string(1000 + i));  // 28 characters
+                w.Text("pass" + std::to_string(i));
+                crowd[i]->Send(kClubLogin, w);
+                sent[i] = true;
+            }
+            uint16_t type = 0;
+            std::vector<uint8_t> skip;
+            while (ClubLinkTakeFrame(link, type, skip) == 1)
+                if (type == kClubLoginOk) in[i] = true;
+        }
+        crowd[0]->Wait(2);
+    }
+    ASSERT_EQ(std::count(in.begin(), in.end(), true), 200);
+    // 202 users online take two roster frames: the login, the channel, the roster and the newcomer's own entry.
+    std::vector<uint16_t> types;
+    EXPECT_EQ(FramesToMyEntry(server, 220, kClubProtocolVersion, "newcomer", &types), 5);
+    EXPECT_EQ(std::count(types.begin(), types.end(), kClubRoster), 2);
+    // A game of the first protocol is still told one user a frame.
+    EXPECT_EQ(FramesToMyEntry(server, 221, 1, "oldtimer"), 1 + 1 + 202 + 1);
+    // The club library hears every one of them.
+    ClubTestUser carol(222);
+    ASSERT_EQ(carol.Connect(server, "carol", "charlie"), 0);
+    EXPECT_TRUE(PumpClub([&] { return carol.Count(5) == 203; }));
+    EXPECT_STREQ(carol.With([&] { return GXOUL_GetUserRecFromID(alice.Me()->userId); })->name, "alice");
 }
 
 TEST(ClubLinkBuffers, ABurstOfFramesLeavesNoBigBufferBehind) {
