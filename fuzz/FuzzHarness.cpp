@@ -22,6 +22,7 @@
 #include "net/lobby.h"
 #include "platform/ByteIO.h"
 #include "platform/Platform.h"
+#include "platform/Session.h"
 #include "records/Campaign.h"
 #include "records/CampaignScript.h"
 #include "records/Loadsave.h"
@@ -604,6 +605,15 @@ std::vector<std::string> DemoPackNames() {
 
 // ---------------------------------------------------------------------------------------------------------------
 // Files
+
+void DrainFuzzSession(PlatSession* session) {
+    uint8_t buffer[kPlatMaxMessage];
+    for (int n = 0; n < 256; ++n) {
+        uint32_t from = 0, to = 0;
+        size_t size = sizeof buffer;
+        if (PlatSessionReceive(session, &from, &to, buffer, &size) == DPERR_NOMESSAGES) return;
+    }
+}
 
 bool WriteFuzzFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     FILE* f = std::fopen(path.c_str(), "wb");

@@ -2,9 +2,9 @@
 // three parts in one input (see SplitFuzzInput), an options byte, the settings file and the certificate file
 // ("fuzzclub.pem" in the program folder, which a "certificate=fuzzclub.pem" line names). The multiplayer screen
 // asks whether a club is named, the login reads the last login name, the launch its wait, and the library is
-// configured from the file and connects: to a listener of the harness on 127.0.0.1 (whatever server the file
-// names), so that the certificate is read into the connection's trust and the handshake begins, and is given up
-// at once (nobody answers).
+// configured from the file and, when the file names a certificate or a pin, connects: to a listener of the
+// harness on 127.0.0.1 (whatever server the file names), so that the certificate is read into the connection's
+// trust and the handshake begins, and is given up after 5 ms (nobody answers).
 //
 // Options: bit 0 names the file with a command line ("-fuzzclub.ini") instead of the default name.
 #include "FuzzTarget.h"
@@ -66,7 +66,9 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
     ClubLibraryConfigure(s);
     ClubHandlerBlock block{};
     int32_t connected = -1;
-    if (GXODLL_Init(&block, 1525, "Fuzzer", "secret") == 0) connected = GXOPROTO_Connect();
+    // Without a certificate or a pin the connection trusts the system's authorities: nothing of the file is read.
+    const bool trusts = !s.certificateFile.empty() || !s.pin.empty();
+    if (trusts && GXODLL_Init(&block, 1525, "Fuzzer", "secret") == 0) connected = GXOPROTO_Connect();
     ClubClientDestroy(client);
     ClubClientMakeCurrent(was);
     for (int fd; (fd = platnet::AcceptOne(listener)) >= 0;)

@@ -32,15 +32,6 @@ std::vector<std::vector<uint8_t>> Lines(const std::vector<uint8_t>& bytes, size_
     return out;
 }
 
-void Drain(PlatSession* s) {
-    uint8_t buffer[kPlatMaxMessage];
-    for (int n = 0; n < 256; ++n) {
-        uint32_t from = 0, to = 0;
-        size_t size = sizeof buffer;
-        if (PlatSessionReceive(s, &from, &to, buffer, &size) == DPERR_NOMESSAGES) return;
-    }
-}
-
 // A hosted session, once per process, whose search port takes the queries.
 struct Host {
     PlatSession* session = nullptr;
@@ -139,7 +130,7 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
         for (const std::vector<uint8_t>& q : Lines(parts[1], 16))
             platnet::SendDatagram(asker, hostAddress, q.data(), q.size());
         PlatSessionPoll(host.session);
-        Drain(host.session);
+        DrainFuzzSession(host.session);
         uint8_t r[512];
         sockaddr_in from{};
         while (platnet::ReceiveDatagram(asker, r, sizeof r, &from) >= 0)
@@ -165,7 +156,7 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
         }
         for (int round = 0; round < 4; ++round) {
             PlatSessionPoll(guest);
-            Drain(guest);
+            DrainFuzzSession(guest);
             platnet::WaitReadable({}, 1);
         }
         PlatSessionDesc desc{};
