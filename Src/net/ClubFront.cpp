@@ -9,6 +9,7 @@
 #include "platform/Credentials.h"
 #include "platform/Platform.h"
 #include "platform/Profile.h"
+#include "platform/Session.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -135,7 +136,10 @@ ClubLibrarySettings ReadClubLibrarySettings() {
     if (!certificate.empty())
         s.certificateFile = certificate[0] == '/' ? certificate : PlatResolveCase(PlatProgramFolder() + certificate);
     s.pin = Setting("pin");
-    s.bindAddress = Setting("bind");
+    // TARVEK2_NET_BIND is the local address of every socket of the game, the club's too; the file's bind= serves
+    // when it is not set.
+    s.bindAddress = PlatGetNetSettings().bindAddress;
+    if (s.bindAddress.empty()) s.bindAddress = Setting("bind");
     return s;
 }
 

@@ -19,11 +19,12 @@
 #include <cstring>
 #include <strings.h>
 
-namespace {
-
-constexpr const char kAddressClash[] =
+const char kClubAddressClash[] =
     "You are forced to abort this game due to an IP Clash.  Someone may be behind a firewall, sharing an IP "
     "address, or otherwise re-using the same IP address.  The game cannot play under these conditions.\r\n";
+
+namespace {
+
 constexpr const char kSecondPassFailed[] =
     "Someone's Internet connection failed...the system is likely unstable.  Please exit and restart the program.";
 constexpr const char kFirstPassTimedOut[] =
@@ -147,7 +148,7 @@ void UpdateJoinButton() {
     if (me->game.notCreator == 1 || HasFreeSlot(me->game)) {
         if (launchable) SetLobbyButton(kLobbyJoin, "Join Game", false);
     } else if (HasAddressClash()) {
-        ShowClubMessage(kAddressClash);
+        ShowClubMessage(kClubAddressClash);
         AbortGameSession(true);
         SetLobbyButton(kLobbyJoin, "Join Game", !gClubCreatedGame);
     } else if (!launchable) {
@@ -166,7 +167,7 @@ int32_t LaunchCreatedGame() {
     }
     if (HasFreeSlot(mine)) return 0;
     if (HasAddressClash()) {
-        ShowClubMessage(kAddressClash);
+        ShowClubMessage(kClubAddressClash);
         AbortGameSession(true);
         return 0;
     }

@@ -3,6 +3,7 @@
 
 #include "net/ClubLobby.h"
 #include "platform/Profile.h"
+#include "platform/Session.h"
 
 namespace {
 
@@ -132,6 +133,17 @@ TEST_F(ClubFrontTest, TheServerSettingsNameTheClubAndTheLanguageTextsComeFromThe
     s = ReadClubLibrarySettings();
     EXPECT_EQ(s.host, "::1");
     EXPECT_EQ(s.port, 7000);
+
+    // The club connects from the file's bind= address unless TARVEK2_NET_BIND names the game's own.
+    PlatWriteProfileString(Settings(), "gxonline", "bind", "127.0.0.3");
+    PlatNetSettings net = PlatGetNetSettings();
+    net.bindAddress.clear();
+    PlatSetNetSettings(net);
+    EXPECT_EQ(ReadClubLibrarySettings().bindAddress, "127.0.0.3");
+    net.bindAddress = "127.0.0.9";
+    PlatSetNetSettings(net);
+    EXPECT_EQ(ReadClubLibrarySettings().bindAddress, "127.0.0.9");
+    PlatResetNetSettings();
 
     // No language module: nothing starts.
     PlatWriteProfileString(Settings(), "language", "dll", "klingon.dll");

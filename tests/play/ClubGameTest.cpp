@@ -14,6 +14,9 @@
 
 #include <signal.h>
 
+#include <chrono>
+#include <thread>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -206,4 +209,35 @@ TEST_F(ClubGameTest, AJoinerWhoDropsDuringTheLaunchSendsTheOthersBackWithinTheLi
         << creator;
 }
 
-}  // namespace
+TEST_F(ClubGameTest, TwoPlayersFromOneAddressAreBothToldOfTheClashAtOnce) {
+    // Behind one router: both connect from 127.0.0.2. The joiner asks to join; the creator refuses him as soon as
+    // his request comes, and both are told why (their boxes answered beforehand), the joiner within seconds of
+    // the creator, not after the creator's answer times out.
+    Prepare(2);
+    server.NameIn(games.machines[1].data + "CVLM.INI", 2);
+    std::vector<GameProcess>& m = games.machines;
+    const std::string creatorText = "A user with the same IP as someone in your game is trying to join it.";
+    const std::string joinerText = "You are forced to abort this game due to an IP Clash.";
+    m[0].script = Login("Hans") + Offer(kCrossingAtVarnel, "Duel") + "answer ok\n" + Shot("offered.png") +
+                  "typefile " + dir + "done.txt\ncontrol 2\nwait 300\n";
+    m[1].script = Login("Eva") + "answer ok\n" + JoinFirstGame() + "dialog 6007\ncontrol 1\ntypefile " + dir +
+                  "done.txt\ncontrol 2\nwait 300\n";
+    ASSERT_TRUE(Launch(0));
+    ASSERT_TRUE(Await("offered.png"));
+    ASSERT_TRUE(Launch(1));
+    auto told = [&](int i, const std::string& text) { return Log(i).find(text) != std::string::npos; };
+    auto until = [](auto holds, int seconds) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!holds() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return holds();
+    };
+    EXPECT_TRUE(until([&] { return told(0, creatorText); }, 60)) << Log(0);
+    EXPECT_TRUE(until([&] { return told(1, joinerText); }, 5)) << Log(1);
+    Tell("done.txt", "x");
+    games.AwaitAll(30);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(m[static_cast<size_t>(i)].status, 0) << Log(i);
+}
+
+} // namespace
