@@ -190,6 +190,23 @@ TEST_F(UnitRecordScreens, TheInspectionOfAUnitWithATruckShowsNoEmptyStrips) {
     EXPECT_GT(gTextBoxes[114].top, 186);
 }
 
+// The commander's name lies on its strip under the portrait, whose picture ends above it, and the strip keeps out
+// of the medal cases to the portrait's left: there the screen is as dark beside the name as above it.
+TEST_F(UnitRecordScreens, TheDossiersNameStripLiesUnderThePortrait) {
+    SetGameMode(kModeDossier, true);
+    FlipSurface();
+    const Hotspot &portrait = GetDossierRows()[kDossierRowPortrait], &name = GetDossierRows()[kDossierRowName];
+    int16_t frame = portrait.shape;
+    const ShapeTable* table = GetButtonShape(&frame);
+    ASSERT_NE(table, nullptr);
+    int32_t w = 0, h = 0;
+    GetShapeFrameSize(frame, table, &w, &h);
+    EXPECT_LT(portrait.top + h - 1, name.top - 2);
+    const int beside = MeanLuminance(name.left, name.top, portrait.left - 1, name.bottom);
+    const int above = MeanLuminance(name.left, name.top - 20, portrait.left - 1, name.top - 12);
+    EXPECT_LT(beside * 100, above * 115);
+}
+
 TEST_F(UnitRecordScreens, TheDossierShowsAMedalForEachScenarioWonAtMostEighteen) {
     auto medals = [] {
         std::vector<int16_t> out;
