@@ -286,11 +286,26 @@ TEST_F(UnitRecordScreens, TheNoticeShowsWhatIsNewAndThenStartsTheScenario) {
     EXPECT_TRUE(ReplayStarted());
 
     // Three new British types: four rows, the last one off, the list does not scroll.
-    SetGameMode(kModeMap, false);
+    SetGameMode(kModeMap, true);
+    DrawMainScreen();
+    FlipSurface();
+    std::vector<uint8_t> column;
+    for (int y = kMapViewTop; y < kMapViewBottom; ++y)
+        for (int x = kMapViewRight + 1; x < kScreenWidth; ++x)
+            column.push_back(FrontPixel(x, y));
     BuildNewEquipmentList(23, 44, 1, 44, 6);
     ASSERT_EQ(gEquipmentListCount, 3);
     ShowNewEquipmentNotice(23, 44, 1, 44, 6);
     ASSERT_EQ(gGameMode, kModeNewEquipment);
+    // Beside the notice the map screen's side column keeps its buttons.
+    gRedrawBackground = 1;
+    DrawNewEquipmentScreen();
+    FlipSurface();
+    int changed = 0, k = 0;
+    for (int y = kMapViewTop; y < kMapViewBottom; ++y)
+        for (int x = kMapViewRight + 1; x < kScreenWidth; ++x)
+            changed += FrontPixel(x, y) != column[k++];
+    EXPECT_EQ(changed, 0);
     EXPECT_EQ(gNoticeNation, 23);
     Hotspot* rows = GetNoticeRows();
     for (int k = 0; k < 4; ++k)
