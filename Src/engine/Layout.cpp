@@ -73,7 +73,7 @@ const TextBox kTextBoxLayout[kNumTextBoxes] = {
     {177, 229, 265, 236, 92, 2, kAlignCentred},   // 15: equipment row name strip
     {188, 240, 228, 247, 92, 2, kAlignCentred},   // 16: buy label caption
     {503, 38, 550, 45, 92, 2, kAlignLeft},        // 17: prestige label
-    {552, 38, 600, 45, 92, 2, kAlignLeft},        // 18: prestige value
+    {552, 38, 596, 45, 92, 2, kAlignLeft},        // 18: prestige value, its strip clear of the scroll bar
     {188, 300, 262, 307, 92, 2, kAlignCentred},   // 19: cost
     {77, 383, 165, 390, 92, 2, kAlignCentred},    // 20: transport row name strip
     {177, 383, 265, 390, 92, 2, kAlignCentred},   // 21: transport row name strip

@@ -456,6 +456,7 @@ void EvaluateSystemMessage(const uint8_t* message, size_t size, uint32_t, uint32
             CloseNetwork();
             return;
         }
+        // The box names the player who went; a player of no slot or without a name is told by his slot's number.
         int32_t slot = FindNetPlayerSlot(player);
         // Before the start nothing is lost with him: the room goes on with his slot free (a join that could not
         // be finished ends so on every machine).
@@ -465,8 +466,12 @@ void EvaluateSystemMessage(const uint8_t* message, size_t size, uint32_t, uint32
             FreeRoomSlot(player);
             return;
         }
+        const char* name = slot >= 0 ? GetNetPlayerName(slot) : "";
         char text[160];
-        std::snprintf(text, sizeof text, "%s %d ", GetText(kTextGui, kTextPlayerLeft), slot >= 0 ? slot + 1 : 5);
+        if (name[0])
+            std::snprintf(text, sizeof text, "%s %s", GetText(kTextGui, kTextPlayerLeft), name);
+        else
+            std::snprintf(text, sizeof text, "%s %d ", GetText(kTextGui, kTextPlayerLeft), slot >= 0 ? slot + 1 : 5);
         EndNetworkGame(text);
         return;
     }

@@ -66,16 +66,21 @@ void StartClick() {
 
 // The hover help of the command buttons prints in the command box, where it reads clearly; the floating text's
 // place over the buttons would lie on their captions.
-void ShowStartHelp() {
-    if (gActiveButton == gLitButton || gActiveButton < 0 || gActiveButton >= kStartMenuRows) return;
-    SetMouseShape(0);
-    HideFloatingText();
-    const Hotspot& h = gStartRows[gActiveButton];
-    const char* text = h.text >= 0 && !(h.flags & kHotNoHover) ? GetText(kTextGui, h.text) : "";
+// The command box: the help of the menu button pointed at, else the hint.
+void PrintCommandBox(int32_t row) {
+    const Hotspot* h = row >= 0 && row < kStartMenuRows ? &gStartRows[row] : nullptr;
+    const char* text = h && h->text >= 0 && !(h->flags & kHotNoHover) ? GetText(kTextGui, h->text) : "";
     if (text && text[0])
         PrintInBox(kStartHelpBox, kInfoShadowColour, kDefaultTextColour, "%s", text);
     else
         ShowStartHint();
+}
+
+void ShowStartHelp() {
+    if (gActiveButton == gLitButton || gActiveButton < 0 || gActiveButton >= kStartMenuRows) return;
+    SetMouseShape(0);
+    HideFloatingText();
+    PrintCommandBox(gActiveButton);
     gLitButton = gActiveButton;
 }
 
@@ -209,7 +214,7 @@ void DrawStartScreen() {
         DrawShape(&gMainView, &gStartPicture, StartPictureFrame(), 0, 0);
         gRedrawBackground = 0;
         DrawTextF(5, 5, &gMainView, "%s", GetText(kTextGui, kTextStartTitle));
-        ShowStartHint();
+        PrintCommandBox(gLitButton);
     }
     DrawButtons(gStartRows);
 }

@@ -230,8 +230,12 @@ TEST_F(NetGameTest, AKilledPlayerSendsTheOthersBackToTheStartScreen) {
             const std::string log = m.Log();
             if (victim == 0)
                 EXPECT_NE(log.find("the network game ends"), std::string::npos) << log;
-            else
-                EXPECT_TRUE(log.find("Lost contact with player 3") != std::string::npos ||
+            else if (i == 0) { // the host loses contact with the guest's player, and names him
+                const size_t lost = log.find("Lost contact with player");
+                ASSERT_NE(lost, std::string::npos) << log;
+                EXPECT_NE(log.substr(lost, log.find('\n', lost) - lost).find("Guest2"), std::string::npos) << log;
+            } else
+                EXPECT_TRUE(log.find("Lost contact with player") != std::string::npos ||
                             log.find("the network game ends") != std::string::npos)
                     << log;
         }

@@ -640,6 +640,17 @@ TEST_F(MapObjectsTest, TheStrategicMapFitsThePictureIntoTheView) {
     u->flags |= kUnitMayMove;
     DrawStrategicMap();
     EXPECT_EQ(PixelAt(gBackBuffer, px + 1, py - 4), Solid(u->nation + 51));
+    // A unit of the top row has its whole mark on the map, from the map's top edge down, none of it above.
+    UnitSlot* top = Stand(0, kTank, 8, 0);
+    ASSERT_TRUE(LockMainBuffer());
+    FillBox(&gMainView, 0, 0, 639, 479, 7);
+    UnlockMainBuffer();
+    DrawStrategicMap();
+    const DisplayObject& t = gObjects[top->displayObject];
+    ASSERT_LT(404 * t.centreY / 1600, 5);
+    const int tx = gStrategicRect[0] + w * t.centreX / 600 + 1;
+    EXPECT_EQ(PixelAt(gBackBuffer, tx, gStrategicRect[1]), Solid(top->nation + 76));
+    EXPECT_EQ(PixelAt(gBackBuffer, tx, gStrategicRect[1] - 1), 7);
 }
 
 TEST_F(MapObjectsTest, TogglingTheStrategicMapTakesTheGridAwayAndBringsItBack) {

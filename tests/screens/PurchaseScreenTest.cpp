@@ -164,6 +164,9 @@ TEST_F(PurchaseScreenTest, TheMovementCellsShowTheChosenTypeOnly) {
                 drawn += FrontPixel(x, y) != bare[y * kScreenWidth + x];
         EXPECT_EQ(drawn, 0) << row;
     }
+    // The prestige line's strip ends before the unit list's scroll bar: beside the bar it is as dark as below.
+    const int besideStrip = MeanLuminance(600, 36, 602, 47), belowStrip = MeanLuminance(600, 60, 602, 71);
+    EXPECT_LT(besideStrip * 100, belowStrip * 115);
     // A unit on foot with its truck shows both movements.
     Press(kBuyRowNextNation);
     Press(kBuyRowFirstClass + 3); // infantry

@@ -621,9 +621,10 @@ std::vector<ShapeFrameImage> MakeDossier() {
     for (int x : row3) Shift(c, x + 1, 12, x + 63, 107, -3);
     for (int x : row2) Shift(c, x + 1, 108, x + 63, 203, -3);
     for (int x : row1) Shift(c, x + 1, 204, x + 63, 299, -3);
-    ButtonWell(c, Rc(189, 13, 334, 183));
-    // The commander's name prints on a strip across the portrait's foot.
-    TextField(c, Rc(184, 177, 324, 183));
+    // The portrait's frame ends above the name's strip, which lies under it and centred on the name's place,
+    // clear of the medal cases beside it.
+    ButtonWell(c, Rc(189, 13, 334, 173));
+    TextField(c, Rc(192, 177, 312, 183));
     DrawBigTextCentred(c, 120, 40, "SERVICE", Col(kRampParchment, 14), Col(kRampGrey, 1));
     DrawBigTextCentred(c, 120, 62, "RECORD", Col(kRampParchment, 14), Col(kRampGrey, 1));
     Section(c, Rc(20, 312, 620, 470), "", 83);
@@ -637,7 +638,7 @@ std::vector<ShapeFrameImage> MakeDossier() {
     }
     s.Put(0, c);
     const int nations[4] = {10, 8, 20, 23};  // frames 1-4: USA, German, Russia, United Kingdom
-    for (int i = 0; i < 4; ++i) s.Put(1 + i, Portrait(nations[i], 146, 171));
+    for (int i = 0; i < 4; ++i) s.Put(1 + i, Portrait(nations[i], 146, 161));
     const int bases[4] = {152, 155, 158, 161};
     for (int b = 0; b < 4; ++b)
         for (int grade = 0; grade < 3; ++grade) s.Put(bases[b] - 147 + grade, Medal(bases[b], grade));
@@ -749,7 +750,8 @@ std::vector<ShapeFrameImage> MakeLoadSave() {
         ScrollChannel(c, Rc(461, 104, 485, 220), ox, oy);
         ScrollChannel(c, Rc(461, 231, 485, 364), ox, oy);
         Wells(c, {Rc(160, 376, 184, 400), Rc(198, 376, 222, 400)}, ox, oy);
-        BoxFields(c, kShapeLoadSave, 0);
+        // Nothing prints in the two boxes above the description.
+        BoxFields(c, kShapeLoadSave, 0, {{182, 183}});
         s.Put(0, c);
     }
     {
