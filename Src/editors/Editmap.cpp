@@ -238,6 +238,9 @@ void EnterMapEditorMode() {
     Hotspot& roads = gMapEditRows[kMapEdRowRoadMode];
     roads.flags = static_cast<uint16_t>(gMapEditMode ? (roads.flags | kHotSelected) : (roads.flags & ~kHotSelected));
     ShadeCurrentTerrain();
+    // What the modes draw over the picture, which leaving took away.
+    if (gMapEditMode) RedrawRoads();
+    else if (gHexLabels) DrawTerrainLabels();
 }
 
 LRESULT MapEditorWndProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -277,7 +280,7 @@ LRESULT MapEditorWndProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         gLeftButtonDown = 0;
         if (gLeavePending) {
             gLeavePending = false;
-            SetGameMode(kModeEditorMenu, true);
+            LeaveMapEditor();
         }
         return 0;
     case WM_RBUTTONDOWN:
@@ -492,10 +495,13 @@ void ToggleRoadMode() {
 }
 
 void LeaveMapEditor() {
-    if (gLeftButtonDown)
+    if (gLeftButtonDown) {
         gLeavePending = true;
-    else
-        SetGameMode(kModeEditorMenu, true);
+        return;
+    }
+    // The road lines and labels drawn over the picture stay in the editor.
+    ReloadPicture();
+    SetGameMode(kModeEditorMenu, true);
 }
 
 const char* CheckMapForSave() {

@@ -157,6 +157,8 @@ extern const uint8_t gHexEdges[6][4];               // x1, y1, x2, y2 of the edg
 
 // gHexShade: 1 the pixels are the picture's, 0 recoloured through the remap table.
 constexpr uint8_t kShadeRecoloured = 0, kShadePicture = 1;
+// The places a recoloured shade moves down its colour ramp.
+constexpr int kShadeSteps = 3;
 extern uint8_t gHexShade[kMaxMapHeight][kMaxMapWidth];
 // Table 0 moves each colour two shades darker along its ramp; table 1 is its inverse.
 extern uint8_t gShadeRemap[2][256];

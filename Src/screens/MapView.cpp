@@ -180,6 +180,9 @@ bool LoadMapPicture(int32_t mapNumber) {
 
 void DrawHexOverlay(int32_t column, int32_t row) {
     if (column < 0 || column >= kMaxMapWidth || row < 0 || row >= kMaxMapHeight) return;
+    // The scenario's flags and markers belong to its map's picture: over another one (the map editor's newly
+    // chosen picture, before the map is saved on it) they stand nowhere.
+    if (gCurrentMap >= 0 && gGameMap.number >= 0 && gGameMap.number != gCurrentMap) return;
     uint32_t bits = GetScenarioHex(column, row)->bits;
     int32_t nation = FlagNation(column, row, bits);
     if (nation <= 0) return;

@@ -158,6 +158,51 @@ TEST_F(MapEditorTest, TheTerrainAndPictureDialogs) {
     EXPECT_EQ(gCurrentMap, 3);
 }
 
+// What the editor draws over the picture stays in the editor, and a picture chosen anew carries no flags of the
+// scenario's own map.
+TEST_F(MapEditorTest, TheEditorsDrawingsStayInItAndANewPictureHasNoFlags) {
+    // The editor menu's own pixels of that colour (the units' plates).
+    Run(ClickOn(Row(kMapEdRowDone)), 300);
+    ASSERT_EQ(gGameMode, kModeEditorMenu);
+    const int picture = RoadPixels();
+    Run(ClickOn(GetEditorMenuRows()[kEditRowMapEditor]) + ClickOn(Row(kMapEdRowRoadMode)), 300);
+    ASSERT_EQ(gMapEditMode, 1);
+    ASSERT_GT(RoadPixels(), picture + 100);
+    Run(ClickOn(Row(kMapEdRowDone)), 300);
+    ASSERT_EQ(gGameMode, kModeEditorMenu);
+    EXPECT_EQ(RoadPixels(), picture);
+    // Back in the editor, still in road mode, the roads show again.
+    Run(ClickOn(GetEditorMenuRows()[kEditRowMapEditor]), 300);
+    ASSERT_EQ(gGameMode, kModeMapEditor);
+    EXPECT_GT(RoadPixels(), picture + 100);
+    Run(ClickOn(Row(kMapEdRowRoadMode)), 300);
+    ASSERT_EQ(gMapEditMode, 0);
+
+    const auto surface = [] {
+        std::vector<uint8_t> pixels;
+        for (int y = 0; y < gMapPixelHeight; ++y)
+            for (int x = 0; x < gMapPixelWidth; ++x)
+                pixels.push_back(GetViewPixel(&gMapView, x, y));
+        return pixels;
+    };
+    const std::string toPicture3 = ClickOn(Row(kMapEdRowPicture)) + "dialog 119\ncontrol 1064\ncontrol 1064 3\ncontrol 1\ndialog 0";
+    // Picture 3 chosen with the scenario's hexes bare of flags, then with its flags.
+    std::vector<ScenarioHex> hexes(&gScenario.hexes[0][0], &gScenario.hexes[0][0] + kMaxMapHeight * kMaxMapWidth);
+    int flagged = 0;
+    for (auto& row : gScenario.hexes)
+        for (ScenarioHex& h : row) {
+            flagged += (h.bits & kHexNationMask) != 0;
+            h.bits = 0;
+        }
+    Run(toPicture3, 500);
+    ASSERT_EQ(gCurrentMap, 3);
+    const std::vector<uint8_t> bare = surface();
+    std::copy(hexes.begin(), hexes.end(), &gScenario.hexes[0][0]);
+    Run(toPicture3, 500);
+    ASSERT_GT(flagged, 0);
+    EXPECT_TRUE(surface() == bare);
+}
+
 TEST_F(MapEditorTest, AMapPaintedByScriptSavesAndLoadsByteForByte) {
     const std::string folder = data + "scenario/";
     // A new map on picture 3: cleared, a river down the middle, roads over it, a town.

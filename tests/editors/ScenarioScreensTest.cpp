@@ -598,14 +598,16 @@ TEST_F(ArmyScreenTest, TheListScrollsWithinItsUnitsAndNamesAUnit) {
     EXPECT_EQ(gArmyFirst, 0);
     Run(ClickOn(Row(kArmyRowDown)) + ClickOn(Row(kArmyRowDown)) + ClickOn(Row(kArmyRowDown)), 300);
     EXPECT_EQ(gArmyFirst, 2); // 14 - 12
-    // A click on a name edits it into a scenario string.
+    // A click on a name edits it into a scenario string: the name starts selected, so that typing replaces it;
+    // End keeps it to type on, Backspace clears it.
     UnitSlot& u = Listed(0);
-    Run(ClickOn(Row(kArmyRowName)) + "key backspace\nkey backspace\nkey backspace\nkey backspace\nkey backspace\n"
-                                     "key backspace\nkey backspace\nkey backspace\nkey backspace\nkey backspace\n"
-                                     "key backspace\nkey backspace\ntype Able Company\nkey enter\nwait 50",
-        500);
+    Run(ClickOn(Row(kArmyRowName)) + "type Able Company\nkey enter\nwait 50", 500);
     EXPECT_TRUE(u.flags & kUnitScenarioName);
     EXPECT_STREQ(GetUnitName(&u), "Able Company");
+    Run(ClickOn(Row(kArmyRowName)) + "key end\ntype  2\nkey enter\nwait 50", 500);
+    EXPECT_STREQ(GetUnitName(&u), "Able Company 2");
+    Run(ClickOn(Row(kArmyRowName)) + "key backspace\ntype Baker\nkey enter\nwait 50", 500);
+    EXPECT_STREQ(GetUnitName(&u), "Baker");
 }
 
 } // namespace
