@@ -37,6 +37,7 @@ bool PlatTakeFrontChanged();
 bool PlatTakeFrontArea(PlatRect* area);
 void PlatPresentNow(bool flip);
 PlatIdleProbe PlatGetIdleProbe();
+PlatIdleProbe PlatGetPeerWaitProbe();
 const PlatDialogProbe& PlatGetDialogProbe();
 // The null back-end: whether its script has no lines left to run (or there is none).
 bool PlatNullScriptDone();

@@ -16,6 +16,7 @@
 #include "engine/Log.h"
 #include "engine/Modes.h"
 #include "engine/Token.h"
+#include "platform/Platform.h"
 #include "sound/Sound.h"
 
 #include <cstdarg>
@@ -84,6 +85,8 @@ const char kKeywords[kNumKeywords][20] = {
 constexpr char kBlank = ' ';
 
 char gCompileError[160];
+// What the campaign flow will not find, one line each; the compile goes on.
+std::string gCompileWarnings;
 char gLabels[kMaxCampaignBlocks][kCampaignNameSize];
 int32_t gNumLabels = 0;
 
@@ -139,6 +142,22 @@ void StoreName(char* field) {
     if (!t) return;
     if (!IsPlainFileName(t, kCampaignNameSize)) return Reject("%s is not a plain file name", t);
     std::memcpy(field, t, std::strlen(t) + 1);
+}
+
+// The campaign flow loads its scenarios from the scenario folder alone: one that is not there is worth a word.
+void WarnOfMissingScenario(const char* name) {
+    char path[kPathSize], user[kPathSize];
+    if (!name[0] || gRejected) return;
+    MakeScenarioPath(name, path);
+    if (PlatFileExists(path)) return;
+    MakeUserScenarioPath(name, user);
+    char line[240];
+    std::snprintf(line, sizeof line, "campaign script line %d: the scenario %s is not in the scenario folder%s\n",
+                  GetLastTokenLine(), name,
+                  PlatFileExists(user) ? " (only in the user-scenario folder): the campaign cannot load it"
+                                       : ": the campaign cannot load it");
+    Logf("warning: %s", line);
+    gCompileWarnings += line;
 }
 
 // A number argument; the tokenizer reads digits only, so a minus sign before them is lost.
@@ -294,6 +313,7 @@ BlockEnd ParseCampaignBlock(CampaignRecord& record) {
         }
         case kScenario:
             StoreName(block.scenarioName);
+            WarnOfMissingScenario(block.scenarioName);
             break;
         case kOpenCine:
             StoreName(block.openCine);
@@ -495,12 +515,14 @@ bool CompileImportText(CampaignRecord& record) {
 
 bool CompileCampaignText(const char* text, size_t size, CampaignRecord& record) {
     gCompileError[0] = 0;
+    gCompileWarnings.clear();
     SetImportText(text, size);
     return CompileImportText(record);
 }
 
 bool CompileCampaignScriptFile(const char* path, CampaignRecord& record) {
     gCompileError[0] = 0;
+    gCompileWarnings.clear();
     if (!ReadImportFile(path)) {
         FreeImportBuffer();
         std::snprintf(gCompileError, sizeof gCompileError, "failed to load campaign script \n");
@@ -520,13 +542,16 @@ bool CompileCampaignScript() {
         return false;
     }
     gCampaign = *compiled;
+    if (!gCompileWarnings.empty()) PlatMessageBox(gCompileWarnings.c_str(), "Campaign Script", MB_OK);
     return SaveCompiledCampaign();
 }
 
 bool SaveCompiledCampaign() {
     FlipToGdiSurface();
     std::string path;
-    const bool saved = ChooseSaveFile(nullptr, path, kFileKindCampaign) && SaveCampaignFile(path.c_str(), gCampaign);
+    // The campaign screen lists the campaigns of the scenario folder.
+    const bool saved =
+        ChooseSaveFileIn(gScenarioFolder, path, kFileKindCampaign) && SaveCampaignFile(path.c_str(), gCampaign);
     RedrawAll(true);
     return saved;
 }
@@ -535,9 +560,14 @@ const char* GetCampaignCompileError() {
     return gCompileError;
 }
 
+const char* GetCampaignCompileWarnings() {
+    return gCompileWarnings.c_str();
+}
+
 void ResetCampaignScript() {
     std::memset(&gCampaign, 0, sizeof gCampaign);
     gCompileError[0] = 0;
+    gCompileWarnings.clear();
     gNumLabels = 0;
     std::memset(gLabels, 0, sizeof gLabels);
 }

@@ -119,6 +119,8 @@ TEST_F(BannerTest, TheFirstTurnOpensTheBriefingOverTheMap) {
         const TextBox& b = gTextBoxes[box];
         EXPECT_GT(InkOver(plate, b.left, b.top, b.right, b.bottom, 19), 10) << "box " << box;
     }
+    const TextBox& title = gTextBoxes[221];
+    EXPECT_EQ(TitleAgainstAnEdge(title.left + 20, title.top, title.right - 20, title.bottom), "");
     // The map view above the panel (the map as its player sees it, shaded where nothing is spotted), the frame
     // around both.
     for (int x : {60, 300, 580})

@@ -170,6 +170,26 @@ TEST_F(UnitRecordScreens, TheInspectionsLeaderTransportNextUnitAndName) {
     EXPECT_EQ(gInspectUnitPtr, enemy);
 }
 
+// Where nothing prints (the spare boxes, and outside a campaign the note and the medal lines) the screen of a
+// unit with a truck is the bare panel, as it is for a unit without one.
+TEST_F(UnitRecordScreens, TheInspectionOfAUnitWithATruckShowsNoEmptyStrips) {
+    UnitSlot* howitzer = Named("105mm Howitzer");
+    ASSERT_NE(howitzer, nullptr);
+    ASSERT_NE(howitzer->organicTransport, 0);
+    Open(howitzer);
+    const std::vector<uint8_t> bare = FramePicture(kShapeInspect, 1, 0, 0);
+    for (int box : {86, 93, 114, 115, 116, 117, 118, 119, 120}) {
+        const TextBox& b = gTextBoxes[box];
+        int differing = 0;
+        for (int y = b.top; y <= b.bottom; ++y)
+            for (int x = b.left; x <= b.right; ++x)
+                differing += FrontPixel(x, y) != bare[y * kScreenWidth + x];
+        EXPECT_EQ(differing, 0) << "box " << box;
+    }
+    // The campaign note lies below the record's title bar.
+    EXPECT_GT(gTextBoxes[114].top, 186);
+}
+
 TEST_F(UnitRecordScreens, TheDossierShowsAMedalForEachScenarioWonAtMostEighteen) {
     auto medals = [] {
         std::vector<int16_t> out;
