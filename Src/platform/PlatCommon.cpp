@@ -39,6 +39,8 @@ PlatExitHook gExitHook = nullptr;
 PlatIdleProbe gIdleProbe = nullptr;
 PlatIdleProbe gPeerWaitProbe = nullptr;
 bool gFrontChanged = false;
+bool gFrontAreaNoted = false;
+PlatRect gFrontArea{0, 0, 0, 0};
 bool gWindowFocus = false;
 
 struct Timer {
@@ -591,7 +593,25 @@ void PlatExitProcess(int status) {
     std::exit(status);
 }
 
-void PlatNoteFrontChanged() { gFrontChanged = true; }
+void PlatNoteFrontChanged() { PlatNoteFrontChangedIn(PlatRect{0, 0, kScreenWidth, kScreenHeight}); }
+void PlatNoteFrontChangedIn(const PlatRect& a) {
+    gFrontChanged = true;
+    if (!gFrontAreaNoted) {
+        gFrontArea = a;
+    } else {
+        gFrontArea.left = std::min(gFrontArea.left, a.left);
+        gFrontArea.top = std::min(gFrontArea.top, a.top);
+        gFrontArea.right = std::max(gFrontArea.right, a.right);
+        gFrontArea.bottom = std::max(gFrontArea.bottom, a.bottom);
+    }
+    gFrontAreaNoted = true;
+}
+bool PlatTakeFrontArea(PlatRect* area) {
+    bool noted = gFrontAreaNoted;
+    if (noted && area) *area = gFrontArea;
+    gFrontAreaNoted = false;
+    return noted;
+}
 bool PlatTakeFrontChanged() {
     bool c = gFrontChanged;
     gFrontChanged = false;

@@ -32,8 +32,12 @@ const PlatBackendOps* PlatSdlBackend();
 void PlatQueueInput(uint32_t message, WPARAM wParam, LPARAM lParam);
 void PlatSetKeyState(int vk, bool down);
 size_t PlatQueuedCount();
-void PlatNoteFrontChanged();
+void PlatNoteFrontChanged();  // anywhere on the front page
+void PlatNoteFrontChangedIn(const PlatRect& area);
 bool PlatTakeFrontChanged();
+// Where the front page may have changed since the last call (the union of the areas noted, the whole page after
+// a note without one); false when nothing was noted.
+bool PlatTakeFrontArea(PlatRect* area);
 void PlatPresentNow(bool flip);
 PlatIdleProbe PlatGetIdleProbe();
 PlatIdleProbe PlatGetPeerWaitProbe();
