@@ -216,10 +216,11 @@ void DlgListSetTop(DlgWindow* dlg, int32_t id, int32_t index);
 bool IsDlgComboDropped(const DlgWindow* dlg, int32_t id);
 
 // ---- Message boxes ----
-// Text (line feeds break lines; long lines wrap) and caption in a box with OK, Yes and No, or Retry and Cancel
-// (type MB_OK, MB_YESNO, MB_RETRYCANCEL). IDOK, IDYES, IDNO, IDRETRY or IDCANCEL. Enter takes the first button,
-// Escape Cancel (OK in a box of OK alone; a Yes/No box must be answered). When the input has run out, the box
-// answers its first button (Cancel in a Retry/Cancel box).
+// Text (line feeds break lines; long lines wrap) and caption in a box with OK, Yes and No, Yes, No and Cancel, or
+// Retry and Cancel (type MB_OK, MB_YESNO, MB_YESNOCANCEL, MB_RETRYCANCEL). IDOK, IDYES, IDNO, IDRETRY or IDCANCEL.
+// Enter takes the first button. Escape, the window's close and input that has run out take the cancel choice:
+// No in a Yes/No box, Cancel where the box has it, OK in a box of OK alone; a close then goes on to what lies
+// below.
 int DlgMessageBox(const char* text, const char* caption, uint32_t type);
 
 // Registers the drawn message box as the platform's and the script's dialog probe; called once the display is

@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/Main.h"
+#include "net/ClubLobby.h"
 #include "net/ClubRecord.h"
 #include "net/ClubTransport.h"
 #include "net/lobby.h"
@@ -140,6 +141,19 @@ ClubLibrarySettings ReadClubLibrarySettings() {
     s.bindAddress = PlatGetNetSettings().bindAddress;
     if (s.bindAddress.empty()) s.bindAddress = Setting("bind");
     return s;
+}
+
+uint32_t ClubLaunchPassWaitMs() {
+    std::string text = Setting("launch_wait");
+    if (text.empty()) return kLaunchPassWaitMs;
+    char* end = nullptr;
+    long ms = std::strtol(text.c_str(), &end, 10);
+    if (*end || ms < 1000 || ms > 600000) {
+        Logf("launch_wait=%s is not a number of milliseconds from 1000 to 600000: %u it is \n", text.c_str(),
+             kLaunchPassWaitMs);
+        return kLaunchPassWaitMs;
+    }
+    return static_cast<uint32_t>(ms);
 }
 
 const char* LoadLanguageText(int32_t number) {

@@ -5,6 +5,7 @@
 
 #include "engine/Log.h"
 #include "engine/Pointer.h"
+#include "net/ClubFront.h"
 #include "net/ClubRecord.h"
 #include "net/ClubTransport.h"
 #include "net/Mplay.h"
@@ -63,6 +64,7 @@ void TakeSessionPlayers(const ClubGameRecord& r) {
 // One pass: each slot in turn is named and its answer awaited, until an abort.
 void RunPass(ClubGameRecord& mine, uint32_t* lastPublish) {
     int32_t count = ClubPlayerCount(mine);
+    const uint32_t limit = ClubLaunchPassWaitMs();
     for (int32_t s = 0; s < count && !gLobby.launchAbort; ++s) {
         {
             ClubSuperoverride hold;
@@ -74,7 +76,7 @@ void RunPass(ClubGameRecord& mine, uint32_t* lastPublish) {
         uint32_t start = ClubTimeMs();
         *lastPublish = start;
         int32_t before = gLobby.answerCount;
-        while (gLobby.answerCount == before && !gLobby.launchAbort && ClubTimeMs() - start < kLaunchPassWaitMs) {
+        while (gLobby.answerCount == before && !gLobby.launchAbort && ClubTimeMs() - start < limit) {
             if (gLobby.quitSeen) gLobby.launchAbort = true;
             PumpClubLobby(true, kPumpLaunch);
             ClubWaitStep();
@@ -192,7 +194,7 @@ int32_t LaunchCreatedGame() {
     uint32_t lastPublish = ClubTimeMs();
     RunPass(mine, &lastPublish);
     bool allReady = gLobby.readyCount == count && !gLobby.launchAbort;
-    if (!allReady || ClubTimeMs() - lastPublish >= kLaunchPassWaitMs) {
+    if (!allReady || ClubTimeMs() - lastPublish >= ClubLaunchPassWaitMs()) {
         gLobby.inLaunch = false;
         return FailLaunch(mine, savedSlot, allReady ? Failure::FirstTimedOut : Failure::FirstAborted);
     }

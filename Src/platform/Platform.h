@@ -116,7 +116,7 @@ void PlatRemoveMessageSource(PlatMessageSource source);
 
 // Message boxes. A scripted answer (PlatQueueMessageBoxAnswer) is taken first; then the game's own drawn box when
 // the game has registered one and the display is open; otherwise the back-end's.
-constexpr uint32_t MB_OK = 0x0, MB_YESNO = 0x4, MB_RETRYCANCEL = 0x5, MB_TYPEMASK = 0xF, MB_ICONERROR = 0x10;
+constexpr uint32_t MB_OK = 0x0, MB_YESNOCANCEL = 0x3, MB_YESNO = 0x4, MB_RETRYCANCEL = 0x5, MB_TYPEMASK = 0xF, MB_ICONERROR = 0x10;
 constexpr int IDOK = 1, IDCANCEL = 2, IDRETRY = 4, IDYES = 6, IDNO = 7;
 int PlatMessageBox(const char* text, const char* caption, uint32_t type);
 using PlatMessageBoxHook = int (*)(const char* text, const char* caption, uint32_t type);
@@ -267,6 +267,9 @@ struct PlatMovie;
 PlatMovie* PlatOpenMovie(const std::string& path);
 void PlatCloseMovie(PlatMovie* movie);
 const char* PlatMovieError();  // why the last open failed
+// The decoder's four shared libraries (FFmpeg's util, resample, codec and format, in that order), opened when the
+// next movie opens; empty: the versions the game was built against. For tests of a machine without them.
+void PlatSetMovieLibraries(const std::vector<std::string>& names);
 
 int PlatMovieWidth(const PlatMovie* movie);
 int PlatMovieHeight(const PlatMovie* movie);
@@ -349,6 +352,10 @@ void PlatUnmapFile(PlatMappedFile* file);
 // The game tells the null back-end whether it is waiting for the player (the script's "idle").
 using PlatIdleProbe = bool (*)();
 void PlatSetIdleProbe(PlatIdleProbe probe);
+// And whether all it waits for is other machines (nothing of its own runs on the game's clock): the script's
+// waits then let real time go by and leave the virtual clock where it is, so that how long the peers took
+// changes nothing of the game (its seed is drawn from that clock).
+void PlatSetPeerWaitProbe(PlatIdleProbe probe);
 // The game answers the script's other questions: whether a named condition holds ("until"; *known false for a
 // name it does not know), and where the centre of a map hex is on the screen ("clickhex"; false when it is not).
 using PlatConditionProbe = bool (*)(const char* name, const char* argument, bool* known);

@@ -476,14 +476,22 @@ TEST_F(DialogTest, MessageBoxesAnswerByKeysAndClicks) {
         {MB_YESNO, "key n", IDNO},
         {MB_YESNO, "key alt+n", IDNO},
         {MB_YESNO, "key tab\nkey space", IDNO},
-        {MB_YESNO, "key esc\ncontrol 7", IDNO}, // Escape does not answer a question
+        {MB_YESNO, "key esc", IDNO}, // Escape is a question's No
         {MB_YESNO, "control 6", IDYES},
+        {MB_YESNOCANCEL, "key enter", IDYES},
+        {MB_YESNOCANCEL, "key n", IDNO},
+        {MB_YESNOCANCEL, "key esc", IDCANCEL},
+        {MB_YESNOCANCEL, "control 2", IDCANCEL},
         {MB_RETRYCANCEL, "key esc", IDCANCEL},
         {MB_RETRYCANCEL, "key r", IDRETRY},
         {MB_RETRYCANCEL, "control 2", IDCANCEL},
-        // No input at all: the first button, but Cancel for Retry/Cancel.
-        {MB_YESNO, "", IDYES},
+        // No input at all, or the window closed: the cancel choice, never a Yes no one gave.
+        {MB_OK, "", IDOK},
+        {MB_YESNO, "", IDNO},
+        {MB_YESNOCANCEL, "", IDCANCEL},
         {MB_RETRYCANCEL, "", IDCANCEL},
+        {MB_YESNO, "quit", IDNO},
+        {MB_YESNOCANCEL, "quit", IDCANCEL},
         // A scripted answer is taken without the box waiting for input.
         {MB_YESNO, "answer no", IDNO},
     };
