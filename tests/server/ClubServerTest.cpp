@@ -377,7 +377,7 @@ TEST_F(ClubServerTest, AFloodIsCutToItsSendersShareAndEndsOnlyTheSendersLink) {
     EXPECT_EQ(GetU16LE(refusal.data()), kClubRefusedTooFast);
     EXPECT_FALSE(mallory.link.over);
     // One who keeps on is dropped.
-    for (int i = 0; i < 20000 && !mallory.link.over; ++i)
+    for (int i = 0; i < 4000 && !mallory.link.over; ++i)
         mallory.Send(kClubChat, shout);
     EXPECT_TRUE(mallory.WaitClosed(5000));
     SettleClub(300);
