@@ -1,5 +1,6 @@
-// The network: messages per second through the loopback provider, alone and with the envelope's receipts, and the
-// time from a move on the host to its execution on a guest, a separate process joined over TCP/IP on 127.0.0.1.
+// The network over TCP/IP on 127.0.0.x, each figure beside raw TCP of the same bytes: messages per second from a
+// guest to the host, the envelope's message with its receipt, and the time from a move on the host to its
+// execution on a guest, a separate process.
 #include "ai/Match.h"
 #include "engine/ByteIO.h"
 #include "engine/Main.h"
@@ -14,17 +15,25 @@
 #include "rules/Phase.h"
 #include "rules/Unit.h"
 
+#include "SideBySide.h"
+
 #include <benchmark/benchmark.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -46,96 +55,243 @@ uint64_t NowNs() {
     return static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);
 }
 
-// Two loopback machines, and one message of a chat line's size from one to the other per iteration.
-void BM_LoopbackMessages(benchmark::State& state) {
-    StartPlatform();
-    PlatLoopbackReset();
-    PlatSession* host = PlatSessionCreate(kPlatProviderLoopback, "");
-    PlatSession* guest = PlatSessionCreate(kPlatProviderLoopback, "");
+// ---------------------------------------------------------------------------------------------------------------
+// Raw TCP/IP between two threads on 127.0.0.x: the limit the session's messages are compared with
+
+// A connected pair of TCP sockets, from 127.0.0.2 to 127.0.0.1, without the small-write delay.
+struct RawPair {
+    int a = -1, b = -1;
+    RawPair() {
+        int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        ::inet_pton(AF_INET, "127.0.0.1", &at.sin_addr);
+        socklen_t n = sizeof at;
+        if (::bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || ::listen(listener, 1) != 0 ||
+            ::getsockname(listener, reinterpret_cast<sockaddr*>(&at), &n) != 0) {
+            ::close(listener);
+            return;
+        }
+        a = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        ::inet_pton(AF_INET, "127.0.0.2", &from.sin_addr);
+        ::bind(a, reinterpret_cast<sockaddr*>(&from), sizeof from);
+        if (::connect(a, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) {
+            ::close(a);
+            a = -1;
+        } else {
+            b = ::accept(listener, nullptr, nullptr);
+        }
+        ::close(listener);
+        int one = 1;
+        for (int fd : {a, b})
+            if (fd >= 0) ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    }
+    ~RawPair() {
+        for (int fd : {a, b})
+            if (fd >= 0) ::close(fd);
+    }
+    bool Ok() const { return a >= 0 && b >= 0; }
+};
+
+bool WriteAll(int fd, const uint8_t* p, size_t n) {
+    while (n > 0) {
+        ssize_t put = ::write(fd, p, n);
+        if (put <= 0) return false;
+        p += put;
+        n -= static_cast<size_t>(put);
+    }
+    return true;
+}
+bool ReadAll(int fd, uint8_t* p, size_t n) {
+    while (n > 0) {
+        ssize_t got = ::read(fd, p, n);
+        if (got <= 0) return false;
+        p += got;
+        n -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+// What the session puts on the wire for a message: its frame head, the two player ids, the message.
+constexpr size_t kChatMessage = kMessageHeaderSize + kChatPayloadSize, kChatFrame = kFrameHead + 8 + kChatMessage;
+constexpr size_t kReceiptFrame = kFrameHead + 8 + kMessageHeaderSize + kReceiptPayloadSize;
+
+// A host and a guest session joined over TCP/IP on 127.0.0.1, each for its own thread.
+struct TcpSessions {
+    PlatSession* host = nullptr;
+    PlatSession* guest = nullptr;
     uint32_t hostId = 0, guestId = 0;
-    std::vector<PlatSessionDesc> found;
-    if (PlatSessionHost(host, kApp, "bench", 2) != DP_OK || PlatSessionCreatePlayer(host, "h", &hostId) != DP_OK ||
-        PlatSessionEnum(guest, kApp, &found) != DP_OK || found.empty() ||
-        PlatSessionJoin(guest, kApp, found[0].instance) != DP_OK ||
-        PlatSessionCreatePlayer(guest, "g", &guestId) != DP_OK) {
-        state.SkipWithError("no loopback session");
+    bool Open(const uint8_t app[kPlatGuidSize]) {
+        PlatNetSettings net;
+        net.bindAddress = "127.0.0.1";
+        net.port = 0;
+        PlatSetNetSettings(net);
+        host = PlatSessionCreate(kPlatProviderTcp, "");
+        if (PlatSessionHost(host, app, "bench", 2) != DP_OK || PlatSessionCreatePlayer(host, "h", &hostId) != DP_OK)
+            return false;
+        guest = PlatSessionCreate(kPlatProviderTcp, ("127.0.0.1:" + std::to_string(PlatSessionPort(host))).c_str());
+        std::atomic<bool> joined{false};
+        std::thread answering([&] {
+            while (!joined) PlatSessionIdle(host, 1);
+        });
+        std::vector<PlatSessionDesc> found;
+        bool ok = PlatSessionEnum(guest, app, &found) == DP_OK && !found.empty() &&
+                  PlatSessionJoin(guest, app, found[0].instance) == DP_OK &&
+                  PlatSessionCreatePlayer(guest, "g", &guestId) == DP_OK;
+        joined = true;
+        answering.join();
+        return ok;
+    }
+    ~TcpSessions() {
+        PlatSessionRelease(guest);
+        PlatSessionRelease(host);
+        PlatResetNetSettings();
+    }
+};
+
+// Messages a second from a guest to the host over TCP/IP, each of a chat line's size, a batch of 256 at a time
+// sent by the guest's thread and taken by the host's; beside them the same bytes through a raw TCP connection
+// between two threads. The limit: session_per_s / raw_per_s at least 0.6.
+void BM_SessionMessagesOverTcp(benchmark::State& state) {
+    StartPlatform();
+    TcpSessions net;
+    RawPair raw;
+    if (!net.Open(kApp) || !raw.Ok()) {
+        state.SkipWithError("no TCP/IP on 127.0.0.1");
         return;
     }
-    uint8_t message[kMessageHeaderSize + kChatPayloadSize] = {};
-    uint8_t in[256];
+    constexpr int kBatch = 256;
+    double sessionSeconds = 0, rawSeconds = 0;
     for (auto _ : state) {
-        PlatSessionSend(guest, guestId, hostId, message, sizeof message);
-        size_t n = sizeof in;
-        uint32_t from = 0, to = 0;
-        while (PlatSessionReceive(host, &from, &to, in, &n) != DP_OK || from == kPlatSystemPlayer)
-            n = sizeof in;
-        benchmark::DoNotOptimize(in[0]);
+        uint64_t t0 = NowNs();
+        std::thread sender([&] {
+            uint8_t message[kChatMessage] = {};
+            for (int i = 0; i < kBatch; ++i)
+                PlatSessionSend(net.guest, net.guestId, net.hostId, message, sizeof message);
+        });
+        for (int got = 0; got < kBatch;) {
+            uint8_t in[256];
+            size_t n = sizeof in;
+            uint32_t from = 0, to = 0;
+            int32_t r = PlatSessionReceive(net.host, &from, &to, in, &n);
+            if (r == DP_OK && from != kPlatSystemPlayer)
+                ++got;
+            else if (r == DPERR_NOMESSAGES)
+                PlatSessionIdle(net.host, 1);
+        }
+        sender.join();
+        uint64_t t1 = NowNs();
+        std::thread rawSender([&] {
+            uint8_t frame[kChatFrame] = {};
+            for (int i = 0; i < kBatch; ++i) WriteAll(raw.a, frame, sizeof frame);
+        });
+        static uint8_t all[kBatch * kChatFrame];
+        ReadAll(raw.b, all, sizeof all);
+        rawSender.join();
+        uint64_t t2 = NowNs();
+        sessionSeconds += static_cast<double>(t1 - t0) / 1e9;
+        rawSeconds += static_cast<double>(t2 - t1) / 1e9;
     }
-    state.SetItemsProcessed(state.iterations());
-    PlatSessionRelease(guest);
-    PlatSessionRelease(host);
-    PlatLoopbackReset();
+    double n = static_cast<double>(state.iterations()) * kBatch;
+    state.counters["session_per_s"] = n / sessionSeconds;
+    state.counters["raw_per_s"] = n / rawSeconds;
+    state.counters["session/raw"] = rawSeconds / sessionSeconds;
+    state.SetItemsProcessed(static_cast<int64_t>(n));
 }
-BENCHMARK(BM_LoopbackMessages);
+BENCHMARK(BM_SessionMessagesOverTcp)->Unit(benchmark::kMillisecond);
 
-// The other machine of the envelope benchmark: it acknowledges every message, as an envelope does.
-PlatSession* gPeer = nullptr;
-uint32_t gPeerId = 0;
-void AcknowledgeAll(void*, PlatSession*) {
-    for (;;) {
+// The other machine of the envelope benchmark: a thread that acknowledges every message, as an envelope does.
+void AcknowledgeAll(PlatSession* peer, uint32_t peerId, const std::atomic<bool>& stop) {
+    while (!stop) {
         uint8_t b[256];
         size_t n = sizeof b;
         uint32_t from = 0, to = 0;
-        if (PlatSessionReceive(gPeer, &from, &to, b, &n) != DP_OK) return;
-        if (from == kPlatSystemPlayer || n < kMessageHeaderSize) continue;
+        int32_t r = PlatSessionReceive(peer, &from, &to, b, &n);
+        if (r == DPERR_NOMESSAGES) {
+            PlatSessionIdle(peer, 1);
+            continue;
+        }
+        if (r != DP_OK || from == kPlatSystemPlayer || n < kMessageHeaderSize) continue;
         MessageHeader h{};
         ReadMessageHeader(b, h);
         if (h.type == kMsgReceipt) continue;
         uint8_t receipt[kMessageHeaderSize + kReceiptPayloadSize];
         WriteReceiptPayload(ReceiptPayload{1, h.sequence}, receipt + kMessageHeaderSize);
-        MessageHeader r{kMsgReceipt, kReceiptPayloadSize,
-                        ComputeChecksum(kReceiptPayloadSize, receipt + kMessageHeaderSize), 0, 1};
-        WriteMessageHeader(r, receipt);
-        PlatSessionSend(gPeer, gPeerId, from, receipt, sizeof receipt);
+        MessageHeader rh{kMsgReceipt, kReceiptPayloadSize,
+                         ComputeChecksum(kReceiptPayloadSize, receipt + kMessageHeaderSize), 0, 1};
+        WriteMessageHeader(rh, receipt);
+        PlatSessionSend(peer, peerId, from, receipt, sizeof receipt);
     }
 }
 
-// The envelope's sends through the loopback: each waits for the other machine's receipt.
-void BM_EnvelopeMessagesOverLoopback(benchmark::State& state) {
+// The envelope's sends over TCP/IP to a guest in another thread: each waits for the guest's receipt. Beside each
+// one the same exchange on a raw TCP connection: the message's bytes out, a receipt's bytes back. The limit:
+// envelope/raw, the time of one message against the raw exchange's.
+void BM_EnvelopeMessagesOverTcp(benchmark::State& state) {
     StartPlatform();
-    PlatLoopbackReset();
     ResetRemote();
     ResetComm();
     gMaxPlayers = 2;
     gNetworkGame = 1;
-    gPeer = PlatSessionCreate(kPlatProviderLoopback, "");
-    std::vector<PlatSessionDesc> found;
-    if (DPlayCreate(kPlatProviderLoopback, "") != DP_OK || !CreateNewSession() ||
-        PlatSessionEnum(gPeer, GetApplicationGuid(), &found) != DP_OK || found.empty() ||
-        PlatSessionJoin(gPeer, GetApplicationGuid(), found[0].instance) != DP_OK ||
-        PlatSessionCreatePlayer(gPeer, "peer", &gPeerId) != DP_OK) {
-        state.SkipWithError("no loopback session");
+    PlatNetSettings settings;
+    settings.bindAddress = "127.0.0.1";
+    settings.port = 0;
+    PlatSetNetSettings(settings);
+    RawPair raw;
+    if (DPlayCreate(kPlatProviderTcp, "") != DP_OK || !CreateNewSession() || !raw.Ok()) {
+        state.SkipWithError("no TCP/IP on 127.0.0.1");
         return;
     }
-    SetNetPlayerSlot(1, gPeerId, "peer", true);
-    ReceiveMessages(); // the peer's creation
-    PlatLoopbackSetIdleHook(AcknowledgeAll, nullptr);
+    PlatSession* peer =
+        PlatSessionCreate(kPlatProviderTcp, ("127.0.0.1:" + std::to_string(PlatSessionPort(gSession))).c_str());
+    uint32_t peerId = 0;
+    std::atomic<bool> joined{false}, stop{false};
+    std::thread answering([&] {
+        while (!joined) DPlayIdle(1);
+    });
+    std::vector<PlatSessionDesc> found;
+    bool ok = PlatSessionEnum(peer, GetApplicationGuid(), &found) == DP_OK && !found.empty() &&
+              PlatSessionJoin(peer, GetApplicationGuid(), found[0].instance) == DP_OK &&
+              PlatSessionCreatePlayer(peer, "peer", &peerId) == DP_OK;
+    joined = true;
+    answering.join();
+    if (!ok) {
+        state.SkipWithError("the peer could not join");
+        PlatSessionRelease(peer);
+        return;
+    }
+    SetNetPlayerSlot(1, peerId, "peer", true);
+    std::thread acknowledging([&] { AcknowledgeAll(peer, peerId, stop); });
+    for (int i = 0; i < 100; ++i) ReceiveMessages(); // the peer's creation
+    std::thread echoing([&] {
+        uint8_t in[kChatFrame], out[kReceiptFrame] = {};
+        while (ReadAll(raw.b, in, sizeof in) && WriteAll(raw.b, out, sizeof out)) {
+        }
+    });
     uint8_t chat[kChatPayloadSize] = {'h', 'i'};
-    chat[101] = 0;
     int32_t before = gMessageCounter;
-    for (auto _ : state)
-        SendGameMessage(0, kMsgChat, kChatPayloadSize, chat);
+    RunSideBySide(
+        state, "envelope", [&] { SendGameMessage(0, kMsgChat, kChatPayloadSize, chat); }, "raw",
+        [&] {
+            uint8_t out[kChatFrame] = {}, in[kReceiptFrame];
+            WriteAll(raw.a, out, sizeof out);
+            ReadAll(raw.a, in, sizeof in);
+        });
     if (gMessageCounter - before != static_cast<int32_t>(state.iterations()) || !DPlayIsOpen())
         state.SkipWithError("a message went unacknowledged");
     state.SetItemsProcessed(state.iterations());
-    PlatLoopbackSetIdleHook(nullptr, nullptr);
-    PlatSessionRelease(gPeer);
-    gPeer = nullptr;
+    stop = true;
+    acknowledging.join();
+    ::shutdown(raw.a, SHUT_RDWR);
+    echoing.join();
+    PlatSessionRelease(peer);
     ResetRemote();
     ResetComm();
-    PlatLoopbackReset();
+    PlatResetNetSettings();
 }
-BENCHMARK(BM_EnvelopeMessagesOverLoopback);
+BENCHMARK(BM_EnvelopeMessagesOverTcp)->Unit(benchmark::kMicrosecond);
 
 // ---------------------------------------------------------------------------------------------------------------
 // A move over TCP/IP to a guest process
@@ -148,7 +304,8 @@ std::string DataFolder() {
 }
 
 // The guest: joins, then takes messages; each time the watched unit stands on the hex a move sent it to, it
-// writes the time to the pipe.
+// writes the time to the pipe. The limit: move/raw, a move's time from its click on the host to its execution on
+// the guest against the same bytes' way through a raw TCP connection to another process, at most 3.
 [[noreturn]] void RunGuest(uint16_t port, int pipeOut, int32_t player, int32_t slot, int32_t x, int32_t y) {
     gSession = nullptr; // the host's object stays the host's
     ResetComm();
@@ -220,6 +377,26 @@ void BM_MoveFromHostToGuestOverTcp(benchmark::State& state) {
         RunGuest(PlatSessionPort(gSession), pipes[1], 0, 4, toX, toY);
     }
     ::close(pipes[1]);
+    // Beside the guest, a raw receiver in a process of its own: it writes the time each move's bytes arrived.
+    RawPair raw;
+    int rawPipes[2];
+    if (!raw.Ok() || ::pipe(rawPipes) != 0) {
+        state.SkipWithError("no raw TCP/IP on 127.0.0.1");
+        return;
+    }
+    constexpr size_t kMoveFrame = kFrameHead + 8 + kMessageHeaderSize + kMoveUnitPayloadSize;
+    pid_t rawGuest = ::fork();
+    if (rawGuest == 0) {
+        ::close(rawPipes[0]);
+        uint8_t in[kMoveFrame];
+        while (ReadAll(raw.b, in, sizeof in)) {
+            uint64_t t = NowNs();
+            if (::write(rawPipes[1], &t, sizeof t) != sizeof t) break;
+        }
+        ::_exit(0);
+    }
+    ::close(rawPipes[1]);
+    double rawSeconds = 0, moveSeconds = 0;
     gNetworkGame = 1;
     gActivePlayer = 0;
     // The guest joins: the host tells it the table.
@@ -228,8 +405,13 @@ void BM_MoveFromHostToGuestOverTcp(benchmark::State& state) {
         DPlayIdle(1);
     }
     for (auto _ : state) {
+        // The unit is chosen by a click of its own before the move's click; the move is timed from its click.
+        if (!SetUnitActive(0, 4, 0)) {
+            state.SkipWithError("the unit could not be chosen");
+            break;
+        }
         uint64_t start = NowNs();
-        if (!SetUnitActive(0, 4, 0) || !MoveUnitComplete(jeep, toX, toY, false)) {
+        if (!MoveUnitComplete(jeep, toX, toY, false)) {
             state.SkipWithError("the move failed");
             break;
         }
@@ -239,12 +421,29 @@ void BM_MoveFromHostToGuestOverTcp(benchmark::State& state) {
             break;
         }
         state.SetIterationTime(static_cast<double>(arrived - start) / 1e9);
+        moveSeconds += static_cast<double>(arrived - start) / 1e9;
         // Back where it started, on both machines, so that it can move again.
         AbortUnitMove(jeep, false);
+        uint8_t frame[kMoveFrame] = {};
+        uint64_t rawStart = NowNs();
+        if (!WriteAll(raw.a, frame, sizeof frame) || ::read(rawPipes[0], &arrived, sizeof arrived) != sizeof arrived) {
+            state.SkipWithError("the raw receiver went away");
+            break;
+        }
+        rawSeconds += static_cast<double>(arrived - rawStart) / 1e9;
+    }
+    if (rawSeconds > 0) {
+        double n = static_cast<double>(state.iterations());
+        state.counters["move_us"] = moveSeconds / n * 1e6;
+        state.counters["raw_us"] = rawSeconds / n * 1e6;
+        state.counters["move/raw"] = moveSeconds / rawSeconds;
     }
     ::kill(guest, SIGKILL);
     ::waitpid(guest, nullptr, 0);
+    ::kill(rawGuest, SIGKILL);
+    ::waitpid(rawGuest, nullptr, 0);
     ::close(pipes[0]);
+    ::close(rawPipes[0]);
     CloseNetwork();
     ResetRemote();
     ResetComm();

@@ -526,6 +526,28 @@ const char* CheckMapForSave() {
     return nullptr;
 }
 
+std::string LongScenarioNameMessage(const char* name) {
+    if (std::strlen(name) < sizeof gScenario.mapFile) return {};
+    return std::string(name) + "\nThe name is too long for the scenario: at most " +
+           std::to_string(sizeof gScenario.mapFile - 1) + " characters.";
+}
+
+void TrimMapToPicture() {
+    for (int32_t y = 0; y < kMaxMapHeight; ++y)
+        for (int32_t x = 0; x < kMaxMapWidth; ++x) {
+            MapHex& h = gGameMap.hexes[y][x];
+            if (x >= gGameMap.width || y >= gGameMap.height) {
+                h = MapHex{};
+                continue;
+            }
+            for (uint8_t d = 0; d < 8; ++d) {
+                int16_t nx = static_cast<int16_t>(x), ny = static_cast<int16_t>(y);
+                if ((h.roads & (1u << d)) && (!StepToNeighbourHex(d, nx, ny) || (nx == x && ny == y)))
+                    h.roads = static_cast<uint8_t>(h.roads & ~(1u << d));
+            }
+        }
+}
+
 bool IsMapChanged() {
     return !gSavedMapImage.empty() && MapImage() != gSavedMapImage;
 }
@@ -537,12 +559,17 @@ void MarkMapSaved() {
 bool SaveMapFile() {
     FlipToGdiSurface();
     bool ok = false;
+    std::string path;
     if (const char* why = CheckMapForSave()) {
         PlatMessageBox(why, "Save Map File", MB_OK);
-    } else {
-        // Maps are read from the scenario folder only: the scenarios name them there.
-        std::string path;
-        if (ChooseSaveFileIn(gScenarioFolder, path, kFileKindMap)) {
+    } else if (ChooseSaveFileIn(gScenarioFolder, path, kFileKindMap)) {
+        // Maps are read from the scenario folder only, by the name the scenarios hold.
+        char name[kPathSize];
+        GetFileNamePart(path.c_str(), name);
+        if (const std::string tooLong = LongScenarioNameMessage(name); !tooLong.empty()) {
+            PlatMessageBox(tooLong.c_str(), "Save Map File", MB_OK);
+        } else {
+            TrimMapToPicture();
             ok = WriteMapFile(path.c_str());
             if (ok)
                 MarkMapSaved();

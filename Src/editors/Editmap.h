@@ -11,6 +11,7 @@
 #include "engine/Hotspot.h"
 
 #include <cstdint>
+#include <string>
 
 // Rows of the editor's list.
 constexpr int32_t kMapEdRowMap = 0, kMapEdRowTerrain = 1, kMapEdRowSave = 2, kMapEdRowLoad = 3, kMapEdRowPicture = 4,
@@ -65,6 +66,10 @@ void PaintMapHex(int32_t x, int32_t y);
 // Why the game would refuse the map as it stands, or null when it loads: its size, its terrain and roads and
 // its picture.
 const char* CheckMapForSave();
+// The message for a file name longer than the scenario's 20-byte name fields hold; empty when it fits.
+std::string LongScenarioNameMessage(const char* name);
+// Hexes beyond the map's width and height cleared, and road bits toward them (or off the map) removed.
+void TrimMapToPicture();
 // The map has changed since it was entered, loaded or saved.
 bool IsMapChanged();
 void MarkMapSaved();

@@ -253,10 +253,8 @@ void DeleteArmyUnit(DlgWindow* dlg) {
     ArmyEntry* e = EntryOfRow(player, gArmyAuxMode != 0, row);
     if (!e) return;
     RemoveUnit(GetUnit(player, e->slot), false);
-    const bool aux = e->auxiliary != 0;
+    // The lists are filled again from the table, which numbers every entry's list position afresh.
     *e = ArmyEntry{-1, -1, 0};
-    for (ArmyEntry& other : gArmyTable[player])
-        if (other.slot >= 0 && (other.auxiliary != 0) == aux && other.listPos > row) --other.listPos;
     gActiveUnit = -1;
     FillLists(dlg, player);
     ShowArmyUnit(dlg);

@@ -78,8 +78,8 @@ void MusicTick() { RunTick(Tick::Music); }
 void SetOutsideMessagesProbe(bool (*probe)()) { gOutsideMessages = probe; }
 
 uint32_t IdleWaitMs() {
-    bool busy = IsButtonAnimating() || gLeftButtonDown || gRightButtonDown || gNetworkGame ||
-                gGameMode == kModeMultiplayer || (gOutsideMessages && gOutsideMessages());
+    // The network's sockets wake the wait themselves; a button held or moving, and the club, still want passes.
+    bool busy = IsButtonAnimating() || gLeftButtonDown || gRightButtonDown || (gOutsideMessages && gOutsideMessages());
     return busy ? kBusyWaitMs : kQuietWaitMs;
 }
 
@@ -540,6 +540,18 @@ uint8_t RunYesNoBox(const char* text, uint8_t style) {
     bool ended = RunModalLoop(loop, nullptr);
     gYesNoRunning = 0;
     return ended ? gYesNoAnswer : 0;
+}
+
+namespace {
+void CloseMessageBoxOnTimer(uint32_t) {
+    CloseMessageBox();
+}
+} // namespace
+
+void RunTimedMessageBox(const char* text, uint32_t ms) {
+    const uint32_t timer = PlatSetTimer(ms, CloseMessageBoxOnTimer);
+    RunYesNoBox(text, kYesNoMessage);
+    PlatKillTimer(timer);
 }
 
 void EnterYesNoBox() {

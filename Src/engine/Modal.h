@@ -141,6 +141,8 @@ extern Hotspot gYesNoRows[4];
 // The answer: 1 yes (and for a message), 0 no (Escape, input that has run out) or after a WM_QUIT; 1 at once for
 // a null or empty text.
 uint8_t RunYesNoBox(const char* text, uint8_t style);
+// A message box that a click closes, or the time given when nobody clicks.
+void RunTimedMessageBox(const char* text, uint32_t ms);
 void EnterYesNoBox();
 void DrawYesNoBox();
 // Escape answers No to a question and closes a message; the rest goes to the game's window procedure.

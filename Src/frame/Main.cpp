@@ -27,6 +27,7 @@
 #include "rules/Unit.h"
 #include "rules/Victory.h"
 #include "screens/MapDraw.h"
+#include "screens/Start.h"
 #include "screens/mainmenu.h"
 #include "sound/Movie.h"
 #include "sound/Sound.h"
@@ -40,6 +41,12 @@ bool IsGameIdle() {
     if (gGameMode == kModeMap && !gNetworkGame && IsComputerPlayer(gActivePlayer) && gVictoryResult == 255)
         return false;
     return true;
+}
+
+// In a network game's session, nothing of the game's own running: whatever comes next comes from the peers.
+bool IsWaitingOnlyForPeers() {
+    if (!DPlayIsOpen() || IsClubSessionActive()) return false;
+    return !gTankIsMoving && !IsModalWaitRunning() && !IsComputerTurnRunning();
 }
 
 bool ScriptCondition(const char* name, const char* argument, bool* known) {
@@ -88,6 +95,7 @@ int WinMain(const char* commandLine) {
         return 0;
     }
     PlatSetIdleProbe(IsGameIdle);
+    PlatSetPeerWaitProbe(IsWaitingOnlyForPeers);
     PlatSetScriptProbes(ScriptCondition, ScriptHexToScreen);
     // A dialog's loop keeps the music going and the network's messages coming, as the other modal loops do.
     SetDialogBackgroundDuty([] {
@@ -225,6 +233,7 @@ LRESULT GameWndProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
                 else if (gGameMode >= kModeBuy && gGameMode <= kModeEditorBuy) RedrawBoxBackground(9);
                 else if (gGameMode == kModeInspect) RedrawBoxBackground(84);
                 else if (gGameMode == kModeRoster) RedrawBoxBackground(129);
+                else if (gGameMode == kModeStart) ShowStartHint();
             }
         }
         return 0;

@@ -27,6 +27,8 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string>
+#include <vector>
 #include <strings.h>
 
 int16_t gChosenScenario = 0;
@@ -233,7 +235,6 @@ int16_t gFirstTitleRow = 0;
 int16_t gDescriptionTop = 0, gDescriptionCount = 0;
 bool gTimePanelOpen = false;
 int32_t gMarkedSlot = -1;
-uint32_t gLastSessionPoll = 0;
 bool gRoomReady = false;
 int32_t gDrawingPage = -1; // the page whose rows are being drawn
 ShapeView gRoomDescriptionView, gRoomChatView;
@@ -242,7 +243,6 @@ constexpr int32_t kDescriptionBox = 185, kChatBox = 186, kChatInputBox = 187, kH
                   kTimeLimitBox = 193;
 constexpr int32_t kDescriptionLines = 9, kChatLinesShown = 13, kRoomChatMax = 40;
 constexpr int32_t kMinPercent = 50, kMaxPercent = 300, kPercentStep = 10, kMaxTimeLimit = 59;
-constexpr uint32_t kSessionPollMs = 10000;
 constexpr uint8_t kChosenColour = 1, kOtherColour = 6;
 constexpr uint8_t kSidePanelColour = 237, kSidePanelRim = 1, kSidePanelInk = 1;
 constexpr int32_t kTextNoSuchNetwork = 470;
@@ -563,7 +563,6 @@ void JoinHostOk() {
 
 void ListSessionsAndShow() {
     EnumSessionsSorted();
-    gLastSessionPoll = PlatTimeMs();
     gSelectedSession = -1;
     gSelectedSessionName[0] = 0;
     ShowPage(6, true);
@@ -580,7 +579,6 @@ void AddressOk() {
         RedrawMPlay();
         return;
     }
-    gLastSessionPoll = PlatTimeMs();
     gSelectedSession = -1;
     gSelectedSessionName[0] = 0;
     ShowPage(6, true);
@@ -733,6 +731,21 @@ void ClickSlot(int32_t slot) {
         Redraw(kRowSlot0 + k);
 }
 
+// A guest's lines typed before the host has told him his slot: sent, and shown, once it is known, so that
+// every machine hears them from his slot.
+constexpr size_t kMaxHeldChat = 25;
+std::vector<std::string> gHeldRoomChat;
+bool gSendingHeldChat = false;
+
+void SendRoomChatLine(const char* text) {
+    if (!gIsHost && gLocalPlayer < 0) {
+        if (gHeldRoomChat.size() < kMaxHeldChat) gHeldRoomChat.emplace_back(text);
+        return;
+    }
+    SendChat(text, gLocalPlayer, kModeMultiplayer, 0);
+    if (gGameMode == kModeMultiplayer) AddRoomChatLine(text, gLocalPlayer);
+}
+
 void RoomChat() {
     const Hotspot& h = gRows[kRowChatInput];
     auto drawInput = [](const char* text) {
@@ -750,18 +763,14 @@ void RoomChat() {
         std::memcpy(text, gLineBuffer, std::min<size_t>(std::strlen(gLineBuffer), kRoomChatMax));
         drawInput("");
         if (gLineEdit.clicked) {
-            if (text[0]) {
-                SendChat(text, gLocalPlayer, kModeMultiplayer, 0);
-                AddRoomChatLine(text, gLocalPlayer);
-            }
+            if (text[0]) SendRoomChatLine(text);
             DeliverDeferredClick();
             return;
         }
         if (gLineEdit.cancelled) return;
         if (!text[0]) continue;
-        SendChat(text, gLocalPlayer, kModeMultiplayer, 0);
+        SendRoomChatLine(text);
         if (gGameMode != kModeMultiplayer) return;
-        AddRoomChatLine(text, gLocalPlayer);
     }
 }
 
@@ -1043,7 +1052,6 @@ void ResetMPlay() {
     gDescriptionTop = gDescriptionCount = 0;
     gTimePanelOpen = false;
     gMarkedSlot = -1;
-    gLastSessionPoll = 0;
     gRoomReady = false;
     gDrawingPage = -1;
 }
@@ -1087,12 +1095,21 @@ void MPlayPageBack() {
 }
 
 void PollMPlaySessions() {
-    if (IsClubSessionActive() || !OnTop(6)) return;
-    if (PlatTimeMs() - gLastSessionPoll < kSessionPollMs) return;
-    gLastSessionPoll = PlatTimeMs();
-    int32_t before = gEnumCount;
-    EnumSessionsSorted();
-    if (gEnumCount != before) RedrawMPlay();
+    if (IsClubSessionActive()) return;
+    if (!OnTop(6)) {
+        DPlayEndSearch();
+        return;
+    }
+    // The search stays open while the list is shown: each session is listed as its answer comes, and one that
+    // stops answering goes.
+    EnumEntry before[kEnumListSize];
+    std::memcpy(before, gEnumList, sizeof before);
+    int32_t count = gEnumCount;
+    EnumSessionsSorted(true);
+    bool changed = count != gEnumCount;
+    for (int32_t i = 0; i < gEnumCount && !changed; ++i)
+        changed = std::strcmp(before[i].name, gEnumList[i].name) != 0;
+    if (changed) RedrawMPlay();
 }
 
 void InitMPlayScenario() {
@@ -1233,7 +1250,31 @@ void ShowMPlayPage(int32_t page, bool push) {
     ShowPage(page, push);
 }
 
+bool IsMPlayRoomOpen() {
+    if (!gRoomReady || !gNetworkGame) return false;
+    if (gGameMode == kModeMultiplayer) return true;
+    bool modal = gGameMode == kModeLineEdit || gGameMode == kModeYesNo || gGameMode == kModeTimedWait;
+    return modal && gPreviousMode == kModeMultiplayer;
+}
+
+void SendHeldRoomChat() {
+    if (gSendingHeldChat || gHeldRoomChat.empty() || gLocalPlayer < 0) return;
+    if (!gNetworkGame || gGameMode != kModeMultiplayer) {
+        gHeldRoomChat.clear();
+        return;
+    }
+    gSendingHeldChat = true;
+    while (!gHeldRoomChat.empty() && gGameMode == kModeMultiplayer) {
+        std::string line = std::move(gHeldRoomChat.front());
+        gHeldRoomChat.erase(gHeldRoomChat.begin());
+        SendRoomChatLine(line.c_str());
+    }
+    gHeldRoomChat.clear();
+    gSendingHeldChat = false;
+}
+
 void ResetMPlayRoomState() {
+    gHeldRoomChat.clear();
     gSelectedSession = -1;
     std::memset(gSelectedSessionName, 0, sizeof gSelectedSessionName);
     std::memset(gChat, 0, sizeof gChat);

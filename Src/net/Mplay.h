@@ -26,7 +26,8 @@ void MPlayPageBack();
 void InitMPlayScenario();
 // The slots, prestige rows and the time-limit panel of the room, as the chosen scenario and the host say.
 void UpdateMPlayRoomControls();
-// Called by the main loop in mode 18: lists the sessions again every 10 seconds while their page is on top.
+// Called by the main loop in mode 18: keeps the search open while the session list is on top (it asks again every
+// second) and redraws the list when it changed; ends the search otherwise.
 void PollMPlaySessions();
 // The start button and its keyboard command.
 void MPlayStartGameClick();
@@ -35,6 +36,10 @@ bool StartMPlayGame();
 // every page, the first and the room among them, is left by the key.
 void MPlayEscape();
 
+// The game room is on screen (or a box or editor over it) and its game has not started.
+bool IsMPlayRoomOpen();
+// A guest's room chat typed before his slot was known goes out once it is (called after each pass of receiving).
+void SendHeldRoomChat();
 // A received SET_SCENARIO.
 void SelectMPlayScenarioByName(const char* name);
 // The game room's chat.

@@ -105,11 +105,12 @@ int32_t DPlayOpenSession(const uint8_t instance[kPlatGuidSize]) {
     return PlatSessionJoin(gSession, gApplicationGuid, instance);
 }
 
-int32_t DPlayEnumSessions() {
+int32_t DPlayEnumSessions(bool open) {
     if (IsClubSessionActive()) return DP_OK;
     if (!gSession) return DPERR_GENERIC;
     std::vector<PlatSessionDesc> found;
-    int32_t r = PlatSessionEnum(gSession, gApplicationGuid, &found);
+    int32_t r = open ? PlatSessionSearch(gSession, gApplicationGuid, &found)
+                     : PlatSessionEnum(gSession, gApplicationGuid, &found);
     // The list holds 10; a search that answers more is cut there.
     for (const PlatSessionDesc& d : found) {
         if (gEnumCount >= kEnumListSize) break;
@@ -137,6 +138,12 @@ int32_t DPlayDestroyPlayer(uint32_t id) {
     if (IsClubSessionActive()) return DP_OK;
     if (!gSession) return DPERR_GENERIC;
     return PlatSessionDestroyPlayer(gSession, id);
+}
+
+int32_t DPlayRemovePlayer(uint32_t id) {
+    if (IsClubSessionActive()) return DP_OK;
+    if (!gSession) return DPERR_GENERIC;
+    return PlatSessionRemovePlayer(gSession, id);
 }
 
 int32_t DPlaySend(uint32_t from, uint32_t to, uint32_t flags, const void* data, size_t size) {
@@ -238,10 +245,14 @@ bool CreateNewSession() {
     return true;
 }
 
-bool EnumSessionsSorted() {
+void DPlayEndSearch() {
+    if (!IsClubSessionActive() && gSession) PlatSessionSearchEnd(gSession);
+}
+
+bool EnumSessionsSorted(bool open) {
     std::memset(gEnumList, 0, sizeof gEnumList);
     gEnumCount = 0;
-    DPlayEnumSessions();
+    DPlayEnumSessions(open);
     for (int32_t pass = 0; pass < gEnumCount; ++pass)
         for (int32_t i = 0; i + 1 < gEnumCount - pass; ++i)
             if (strcasecmp(gEnumList[i].name, gEnumList[i + 1].name) > 0) std::swap(gEnumList[i], gEnumList[i + 1]);
@@ -265,9 +276,10 @@ bool JoinSessionIx(int32_t index) {
     }
     gMaxPlayers = static_cast<uint8_t>(desc.maxPlayers);
     if (DPlayCreatePlayer(&gPlayerID, gNetPlayerName) != DP_OK) {
-        DebugMessageBox("DPlayCreatePlayer failed \n");
+        // Closed before the box: nothing of the session may run while it is open.
         DPlayClose();
         gPlayerID = 0;
+        DebugMessageBox("DPlayCreatePlayer failed \n");
         return false;
     }
     gIsHost = 0;
@@ -278,13 +290,18 @@ bool JoinSessionIx(int32_t index) {
 bool joinSessionString(const char* name) {
     if (!name) return false;
     uint32_t start = DPlayTimeMs();
+    // The open search goes on (a far host answers late) and keeps what the session list found.
     while (DPlayTimeMs() - start < kJoinByNameMs) {
-        EnumSessionsSorted();
+        EnumSessionsSorted(true);
         for (int32_t i = 0; i < gEnumCount; ++i)
-            if (std::strcmp(gEnumList[i].name, name) == 0) return JoinSessionIx(i);
-        // A wait of the game's own between two searches, so that the time runs out on any clock.
+            if (std::strcmp(gEnumList[i].name, name) == 0) {
+                DPlayEndSearch();
+                return JoinSessionIx(i);
+            }
+        // A wait of the game's own between two looks, so that the time runs out on any clock.
         DPlayIdle(50);
     }
+    DPlayEndSearch();
     return false;
 }
 

@@ -36,11 +36,15 @@ extern int32_t gEnumCount;
 int32_t DPlayCreate(int32_t provider, const char* address);
 int32_t DPlayHostSession(const char* name);
 int32_t DPlayOpenSession(const uint8_t instance[kPlatGuidSize]);
-// Fills gEnumList.
-int32_t DPlayEnumSessions();
+// Fills gEnumList: from a search that waits for its answers, or (open) from the search that stays open.
+int32_t DPlayEnumSessions(bool open = false);
+// Ends the open search.
+void DPlayEndSearch();
 int32_t DPlayGetSessionDesc(PlatSessionDesc* desc);
 int32_t DPlayCreatePlayer(uint32_t* id, const char* name);
 int32_t DPlayDestroyPlayer(uint32_t id);
+// The host sends a joined machine away (its player is destroyed on every machine).
+int32_t DPlayRemovePlayer(uint32_t id);
 int32_t DPlaySend(uint32_t from, uint32_t to, uint32_t flags, const void* data, size_t size);
 int32_t DPlayReceive(uint32_t* from, uint32_t* to, uint32_t flags, void* buffer, size_t* size);
 int32_t DPlayClose();
@@ -64,8 +68,9 @@ bool CreateTcpAddress(const char* host, char* address, size_t size);
 // Hosts a session named gNetSessionName and creates the local player in slot 0; the session is closed again when
 // the player cannot be created.
 bool CreateNewSession();
-// Lists the sessions, sorted by name without regard to case; true when at least one was found.
-bool EnumSessionsSorted();
+// Lists the sessions, sorted by name without regard to case; true when at least one was found. Open: what the
+// search that stays open has found so far (it asks again every second and never waits).
+bool EnumSessionsSorted(bool open = false);
 // Joins entry index of the list (box 437 when the session cannot be opened); the session is closed again when
 // it names no player count of 2 to 4 or the player cannot be created.
 bool JoinSessionIx(int32_t index);

@@ -33,7 +33,30 @@ namespace {
 uint8_t gSendBuffer[kSendBufferSize];
 uint8_t gReceiptBuffer[kSendBufferSize]; // receipts only, so that one sent during a resend spoils nothing
 bool gCapabilitiesLogged = false;
+
+// What a peer sends that is refused can come without end: the first few of each kind are logged, then one
+// line at each tenfold count.
+enum RefusedKind { kRefusedSize, kRefusedLength, kRefusedType, kRefusedStranger, kRefusedChecksum, kRefusedDuplicate };
+constexpr int kRefusedKinds = 6;
+constexpr uint64_t kRefusalsLogged = 5;
+const char* const kRefusedKindNames[kRefusedKinds] = {"of a size no message has", "of another length than announced",
+                                                      "of no known type", "from outside the game",
+                                                      "with a wrong checksum", "repeated"};
+uint64_t gRefusals[kRefusedKinds] = {};
+
+bool LogsRefusal(RefusedKind kind) {
+    uint64_t n = ++gRefusals[kind];
+    if (n <= kRefusalsLogged) return true;
+    uint64_t tens = 10;
+    while (tens < n)
+        tens *= 10;
+    if (tens == n) NetLogf("%llu messages %s refused so far \n", static_cast<unsigned long long>(n), kRefusedKindNames[kind]);
+    return false;
+}
 int32_t gReceiptWaits = 0;
+uint32_t gJoiningPlayer = 0; // the host's: the player whose SET_PLAYER is out, until he acknowledges it
+
+constexpr int32_t kJoinResends = 5; // how often a joining player's SET_PLAYER is sent again before he is let go
 
 constexpr int32_t kTextPlayerLeft = 307, kTextSessionLost = 308;
 constexpr int32_t kMaxMessagesPerPass = 256;
@@ -95,11 +118,42 @@ void WelcomeNewPlayer(uint32_t id, const char* name) {
         NetLogf("no free slot for player %u \n", id);
         return;
     }
+    gJoiningPlayer = club ? 0 : id;
     SetNetPlayerSlot(slot, id, name, false);
+    gJoiningPlayer = 0;
     if (!club) {
         UpdateMPlayStartButton();
         RedrawAll(true);
     }
+}
+
+// A player of the room who is gone: his slot is free again, and nothing waits for his receipts.
+void FreeRoomSlot(uint32_t id) {
+    int32_t slot = FindNetPlayerSlot(id);
+    if (slot < 0) return;
+    gPlayerSlots[slot] = NetPlayerSlot{};
+    ForgetSlotSequence(slot);
+    for (ReceiptSlot& r : gReceiptSlots)
+        if (r.inUse) {
+            r.acknowledged[slot] = 1;
+            if (AllAcknowledged(r)) r.complete = 1;
+        }
+    UpdateMPlayStartButton();
+    RedrawAll(true);
+}
+
+// The host lets a joining player go who has not acknowledged his slot in time; true when it did.
+bool LetJoiningPlayerGo(uint32_t destination, int32_t sequence) {
+    int32_t slot = FindNetPlayerSlot(gJoiningPlayer);
+    int32_t ix = GetReceiptIndex(destination, sequence);
+    if (!gJoiningPlayer || slot < 0 || ix < 0 || gReceiptSlots[ix].acknowledged[slot]) return false;
+    uint32_t id = gJoiningPlayer;
+    NetLogf("player %u did not finish joining \n", id);
+    gJoiningPlayer = 0;
+    FreeReceiptSlot(sequence);
+    FreeRoomSlot(id);
+    DPlayRemovePlayer(id);
+    return true;
 }
 
 } // namespace
@@ -113,6 +167,9 @@ void ResetComm() {
     ResetMessageCounters();
     gCapabilitiesLogged = false;
     gReceiptWaits = 0;
+    for (uint64_t& n : gRefusals)
+        n = 0;
+    gJoiningPlayer = 0;
 }
 
 void ResetMessageCounters() {
@@ -243,6 +300,7 @@ void SendGameMessage(uint32_t destination, int32_t type, int32_t length, const u
         SendRawGameMessage(destination, kMessageHeaderSize + static_cast<size_t>(length), buffer);
         if (club || receipt) return;
         if (WaitForReceipt(destination, sequence)) break;
+        if (type == kMsgSetPlayer && resends + 1 >= kJoinResends && LetJoiningPlayerGo(destination, sequence)) return;
         if (!DPlayIsOpen()) {
             // The session ended while the message waited (a player left, the host was lost).
             FreeReceiptSlot(sequence);
@@ -314,49 +372,55 @@ void ReceiveMessages() {
             Logf("REMOTE.C is confused \n");
         break;
     }
+    if (!club) SendHeldRoomChat();
 }
 
 void EvaluateGameMessage(const uint8_t* message, size_t size, uint32_t from, uint32_t) {
     if (!message || size < kMessageHeaderSize || size > kReceiveBufferSize) {
-        NetLogf("a message of %zu bytes is dropped \n", size);
+        if (LogsRefusal(kRefusedSize)) NetLogf("a message of %zu bytes is dropped \n", size);
         return;
     }
     MessageHeader h{};
     ReadMessageHeader(message, h);
     if (h.length < 0 || kMessageHeaderSize + static_cast<size_t>(h.length) != size) {
-        NetLogf("a message announcing %d bytes in %zu is dropped \n", h.length, size);
+        if (LogsRefusal(kRefusedLength)) NetLogf("a message announcing %d bytes in %zu is dropped \n", h.length, size);
         return;
     }
-    if (h.type < 0 || h.type >= kNumMessageTypes) {
-        Logf("we got a confusing message %d \n", h.type);
-        return;
-    }
+    // A type this game does not know (a newer peer's) is acknowledged, so that its sender stops resending it,
+    // and runs nothing.
+    const bool known = h.type >= 0 && h.type < kNumMessageTypes;
+    const char* name = known ? kMessageEventNames[h.type] : "a message of no known type";
+    if (!known && LogsRefusal(kRefusedType)) Logf("we got a confusing message %d \n", h.type);
     bool club = IsClubSessionActive();
     const uint8_t* payload = message + kMessageHeaderSize;
     // Only the players of the game are heard, and the host (who tells a joining machine who is in the game).
     int32_t slot = FindNetPlayerSlot(from);
     bool fromHost = from != 0 && from == DPlayHostPlayer();
     if (slot < 0 && !fromHost) {
-        NetLogf("%s from %u, who is not in the game, is dropped \n", kMessageEventNames[h.type], from);
+        if (LogsRefusal(kRefusedStranger)) NetLogf("%s from %u, who is not in the game, is dropped \n", name, from);
         return;
     }
     if (!club) {
         int32_t sum = ComputeChecksum(h.length, payload);
         if (sum != h.checksum) {
-            Logf("***** ERROR recieve message checksum fails %d %d vs %d \n", h.type, sum, h.checksum);
+            if (LogsRefusal(kRefusedChecksum))
+                Logf("***** ERROR recieve message checksum fails %d %d vs %d \n", h.type, sum, h.checksum);
             return;
         }
-        if (h.type != kMsgReceipt) SendReceipt(AcknowledgingSlot(h, payload), h.sequence, from);
+        // A guest who has no slot yet awaits his own SET_PLAYER: nothing sent before it waited for him.
+        int32_t acknowledging = AcknowledgingSlot(h, payload);
+        if (h.type != kMsgReceipt && acknowledging >= 0) SendReceipt(acknowledging, h.sequence, from);
         // A receipt and INC_COUNTER carry no number of their own (the sender's next message has the same one).
         if (h.type != kMsgReceipt && h.type != kMsgIncCounter) {
             int32_t& last = slot >= 0 ? gLastSequence[slot] : gHostSequenceBeforeSlot;
             if (h.sequence <= last) {
-                NetLogf("%s %d from %u is a duplicate \n", kMessageEventNames[h.type], h.sequence, from);
+                if (LogsRefusal(kRefusedDuplicate)) NetLogf("%s %d from %u is a duplicate \n", name, h.sequence, from);
                 return;
             }
             last = h.sequence;
         }
     }
+    if (!known) return;
     if (club && h.type == kMsgReceipt) return;
     if (club && h.type == kMsgStart && gIsHost) return; // the creator started the game itself
     DispatchGameMessage(h.type, static_cast<size_t>(h.length), payload, slot, fromHost);
@@ -392,9 +456,22 @@ void EvaluateSystemMessage(const uint8_t* message, size_t size, uint32_t, uint32
             CloseNetwork();
             return;
         }
+        // The box names the player who went; a player of no slot or without a name is told by his slot's number.
         int32_t slot = FindNetPlayerSlot(player);
+        // Before the start nothing is lost with him: the room goes on with his slot free (a join that could not
+        // be finished ends so on every machine).
+        if (!IsClubSessionActive() && IsMPlayRoomOpen()) {
+            NetLogf("player %u left the room \n", player);
+            if (player == gJoiningPlayer) gJoiningPlayer = 0;
+            FreeRoomSlot(player);
+            return;
+        }
+        const char* name = slot >= 0 ? GetNetPlayerName(slot) : "";
         char text[160];
-        std::snprintf(text, sizeof text, "%s %d ", GetText(kTextGui, kTextPlayerLeft), slot >= 0 ? slot + 1 : 5);
+        if (name[0])
+            std::snprintf(text, sizeof text, "%s %s", GetText(kTextGui, kTextPlayerLeft), name);
+        else
+            std::snprintf(text, sizeof text, "%s %d ", GetText(kTextGui, kTextPlayerLeft), slot >= 0 ? slot + 1 : 5);
         EndNetworkGame(text);
         return;
     }

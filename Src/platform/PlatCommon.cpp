@@ -13,6 +13,7 @@
 #include <ctime>
 #include <deque>
 #include <fcntl.h>
+#include <poll.h>
 #include <dirent.h>
 #include <strings.h>
 #include <sys/file.h>
@@ -22,6 +23,7 @@
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -35,7 +37,10 @@ int gQuitCode = 0;
 bool gKeyDown[256];
 PlatExitHook gExitHook = nullptr;
 PlatIdleProbe gIdleProbe = nullptr;
+PlatIdleProbe gPeerWaitProbe = nullptr;
 bool gFrontChanged = false;
+bool gFrontAreaNoted = false;
+PlatRect gFrontArea{0, 0, 0, 0};
 bool gWindowFocus = false;
 
 struct Timer {
@@ -56,6 +61,9 @@ constexpr int64_t kVirtualEpoch = 946684800;  // virtual calendar starts at 2000
 
 int gLockFd = -1;
 int gRaiseFd = -1; // the running copy's socket for a second start's request to come to the front
+bool gRaiseReady = false;   // the wait saw a request come
+bool gRaiseWatched = false; // the waits for input watch the socket (a game that never waits reads it every look)
+uint32_t gRaiseLooked = 0; // when the socket was last read
 std::string gRaisePath;
 uint32_t gRaiseRequests = 0;
 void TakeRaiseRequests();
@@ -93,6 +101,9 @@ bool PlatInitBackend(PlatBackend backend) {
     std::memset(gKeyDown, 0, sizeof gKeyDown);
     std::signal(SIGINT, OnCloseSignal);
     std::signal(SIGTERM, OnCloseSignal);
+    // A write past the file-size limit (ulimit -f) fails with EFBIG, which every writer checks, instead of ending
+    // the program with the game in progress.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (backend == PlatBackend::Null) {
         gOps = PlatNullBackend();
         // A script of an earlier start would keep the clock standing and every wait of the game waiting.
@@ -242,7 +253,13 @@ bool PlatPeekMessage(PlatMsg* out, bool remove) {
         PlatQueueInput(WM_CLOSE, 0, 0);
     }
     for (size_t i = 0; i < gMessageSources.size(); ++i) gMessageSources[i]();
-    TakeRaiseRequests();
+    // A second start's request is looked for when the wait saw it come, and once a second besides (a game that
+    // never waits).
+    if (gRaiseReady || !gRaiseWatched || PlatTimeMs() - gRaiseLooked >= 1000) {
+        gRaiseReady = false;
+        gRaiseLooked = PlatTimeMs();
+        TakeRaiseRequests();
+    }
     QueueDueTimers();
     if (gQueue.empty() && gOps) {
         gOps->pump(false);
@@ -288,7 +305,24 @@ void PlatWaitForMessage(uint32_t timeoutMs) {
         if (left <= 0) return;
         wait = std::min(wait, static_cast<uint32_t>(left));
     }
-    gOps->waitInput(wait);
+    std::vector<int> fds;
+    PlatSessionWaitFds(&fds);
+    if (gRaiseFd >= 0) fds.push_back(gRaiseFd);
+    bool ready = false;
+    gOps->waitInput(wait, fds.data(), fds.size(), &ready);
+    gRaiseWatched = gRaiseFd >= 0;
+    if (ready && gRaiseFd >= 0 && PlatWaitReadable(&gRaiseFd, 1, 0)) gRaiseReady = true;
+}
+
+bool PlatWaitReadable(const int* fds, size_t count, int ms) {
+    std::vector<pollfd> p;
+    for (size_t i = 0; i < count; ++i)
+        if (fds[i] >= 0) p.push_back(pollfd{fds[i], POLLIN, 0});
+    if (p.empty()) {
+        if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return false;
+    }
+    return ::poll(p.data(), p.size(), ms) > 0;
 }
 
 void PlatPostMessage(uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -559,7 +593,25 @@ void PlatExitProcess(int status) {
     std::exit(status);
 }
 
-void PlatNoteFrontChanged() { gFrontChanged = true; }
+void PlatNoteFrontChanged() { PlatNoteFrontChangedIn(PlatRect{0, 0, kScreenWidth, kScreenHeight}); }
+void PlatNoteFrontChangedIn(const PlatRect& a) {
+    gFrontChanged = true;
+    if (!gFrontAreaNoted) {
+        gFrontArea = a;
+    } else {
+        gFrontArea.left = std::min(gFrontArea.left, a.left);
+        gFrontArea.top = std::min(gFrontArea.top, a.top);
+        gFrontArea.right = std::max(gFrontArea.right, a.right);
+        gFrontArea.bottom = std::max(gFrontArea.bottom, a.bottom);
+    }
+    gFrontAreaNoted = true;
+}
+bool PlatTakeFrontArea(PlatRect* area) {
+    bool noted = gFrontAreaNoted;
+    if (noted && area) *area = gFrontArea;
+    gFrontAreaNoted = false;
+    return noted;
+}
 bool PlatTakeFrontChanged() {
     bool c = gFrontChanged;
     gFrontChanged = false;
@@ -571,6 +623,8 @@ void PlatPresentNow(bool flip) {
 
 void PlatSetIdleProbe(PlatIdleProbe probe) { gIdleProbe = probe; }
 PlatIdleProbe PlatGetIdleProbe() { return gIdleProbe; }
+void PlatSetPeerWaitProbe(PlatIdleProbe probe) { gPeerWaitProbe = probe; }
+PlatIdleProbe PlatGetPeerWaitProbe() { return gPeerWaitProbe; }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Clock
@@ -729,7 +783,7 @@ bool PlatReadFile(const std::string& path, std::vector<uint8_t>& out, size_t max
 
 bool PlatWriteFileAtomic(const std::string& path, const void* data, size_t size) {
     std::string real = PlatResolveCase(path);
-    std::string tmp = real + ".tmp~";
+    std::string tmp = real + kPlatTemporarySuffix;
     FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f) return false;
     bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
@@ -744,6 +798,24 @@ bool PlatWriteFileAtomic(const std::string& path, const void* data, size_t size)
 }
 
 bool PlatDeleteFile(const std::string& path) { return std::remove(PlatResolveCase(path).c_str()) == 0; }
+
+std::vector<std::string> PlatRemoveLeftoverTemporaries(const std::string& folder) {
+    std::vector<std::string> removed;
+    const size_t suffix = std::strlen(kPlatTemporarySuffix);
+    for (const PlatFindEntry& e : PlatListFolder(folder, std::string("?*") + kPlatTemporarySuffix)) {
+        // Only a name that ends exactly in the suffix: the letters of a user's own file may differ in case.
+        if (e.isFolder || e.name.size() <= suffix ||
+            e.name.compare(e.name.size() - suffix, suffix, kPlatTemporarySuffix) != 0)
+            continue;
+        std::string full = PlatResolveCase(folder.empty() ? std::string(".") : folder);
+        if (full.back() != '/') full += '/';
+        full += e.name;
+        struct stat st;
+        if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::unlink(full.c_str()) == 0) removed.push_back(e.name);
+    }
+    return removed;
+}
 
 bool PlatMatchPattern(const char* p, const char* s) {
     // '*' matches any run, '?' any one character; letters compare without regard to case.

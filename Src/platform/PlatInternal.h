@@ -3,6 +3,9 @@
 
 #include "platform/Platform.h"
 
+#include <cstddef>
+#include <vector>
+
 struct PlatBackendOps {
     bool (*open)();                     // window and presentation
     void (*close)();
@@ -11,9 +14,9 @@ struct PlatBackendOps {
     int (*messageBox)(const char* text, const char* caption, uint32_t type);
     void (*showCursor)(bool show);
     void (*raise)();                    // bring the window to the front, restored when minimised
-    // Shows the front page if it changed, then blocks until input arrives or the time runs out (null: a
-    // back-end that never blocks).
-    void (*waitInput)(uint32_t timeoutMs);
+    // Shows the front page if it changed, then blocks until input arrives, one of the sockets can be read or the
+    // time runs out (null: a back-end that never blocks); *ready says whether a socket can be read.
+    void (*waitInput)(uint32_t timeoutMs, const int* fds, size_t count, bool* ready);
     bool (*screenSaverOn)();
     void (*setScreenSaver)(bool on);
 };
@@ -29,10 +32,19 @@ const PlatBackendOps* PlatSdlBackend();
 void PlatQueueInput(uint32_t message, WPARAM wParam, LPARAM lParam);
 void PlatSetKeyState(int vk, bool down);
 size_t PlatQueuedCount();
-void PlatNoteFrontChanged();
+void PlatNoteFrontChanged();  // anywhere on the front page
+void PlatNoteFrontChangedIn(const PlatRect& area);
 bool PlatTakeFrontChanged();
+// Where the front page may have changed since the last call (the union of the areas noted, the whole page after
+// a note without one); false when nothing was noted.
+bool PlatTakeFrontArea(PlatRect* area);
 void PlatPresentNow(bool flip);
 PlatIdleProbe PlatGetIdleProbe();
+PlatIdleProbe PlatGetPeerWaitProbe();
+// The sockets of the session objects that exist, for the wait for input (the session service fills it).
+void PlatSessionWaitFds(std::vector<int>* fds);
+// Waits for one of the sockets to be readable, at most ms; true when one is.
+bool PlatWaitReadable(const int* fds, size_t count, int ms);
 const PlatDialogProbe& PlatGetDialogProbe();
 // The null back-end: whether its script has no lines left to run (or there is none).
 bool PlatNullScriptDone();

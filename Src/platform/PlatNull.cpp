@@ -156,7 +156,8 @@ void Advance() { PlatAdvanceVirtualClock(kQuantumMs); }
 // time so that the game's own waits and timers go on.
 void PauseForTheWorld() {
     std::this_thread::sleep_for(kRealPause);
-    Advance();
+    PlatIdleProbe peers = PlatGetPeerWaitProbe();
+    if (!peers || !peers()) Advance();
 }
 
 long RealMsSince(RealClock::time_point start) {
@@ -226,7 +227,12 @@ void StepScript() {
                     RealMsSince(gScript.waitRealStart) > kIdleRealTimeoutMs) {
                     Warn(line, "the game never became idle");
                 } else {
-                    Advance();
+                    // A game waiting for a receipt waits in real time; a move or a timed wait in game time.
+                    PlatIdleProbe peers = PlatGetPeerWaitProbe();
+                    if (peers && peers())
+                        std::this_thread::sleep_for(kRealPause);
+                    else
+                        Advance();
                     return;
                 }
             }

@@ -6,8 +6,11 @@
 // link, to the host.
 #include "platform/Session.h"
 
+#include "platform/PlatInternal.h"
 #include "platform/PlatSockets.h"
 #include "platform/Platform.h"
+
+#include <poll.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -99,7 +102,20 @@ struct Message {
 struct Found {
     PlatSessionDesc desc;
     sockaddr_in address; // TCP
+    uint64_t heard = 0;  // real time of its last answer
 };
+
+// A search over TCP/IP: a datagram socket of its own, the addresses it asks, and which of them answered.
+struct Search {
+    int fd = -1;
+    bool broadcast = false;
+    uint8_t application[kPlatGuidSize] = {};
+    std::vector<sockaddr_in> asked;
+    std::vector<bool> answered;
+    uint64_t askedAt = 0;
+};
+
+constexpr uint64_t kSearchRepeatMs = 1000; // an open search asks again this often
 
 struct Player {
     uint32_t id;
@@ -113,6 +129,7 @@ void* gIdleContext = nullptr;
 bool gLoopbackListed = false;
 std::vector<PlatSession*> gLoopbackHosts;
 
+std::vector<PlatSession*> gAllSessions; // for the wait for input
 bool gSettingsRead = false;
 PlatNetSettings gSettings;
 
@@ -126,6 +143,7 @@ struct PlatSession {
     uint32_t localPlayer = 0;
     std::deque<Message> inbox;
     std::vector<Found> found;
+    Search search; // open while the session list is shown
     // host
     int listener = -1, datagram = -1;
     uint16_t port = 0;
@@ -368,14 +386,19 @@ void HostFrame(PlatSession* s, Link& link, uint8_t kind, const std::vector<uint8
     }
 }
 
+// A search's query is padded to the size of the longest answer, and a query shorter than its answer gets none,
+// so that the answerer cannot be used to send a third party more than it was sent.
+constexpr size_t kSearchAnswerFixed = 4 + 2 * kPlatGuidSize + 2 + 2 + 1;
+constexpr size_t kSearchQuerySize = kSearchAnswerFixed + kPlatMaxName;
+
 void AnswerSearches(PlatSession* s) {
     if (s->datagram < 0) return;
-    uint8_t q[64];
+    uint8_t q[kSearchQuerySize];
     sockaddr_in from{};
     for (int i = 0; i < 32; ++i) {
         long n = platnet::ReceiveDatagram(s->datagram, q, sizeof q, &from);
         if (n < 0) return;
-        if (n != 4 + static_cast<long>(kPlatGuidSize) || std::memcmp(q, "TV2Q", 4) != 0 ||
+        if (n < 4 + static_cast<long>(kPlatGuidSize) || std::memcmp(q, "TV2Q", 4) != 0 ||
             std::memcmp(q + 4, s->desc.application, kPlatGuidSize) != 0)
             continue;
         std::vector<uint8_t> r = {'T', 'V', '2', 'R'};
@@ -386,12 +409,21 @@ void AnswerSearches(PlatSession* s) {
         r.push_back(static_cast<uint8_t>(s->desc.maxPlayers));
         r.push_back(static_cast<uint8_t>(SeatsTaken(s)));
         PutName(r, s->desc.name);
-        platnet::SendDatagram(s->datagram, from, r.data(), r.size());
+        if (static_cast<size_t>(n) >= r.size()) platnet::SendDatagram(s->datagram, from, r.data(), r.size());
     }
 }
 
 void PollHost(PlatSession* s) {
-    if (s->listener >= 0)
+    // One look at the listener and the search socket together; each is read only when it has something.
+    bool joins = false, searches = false;
+    if (!Loopback(s)) {
+        pollfd p[2] = {{s->listener, POLLIN, 0}, {s->datagram, POLLIN, 0}};
+        if (::poll(p, 2, 0) > 0) {
+            joins = (p[0].revents & POLLIN) != 0;
+            searches = (p[1].revents & POLLIN) != 0;
+        }
+    }
+    if (joins)
         for (int i = 0; i < 8; ++i) {
             int fd = platnet::AcceptOne(s->listener);
             if (fd < 0) break;
@@ -400,7 +432,7 @@ void PollHost(PlatSession* s) {
             link->heard = link->sent = MonotonicMs();
             s->guests.push_back(std::move(link));
         }
-    AnswerSearches(s);
+    if (searches) AnswerSearches(s);
     for (size_t i = 0; i < s->guests.size(); ++i) {
         Link& link = *s->guests[i];
         ServiceLink(link);
@@ -481,6 +513,98 @@ template <typename Done> bool AwaitHost(PlatSession* s, Done done) {
     }
 }
 
+// ---------------------------------------------------------------------------------------------------------------
+// Searching over TCP/IP: a query datagram to each address (or a broadcast), answers naming the session, its
+// instance, its port, its seats and its name.
+
+uint16_t SearchPort();
+
+bool OpenSearch(PlatSession* s, const uint8_t application[kPlatGuidSize], Search* search) {
+    const PlatNetSettings& st = PlatGetNetSettings();
+    std::vector<std::string> targets;
+    if (!s->address.empty())
+        targets.push_back(s->address);
+    else if (!st.findAddresses.empty())
+        targets = st.findAddresses;
+    else {
+        targets.push_back("255.255.255.255");
+        search->broadcast = true;
+    }
+    search->fd = platnet::OpenDatagram(st.bindAddress, 0, search->broadcast);
+    if (search->fd < 0) return false;
+    std::memcpy(search->application, application, kPlatGuidSize);
+    for (const std::string& t : targets) {
+        sockaddr_in a{};
+        if (platnet::ParseAddress(t, SearchPort(), &a)) search->asked.push_back(a);
+    }
+    search->answered.assign(search->asked.size(), false);
+    return true;
+}
+
+void AskSearch(Search& search) {
+    uint8_t q[kSearchQuerySize] = {};
+    std::memcpy(q, "TV2Q", 4);
+    std::memcpy(q + 4, search.application, kPlatGuidSize);
+    for (const sockaddr_in& a : search.asked)
+        platnet::SendDatagram(search.fd, a, q, sizeof q);
+    search.askedAt = MonotonicMs();
+}
+
+// Takes every answer waiting: a session new to the list joins it (at most ten), a known one is brought up to date.
+void ReadAnswers(PlatSession* s, Search& search) {
+    for (;;) {
+        uint8_t r[256];
+        sockaddr_in from{};
+        long n = platnet::ReceiveDatagram(search.fd, r, sizeof r, &from);
+        if (n < 0) return;
+        constexpr long kFixed = kSearchAnswerFixed;
+        if (n < kFixed || n > static_cast<long>(sizeof r) || std::memcmp(r, "TV2R", 4) != 0 ||
+            std::memcmp(r + 4, search.application, kPlatGuidSize) != 0)
+            continue;
+        for (size_t i = 0; i < search.asked.size(); ++i)
+            if (search.asked[i].sin_addr.s_addr == from.sin_addr.s_addr && search.asked[i].sin_port == from.sin_port)
+                search.answered[i] = true;
+        Found f{};
+        std::memcpy(f.desc.application, r + 4, kPlatGuidSize);
+        std::memcpy(f.desc.instance, r + 4 + kPlatGuidSize, kPlatGuidSize);
+        const uint8_t* p = r + 4 + 2 * kPlatGuidSize;
+        uint16_t port = static_cast<uint16_t>(p[0] | p[1] << 8);
+        f.desc.maxPlayers = p[2];
+        f.desc.currentPlayers = p[3];
+        size_t nameLength = std::min<size_t>(p[4], static_cast<size_t>(n - kFixed));
+        nameLength = std::min(nameLength, kPlatMaxName);
+        std::memcpy(f.desc.name, p + 5, nameLength);
+        f.desc.name[strnlen(f.desc.name, nameLength)] = 0;
+        f.address = from;
+        f.address.sin_port = htons(port);
+        f.heard = MonotonicMs();
+        if (port == 0) continue;
+        auto known = std::find_if(s->found.begin(), s->found.end(), [&f](const Found& g) {
+            return std::memcmp(g.desc.instance, f.desc.instance, kPlatGuidSize) == 0;
+        });
+        if (known != s->found.end())
+            *known = f;
+        else if (s->found.size() < kMaxSessions)
+            s->found.push_back(f);
+    }
+}
+
+void ListLoopbackSessions(PlatSession* s, const uint8_t application[kPlatGuidSize]) {
+    s->found.clear();
+    for (PlatSession* h : gLoopbackHosts) {
+        if (s->found.size() >= kMaxSessions) break;
+        if (std::memcmp(h->desc.application, application, kPlatGuidSize) != 0) continue;
+        Found f{h->desc, {}, 0};
+        f.desc.currentPlayers = SeatsTaken(h);
+        s->found.push_back(f);
+    }
+}
+
+void CloseSearch(PlatSession* s) {
+    platnet::CloseSocket(s->search.fd);
+    s->search = Search{};
+}
+
 void Forget(PlatSession* s) {
     gLoopbackHosts.erase(std::remove(gLoopbackHosts.begin(), gLoopbackHosts.end(), s), gLoopbackHosts.end());
 }
@@ -501,6 +625,7 @@ void CloseAll(PlatSession* s) {
         CloseLink(s->host);
     }
     s->host = Link{};
+    CloseSearch(s);
     Forget(s);
     s->hosting = s->joined = s->lost = false;
     s->localPlayer = s->hostPlayer = 0;
@@ -604,6 +729,7 @@ PlatSession* PlatSessionCreate(int32_t provider, const char* address) {
     if (provider != kPlatProviderTcp && provider != kPlatProviderLoopback) return nullptr;
     if (provider == kPlatProviderTcp && address && *address && !PlatCheckSessionAddress(address)) return nullptr;
     auto* s = new PlatSession;
+    gAllSessions.push_back(s);
     s->provider = provider;
     s->address = address ? address : "";
     uint8_t seed[4];
@@ -615,6 +741,7 @@ PlatSession* PlatSessionCreate(int32_t provider, const char* address) {
 void PlatSessionRelease(PlatSession* session) {
     if (!session) return;
     CloseAll(session);
+    gAllSessions.erase(std::remove(gAllSessions.begin(), gAllSessions.end(), session), gAllSessions.end());
     delete session;
 }
 
@@ -666,79 +793,59 @@ int32_t PlatSessionEnum(PlatSession* s, const uint8_t application[kPlatGuidSize]
     out->clear();
     s->found.clear();
     if (Loopback(s)) {
-        for (PlatSession* h : gLoopbackHosts) {
-            if (s->found.size() >= kMaxSessions) break;
-            if (std::memcmp(h->desc.application, application, kPlatGuidSize) != 0) continue;
-            Found f{h->desc, {}};
-            f.desc.currentPlayers = SeatsTaken(h);
-            s->found.push_back(f);
-        }
+        ListLoopbackSessions(s, application);
     } else {
-        const PlatNetSettings& st = PlatGetNetSettings();
-        std::vector<std::string> targets;
-        bool broadcast = false;
-        if (!s->address.empty())
-            targets.push_back(s->address);
-        else if (!st.findAddresses.empty())
-            targets = st.findAddresses;
-        else {
-            targets.push_back("255.255.255.255");
-            broadcast = true;
-        }
-        int fd = platnet::OpenDatagram(st.bindAddress, 0, broadcast);
-        if (fd < 0) return DPERR_GENERIC;
-        uint8_t q[4 + kPlatGuidSize];
-        std::memcpy(q, "TV2Q", 4);
-        std::memcpy(q + 4, application, kPlatGuidSize);
-        std::vector<sockaddr_in> asked;
-        for (const std::string& t : targets) {
-            sockaddr_in a{};
-            if (!platnet::ParseAddress(t, SearchPort(), &a)) continue;
-            if (platnet::SendDatagram(fd, a, q, sizeof q)) asked.push_back(a);
-        }
-        std::vector<bool> answered(asked.size(), false);
+        Search search;
+        if (!OpenSearch(s, application, &search)) return DPERR_GENERIC;
+        AskSearch(search);
         uint64_t start = MonotonicMs();
-        while (s->found.size() < kMaxSessions) {
-            uint8_t r[256];
-            sockaddr_in from{};
-            long n = platnet::ReceiveDatagram(fd, r, sizeof r, &from);
-            if (n < 0) {
-                bool all = !broadcast && std::all_of(answered.begin(), answered.end(), [](bool b) { return b; });
-                uint64_t spent = MonotonicMs() - start;
-                if (all || asked.empty() || spent >= st.findWaitMs) break;
-                platnet::WaitReadable({fd}, static_cast<uint32_t>(std::min<uint64_t>(st.findWaitMs - spent, 20)));
-                continue;
-            }
-            constexpr long kFixed = 4 + 2 * kPlatGuidSize + 2 + 2 + 1;
-            if (n < kFixed || n > static_cast<long>(sizeof r) || std::memcmp(r, "TV2R", 4) != 0 ||
-                std::memcmp(r + 4, application, kPlatGuidSize) != 0)
-                continue;
-            for (size_t i = 0; i < asked.size(); ++i)
-                if (asked[i].sin_addr.s_addr == from.sin_addr.s_addr && asked[i].sin_port == from.sin_port)
-                    answered[i] = true;
-            Found f{};
-            std::memcpy(f.desc.application, r + 4, kPlatGuidSize);
-            std::memcpy(f.desc.instance, r + 4 + kPlatGuidSize, kPlatGuidSize);
-            const uint8_t* p = r + 4 + 2 * kPlatGuidSize;
-            uint16_t port = static_cast<uint16_t>(p[0] | p[1] << 8);
-            f.desc.maxPlayers = p[2];
-            f.desc.currentPlayers = p[3];
-            size_t nameLength = std::min<size_t>(p[4], static_cast<size_t>(n - kFixed));
-            nameLength = std::min(nameLength, kPlatMaxName);
-            std::memcpy(f.desc.name, p + 5, nameLength);
-            f.desc.name[strnlen(f.desc.name, nameLength)] = 0;
-            f.address = from;
-            f.address.sin_port = htons(port);
-            bool again = false;
-            for (const Found& g : s->found)
-                if (std::memcmp(g.desc.instance, f.desc.instance, kPlatGuidSize) == 0) again = true;
-            if (!again && port != 0) s->found.push_back(f);
+        uint32_t wait = std::min(PlatGetNetSettings().findWaitMs,
+                                 search.broadcast ? PlatGetNetSettings().broadcastWaitMs : UINT32_MAX);
+        for (;;) {
+            ReadAnswers(s, search);
+            bool all = !search.broadcast && std::all_of(search.answered.begin(), search.answered.end(),
+                                                         [](bool b) { return b; });
+            uint64_t spent = MonotonicMs() - start;
+            if (all || search.asked.empty() || spent >= wait || s->found.size() >= kMaxSessions) break;
+            platnet::WaitReadable({search.fd}, static_cast<uint32_t>(std::min<uint64_t>(wait - spent, 20)));
         }
-        platnet::CloseSocket(fd);
+        platnet::CloseSocket(search.fd);
     }
     for (const Found& f : s->found)
         out->push_back(f.desc);
     return DP_OK;
+}
+
+int32_t PlatSessionSearch(PlatSession* s, const uint8_t application[kPlatGuidSize], std::vector<PlatSessionDesc>* out) {
+    if (!s || !application || !out) return DPERR_INVALIDPARAMS;
+    if (Loopback(s)) {
+        ListLoopbackSessions(s, application);
+    } else {
+        Search& search = s->search;
+        if (search.fd >= 0 && std::memcmp(search.application, application, kPlatGuidSize) != 0) CloseSearch(s);
+        if (search.fd < 0) {
+            // What the last search found stays until it too has been silent for the time.
+            for (Found& f : s->found)
+                if (std::memcmp(f.desc.application, application, kPlatGuidSize) != 0) f.heard = 0;
+            if (!OpenSearch(s, application, &search)) return DPERR_GENERIC;
+            AskSearch(search);
+        } else if (MonotonicMs() - search.askedAt >= kSearchRepeatMs) {
+            AskSearch(search);
+        }
+        ReadAnswers(s, search);
+        uint64_t now = MonotonicMs(), forget = PlatGetNetSettings().searchForgetMs;
+        s->found.erase(std::remove_if(s->found.begin(), s->found.end(),
+                                      [now, forget](const Found& f) { return now - f.heard >= forget; }),
+                       s->found.end());
+    }
+    out->clear();
+    for (const Found& f : s->found)
+        out->push_back(f.desc);
+    return DP_OK;
+}
+
+void PlatSessionSearchEnd(PlatSession* s) {
+    if (s) CloseSearch(s);
 }
 
 int32_t PlatSessionJoin(PlatSession* s, const uint8_t application[kPlatGuidSize],
@@ -809,7 +916,13 @@ int32_t PlatSessionCreatePlayer(PlatSession* s, const char* name, uint32_t* id) 
     std::vector<uint8_t> body;
     PutName(body, n);
     WriteFrame(s->host, kFrameCreatePlayer, body);
-    if (!AwaitHost(s, [s] { return s->localPlayer != 0; })) return s->lost ? DPERR_CONNECTIONLOST : DPERR_TIMEOUT;
+    if (!AwaitHost(s, [s] { return s->localPlayer != 0; })) {
+        // A join that cannot be finished is left: an id the host hands out later finds nobody, and the host, seeing
+        // the link go, frees the seat.
+        int32_t r = s->lost ? DPERR_CONNECTIONLOST : DPERR_TIMEOUT;
+        CloseAll(s);
+        return r;
+    }
     *id = s->localPlayer;
     return DP_OK;
 }
@@ -830,6 +943,19 @@ int32_t PlatSessionDestroyPlayer(PlatSession* s, uint32_t id) {
     }
     s->localPlayer = 0;
     return DP_OK;
+}
+
+int32_t PlatSessionRemovePlayer(PlatSession* s, uint32_t id) {
+    if (!s) return DPERR_INVALIDPARAMS;
+    if (!s->hosting) return DPERR_ACCESSDENIED;
+    for (auto& g : s->guests)
+        if (g->player == id && id != 0) {
+            WriteFrame(*g, kFrameLeave, {});
+            g->leaving = true;
+            DropPlayer(s, g.get());
+            return DP_OK;
+        }
+    return DPERR_INVALIDPLAYER;
 }
 
 uint32_t PlatSessionHostPlayer(const PlatSession* s) {
@@ -903,10 +1029,9 @@ void PlatSessionIdle(PlatSession* s, uint32_t ms) {
     } else {
         fds.push_back(s->host.fd);
     }
-    uint64_t start = MonotonicMs();
+    // The peers live in real time; a virtual game clock stays where it is, so that how long they took to answer
+    // changes nothing of the game.
     platnet::WaitReadable(fds, ms);
-    if (PlatClockIsVirtual())
-        PlatAdvanceVirtualClock(static_cast<uint32_t>(std::max<uint64_t>(MonotonicMs() - start, 1)));
     PlatSessionPoll(s);
 }
 
@@ -928,6 +1053,16 @@ uint16_t PlatSessionPort(const PlatSession* s) {
 uint32_t PlatSessionTimeMs(const PlatSession* s) {
     if (!s || Loopback(s)) return PlatTimeMs();
     return static_cast<uint32_t>(MonotonicMs());
+}
+
+void PlatSessionWaitFds(std::vector<int>* fds) {
+    for (const PlatSession* s : gAllSessions) {
+        if (Loopback(s)) continue;
+        for (int fd : {s->listener, s->datagram, s->host.fd, s->search.fd})
+            if (fd >= 0) fds->push_back(fd);
+        for (const auto& g : s->guests)
+            if (g->fd >= 0) fds->push_back(g->fd);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -1,8 +1,11 @@
 // Non-blocking POSIX sockets for the session service.
 #include "platform/PlatSockets.h"
 
+#include "platform/Session.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/tcp.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/random.h>
@@ -34,7 +37,12 @@ bool BindTo(int fd, const std::string& bind, uint16_t port) {
 
 } // namespace
 
+namespace {
+PlatNetClock gNetClock = nullptr;
+}
+
 uint64_t MonotonicMs() {
+    if (gNetClock) return gNetClock();
     timespec ts{};
     ::clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
@@ -109,8 +117,17 @@ int OpenDatagram(const std::string& bind, uint16_t port, bool broadcast) {
     return fd;
 }
 
+namespace {
+// The session's frames are small and each is wanted at once: no holding them back to fill a segment.
+void SendAtOnce(int fd) {
+    int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+} // namespace
+
 int AcceptOne(int listener) {
     int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd >= 0) SendAtOnce(fd);
     return fd;
 }
 
@@ -135,6 +152,7 @@ int ConnectTo(const sockaddr_in& address, const std::string& bind, uint32_t wait
             return -1;
         }
     }
+    SendAtOnce(fd);
     return fd;
 }
 
@@ -214,3 +232,7 @@ void RandomBytes(uint8_t* out, size_t n) {
 }
 
 } // namespace platnet
+
+void PlatSetNetClock(PlatNetClock clock) {
+    platnet::gNetClock = clock;
+}

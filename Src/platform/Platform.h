@@ -267,6 +267,9 @@ struct PlatMovie;
 PlatMovie* PlatOpenMovie(const std::string& path);
 void PlatCloseMovie(PlatMovie* movie);
 const char* PlatMovieError();  // why the last open failed
+// The decoder's four shared libraries (FFmpeg's util, resample, codec and format, in that order), opened when the
+// next movie opens; empty: the versions the game was built against. For tests of a machine without them.
+void PlatSetMovieLibraries(const std::vector<std::string>& names);
 
 int PlatMovieWidth(const PlatMovie* movie);
 int PlatMovieHeight(const PlatMovie* movie);
@@ -315,9 +318,13 @@ bool PlatFolderExists(const std::string& path);
 bool PlatMakeFolder(const std::string& path);
 // Reads the whole file when it is at most maxSize bytes; false for a missing, unreadable or larger file.
 bool PlatReadFile(const std::string& path, std::vector<uint8_t>& out, size_t maxSize);
-// Writes a temporary file beside the target and renames it over the target.
+// Writes a temporary file beside the target (its name and the suffix) and renames it over the target.
+constexpr const char* kPlatTemporarySuffix = ".tmp~";
 bool PlatWriteFileAtomic(const std::string& path, const void* data, size_t size);
 bool PlatDeleteFile(const std::string& path);
+// Removes the temporary files a write cut short left in the folder (regular files named NAME.tmp~ only); the
+// names removed.
+std::vector<std::string> PlatRemoveLeftoverTemporaries(const std::string& folder);
 
 struct PlatFindEntry {
     std::string name;
@@ -345,6 +352,10 @@ void PlatUnmapFile(PlatMappedFile* file);
 // The game tells the null back-end whether it is waiting for the player (the script's "idle").
 using PlatIdleProbe = bool (*)();
 void PlatSetIdleProbe(PlatIdleProbe probe);
+// And whether all it waits for is other machines (nothing of its own runs on the game's clock): the script's
+// waits then let real time go by and leave the virtual clock where it is, so that how long the peers took
+// changes nothing of the game (its seed is drawn from that clock).
+void PlatSetPeerWaitProbe(PlatIdleProbe probe);
 // The game answers the script's other questions: whether a named condition holds ("until"; *known false for a
 // name it does not know), and where the centre of a map hex is on the screen ("clickhex"; false when it is not).
 using PlatConditionProbe = bool (*)(const char* name, const char* argument, bool* known);

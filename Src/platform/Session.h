@@ -72,8 +72,11 @@ struct PlatNetSettings {
                                             // none: a broadcast on the local network at the port)
     std::string portFile;                   // TARVEK2_NET_PORTFILE: a host writes "address:port" there
     std::string digestFile;                 // TARVEK2_NET_DIGEST: turn digests of a network game go there
-    uint32_t findWaitMs = 300;              // how long a search waits for answers
-    uint32_t connectWaitMs = 4000;          // how long a join or a player's creation waits for the host
+    uint32_t findWaitMs = 3000;             // how long a search of given addresses waits for them all to answer
+    uint32_t broadcastWaitMs = 300;         // how long a search of the local network listens
+    uint32_t searchForgetMs = 5000;         // an open search drops a session silent this long
+    uint32_t connectWaitMs = 10000;         // how long each step of a join waits for the host (a lossy link
+                                            // may need several of the system's resends)
     uint32_t keepAliveMs = 1000;            // a quiet link sends a ping this often
     uint32_t deadAfterMs = 10000;           // a link heard nothing from this long is dead
 };
@@ -111,9 +114,15 @@ void PlatSessionRelease(PlatSession* session);
 int32_t PlatSessionHost(PlatSession* session, const uint8_t application[kPlatGuidSize], const char* name,
                         uint32_t maxPlayers);
 // Looks for sessions of the application, at most 10 of them; waits up to the settings' search time (less when
-// every address asked has answered). DP_OK with the list, possibly empty.
+// every address asked has answered; the broadcast time for the local network). DP_OK with the list, possibly empty.
 int32_t PlatSessionEnum(PlatSession* session, const uint8_t application[kPlatGuidSize],
                         std::vector<PlatSessionDesc>* found);
+// A search that stays open: the first call asks, every call takes the answers that came and asks again once a
+// second, and a session that has not answered for the settings' time leaves the list. Never waits. The list so far.
+int32_t PlatSessionSearch(PlatSession* session, const uint8_t application[kPlatGuidSize],
+                          std::vector<PlatSessionDesc>* found);
+// Closes an open search (hosting, joining and closing the session do too); the sessions found stay joinable.
+void PlatSessionSearchEnd(PlatSession* session);
 // Joins a session the last search found. Refused (DPERR_ACCESSDENIED) when it is full or of another game.
 int32_t PlatSessionJoin(PlatSession* session, const uint8_t application[kPlatGuidSize],
                         const uint8_t instance[kPlatGuidSize]);
@@ -122,6 +131,9 @@ int32_t PlatSessionGetDesc(PlatSession* session, PlatSessionDesc* desc);
 // DPSYS_CREATEPLAYER system message.
 int32_t PlatSessionCreatePlayer(PlatSession* session, const char* name, uint32_t* id);
 int32_t PlatSessionDestroyPlayer(PlatSession* session, uint32_t id);
+// The host sends a joined machine away: its link closes (the machine loses the session) and its player is destroyed,
+// on the host too.
+int32_t PlatSessionRemovePlayer(PlatSession* session, uint32_t id);
 // The host's own player (0 while the host has none); known to every machine that joined.
 uint32_t PlatSessionHostPlayer(const PlatSession* session);
 bool PlatSessionIsHost(const PlatSession* session);
@@ -132,7 +144,8 @@ int32_t PlatSessionSend(PlatSession* session, uint32_t from, uint32_t to, const 
 int32_t PlatSessionReceive(PlatSession* session, uint32_t* from, uint32_t* to, void* buffer, size_t* size);
 // Moves the links along (connections, relays, keep-alive) without taking a message.
 void PlatSessionPoll(PlatSession* session);
-// Waits up to ms of real time for traffic; a virtual clock moves on by the time waited (the loopback's by ms).
+// Waits up to ms of real time for traffic, leaving a virtual game clock as it is (the loopback, whose links run on
+// the game's clock, moves it on by ms).
 void PlatSessionIdle(PlatSession* session, uint32_t ms);
 // Leaves or ends the session; the object stays and can host or join again.
 int32_t PlatSessionClose(PlatSession* session);
@@ -143,6 +156,11 @@ uint16_t PlatSessionPort(const PlatSession* session);
 // The clock the session's time-outs run on, in milliseconds: the machine's real clock for TCP/IP, whose peers
 // live in real time whatever the game's clock does; the game's clock for the loopback.
 uint32_t PlatSessionTimeMs(const PlatSession* session);
+
+// Tests: the clock in milliseconds that the TCP/IP links and searches run on (the machine's monotonic clock; a
+// clock of the test's own in its place, null to put the machine's back).
+using PlatNetClock = uint64_t (*)();
+void PlatSetNetClock(PlatNetClock clock);
 
 // ---------------------------------------------------------------------------------------------------------------
 // Loopback controls for tests

@@ -19,8 +19,19 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 uint8_t gEditorPaintMode = 0;
+
+void DrawOnMapSurface(const ShapeTable* table, int32_t frame, int32_t x, int32_t y) {
+    int32_t l = 0, t = 0, r = 0, b = 0;
+    if (table->image && GetShapeFrameRect(table->image, frame, &l, &t, &r, &b))
+        NoteMapSurfaceDrawn(x + l, y + t, x + r + 1, y + b + 1);
+    else
+        NoteMapSurfaceDrawn();
+    DrawShape(&gMapView, table, frame, x, y);
+}
 
 namespace {
 
@@ -70,18 +81,28 @@ struct Piece {
     ~Piece() { std::free(image); }
 };
 
+// The bytes of each piece of the picture last loaded, as they were when they passed the shape file check.
+std::vector<uint8_t> gCheckedPieces[kMapPieceRows][kMapPieceColumns];
+
 bool LoadPiece(int32_t mapNumber, int32_t column, int32_t row, Piece* piece) {
     char name[16];
     if (!MakeMapPieceName(mapNumber, column, row, name, sizeof name)) return false;
     int32_t size = 0;
     piece->image = LoadWholeFile(name, kFolderMap, &size, nullptr, kMaxMapPieceSize);
     if (!piece->image) return false;
-    if (!ValidateShapeFile(piece->image, static_cast<size_t>(size), name) || GetShapeFrameCount(piece->image) < 1) {
+    // A piece read with the very bytes it had when it was last checked is not walked again.
+    std::vector<uint8_t>& checked = gCheckedPieces[row][column];
+    bool same = checked.size() == static_cast<size_t>(size) && size > 0 &&
+                std::memcmp(checked.data(), piece->image, checked.size()) == 0;
+    if (!same && (!ValidateShapeFile(piece->image, static_cast<size_t>(size), name) ||
+                  GetShapeFrameCount(piece->image) < 1)) {
         Logf("LoadMapPicture : %s is damaged \n", name);
+        checked.clear();
         std::free(piece->image);
         piece->image = nullptr;
         return false;
     }
+    if (!same) checked.assign(piece->image, piece->image + size);
     ShapeTable table{piece->image, GetShapeFrameCount(piece->image)};
     GetShapeFrameSize(0, &table, &piece->width, &piece->height);
     return true;
@@ -89,8 +110,7 @@ bool LoadPiece(int32_t mapNumber, int32_t column, int32_t row, Piece* piece) {
 
 void DrawPiece(const Piece& piece, int32_t column, int32_t row) {
     ShapeTable table{piece.image, GetShapeFrameCount(piece.image)};
-    NoteMapSurfaceDrawn();
-    DrawShape(&gMapView, &table, 0, kMapPieceWidth * column, kMapPieceHeight * row);
+    DrawOnMapSurface(&table, 0, kMapPieceWidth * column, kMapPieceHeight * row);
 }
 
 // The box of an object on the map surface: its centre less its hot spot, with its buffer's size.
@@ -157,17 +177,6 @@ bool LoadMapPicture(int32_t mapNumber) {
     return true;
 }
 
-namespace {
-// A frame drawn on the map surface, the pixels it covers noted for the next redraw of the objects.
-void DrawOnMapSurface(const ShapeTable* table, int32_t frame, int32_t x, int32_t y) {
-    int32_t l = 0, t = 0, r = 0, b = 0;
-    if (table->image && GetShapeFrameRect(table->image, frame, &l, &t, &r, &b))
-        NoteMapSurfaceDrawn(x + l, y + t, x + r + 1, y + b + 1);
-    else
-        NoteMapSurfaceDrawn();
-    DrawShape(&gMapView, table, frame, x, y);
-}
-} // namespace
 
 void DrawHexOverlay(int32_t column, int32_t row) {
     if (column < 0 || column >= kMaxMapWidth || row < 0 || row >= kMaxMapHeight) return;
@@ -206,10 +215,7 @@ void DrawDemolishedBridges() {
     if (gMapRow < 0 || gMapRow >= kNumBridgeRows) return;
     for (int32_t s = 0; s < kBridgeSitesPerMap; ++s) {
         const BridgeSite& site = gBridgeSites[gMapRow][s];
-        if (gBridgeDemolished[s] && site.x >= 0) {
-            NoteMapSurfaceDrawn();
-            DrawShape(&gMapView, &gBridgeShapes, s, site.x, site.y);
-        }
+        if (gBridgeDemolished[s] && site.x >= 0) DrawOnMapSurface(&gBridgeShapes, s, site.x, site.y);
     }
 }
 
@@ -266,8 +272,7 @@ void DemolishBridge(int32_t s) {
     }
     // The picture changes under the sprites and the shading: everything comes off first and goes back after.
     BeginPictureChange();
-    NoteMapSurfaceDrawn();
-    DrawShape(&gMapView, &gBridgeShapes, s, site.x, site.y);
+    DrawOnMapSurface(&gBridgeShapes, s, site.x, site.y);
     EndPictureChange();
     RedrawAll(true);
 }

@@ -107,6 +107,12 @@ TEST_F(EquipEditorTest, AddCopyAndDelete) {
     EXPECT_TRUE(gEquipTable[2].flags & kEquipInUse); // deleted, then made again by Add
     EXPECT_EQ(gCurrentEquip, 2);
 
+    // A copy, not renamed, has a name entry of its own that holds the original's text.
+    Edit(Choose(kEqName, 3) + "control 1055\nanswer no\ncontrol 1056");
+    const int plain = gCurrentEquip;
+    ASSERT_NE(plain, 4);
+    EXPECT_NE(gEquipTable[plain].nameIndex, gEquipTable[4].nameIndex);
+    EXPECT_STREQ(GetEquipNameText(gEquipTable[plain].nameIndex), "Sherman");
     // A copy has every field of its original but a name entry of its own: renaming it leaves the original's.
     Edit(Choose(kEqName, 3) + "control 1055\ndblcontrol 1015\ntype Firefly\nkey enter\nanswer no\ncontrol 1056");
     int copy = gCurrentEquip;
@@ -116,6 +122,20 @@ TEST_F(EquipEditorTest, AddCopyAndDelete) {
               std::vector<uint8_t>(copied.begin() + 2, copied.end()));
     EXPECT_STREQ(GetEquipNameText(gEquipTable[4].nameIndex), "Sherman");
     EXPECT_STREQ(GetEquipNameText(gEquipTable[copy].nameIndex), "Firefly");
+}
+
+TEST_F(EquipEditorTest, TheTableHoldsAtMostNineHundredAndNinetyNineRecords) {
+    // Every id up to 997 in use: Add takes 998, the last the table holds; the next Add is refused.
+    for (int id = 1; id < 998; ++id)
+        gEquipTable[id].flags |= kEquipInUse;
+    gNumEquip = 998;
+    const size_t boxes = PlatShownMessageBoxes().size();
+    Edit("control 1051\nanswer ok\ncontrol 1051\nanswer no\ncontrol 1056");
+    EXPECT_TRUE(gEquipTable[998].flags & kEquipInUse);
+    EXPECT_EQ(gNumEquip, 999);
+    EXPECT_FALSE(gEquipTable[999].flags & kEquipInUse);
+    ASSERT_GT(PlatShownMessageBoxes().size(), boxes);
+    EXPECT_NE(PlatShownMessageBoxes()[boxes].find("Too many records"), std::string::npos);
 }
 
 TEST_F(EquipEditorTest, RenamingKeepsShortNamesAndRefusesAnEmptyOne) {

@@ -256,6 +256,7 @@ TEST_F(MapEditorTest, AMapTheGameWouldRefuseIsNotSaved) {
     };
     const Case cases[] = {
         {"no hexes", [] { gGameMap.width = 0; }, "The map has no hexes"},
+        {"no rows", [] { gGameMap.height = 0; }, "The map has no hexes"},
         {"a terrain past the last", [] { gGameMap.hexes[3][2].terrain = kNumTerrains; }, "no terrain the game knows"},
         {"a road to the east", [] { gGameMap.hexes[1][1].roads = 1u << kDirEast; }, "a road to no neighbour"},
         {"no picture", [] { gCurrentMap = 7; }, "picture is missing"},
@@ -271,6 +272,66 @@ TEST_F(MapEditorTest, AMapTheGameWouldRefuseIsNotSaved) {
         EXPECT_TRUE(PlatListFolder(folder, "*.map").size() == 2) << c.what; // the demo's two maps alone
         gGameMap = good;
         gCurrentMap = picture;
+    }
+}
+
+TEST_F(MapEditorTest, AMapMovedToASmallerPictureSavesOnlyWhatLiesOnIt) {
+    const std::string folder = data + "scenario/";
+    // The 20 x 15 demo map moved onto the 14 x 9 picture: its terrain and roads beyond stay in memory.
+    const GameMap before = gGameMap;
+    ASSERT_EQ(before.width, 20);
+    bool crossing = false; // a road of the last column within the picture leads east, past its edge
+    for (int y = 0; y < 9; ++y)
+        crossing = crossing || (before.hexes[y][13].roads & ((1u << kDirNorthEast) | (1u << kDirSouthEast)));
+    ASSERT_TRUE(crossing);
+    Run(ClickOn(Row(kMapEdRowPicture)) + "dialog 119\ncontrol 1064\ncontrol 1064 3\ncontrol 1\ndialog 0", 500);
+    ASSERT_EQ(gGameMap.width, 14);
+    ASSERT_EQ(gGameMap.height, 9);
+    Run(ClickOn(Row(kMapEdRowSave)) + "dialog 901\ntype moved.map\nkey enter\ndialog 0", 1000);
+    std::vector<uint8_t> saved = ReadFileBytes(folder + "moved.map");
+    ASSERT_EQ(saved.size(), kGameMapSize);
+    static GameMap file;
+    ReadGameMap(saved.data(), file);
+    EXPECT_EQ(file.number, 3);
+    EXPECT_EQ(file.width, 14);
+    EXPECT_EQ(file.height, 9);
+    int kept = 0;
+    for (int y = 0; y < kMaxMapHeight; ++y)
+        for (int x = 0; x < kMaxMapWidth; ++x) {
+            const MapHex& h = file.hexes[y][x];
+            if (x >= 14 || y >= 9) {
+                ASSERT_TRUE(h.terrain == 0 && h.roads == 0) << x << "," << y;
+                continue;
+            }
+            EXPECT_EQ(h.terrain, before.hexes[y][x].terrain) << x << "," << y;
+            for (uint8_t d = 0; d < 8; ++d) {
+                if (!(h.roads & (1u << d))) continue;
+                int16_t nx = static_cast<int16_t>(x), ny = static_cast<int16_t>(y);
+                EXPECT_TRUE(StepToNeighbourHex(d, nx, ny)) << x << "," << y << " toward " << int(d);
+                ++kept;
+            }
+        }
+    EXPECT_GT(kept, 0); // the roads within the picture stay
+    EXPECT_EQ(saved, MapFileImage());
+    EXPECT_FALSE(IsMapChanged());
+}
+
+TEST_F(MapEditorTest, AMapNameTheScenarioCannotHoldIsRefusedAtSave) {
+    const std::string folder = data + "scenario/";
+    struct Case {
+        const char* name;
+        bool saved;
+    };
+    const Case cases[] = {{"a-name-of-many-letters-for-a-map.map", false}, {"sixteen-letters.map", true}};
+    for (const Case& c : cases) {
+        size_t boxes = Boxes();
+        Run("answer ok\n" + ClickOn(Row(kMapEdRowSave)) + "dialog 901\ntype " + c.name + "\nkey enter\ndialog 0",
+            1000);
+        EXPECT_EQ(PlatFileExists(folder + c.name), c.saved) << c.name;
+        EXPECT_EQ(Boxes(), boxes + (c.saved ? 0 : 1)) << c.name;
+        if (!c.saved) {
+            EXPECT_NE(LastBox().find("too long for the scenario: at most 19"), std::string::npos);
+        }
     }
 }
 

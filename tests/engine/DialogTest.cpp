@@ -1,5 +1,7 @@
 #include "DialogFixture.h"
 
+#include "engine/DialogInternal.h"
+
 #include <iterator>
 
 namespace {
@@ -529,6 +531,32 @@ TEST_F(DialogTest, ADialogEndsWhenNoInputCanCome) {
     ASSERT_TRUE(PlatPeekMessage(&msg, true));
     EXPECT_EQ(msg.message, WM_QUIT);
     EXPECT_EQ(msg.wParam, 3u);
+}
+
+TEST_F(DialogTest, AStaticOfSeveralLinesWrapsItsText) {
+    // Too long for one line of the control: the words go on in the lines below, inside the control.
+    const char* text = "The game cannot play under these conditions, so the joiner has been rejected.\r\n";
+    for (uint32_t style : {0u, kDlgMultiLine}) {
+        SCOPED_TRACE(style);
+        const DlgItem items[] = {{kDlgStatic, 601, 4, 4, 100, 60, text, style},
+                                 {kDlgButton, 602, 4, 80, 60, 16, "Look", kDlgNoTab}};
+        const DlgTemplate box = {600, "Box", 300, 200, items, std::size(items)};
+        int below = 0, outside = 0;
+        Recorder r;
+        r.onCommand = [&](DlgWindow*, int id, int code) {
+            if (id != 602 || code != kDlgClicked) return;
+            for (int y = 4 + 2 * kMeasureLineHeight; y < 64; ++y)
+                for (int x = 4; x < 104; ++x)
+                    below += FrontPixel(kClientX + x, kClientY + y) == dlg::kInk;
+            for (int y = 4; y < 64; ++y)
+                for (int x = 106; x < 200; ++x)
+                    outside += FrontPixel(kClientX + x, kClientY + y) == dlg::kInk;
+            PlatLoadScriptText("control 2");
+        };
+        Run(box, r, "control 602");
+        EXPECT_EQ(below > 0, style == kDlgMultiLine);
+        EXPECT_EQ(outside, 0);
+    }
 }
 
 } // namespace

@@ -513,8 +513,9 @@ TEST_F(IdleWaitTest, TheSleepIsShortWhileSomethingMayComeOrMove) {
         {"nothing", [] {}, 50},
         {"left button held", [] { gLeftButtonDown = 1; }, 10},
         {"right button held", [] { gRightButtonDown = 1; }, 10},
-        {"a network game", [] { gNetworkGame = 1; }, 10},
-        {"the multiplayer screen", [] { gGameMode = kModeMultiplayer; }, 10},
+        // The network's sockets wake the wait themselves.
+        {"a network game", [] { gNetworkGame = 1; }, 50},
+        {"the multiplayer screen", [] { gGameMode = kModeMultiplayer; }, 50},
         {"a button animating", [] { StartToggleAnimation(0, 3, true); }, 10},
         {"the club open", [] { outside = true; }, 10},
     };

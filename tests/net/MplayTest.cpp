@@ -23,6 +23,7 @@ struct Peer {
     uint32_t id = 0;
     int8_t slot = -1;
     int32_t counter = 1000;
+    bool acknowledges = true;
     std::vector<std::pair<int32_t, std::vector<uint8_t>>> got; // type, payload
     ~Peer() { PlatSessionRelease(session); }
 
@@ -55,7 +56,7 @@ struct Peer {
                     slot = static_cast<int8_t>(payload[0]);
             }
             got.emplace_back(h.type, payload);
-            if (h.type != kMsgReceipt) {
+            if (h.type != kMsgReceipt && acknowledges) {
                 std::vector<uint8_t> r(kReceiptPayloadSize);
                 WriteReceiptPayload(ReceiptPayload{static_cast<uint8_t>(slot), h.sequence}, r.data());
                 Send(kMsgReceipt, r, from);
@@ -104,8 +105,9 @@ class MplayTest : public GameFixture {
                ClickAt(kPlayerCount[players - 2]) + ClickAt(kPlayerCountOk) + "wait 300\n";
     }
     // A machine of the test's own joins the session this game hosts.
-    void PeerJoins(const char* name) {
+    void PeerJoins(const char* name, bool acknowledges = true) {
         peer = std::make_unique<Peer>();
+        peer->acknowledges = acknowledges;
         peer->session = PlatSessionCreate(kPlatProviderLoopback, "");
         std::vector<PlatSessionDesc> found;
         ASSERT_EQ(PlatSessionEnum(peer->session, GetApplicationGuid(), &found), DP_OK);
@@ -297,16 +299,19 @@ TEST_F(MplayTest, AGuestFindsTheSessionInItsListAndJoinsIt) {
     PlatSessionRelease(host);
 }
 
-TEST_F(MplayTest, ANewSessionIsListedWithinTenSecondsWhileTheListIsOpen) {
+TEST_F(MplayTest, ANewSessionIsListedAsItAnswersWhileTheListIsOpenAndGoesWithItsHost) {
     Run(ClickAt(kStartNetwork) + ClickAt(kTcp) + ClickAt(kConnectionOk) + ClickAt(kJoinChoice) + ClickAt(kJoinHostOk) +
         "key enter\nwait 100\nkey enter\n" + "wait 300\n");
     ASSERT_EQ(MPlayTopPage(), 6);
     EXPECT_EQ(gEnumCount, 0);
     PlatSession* host = PlatSessionCreate(kPlatProviderLoopback, "");
     ASSERT_EQ(PlatSessionHost(host, GetApplicationGuid(), "Latecomer", 2), DP_OK);
-    Run("wait 10000\n", 10000);
+    Run("wait 100\n");
     EXPECT_EQ(gEnumCount, 1);
+    EXPECT_STREQ(gEnumList[0].name, "Latecomer");
     PlatSessionRelease(host);
+    Run("wait 100\n");
+    EXPECT_EQ(gEnumCount, 0);
 }
 
 TEST_F(MplayTest, TheHostsRoomFillsTalksAndStartsTheGame) {
@@ -372,6 +377,36 @@ TEST_F(MplayTest, TheHostsRoomFillsTalksAndStartsTheGame) {
     EXPECT_EQ(gGameMode, kModeBriefing);
     EXPECT_EQ(gTurn, 1);
     EXPECT_EQ(gActivePlayer, 0);
+}
+
+// A join that cannot be finished (the joiner never acknowledges his slot, or his machine vanishes before he does)
+// frees his slot within a bound; the host stays in the room, and the next joiner takes the slot.
+TEST_F(MplayTest, AJoinThatCannotBeFinishedFreesTheSlotAndTheRoomGoesOn) {
+    Run(HostToRoom(3));
+    ASSERT_EQ(MPlayTopPage(), 7);
+    uint32_t before = PlatTimeMs();
+    PeerJoins("Mute", false);
+    EXPECT_GE(peer->Count(kMsgSetPlayer), 2);
+    EXPECT_LT(PlatTimeMs() - before, 20000u);
+    EXPECT_EQ(MPlayTopPage(), 7);
+    EXPECT_EQ(gNetworkGame, 1);
+    EXPECT_EQ(gPlayerSlots[1].inUse, 0);
+    PlatSessionPoll(peer->session);
+    EXPECT_EQ(PlatSessionSend(peer->session, peer->id, 0, "x", 1), DPERR_CONNECTIONLOST); // he was sent away
+    PlatSessionDesc d{};
+    ASSERT_EQ(PlatSessionGetDesc(gSession, &d), DP_OK);
+    EXPECT_EQ(d.currentPlayers, 1u);
+
+    PeerJoins("Second");
+    EXPECT_EQ(peer->slot, 1);
+    EXPECT_STREQ(gPlayerSlots[1].name, "Second");
+    // His machine vanishes: the room goes on with the slot free.
+    PlatLoopbackCutLinks(peer->session);
+    Run("wait 300\n", 500);
+    EXPECT_EQ(MPlayTopPage(), 7);
+    EXPECT_EQ(gNetworkGame, 1);
+    EXPECT_EQ(gPlayerSlots[1].inUse, 0);
+    EXPECT_EQ(gPlayerSlots[0].inUse, 1);
 }
 
 // A guest of a host of the test's own: it follows the host's choices and cannot make them.

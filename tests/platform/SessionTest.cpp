@@ -1,17 +1,20 @@
 // The session service alone: hosting, finding and joining, players and their ids, the host's star relay, system
 // messages, the loopback's faults, and the TCP/IP links on 127.0.0.1 (limits, keep-alive, a vanished host).
 #include "platform/Session.h"
+#include "platform/PlatInternal.h"
 #include "platform/Platform.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -410,6 +413,59 @@ TEST_F(SessionTest, OverTcpAGuestFindsTheHostAtItsTypedAddressAndTheyTalk) {
     EXPECT_TRUE(PlatSessionGuaranteed(a));
 }
 
+// The search answers a query only as long as its answer, so it cannot be made to send a forged sender more
+// than it was sent; the game's own search is padded to that length.
+TEST_F(SessionTest, OverTcpASearchQueryShorterThanItsAnswerGetsNone) {
+    uint32_t hostId = 0;
+    PlatSession* host = Host(kPlatProviderTcp, 2, &hostId, std::string(kPlatMaxName, 'R').c_str());
+    int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    timeval wait{0, 300000};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(PlatSessionPort(host));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::vector<size_t> answered;
+    {
+        HostLoop running(host);
+        for (size_t size : {size_t{4} + kPlatGuidSize, size_t{103}, size_t{104}, size_t{200}}) {
+            std::vector<uint8_t> query(size, 0);
+            std::memcpy(query.data(), "TV2Q", 4);
+            std::memcpy(query.data() + 4, kApp, kPlatGuidSize);
+            ASSERT_EQ(sendto(fd, query.data(), query.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
+                      static_cast<ssize_t>(size));
+            uint8_t answer[512];
+            ssize_t n = recv(fd, answer, sizeof answer, 0);
+            if (n > 0) {
+                EXPECT_LE(static_cast<size_t>(n), size);
+                answered.push_back(size);
+            }
+        }
+        PlatSession* finder = Make(kPlatProviderTcp, ("127.0.0.1:" + std::to_string(PlatSessionPort(host))).c_str());
+        std::vector<PlatSessionDesc> found;
+        ASSERT_EQ(PlatSessionEnum(finder, kApp, &found), DP_OK);
+        EXPECT_EQ(found.size(), 1u);
+    }
+    close(fd);
+    EXPECT_EQ(answered, (std::vector<size_t>{104, 200}));
+}
+// A clock of the test's own for the links and searches: it stands still, or moves on by a step at every reading.
+std::atomic<uint64_t> gNetNow{1000000};
+std::atomic<uint64_t> gNetStep{0};
+uint64_t TestNetClock() {
+    return gNetNow.fetch_add(gNetStep) + gNetStep;
+}
+struct NetClockOfTheTest {
+    explicit NetClockOfTheTest(uint64_t step) {
+        gNetStep = step;
+        PlatSetNetClock(TestNetClock);
+    }
+    ~NetClockOfTheTest() { PlatSetNetClock(nullptr); }
+    uint64_t Now() const { return gNetNow; }
+    void Advance(uint64_t ms) { gNetNow += ms; }
+};
+
 TEST_F(SessionTest, OverTcpASearchOfAnAddressNobodyAnswersEndsEmptyAndABadAddressIsRefused) {
     PlatNetSettings st = PlatGetNetSettings();
     st.findWaitMs = 150;
@@ -417,15 +473,33 @@ TEST_F(SessionTest, OverTcpASearchOfAnAddressNobodyAnswersEndsEmptyAndABadAddres
     PlatSession* g = Make(kPlatProviderTcp, "127.0.0.1:9");
     ASSERT_NE(g, nullptr);
     std::vector<PlatSessionDesc> found;
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(PlatSessionEnum(g, kApp, &found), DP_OK);
-    EXPECT_TRUE(found.empty());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    {
+        // The search ends as its wait runs out on its clock: not before, and within a reading or two after.
+        NetClockOfTheTest clock(10);
+        uint64_t start = clock.Now();
+        EXPECT_EQ(PlatSessionEnum(g, kApp, &found), DP_OK);
+        EXPECT_TRUE(found.empty());
+        EXPECT_GE(clock.Now() - start, 150u);
+        EXPECT_LE(clock.Now() - start, 150u + 3 * 10);
+    }
     for (const char* bad : {"127.0.0.1:", "127.0.0.1:70000", "host name", "a:b:c", "127.0.0.1:0x50"})
         EXPECT_EQ(PlatSessionCreate(kPlatProviderTcp, bad), nullptr) << bad;
     EXPECT_TRUE(PlatCheckSessionAddress(""));
     EXPECT_TRUE(PlatCheckSessionAddress("127.0.0.5"));
+    EXPECT_TRUE(PlatCheckSessionAddress("127.0.0.1:2000"));
+}
+
+// The one test that needs the machine's name lookup: a name that resolves is an address as well.
+TEST_F(SessionTest, AHostNameThatResolvesIsAnAddress) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    addrinfo* list = nullptr;
+    if (::getaddrinfo("localhost", nullptr, &hints, &list) != 0)
+        GTEST_SKIP() << "no resolver answers for \"localhost\" here (no /etc/hosts entry?)";
+    ::freeaddrinfo(list);
+    EXPECT_TRUE(PlatCheckSessionAddress("localhost"));
     EXPECT_TRUE(PlatCheckSessionAddress("localhost:2000"));
+    EXPECT_NE(Make(kPlatProviderTcp, "localhost:2000"), nullptr);
 }
 
 TEST_F(SessionTest, OverTcpAForgedSenderIsStampedAndAnOversizeFrameClosesOnlyThatLink) {
@@ -483,6 +557,200 @@ TEST_F(SessionTest, OverTcpAForgedSenderIsStampedAndAnOversizeFrameClosesOnlyTha
     EXPECT_EQ(r.data, Bytes("still here"));
 }
 
+// The host takes the new player's creation only after the guest has stopped waiting for its id: the guest leaves,
+// a late id brings it nothing, and the host hears the player go again and counts the seat free.
+TEST_F(SessionTest, OverTcpAPlayerWhoseIdComesTooLateLeavesAndTheHostFreesTheSeat) {
+    PlatNetSettings st = PlatGetNetSettings();
+    st.connectWaitMs = 300;
+    PlatSetNetSettings(st);
+    uint32_t hostId = 0, aId = 0;
+    PlatSession* host = Host(kPlatProviderTcp, 2, &hostId);
+    PlatSession* a = Make(kPlatProviderTcp, ("127.0.0.1:" + std::to_string(PlatSessionPort(host))).c_str());
+    std::vector<PlatSessionDesc> found;
+    {
+        HostLoop running(host);
+        ASSERT_EQ(PlatSessionEnum(a, kApp, &found), DP_OK);
+        ASSERT_EQ(found.size(), 1u);
+        ASSERT_EQ(PlatSessionJoin(a, kApp, found[0].instance), DP_OK);
+    }
+    EXPECT_EQ(PlatSessionCreatePlayer(a, "Anna", &aId), DPERR_TIMEOUT); // the host is not polled meanwhile
+    // Whatever the host makes of the creation, the player is gone again on it, and its seat is free.
+    int players = 0;
+    for (int i = 0; i < 200; ++i) {
+        Received r = Await(host, 5, {a});
+        if (r.SystemType() == DPSYS_CREATEPLAYER) ++players;
+        if (r.SystemType() == DPSYS_DESTROYPLAYER) --players;
+        PlatSessionSend(host, hostId, 0, "late", 4);
+    }
+    EXPECT_EQ(players, 0);
+    PlatSessionDesc d{};
+    ASSERT_EQ(PlatSessionGetDesc(host, &d), DP_OK);
+    EXPECT_EQ(d.currentPlayers, 1u);
+    // The guest took no late id: nothing reaches it, and it cannot speak.
+    EXPECT_EQ(Take(a).result, DPERR_NOMESSAGES);
+    EXPECT_NE(PlatSessionSend(a, aId, hostId, "x", 1), DP_OK);
+}
+
+// The host sends a joined machine away: its player goes on the host, and the machine loses the session.
+TEST_F(SessionTest, OverTcpTheHostRemovesAPlayerAndHisMachineLosesTheSession) {
+    uint32_t hostId = 0, aId = 0;
+    PlatSession* host = Host(kPlatProviderTcp, 2, &hostId);
+    PlatSession* a = nullptr;
+    {
+        HostLoop running(host);
+        a = Join(kPlatProviderTcp, ("127.0.0.1:" + std::to_string(PlatSessionPort(host))).c_str(), "Anna", &aId);
+    }
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(Await(host).SystemType(), DPSYS_CREATEPLAYER);
+    EXPECT_EQ(PlatSessionRemovePlayer(a, hostId), DPERR_ACCESSDENIED);
+    EXPECT_EQ(PlatSessionRemovePlayer(host, aId + 1000), DPERR_INVALIDPLAYER);
+    ASSERT_EQ(PlatSessionRemovePlayer(host, aId), DP_OK);
+    Received r = Take(host);
+    EXPECT_EQ(r.SystemType(), DPSYS_DESTROYPLAYER);
+    EXPECT_EQ(r.SystemPlayer(), aId);
+    r = Await(a, 3000, {host});
+    EXPECT_EQ(r.SystemType(), DPSYS_SESSIONLOST);
+    PlatSessionDesc d{};
+    ASSERT_EQ(PlatSessionGetDesc(host, &d), DP_OK);
+    EXPECT_EQ(d.currentPlayers, 1u);
+}
+
+// A far host: a relay on 127.0.0.3 that holds every datagram of a search, both ways, before it passes it on; or,
+// cut, passes nothing.
+class DatagramRelay {
+  public:
+    DatagramRelay(uint16_t hostPort, int holdMs) : hold_(holdMs) {
+        fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        ::inet_pton(AF_INET, "127.0.0.3", &a.sin_addr);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t n = sizeof a;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
+        port_ = ntohs(a.sin_port);
+        host_.sin_family = AF_INET;
+        host_.sin_port = htons(hostPort);
+        ::inet_pton(AF_INET, "127.0.0.1", &host_.sin_addr);
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~DatagramRelay() {
+        stop_ = true;
+        thread_.join();
+        ::close(fd_);
+    }
+    std::string Address() const { return "127.0.0.3:" + std::to_string(port_); }
+    std::atomic<bool> cut{false};
+    std::atomic<int> passed{0};
+
+  private:
+    struct Held {
+        std::chrono::steady_clock::time_point due;
+        sockaddr_in to;
+        std::vector<uint8_t> bytes;
+    };
+    void Run() {
+        std::vector<Held> held;
+        sockaddr_in guest{};
+        while (!stop_) {
+            uint8_t b[512];
+            sockaddr_in from{};
+            socklen_t n = sizeof from;
+            ssize_t got = ::recvfrom(fd_, b, sizeof b, 0, reinterpret_cast<sockaddr*>(&from), &n);
+            auto now = std::chrono::steady_clock::now();
+            if (got > 0 && !cut) {
+                bool fromHost = from.sin_addr.s_addr == host_.sin_addr.s_addr && from.sin_port == host_.sin_port;
+                if (!fromHost) guest = from;
+                held.push_back(Held{now + std::chrono::milliseconds(hold_), fromHost ? guest : host_,
+                                    std::vector<uint8_t>(b, b + got)});
+            }
+            for (size_t i = 0; i < held.size();)
+                if (held[i].due <= now) {
+                    ::sendto(fd_, held[i].bytes.data(), held[i].bytes.size(), 0,
+                             reinterpret_cast<const sockaddr*>(&held[i].to), sizeof held[i].to);
+                    ++passed;
+                    held.erase(held.begin() + static_cast<std::ptrdiff_t>(i));
+                } else {
+                    ++i;
+                }
+            if (got <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    int fd_ = -1, hold_;
+    uint16_t port_ = 0;
+    sockaddr_in host_{};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// A host whose answers take longer than a search waits (400 ms each way) is found by the search that stays open,
+// which lists it as its answer comes, and drops it once it stops answering.
+TEST_F(SessionTest, OverTcpTheOpenSearchFindsAFarHostAndDropsItWhenItFallsSilent) {
+    PlatNetSettings st = PlatGetNetSettings();
+    st.findWaitMs = 300;
+    st.searchForgetMs = 2500;
+    PlatSetNetSettings(st);
+    uint32_t hostId = 0;
+    PlatSession* host = Host(kPlatProviderTcp, 2, &hostId, "Far");
+    DatagramRelay relay(PlatSessionPort(host), 400);
+    PlatSession* g = Make(kPlatProviderTcp, relay.Address().c_str());
+    std::vector<PlatSessionDesc> found;
+    {
+        HostLoop running(host);
+        ASSERT_EQ(PlatSessionEnum(g, kApp, &found), DP_OK);
+        EXPECT_TRUE(found.empty()); // a search that waits 300 ms hears nothing
+        // Polled as the session list polls it, the open search hears the late answers: the one above (the list
+        // keeps what the waiting search asked for) or its own.
+        for (int i = 0; i < 1000 && found.empty(); ++i) {
+            ASSERT_EQ(PlatSessionSearch(g, kApp, &found), DP_OK);
+            PlatSessionIdle(g, 5);
+        }
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_STREQ(found[0].name, "Far");
+        // It is asked again every second and stays listed while it answers.
+        int before = relay.passed;
+        for (int i = 0; i < 300; ++i) {
+            ASSERT_EQ(PlatSessionSearch(g, kApp, &found), DP_OK);
+            ASSERT_EQ(found.size(), 1u) << i;
+            PlatSessionIdle(g, 5);
+        }
+        EXPECT_GE(relay.passed - before, 2);
+        relay.cut = true;
+        for (int i = 0; i < 2000 && !found.empty(); ++i) {
+            ASSERT_EQ(PlatSessionSearch(g, kApp, &found), DP_OK);
+            PlatSessionIdle(g, 5);
+        }
+        EXPECT_TRUE(found.empty());
+    }
+    PlatSessionSearchEnd(g);
+}
+
+// The wait for input watches every socket of the sessions that exist: a host's listener and search socket, a
+// guest's link; a released session's go with it.
+TEST_F(SessionTest, OverTcpTheWaitForInputWatchesEverySessionSocket) {
+    uint32_t hostId = 0, aId = 0;
+    PlatSession* host = Host(kPlatProviderTcp, 2, &hostId);
+    std::vector<int> fds;
+    PlatSessionWaitFds(&fds);
+    EXPECT_EQ(fds.size(), 2u);
+    PlatSession* a = nullptr;
+    {
+        HostLoop running(host);
+        a = Join(kPlatProviderTcp, ("127.0.0.1:" + std::to_string(PlatSessionPort(host))).c_str(), "Anna", &aId);
+    }
+    ASSERT_NE(a, nullptr);
+    fds.clear();
+    PlatSessionWaitFds(&fds);
+    EXPECT_EQ(fds.size(), 4u); // and the link at each end
+    // A message on its way wakes the wait.
+    ASSERT_EQ(PlatSessionSend(a, aId, hostId, "wake", 4), DP_OK);
+    EXPECT_TRUE(PlatWaitReadable(fds.data(), fds.size(), 2000));
+    sessions.erase(std::remove(sessions.begin(), sessions.end(), a), sessions.end());
+    PlatSessionRelease(a);
+    fds.clear();
+    PlatSessionWaitFds(&fds);
+    EXPECT_EQ(fds.size(), 3u);
+}
+
 TEST_F(SessionTest, OverTcpAPeerThatFallsSilentIsNoticedByTheKeepAlive) {
     PlatNetSettings st = PlatGetNetSettings();
     st.keepAliveMs = 50;
@@ -500,15 +768,25 @@ TEST_F(SessionTest, OverTcpAPeerThatFallsSilentIsNoticedByTheKeepAlive) {
     RawLink raw(PlatSessionPort(host));
     std::vector<uint8_t> hello(kApp, kApp + kPlatGuidSize);
     hello.insert(hello.end(), found[0].instance, found[0].instance + kPlatGuidSize);
+    // The links' clock stands still from here: the host took the raw machine's frames at this time.
+    NetClockOfTheTest clock(0);
     raw.Frame(1, hello);
     raw.Frame(4, {1, 'Q'});
     raw.Drain(host);
     EXPECT_EQ(Await(host).SystemType(), DPSYS_CREATEPLAYER);
-    // The raw machine never answers the pings; its link stays open.
-    auto start = std::chrono::steady_clock::now();
-    Received r = Await(host, 3000);
+    // The raw machine never answers the pings; its link stays open. A ping goes out each time the link has been
+    // quiet for 50 ms, and the link is given up once it has been silent for 300.
+    for (int ms = 0; ms < 299; ++ms) {
+        clock.Advance(1);
+        PlatSessionPoll(host);
+        ASSERT_EQ(Take(host).result, DPERR_NOMESSAGES) << "given up after " << ms + 1 << " ms";
+    }
+    std::vector<uint8_t> kinds = raw.Drain(host);
+    EXPECT_GE(std::count(kinds.begin(), kinds.end(), uint8_t{9}), 5) << "pings";
+    clock.Advance(1);
+    PlatSessionPoll(host);
+    Received r = Take(host);
     EXPECT_EQ(r.SystemType(), DPSYS_DESTROYPLAYER);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
 TEST_F(SessionTest, OverTcpAKilledHostProcessGivesTheGuestALostSession) {

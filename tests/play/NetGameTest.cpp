@@ -4,6 +4,7 @@
 // players take their turns. Every process writes a digest of the game at the end of every turn; all must agree.
 // Each process is bounded in time; a process killed mid-game sends the others back to the start screen.
 #include "platform/Platform.h"
+#include "support/DelayRelay.h"
 #include "support/GameProcesses.h"
 #include "support/MPlayControls.h"
 #include "support/TestSupport.h"
@@ -14,6 +15,8 @@
 #include <signal.h>
 
 #include <chrono>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -227,12 +230,111 @@ TEST_F(NetGameTest, AKilledPlayerSendsTheOthersBackToTheStartScreen) {
             const std::string log = m.Log();
             if (victim == 0)
                 EXPECT_NE(log.find("the network game ends"), std::string::npos) << log;
-            else
-                EXPECT_TRUE(log.find("Lost contact with player 3") != std::string::npos ||
+            else if (i == 0) { // the host loses contact with the guest's player, and names him
+                const size_t lost = log.find("Lost contact with player");
+                ASSERT_NE(lost, std::string::npos) << log;
+                EXPECT_NE(log.substr(lost, log.find('\n', lost) - lost).find("Guest2"), std::string::npos) << log;
+            } else
+                EXPECT_TRUE(log.find("Lost contact with player") != std::string::npos ||
                             log.find("the network game ends") != std::string::npos)
                     << log;
         }
     }
+}
+
+TEST_F(NetGameTest, AGuestWhoLeavesThroughTheGameMenuIsNamedToTheHostBeforeTheBanner) {
+    // The host places his units and ends his first turn; in his own turn the guest quits to the start screen from
+    // the game menu. The host is shown who left in a box of its own, and the scenario's end only once he has
+    // closed it.
+    Prepare(2);
+    const Point kQuitChoice = {230, 93}, kMenuOk = {437, 158};
+    machines[0].script = HostToRoom(dir, 2) + Click(kStart) + "until mode 13\n" + Click(kCloseBanner) +
+                         "wait 300\nclickhex 4 4\nwait 200\nclickhex 5 4\nwait 200\n" + Click(kDeployDone) + "idle\n" +
+                         Click(kEndTurn) + "until mode 27 within 30000\nshot " + dir + "left.png\n" +
+                         Click(kCloseBanner) + "until mode 14 within 5000\nshot " + dir + "banner.png\n";
+    machines[1].script = GuestToRoom(portFile, "Guest") + "until mode 13\n" + Click(kCloseBanner) +
+                         "until myturn\n" + Click(kCloseBanner) + "wait 300\nkey esc\nwait 300\n" +
+                         Click(kQuitChoice) + Click(kMenuOk) + "until mode 1\nshot " + dir + "guest.png\n";
+    LaunchAll();
+    AwaitAll(60);
+    for (const GameProcess& m : machines)
+        EXPECT_EQ(m.status, 0) << m.Log();
+    EXPECT_TRUE(PlatFileExists(dir + "guest.png")) << machines[1].Log();
+    EXPECT_TRUE(PlatFileExists(dir + "left.png")) << "no box named who left\n" << machines[0].Log();
+    EXPECT_TRUE(PlatFileExists(dir + "banner.png")) << "no banner after the box\n" << machines[0].Log();
+    EXPECT_NE(machines[0].Log().find("Guest has left the game."), std::string::npos) << machines[0].Log();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NetGameTest, AGuestWhoChatsTheMomentHeIsInTheRoomIsHeardAndTheGameGoesOn) {
+    Prepare(2);
+    // The guest's line goes out before the host's answers to his join have reached him.
+    std::string guestRoom = GuestToRoom(portFile, "Guest");
+    guestRoom.erase(guestRoom.rfind("wait 300\n"));
+    machines[0].script = HostToRoom(dir, 2) + "until chat 1\n" + Click(kStart) + "until mode 13\n" +
+                         Click(kCloseBanner) + "wait 300\nidle\n" + Click(kDeployDone) + "idle\n" + Click(kEndTurn) +
+                         "idle\nuntil myturn\n";
+    machines[1].script = guestRoom + Chat("hi at once") + "until mode 13\n" + Click(kCloseBanner) + Turn({}) +
+                         "until network 0\n";
+    LaunchAll();
+    AwaitAll(60);
+    const std::string host = machines[0].Log(), guest = machines[1].Log();
+    for (const GameProcess& m : machines)
+        EXPECT_EQ(m.status, 0) << m.Log();
+    EXPECT_EQ(host.find("bad sender"), std::string::npos) << host;
+    EXPECT_EQ(host.find("Receipt : refused"), std::string::npos) << host;
+    EXPECT_EQ(host.find("Lost contact"), std::string::npos) << host;
+    ExpectTheSameGame(2);
+}
+
+} // namespace
+
+namespace {
+
+// The host's first turn (its units placed, the jeep across the river and into an attack) and the guest's answer,
+// played at a delay of the link: the same clicks make the same game.
+class NetDelayTest : public NetGameTest {
+  public:
+    std::vector<std::string> PlayOpening(int delayMs) {
+        TearDown();
+        Prepare(2);
+        machines[0].script = HostToRoom(dir, 2) + Click(kStart) + "until mode 13\n" + Click(kCloseBanner) +
+                             "wait 300\nclickhex 4 4\nwait 200\nclickhex 5 4\n" + "wait 200\n" + Click(kDeployDone) +
+                             "idle\nclickhex 7 4\nclickhex 11 6\nidle\nclickhex 11 5\n" + "idle\n" + Click(kEndTurn) +
+                             "idle\nuntil myturn\n" + Click(kCloseBanner) + "wait 300\n" + Click(kCloseBanner) +
+                             "wait 300\nclickhex 8 6\nclickhex 9 6\nidle\n" + Click(kEndTurn) + "idle\nuntil myturn\n";
+        std::string room = GuestToRoom(dir + "address.txt", "Guest");
+        machines[1].script = room + "until mode 13\n" + Click(kCloseBanner) + Turn({{11, 5}, {11, 6}}) +
+                             Turn({{12, 7}, {11, 6}}) + "until network 0\n";
+        Launch(0);
+        std::unique_ptr<DelayRelay> relay;
+        EXPECT_TRUE(GameProcesses::AwaitFile(portFile, 30));
+        std::string where;
+        std::ifstream(portFile) >> where;
+        uint16_t port = static_cast<uint16_t>(std::stoi(where.substr(where.find(':') + 1)));
+        if (delayMs > 0) {
+            relay = std::make_unique<DelayRelay>("127.0.0.3", port, delayMs);
+            EXPECT_TRUE(relay->Ok());
+            where = relay->Address();
+        }
+        WriteFileBytes(dir + "address.txt", std::vector<uint8_t>(where.begin(), where.end()));
+        Launch(1);
+        AwaitAll(120);
+        for (const GameProcess& m : machines)
+            EXPECT_EQ(m.status, 0) << m.Log();
+        ExpectTheSameGame(3);
+        return machines[0].Digests();
+    }
+};
+
+TEST_F(NetDelayTest, TheSameClicksMakeTheSameGameWithAndWithoutDelay) {
+    const std::vector<std::string> near = PlayOpening(0);
+    const std::vector<std::string> far = PlayOpening(100);
+    ASSERT_GE(near.size(), 3u);
+    EXPECT_EQ(far, near);
 }
 
 } // namespace

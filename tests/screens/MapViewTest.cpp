@@ -126,6 +126,23 @@ TEST_F(MapPictureTest, MissingPiecesShortenRowsOrRefuseThePicture) {
     EXPECT_EQ(MapPixel(10, 970), PieceColour(0, 2));
 }
 
+TEST_F(MapPictureTest, APieceDamagedSinceItWasCheckedIsRefusedOnTheNextLoad) {
+    WritePiece(6, 0, 0, 640, 480);
+    ASSERT_TRUE(LoadMapPicture(6));
+    // Loaded again unchanged, it is drawn again over what the surface holds now.
+    FillBox(&gMapView, 0, 0, 100, 100, 3);
+    ASSERT_TRUE(LoadMapPicture(6));
+    EXPECT_EQ(MapPixel(50, 50), PieceColour(0, 0));
+    // The same size, other bytes: its frame table points past the file.
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(PlatReadFile(folder + "map/map0600.shp", bytes, 1 << 24));
+    std::fill(bytes.begin() + 2, bytes.begin() + std::min<size_t>(bytes.size(), 64), 0xEE);
+    ASSERT_TRUE(WriteFileBytes(folder + "map/map0600.shp", bytes));
+    FillBox(&gMapView, 0, 0, 100, 100, 3);
+    EXPECT_FALSE(LoadMapPicture(6));
+    EXPECT_EQ(MapPixel(50, 50), 3);
+}
+
 TEST_F(MapPictureTest, AnOversizedPictureIsCappedAtFortyFiveByFortyHexes) {
     for (int row = 0; row < 4; ++row)
         WritePiece(8, 0, row, 900, 700);
