@@ -19,6 +19,7 @@
 #include "screens/GameView.h"
 #include "screens/MapDraw.h"
 
+#include "BigBattle.h"
 #include "SideBySide.h"
 
 #include <benchmark/benchmark.h>
@@ -28,117 +29,90 @@
 
 namespace {
 
-// The large scenario loaded once, its units stood on their hexes, a unit of player 0 selected with a range of
-// four hexes around it, and the viewing side's fog applied.
-bool SetUpBattle() {
-    static int ready = -1;
-    if (ready >= 0) return ready == 1;
-    ready = 0;
-    std::string data = std::string(TARVEK2_TEST_DATA) + "/";
-    if (!PlatInitBackend(PlatBackend::Null)) return false;
-    ConnectScreens();
-    PlatSetVirtualClock(true);
-    PlatSetProgramFolder(data);
-    char pack[kPathSize];
-    if (!SetupDataFolders()) return false;
-    MakeProgramPath("tarvek2.dat", pack);
-    if (!OpenPack(pack, 10) || CreateDisplaySurfaces() != DD_OK) return false;
-    // The benchmarks before this one leave their objects and pool blocks behind: start from none.
-    ResetObjects();
-    ClearOccupancyMap();
-    if (!LoadEquipmentFile((data + "equip97.eqp").c_str()) || !InitVFX() || !InitPalette() || !LoadInterfaceShapes() ||
-        !InitMemoryPool(kMemoryPoolSize))
-        return false;
-    gAppActive = 1;
-    gGameMode = kModeMap;
-    if (!LoadScenario((data + "scenario/bigbattle.scn").c_str(), false, true)) return false;
-    int units = 0;
-    for (auto& row : gUnits)
-        for (UnitSlot& u : row) {
-            // The loader stood the sprites on their hexes and the units in the occupancy grid.
-            if (u.state != kUnitStateOnMap || u.displayObject < 0 || !u.equip) continue;
-            if ((u.x + u.y) % 3 == 0) u.flags |= kUnitSpotted;
-            ++units;
-        }
-    gActivePlayer = 0;
-    gViewSide = gPlayerState[0].side;
-    for (int s = 0; s < kUnitsPerPlayer; ++s)
-        if (gUnits[0][s].state == kUnitStateOnMap) {
-            gActiveUnit = static_cast<int16_t>(s);
-            break;
-        }
-    const UnitSlot* active = GetUnit(0, gActiveUnit);
-    for (int y = 0; y < kMoveGridSize; ++y)
-        for (int x = 0; x < kMoveGridSize; ++x)
-            for (MoveLayer& l : gMoveGrid[y][x].layer)
-                l.value = active && GetHexDistance(active->x, active->y, x, y) <= 4 ? 2 : 0xFFFF;
-    SetMapShadeCallback(OutlineZoneHexes);
-    SetMapViewport(40, 35, 599, 438, false);
-    if (active) CenterViewOnHex(active->x, active->y);
-    std::printf("bigbattle: %d units on a %d x %d map, picture %d x %d\n", units, gGameMap.width, gGameMap.height,
-                gMapPixelWidth, gMapPixelHeight);
-    ready = 1;
-    return true;
+// Every object taken off and painted again, the shading rule run, and the view copied to the screen: the
+// surface is said drawn on first, so that no redraw finds what the last one left.
+void RedrawAndCopy() {
+    NoteMapSurfaceDrawn();
+    DrawAllObjectsOnMap(0, 1);
+    gDirty = 1;
+    benchmark::DoNotOptimize(CopyMapViewToScreen());
 }
 
-// Every object drawn again and the view copied to the screen.
-void RedrawAndCopy() {
+// The redraw as the screen asks for it (only what changed since the last one), and the view copied to the screen.
+void RedrawDueAndCopy() {
     DrawAllObjectsOnMap(0, 1);
     gDirty = 1;
     benchmark::DoNotOptimize(CopyMapViewToScreen());
 }
 
 void BM_FullMapRedraw(benchmark::State& state) {
-    if (!SetUpBattle()) {
+    if (!SetUpBigBattle()) {
         state.SkipWithError("the large scenario does not load");
         return;
     }
     for (auto _ : state)
         RedrawAndCopy();
+    state.SetLabel("limit: a view copy, BM_FullMapRedrawVsViewCopy");
 }
 BENCHMARK(BM_FullMapRedraw)->Unit(benchmark::kMillisecond);
 
+// One scroll step to the side and back at the edge of the map: the view moved by the player's step, the objects
+// drawn again when it has left the window they were drawn for, then copied.
+void ScrollStep(int& direction) {
+    int16_t before = gViewX;
+    gViewX = static_cast<int16_t>(gViewX + direction * gScrollStep);
+    ClampViewOrigin();
+    if (gViewX == before) {
+        direction = -direction;
+        gViewX = static_cast<int16_t>(gViewX + direction * gScrollStep);
+        ClampViewOrigin();
+    }
+    benchmark::DoNotOptimize(CopyMapViewToScreen());
+}
+
 void BM_ScrollOneStep(benchmark::State& state) {
-    if (!SetUpBattle()) {
+    if (!SetUpBigBattle()) {
         state.SkipWithError("the large scenario does not load");
         return;
     }
+    DrawAllObjectsOnMap(0, 1);
     gDirty = 0;
-    int step = 0;
-    for (auto _ : state) {
-        gViewX = static_cast<int16_t>(8 * (step++ % 100));
-        ClampViewOrigin();
-        benchmark::DoNotOptimize(CopyMapViewToScreen());
-    }
+    int direction = 1;
+    for (auto _ : state)
+        ScrollStep(direction);
+    state.SetLabel("limit: a view copy, BM_ScrollStepVsViewCopy");
 }
 BENCHMARK(BM_ScrollOneStep)->Unit(benchmark::kMicrosecond);
 
-// The full redraw, and a scroll step of the player (the view moved by one step, the objects drawn again when it
-// has left the window they were drawn for, then copied), each beside a plain copy of the view's pixels to the
-// screen in the same run.
+// The full redraw, and the redraw with nothing changed, each beside a plain copy of the view's pixels to the screen
+// in the same run (the limit each is held to: under 1.2x for the unchanged one).
 void BM_FullMapRedrawVsViewCopy(benchmark::State& state) {
-    if (!SetUpBattle()) {
+    if (!SetUpBigBattle()) {
         state.SkipWithError("the large scenario does not load");
         return;
     }
+    bool unchanged = state.range(0) == 1;
+    if (unchanged) RedrawDueAndCopy();
     RunSideBySide(
-        state, "redraw",
-        RedrawAndCopy,
-        "copy", [] { BltMapView(gViewX, gViewY); });
+        state, "redraw", [&] { unchanged ? RedrawDueAndCopy() : RedrawAndCopy(); }, "copy",
+        [] { BltMapView(gViewX, gViewY); });
+    state.SetLabel(unchanged ? "nothing changed; limit: 1.2x a view copy" : "every sprite; limit: a view copy");
 }
-BENCHMARK(BM_FullMapRedrawVsViewCopy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullMapRedrawVsViewCopy)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The same redraw after a change: 0 one unit in the view losing and gaining a strength point (its plate), 1 the
 // map surface drawn on in a small rectangle at the active unit (the sprites and the range's outline redrawn
 // there), 2 the surface said drawn on anywhere (every sprite in the view's window taken off, the range shaded and
-// outlined again, the sprites saved and painted again).
+// outlined again, the sprites saved and painted again), 3 a shape drawn on the surface beside the active unit as
+// the map's own drawings draw (a flag; demolished bridges and the marks of hits the same way), its rectangle said
+// drawn (the limit: 3x the view copy).
 void BM_ChangedMapRedrawVsViewCopy(benchmark::State& state) {
-    if (!SetUpBattle()) {
+    if (!SetUpBigBattle()) {
         state.SkipWithError("the large scenario does not load");
         return;
     }
     UnitSlot* active = GetUnit(0, gActiveUnit);
-    bool picture = state.range(0) == 1, picture2 = state.range(0) == 2;
+    bool picture = state.range(0) == 1, picture2 = state.range(0) == 2, shape = state.range(0) == 3;
     RunSideBySide(
         state, "redraw",
         [&] {
@@ -149,17 +123,21 @@ void BM_ChangedMapRedrawVsViewCopy(benchmark::State& state) {
                 NoteMapSurfaceDrawn(x - 16, y - 24, x + 16, y + 8);
             } else if (picture2) {
                 NoteMapSurfaceDrawn();
+            } else if (shape) {
+                const DisplayObject* o = active ? &gObjects[active->displayObject] : nullptr;
+                int32_t x = o ? o->centreX : gViewX + 100, y = o ? o->centreY : gViewY + 100;
+                DrawOnMapSurface(&gInterfaceShapes[kShapeFlags], 0, x - 10, y + 12);
             } else if (active) {
                 active->strength = static_cast<int16_t>(active->strength ^ 1);
             }
-            RedrawAndCopy();
+            RedrawDueAndCopy();
         },
         "copy", [] { BltMapView(gViewX, gViewY); });
 }
-BENCHMARK(BM_ChangedMapRedrawVsViewCopy)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChangedMapRedrawVsViewCopy)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 void BM_ScrollStepVsViewCopy(benchmark::State& state) {
-    if (!SetUpBattle()) {
+    if (!SetUpBigBattle()) {
         state.SkipWithError("the large scenario does not load");
         return;
     }
@@ -167,20 +145,13 @@ void BM_ScrollStepVsViewCopy(benchmark::State& state) {
     gDirty = 0;
     int direction = 1;
     RunSideBySide(
-        state, "scroll",
-        [&] {
-            int16_t before = gViewX;
-            gViewX = static_cast<int16_t>(gViewX + direction * gScrollStep);
-            ClampViewOrigin();
-            if (gViewX == before) direction = -direction;
-            benchmark::DoNotOptimize(CopyMapViewToScreen());
-        },
-        "copy", [] { BltMapView(gViewX, gViewY); });
+        state, "scroll", [&] { ScrollStep(direction); }, "copy", [] { BltMapView(gViewX, gViewY); });
+    state.SetLabel("limit: a view copy");
 }
 BENCHMARK(BM_ScrollStepVsViewCopy)->Unit(benchmark::kMicrosecond);
 
 void BM_StrategicMap(benchmark::State& state) {
-    if (!SetUpBattle()) {
+    if (!SetUpBigBattle()) {
         state.SkipWithError("the large scenario does not load");
         return;
     }

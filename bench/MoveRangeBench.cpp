@@ -1,7 +1,8 @@
 // The movement range on a large battlefield: 43 x 38 hexes (the largest map picture) and 45 x 40 (the largest map)
 // of mixed terrain with roads, four players with 60 units each, the way a selection, a move or the computer's
-// planning asks for it. Beside it, in the same runs: a plain six-neighbour flood fill over every hex of the same
-// map from the same hex, and the range as it was computed before its set-up was kept per map.
+// planning asks for it. Beside it, in the same runs: a plain six-neighbour flood fill over as many hexes of the
+// same map as the range reaches, from the same hex, and the range as it was computed before its set-up was kept
+// per map.
 #include "rules/Equip.h"
 #include "rules/Hex.h"
 #include "rules/Move.h"
@@ -120,28 +121,34 @@ int ReachedHexes(int layer) {
     return n;
 }
 
-// A plain breadth-first flood fill over every hex of the map, six neighbours a hex, from one hex: the least any
-// range over the whole map must do. Returns the hexes reached.
-int PlainFloodFill(int startX, int startY) {
-    static uint8_t seen[kMoveGridSize * kMoveGridSize];
+// A plain breadth-first flood fill, six neighbours a hex, from one hex until it has reached `limit` hexes (or
+// every hex of the map): the least a range over as many hexes must do. A generation count marks the hexes seen,
+// so that the fill clears nothing it did not reach. Returns the hexes reached.
+int PlainFloodFill(int startX, int startY, int limit) {
+    static uint32_t seen[kMoveGridSize * kMoveGridSize];
+    static uint32_t generation = 0;
     static uint16_t queue[kMoveGridSize * kMoveGridSize];
     // North, south, then the four diagonals, whose rows depend on the column's parity.
     static constexpr int kSteps[2][6][2] = {{{0, -1}, {0, 1}, {1, -1}, {1, 0}, {-1, -1}, {-1, 0}},
                                             {{0, -1}, {0, 1}, {1, 0}, {1, 1}, {-1, 0}, {-1, 1}}};
     int width = gGameMap.width, height = gGameMap.height;
-    std::memset(seen, 0, sizeof seen);
+    if (++generation == 0) {
+        std::memset(seen, 0, sizeof seen);
+        generation = 1;
+    }
     int head = 0, tail = 0;
-    seen[startY * kMoveGridSize + startX] = 1;
+    seen[startY * kMoveGridSize + startX] = generation;
     queue[tail++] = static_cast<uint16_t>(startY * kMoveGridSize + startX);
-    while (head < tail) {
+    while (head < tail && tail < limit) {
         int at = queue[head++], x = at % kMoveGridSize, y = at / kMoveGridSize;
         for (const auto& st : kSteps[x & 1]) {
             int nx = x + st[0], ny = y + st[1];
             if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
             int next = ny * kMoveGridSize + nx;
-            if (seen[next]) continue;
-            seen[next] = 1;
+            if (seen[next] == generation) continue;
+            seen[next] = generation;
             queue[tail++] = static_cast<uint16_t>(next);
+            if (tail == limit) break;
         }
     }
     return tail;
@@ -178,16 +185,23 @@ void BM_MoveRange(benchmark::State& state) {
     Label(state, truck);
 }
 
-// The range beside the plain flood fill over the same map.
+// The range beside the plain flood fill over as many hexes as the range reaches, from the same hex: the ratio is
+// the range's cost per hex reached over the plain fill's (the limit it is held to: 3x).
 void BM_MoveRangeVsFloodFill(benchmark::State& state) {
     bool truck = false;
     UnitSlot* u = SetUpMover(state, truck);
+    RangeOnce(u);
+    const int reached = ReachedHexes(truck ? 1 : 0);
     int flooded = 0;
     RunSideBySide(
         state, "range", [&] { RangeOnce(u); },
-        "flood", [&] { benchmark::DoNotOptimize(flooded = PlainFloodFill(u->x, u->y)); });
+        "flood", [&] { benchmark::DoNotOptimize(flooded = PlainFloodFill(u->x, u->y, reached)); });
     Label(state, truck);
     state.counters["flooded"] = flooded;
+    if (reached > 0) {
+        state.counters["range_ns/hex"] = state.counters["range_us"] * 1000.0 / reached;
+        state.counters["flood_ns/hex"] = state.counters["flood_us"] * 1000.0 / flooded;
+    }
 }
 
 // The range beside the range as it was computed before (the same grid, byte for byte).

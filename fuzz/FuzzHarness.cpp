@@ -22,6 +22,7 @@
 #include "net/lobby.h"
 #include "platform/ByteIO.h"
 #include "platform/Platform.h"
+#include "platform/Session.h"
 #include "records/Campaign.h"
 #include "records/CampaignScript.h"
 #include "records/Loadsave.h"
@@ -38,6 +39,7 @@
 #include "rules/Spotting.h"
 #include "rules/Unit.h"
 #include "rules/Victory.h"
+#include "rules/View.h"
 #include "screens/GameView.h"
 #include "screens/MapDraw.h"
 #include "screens/Screens.h"
@@ -148,6 +150,9 @@ void EnterNothing() {}
 // The seams start-up connects, filled as the frame fills them from the layers below it. Of the mode table only
 // the screens a reader can switch to: the map screen (the default), the start screen after a lost network game,
 // the army roster of a campaign save and the movie's own window procedure.
+GameView gFuzzView; // the screens' view, with the map picture as LoadMapPictureForFuzzing draws it
+void LoadMapPictureForFuzzing(int32_t mapNumber);
+
 void ConnectFuzzLayers() {
     SetDefaultScreen(EnterMainScreen, DrawMainScreen);
     SetModeRoutines(kModeStart, {EnterStartScreen, DrawStartScreen});
@@ -155,6 +160,9 @@ void ConnectFuzzLayers() {
     SetModeRoutines(kModeMovie, {EnterNothing, nullptr, nullptr, MovieWndProc});
     SetGameWindowProc(FuzzGameWindowProc);
     ConnectScreens();
+    gFuzzView = View();
+    gFuzzView.loadMapPicture = LoadMapPictureForFuzzing;
+    SetGameView(&gFuzzView);
     ConnectReplayOutbox();
     SetNetworkOutbox(NetworkOutbox{SendGameMessage, CloseNetwork});
     SetTick(Tick::Network, ReceiveMessages);
@@ -200,6 +208,77 @@ void InstallTable(int32_t table, const std::vector<std::pair<int32_t, std::strin
         std::memcpy(p, text.data(), text.size());
         gTextTables[table].slots[slot] = p;
     }
+}
+
+// The base game's map picture as LoadMapPicture draws it from its pieces (with the flags and markers of the base
+// scenario), kept from the first restore: drawing it afresh is most of what a restore costs. A restore copies it
+// back and sets what LoadMapPicture sets; the check after every restore compares the whole game, map picture
+// included, with the base game.
+struct BasePicture {
+    bool kept = false;
+    int32_t map = -1;
+    int16_t pixelWidth = 0, pixelHeight = 0;
+    uint16_t width = 0, height = 0;
+    int32_t pitch = 0;
+    std::vector<uint8_t> pixels;
+};
+BasePicture gPicture;
+
+bool CopyMapSurface(bool keep) {
+    uint8_t* px = nullptr;
+    int32_t pitch = 0;
+    if (!gMapSurface || PlatLockSurface(gMapSurface, &px, &pitch) != DD_OK) return false;
+    size_t bytes = static_cast<size_t>(pitch) * static_cast<size_t>(PlatSurfaceHeight(gMapSurface));
+    bool ok = true;
+    if (keep) {
+        gPicture.pitch = pitch;
+        gPicture.pixels.assign(px, px + bytes);
+    } else if (pitch == gPicture.pitch && bytes == gPicture.pixels.size()) {
+        std::memcpy(px, gPicture.pixels.data(), bytes);
+    } else {
+        ok = false;
+    }
+    PlatUnlockSurface(gMapSurface);
+    return ok;
+}
+
+void DrawBaseMapPicture() {
+    const int32_t map = gGameMap.number;
+    if (gPicture.kept && gPicture.map == map) {
+        gCurrentMap = -1;
+        ForgetDrawnWindow();
+        ResetMapShade();
+        NoteMapSurfaceDrawn();
+        if (CopyMapSurface(false)) {
+            gMapPixelWidth = gPicture.pixelWidth;
+            gMapPixelHeight = gPicture.pixelHeight;
+            gCurrentMap = static_cast<int16_t>(map);
+            gGameMap.width = gPicture.width;
+            gGameMap.height = gPicture.height;
+            LowerViewOrigin();
+            return;
+        }
+    }
+    if (!LoadMapPicture(map)) HarnessFailure("the base game's map picture cannot be loaded again");
+    gPicture.kept = CopyMapSurface(true);
+    gPicture.map = map;
+    gPicture.pixelWidth = gMapPixelWidth;
+    gPicture.pixelHeight = gMapPixelHeight;
+    gPicture.width = gGameMap.width;
+    gPicture.height = gGameMap.height;
+}
+
+// While the harness restores the base game, its saved game's map comes from the kept picture too; a reader's own
+// loads draw the picture from its pieces.
+bool gRestoring = false;
+
+void LoadMapPictureForFuzzing(int32_t mapNumber) {
+    if (gRestoring && gPicture.kept && mapNumber == gPicture.map && gGameMap.number == mapNumber) {
+        DrawBaseMapPicture();
+    } else if (!LoadMapPicture(mapNumber)) {
+        return;
+    }
+    DrawHexGridIfOn();
 }
 
 void ReopenGamePack() {
@@ -274,13 +353,15 @@ void RestoreBaseGame(const GameDigest& now) {
     gCampaign = gBase.campaign;
     gCampaignIx = gBase.campaignIx;
     gFogOfWar = 1;
-    if (!LoadGameBytes(gBase.save.data(), gBase.save.size(), false, false, nullptr))
-        HarnessFailure("the base game's saved game cannot be loaded again");
+    gRestoring = true;
+    bool loaded = LoadGameBytes(gBase.save.data(), gBase.save.size(), false, false, nullptr);
+    gRestoring = false;
+    if (!loaded) HarnessFailure("the base game's saved game cannot be loaded again");
     // As the game goes on after loading a game, on the map's picture drawn afresh with the objects around the view:
     // what the surface shows must not depend on where the view was or what was drawn on it before.
     if (gActivePlayer >= 0) InitSpotting(gActivePlayer);
     RestoreAllObjectBackgrounds();
-    if (!LoadMapPicture(gGameMap.number)) HarnessFailure("the base game's map picture cannot be loaded again");
+    DrawBaseMapPicture();
     SetMapViewport(gBase.viewRect[0], gBase.viewRect[1], gBase.viewRect[2], gBase.viewRect[3], false);
     ForgetDrawnWindow();
     DrawAllObjectsOnMap(1, 0);
@@ -340,6 +421,10 @@ void StartFuzzGame() {
     if (!SetupDataFolders()) HarnessFailure("no data folders");
     ReopenGamePack();
     StartUp();
+    // The base game's player has switched the music off: a track streamed and mixed through every wait of every
+    // input is no part of any reader (the streams target plays its own).
+    gSettings.musicOn = 0;
+    if (!SaveInterfaceSettings()) HarnessFailure("the base game's settings cannot be written");
 
     // The game in progress: the small scenario, the computer on its second side, the first turn begun.
     SetRandomSeed(kBaseSeed, __LINE__, __FILE__);
@@ -524,6 +609,15 @@ std::vector<std::string> DemoPackNames() {
 
 // ---------------------------------------------------------------------------------------------------------------
 // Files
+
+void DrainFuzzSession(PlatSession* session) {
+    uint8_t buffer[kPlatMaxMessage];
+    for (int n = 0; n < 256; ++n) {
+        uint32_t from = 0, to = 0;
+        size_t size = sizeof buffer;
+        if (PlatSessionReceive(session, &from, &to, buffer, &size) == DPERR_NOMESSAGES) return;
+    }
+}
 
 bool WriteFuzzFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     FILE* f = std::fopen(path.c_str(), "wb");

@@ -98,6 +98,11 @@ std::vector<std::string> DemoPackNames();
 // that can engage, and the units drawn on the map.
 void UseLoadedGame();
 
+// Takes the messages waiting for a session of the platform's session service (up to 256), as a machine's
+// receiving takes them, and drops them.
+struct PlatSession;
+void DrainFuzzSession(PlatSession* session);
+
 bool WriteFuzzFile(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> ReadFuzzFile(const std::string& path);
 

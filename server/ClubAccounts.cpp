@@ -1,8 +1,16 @@
 #include "server/ClubAccounts.h"
 
+#include "platform/ClubProtocol.h"
+
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -26,10 +34,53 @@ void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
     sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
+// A new database file is made owner-only before SQLite opens it, whatever the umask; SQLite gives its -wal
+// and -shm files the database's mode.
+bool MakeOwnerOnly(const std::string& path) {
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return errno == EEXIST;
+    bool ok = fchmod(fd, 0600) == 0;
+    close(fd);
+    return ok;
+}
+
+// Names are unique by their folded form, which rows of older databases are given here; a row whose folded
+// name another already holds keeps none and is found by its own spelling only.
+bool FoldOlderNames(ClubAccounts& accounts) {
+    sqlite3_exec(accounts.db, "ALTER TABLE accounts ADD COLUMN folded TEXT", nullptr, nullptr, nullptr);
+    if (sqlite3_exec(accounts.db, "CREATE UNIQUE INDEX IF NOT EXISTS accounts_folded ON accounts (folded)", nullptr,
+                     nullptr, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_stmt* select = nullptr;
+    sqlite3_stmt* update = nullptr;
+    std::vector<std::pair<int64_t, std::string>> rows;
+    bool ok = sqlite3_prepare_v2(accounts.db, "SELECT id, name FROM accounts WHERE folded IS NULL ORDER BY id", -1,
+                                 &select, nullptr) == SQLITE_OK &&
+              sqlite3_prepare_v2(accounts.db, "UPDATE accounts SET folded = ?2 WHERE id = ?1", -1, &update,
+                                 nullptr) == SQLITE_OK;
+    while (ok && sqlite3_step(select) == SQLITE_ROW) {
+        const unsigned char* n = sqlite3_column_text(select, 1);
+        rows.emplace_back(sqlite3_column_int64(select, 0), n ? reinterpret_cast<const char*>(n) : "");
+    }
+    for (const auto& [id, name] : rows) {
+        sqlite3_bind_int64(update, 1, id);
+        BindText(update, 2, FoldClubName(name));
+        sqlite3_step(update);  // a clash leaves the row unfolded
+        Done(update);
+    }
+    sqlite3_finalize(select);
+    sqlite3_finalize(update);
+    return ok;
+}
+
 }  // namespace
 
 bool OpenClubAccounts(ClubAccounts& accounts, const std::string& path, std::string* error) {
     accounts = ClubAccounts{};
+    if (!MakeOwnerOnly(path)) {
+        if (error) *error = "the account database cannot be made: " + path;
+        return false;
+    }
     if (sqlite3_open_v2(path.c_str(), &accounts.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK)
         return Fail(accounts, error, "the account database cannot be opened");
@@ -46,8 +97,12 @@ bool OpenClubAccounts(ClubAccounts& accounts, const std::string& path, std::stri
                         " last_address TEXT);";
     if (sqlite3_exec(accounts.db, setup, nullptr, nullptr, nullptr) != SQLITE_OK)
         return Fail(accounts, error, "the account table cannot be made");
-    if (!Prepare(accounts, &accounts.find, "SELECT id, name, hash FROM accounts WHERE name = ?1") ||
-        !Prepare(accounts, &accounts.insert, "INSERT INTO accounts (name, hash, created) VALUES (?1, ?2, ?3)") ||
+    if (!FoldOlderNames(accounts)) return Fail(accounts, error, "the account names cannot be folded");
+    if (!Prepare(accounts, &accounts.find,
+                 "SELECT id, name, hash FROM accounts WHERE folded = ?1 OR (folded IS NULL AND name = ?2)"
+                 " ORDER BY folded IS NULL LIMIT 1") ||
+        !Prepare(accounts, &accounts.insert,
+                 "INSERT INTO accounts (name, hash, created, folded) VALUES (?1, ?2, ?3, ?4)") ||
         !Prepare(accounts, &accounts.setHash, "UPDATE accounts SET hash = ?2 WHERE id = ?1") ||
         !Prepare(accounts, &accounts.noteLogin,
                  "UPDATE accounts SET last_login = ?2, last_address = ?3 WHERE id = ?1") ||
@@ -66,7 +121,8 @@ void CloseClubAccounts(ClubAccounts& accounts) {
 
 int FindClubAccount(ClubAccounts& accounts, const std::string& name, ClubAccount& out) {
     if (!accounts.find) return -1;
-    BindText(accounts.find, 1, name);
+    BindText(accounts.find, 1, FoldClubName(name));
+    BindText(accounts.find, 2, name);
     int r = sqlite3_step(accounts.find);
     int result = -1;
     if (r == SQLITE_ROW) {
@@ -88,6 +144,7 @@ int32_t CreateClubAccount(ClubAccounts& accounts, const std::string& name, const
     BindText(accounts.insert, 1, name);
     BindText(accounts.insert, 2, hash);
     sqlite3_bind_int64(accounts.insert, 3, static_cast<sqlite3_int64>(std::time(nullptr)));
+    BindText(accounts.insert, 4, FoldClubName(name));
     int r = sqlite3_step(accounts.insert);
     Done(accounts.insert);
     if (r == SQLITE_DONE) return static_cast<int32_t>(sqlite3_last_insert_rowid(accounts.db));

@@ -1,5 +1,5 @@
 // The club's accounts in SQLite: a name, its Argon2id password hash (libsodium's string form) and when it
-// was last used. Names are unique without regard to ASCII case; user IDs are never given out twice.
+// was last used. Names are unique without regard to the case of any letter of the game's set; user IDs are never given out twice.
 #pragma once
 
 #include <cstdint>

@@ -17,15 +17,20 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <fcntl.h>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <queue>
 #include <set>
+#include <sys/epoll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -34,10 +39,31 @@ namespace {
 struct Failures {
     int count = 0;
     uint64_t first = 0;
-    uint64_t lockedUntil = 0;
+    uint64_t lockedUntil = 0;  // an address: refused until then
+    uint64_t nextTry = 0;      // a name: tries from failing addresses held until then
 };
 
-enum class ClientState { AwaitLogin, Hashing, In };
+// Login held back (a name that failed often, tried from an address that failed too), being checked, or
+// logged in.
+enum class ClientState { AwaitLogin, Held, Hashing, In };
+
+// What a user may send: tokens that come back at a steady rate up to a burst.
+struct Bucket {
+    double tokens = 0;
+    bool Take(double cost, double rate, double burst, double seconds) {
+        tokens = std::min(burst, tokens + rate * seconds);
+        if (tokens < cost) return false;
+        tokens -= cost;
+        return true;
+    }
+};
+
+// A kind of log line that is written a few times a minute and then only counted.
+struct LogBudget {
+    uint64_t windowStart = 0;
+    int lines = 0;
+    uint64_t quiet = 0;
+};
 
 struct Client {
     uint64_t serial = 0;
@@ -46,18 +72,31 @@ struct Client {
     ClientState state = ClientState::AwaitLogin;
     uint64_t since = 0, lastHeard = 0;
     int refusals = 0;
+    uint16_t version = kClubProtocolVersion;  // the protocol the login spoke
+    bool waiting = true;
+    // The loop's bookkeeping: noted for the end of this turn, the events it waits for, its next time check.
+    std::vector<Client*>* turn = nullptr;
+    bool touched = false;
+    uint32_t events = 0;
+    uint64_t scheduled = 0;  // counted among the connections not logged in
     bool closing = false;  // sent its last frame; closed once that has gone out
     uint64_t closeBy = 0;
     // The login under way.
     std::string loginName;
     ClubAccount account;
     bool creating = false;
+    std::unique_ptr<ClubHashJob> held;  // the check of a held login, queued once heldUntil has come
+    uint64_t heldUntil = 0;
     // Once logged in.
     int32_t id = 0;
     std::string name, nameLatin1, channel;
     uint16_t status = 0;
     bool hasRecord = false;
     ClubGameRecord record;
+    // What the user sends, against the server's limits.
+    Bucket chat, bytes;
+    uint64_t sentAt = 0;
+    int tooFast = 0;  // frames refused in a row for coming too fast
 };
 
 struct Counters {
@@ -71,6 +110,14 @@ constexpr int kMaxChannels = 64;
 constexpr int kMaxRefusalsPerLink = 16;
 constexpr int kFramesPerTurn = 256;  // frames taken from one link before the others get their turn
 constexpr size_t kMaxFailureEntries = 20000;
+constexpr int kTooFastBeforeDrop = 256;      // refused frames in a row before a user who keeps on is dropped
+constexpr int kLogLinesPerMinute = 10;       // of each kind of refusal
+constexpr uint64_t kLogWindowMs = 60000;
+constexpr uint64_t kLongestNameDelayMs = 60000;
+constexpr uint64_t kAccountWindowMs = 3600000;
+constexpr int kLongestWaitMs = 500;  // the loop looks at its clock at least this often
+constexpr uint64_t kTrimEveryMs = 1000;
+constexpr uint64_t kTagListen = ~uint64_t{0}, kTagWake = kTagListen - 1, kTagHasher = kTagListen - 2;
 
 }  // namespace
 
@@ -89,6 +136,22 @@ struct ClubServer {
     std::unordered_map<int32_t, Client*> online;
     std::map<std::string, int> channels;  // name and users in it; "General" stays when empty
     std::unordered_map<std::string, Failures> nameFailures, addressFailures;
+    std::unordered_map<std::string, int> waitingByAddress;  // connections not logged in, by address
+    int waiting = 0;
+    // The accounts made in the last hour, oldest first: when and from which address (kept in one run of
+    // memory, not a block for each address).
+    std::deque<std::pair<uint64_t, std::string>> accountsMade;
+    LogBudget connectionsRefused, tooFast, framesRefusedLog, linksEnded;
+    uint64_t (*clock)() = ClubNowMs;
+    uint64_t lastTrim = 0;
+    bool trimWanted = false;  // links went, or a roster was sent, since memory was last given back
+    int epollFd = -1;
+    std::vector<Client*> touched;  // clients to flush, to wait for anew or to remove at the end of the turn
+    std::vector<Client*> again;    // clients with frames taken in already, to serve without waiting
+    // Each client's next time check, soonest first; an entry whose time is not the client's latest is stale.
+    std::priority_queue<std::pair<uint64_t, uint64_t>, std::vector<std::pair<uint64_t, uint64_t>>,
+                        std::greater<std::pair<uint64_t, uint64_t>>>
+        timers;
     std::string dummyHash;  // checked against when a name is unknown, so both cases take the same time
     FILE* log = nullptr;
     bool ownLog = false;
@@ -129,14 +192,48 @@ std::string Shown(const std::string& text) {
     return out + "\"";
 }
 
-std::string FoldCase(const std::string& name) {
-    std::string out = name;
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
+// Whether a refusal of this kind gets a line of its own; the refusals past the budget are counted in a line
+// once the minute is over (FlushLogBudget).
+bool WithinLogBudget(LogBudget& budget, uint64_t now) {
+    if (budget.lines < kLogLinesPerMinute) {
+        if (budget.lines++ == 0) budget.windowStart = now;
+        return true;
+    }
+    ++budget.quiet;
+    return false;
 }
 
-void Send(Client& c, uint16_t type, const ClubWriter& w) { ClubLinkSend(c.link, type, w.Data()); }
+void FlushLogBudget(ClubServer& s, LogBudget& budget, uint64_t now, const char* what) {
+    if (budget.lines == 0 || now - budget.windowStart < kLogWindowMs) return;
+    if (budget.quiet)
+        Log(s, "%llu more %s in the last minute", static_cast<unsigned long long>(budget.quiet), what);
+    budget = LogBudget{};
+}
+
+void StopWaiting(ClubServer& s, Client& c) {
+    if (!c.waiting) return;
+    c.waiting = false;
+    --s.waiting;
+    auto it = s.waitingByAddress.find(c.address);
+    if (it != s.waitingByAddress.end() && --it->second <= 0) s.waitingByAddress.erase(it);
+}
+
+// Notes a client for the end of the turn: what was queued for it goes out, and a link that ended goes.
+void Touch(Client& c) {
+    if (c.touched || !c.turn) return;
+    c.touched = true;
+    c.turn->push_back(&c);
+}
+
+void Send(Client& c, uint16_t type, const ClubWriter& w) {
+    ClubLinkSend(c.link, type, w.Data());
+    Touch(c);
+}
+
+void End(Client& c, const std::string& why) {
+    ClubLinkEnd(c.link, why);
+    Touch(c);
+}
 
 void SendToAll(ClubServer& s, uint16_t type, const ClubWriter& w, const Client* except = nullptr) {
     for (auto& [id, c] : s.online)
@@ -144,9 +241,9 @@ void SendToAll(ClubServer& s, uint16_t type, const ClubWriter& w, const Client* 
 }
 
 // Ends a link once what is queued for it has gone out (or after two seconds).
-void CloseAfterSending(Client& c) {
+void CloseAfterSending(ClubServer& s, Client& c) {
     c.closing = true;
-    c.closeBy = ClubNowMs() + 2000;
+    c.closeBy = s.clock() + 2000;
 }
 
 void RefuseLogin(ClubServer& s, Client& c, uint16_t reason, const std::string& why) {
@@ -154,18 +251,19 @@ void RefuseLogin(ClubServer& s, Client& c, uint16_t reason, const std::string& w
     w.U16(reason);
     w.Text(why);
     Send(c, kClubLoginRefused, w);
-    CloseAfterSending(c);
+    CloseAfterSending(s, c);
     ++s.counters.loginsRefused;
 }
 
 void RefuseFrame(ClubServer& s, Client& c, uint16_t reason, const std::string& why) {
     ++s.counters.framesRefused;
-    Log(s, "refused a frame of #%d from %s: %s", c.id, c.address.c_str(), why.c_str());
+    if (WithinLogBudget(s.framesRefusedLog, s.clock()))
+        Log(s, "refused a frame of #%d from %s: %s", c.id, c.address.c_str(), why.c_str());
     ClubWriter w;
     w.U16(reason);
     w.Text(why);
     Send(c, kClubRefused, w);
-    if (++c.refusals > kMaxRefusalsPerLink) ClubLinkEnd(c.link, "too many refused frames");
+    if (++c.refusals > kMaxRefusalsPerLink) End(c, "too many refused frames");
 }
 
 bool IsLockedOut(std::unordered_map<std::string, Failures>& table, const std::string& key, uint64_t now,
@@ -187,24 +285,38 @@ void Prune(std::unordered_map<std::string, Failures>& table, uint64_t now, uint6
     if (table.size() >= kMaxFailureEntries) table.clear();  // a flood of names: start over rather than grow
 }
 
-void CountFailure(ClubServer& s, std::unordered_map<std::string, Failures>& table, const std::string& key,
-                  uint64_t now) {
+Failures& CountFailure(ClubServer& s, std::unordered_map<std::string, Failures>& table, const std::string& key,
+                       uint64_t now) {
     Prune(table, now, s.config.failureWindowMs);
     Failures& f = table[key];
     if (f.count == 0 || now - f.first > s.config.failureWindowMs) {
         f.count = 0;
         f.first = now;
     }
-    if (++f.count >= s.config.failuresBeforeLockout) {
-        f.lockedUntil = now + s.config.lockoutMs;
-        f.count = 0;
-    }
+    ++f.count;
+    return f;
 }
 
+// Whether an address failed a login lately (or is locked out).
+bool HasFailed(const ClubServer& s, const std::string& address, uint64_t now) {
+    auto it = s.addressFailures.find(address);
+    return it != s.addressFailures.end() &&
+           (it->second.lockedUntil > now || (it->second.count > 0 && now - it->second.first <= s.config.failureWindowMs));
+}
+
+// An address is locked out after its failures; a name never is, so that a stranger cannot lock its owner
+// out: from the lockout's count of failures on, each failure holds the name's next try from a failing address
+// back twice as long as the last (a second first).
 void LoginFailed(ClubServer& s, Client& c, const std::string& why) {
-    uint64_t now = ClubNowMs();
-    CountFailure(s, s.nameFailures, FoldCase(c.loginName), now);
-    CountFailure(s, s.addressFailures, c.address, now);
+    uint64_t now = s.clock();
+    Failures& name = CountFailure(s, s.nameFailures, FoldClubName(c.loginName), now);
+    int over = name.count - s.config.failuresBeforeLockout;
+    if (over >= 0) name.nextTry = now + std::min<uint64_t>(kLongestNameDelayMs, uint64_t{1000} << std::min(over, 16));
+    Failures& address = CountFailure(s, s.addressFailures, c.address, now);
+    if (address.count >= s.config.failuresBeforeLockout) {
+        address.lockedUntil = now + s.config.lockoutMs;
+        address.count = 0;
+    }
     Log(s, "login refused for %s from %s: %s", Shown(c.loginName).c_str(), c.address.c_str(), why.c_str());
     RefuseLogin(s, c, kClubRefusedBadLogin, "The login name or the password is wrong.");
 }
@@ -235,15 +347,39 @@ void WriteRecordFrame(ClubWriter& w, uint32_t mask, uint8_t flags, const Client&
 
 // What a newcomer needs to see the club as the others do.
 void SendRoster(ClubServer& s, Client& c) {
+    s.trimWanted = true;
     for (auto& [name, users] : s.channels) {
         ClubWriter w;
         w.Text(name);
         Send(c, kClubChannelAdded, w);
     }
-    for (auto& [id, other] : s.online) {
-        ClubWriter w;
-        WriteUserEntered(w, other->channel, *other);
-        Send(c, kClubUserEntered, w);
+    if (c.version < 2) {
+        for (auto& [id, other] : s.online) {
+            ClubWriter w;
+            WriteUserEntered(w, other->channel, *other);
+            Send(c, kClubUserEntered, w);
+        }
+    } else {
+        // As many users to a frame as the frame bound allows.
+        std::vector<uint8_t> entries;
+        uint16_t count = 0;
+        auto flush = [&] {
+            if (count == 0) return;
+            ClubWriter w;
+            w.U16(count);
+            w.Bytes(entries.data(), entries.size());
+            Send(c, kClubRoster, w);
+            entries.clear();
+            count = 0;
+        };
+        for (auto& [id, other] : s.online) {
+            ClubWriter one;
+            WriteUserEntered(one, other->channel, *other);
+            if (entries.size() + one.Data().size() + 2 > kClubMaxFramePayload) flush();
+            entries.insert(entries.end(), one.Data().begin(), one.Data().end());
+            ++count;
+        }
+        flush();
     }
     for (auto& [id, other] : s.online) {
         if (!OffersGame(*other)) continue;
@@ -300,7 +436,7 @@ void CompleteLogin(ClubServer& s, Client& c, const ClubAccount& account) {
     if (old != s.online.end()) {
         Client& previous = *old->second;
         RemoveUser(s, previous, "logged in again from " + c.address);
-        ClubLinkEnd(previous.link, "logged in again elsewhere");
+        End(previous, "logged in again elsewhere");
     }
     c.state = ClientState::In;
     c.id = account.id;
@@ -308,8 +444,11 @@ void CompleteLogin(ClubServer& s, Client& c, const ClubAccount& account) {
     c.nameLatin1 = Utf8ToLatin1(account.name);
     c.status = 0;
     c.hasRecord = false;
-    c.lastHeard = ClubNowMs();
-    s.nameFailures.erase(FoldCase(account.name));
+    c.lastHeard = c.sentAt = s.clock();
+    c.chat.tokens = s.config.chatBurst;
+    c.bytes.tokens = s.config.bytesBurst;
+    StopWaiting(s, c);
+    s.nameFailures.erase(FoldClubName(account.name));
     NoteClubLogin(s.accounts, account.id, c.address);
     ClubWriter ok;
     ok.I32(c.id);
@@ -338,13 +477,14 @@ void HandleLogin(ClubServer& s, Client& c, std::vector<uint8_t>& payload) {
         RefuseLogin(s, c, kClubRefusedMalformed, "The login could not be read.");
         return;
     }
-    if (version != kClubProtocolVersion) {
+    if (version < kClubOldestProtocolVersion || version > kClubProtocolVersion) {
         WipeClubSecret(password);
         RefuseLogin(s, c, kClubRefusedVersion,
                     "This club speaks protocol " + std::to_string(kClubProtocolVersion) + "; the game speaks " +
                         std::to_string(version) + ".");
         return;
     }
+    c.version = version;
     if (!IsValidClubName(name, kClubMaxNameBytes)) {
         WipeClubSecret(password);
         Log(s, "login refused for %s from %s: not a valid name", Shown(name).c_str(), c.address.c_str());
@@ -352,10 +492,8 @@ void HandleLogin(ClubServer& s, Client& c, std::vector<uint8_t>& payload) {
                     "A login name has 1 to 29 letters, digits or signs, no ']' and no blank at either end.");
         return;
     }
-    uint64_t now = ClubNowMs(), until = 0;
-    bool locked = IsLockedOut(s.nameFailures, FoldCase(name), now, &until);
-    locked = IsLockedOut(s.addressFailures, c.address, now, &until) || locked;
-    if (locked) {
+    uint64_t now = s.clock(), until = 0;
+    if (IsLockedOut(s.addressFailures, c.address, now, &until)) {
         WipeClubSecret(password);
         uint64_t seconds = (until - now + 999) / 1000;
         Log(s, "login refused for %s from %s: locked out for %llu s", Shown(name).c_str(), c.address.c_str(),
@@ -373,23 +511,89 @@ void HandleLogin(ClubServer& s, Client& c, std::vector<uint8_t>& payload) {
         LoginFailed(s, c, "no password");
         return;
     }
-    ClubHashJob job;
-    job.client = c.serial;
-    job.password = std::move(password);
+    auto job = std::make_unique<ClubHashJob>();
+    job->client = c.serial;
+    job->password = std::move(password);
     int found = FindClubAccount(s.accounts, name, c.account);
     if (found < 0) {
-        WipeClubSecret(job.password);
+        WipeClubSecret(job->password);
         Log(s, "the account database failed: %s", "lookup");
         RefuseLogin(s, c, kClubRefusedServerError, "The club cannot check logins just now.");
         return;
     }
     c.creating = found == 0 && s.config.createAccounts;
+    std::string fault =
+        ClubPasswordFault(name, job->password, c.creating ? static_cast<size_t>(s.config.minPasswordChars) : 0);
+    if (!fault.empty()) {
+        WipeClubSecret(job->password);
+        Log(s, "login refused for %s from %s: %s", Shown(name).c_str(), c.address.c_str(), fault.c_str());
+        RefuseLogin(s, c, kClubRefusedPassword, fault);
+        return;
+    }
+    if (c.creating) {
+        while (!s.accountsMade.empty() && now - s.accountsMade.front().first >= kAccountWindowMs)
+            s.accountsMade.pop_front();
+        long made = std::count_if(s.accountsMade.begin(), s.accountsMade.end(),
+                                  [&](const auto& entry) { return entry.second == c.address; });
+        if (made >= s.config.accountsPerAddressPerHour) {
+            WipeClubSecret(job->password);
+            Log(s, "login refused for %s from %s: %ld accounts made from there this hour", Shown(name).c_str(),
+                c.address.c_str(), made);
+            RefuseLogin(s, c, kClubRefusedNoAccounts,
+                        "No more accounts can be made from your address for now. Try again in an hour.");
+            return;
+        }
+    }
     if (found == 1)
-        job.storedHash = c.account.hash;
+        job->storedHash = c.account.hash;
     else if (!c.creating)
-        job.storedHash = s.dummyHash;  // refused below whatever the answer
+        job->storedHash = s.dummyHash;  // refused below whatever the answer
+    auto name_ = s.nameFailures.find(FoldClubName(name));
+    if (name_ != s.nameFailures.end() && name_->second.nextTry > now && HasFailed(s, c.address, now)) {
+        Log(s, "login for %s from %s held back for %llu ms", Shown(name).c_str(), c.address.c_str(),
+            static_cast<unsigned long long>(name_->second.nextTry - now));
+        c.state = ClientState::Held;
+        c.heldUntil = name_->second.nextTry;
+        c.held = std::move(job);
+        return;
+    }
     c.state = ClientState::Hashing;
-    QueueClubHashJob(s.hasher, std::move(job));
+    QueueClubHashJob(s.hasher, std::move(*job));
+}
+
+// A held login goes on to its check once its time has come.
+void ReleaseHeld(ClubServer& s, Client& c) {
+    c.state = ClientState::Hashing;
+    QueueClubHashJob(s.hasher, std::move(*c.held));
+    c.held.reset();
+}
+
+// What a user sends beyond the limits is refused (with one notice until something gets through again),
+// and a user who keeps on is dropped.
+bool WithinSendLimits(ClubServer& s, Client& c, uint16_t type, const std::vector<uint8_t>& payload) {
+    uint64_t now = s.clock();
+    double seconds = static_cast<double>(now - c.sentAt) / 1000.0;
+    c.sentAt = now;
+    bool line = type == kClubChat && !(payload.size() > 0 && payload[0] == kClubChatHeartbeat);
+    const ClubServerConfig& k = s.config;
+    bool ok = c.bytes.Take(static_cast<double>(payload.size() + kClubFrameHeaderSize), k.bytesPerSecond,
+                           k.bytesBurst, seconds);
+    ok = c.chat.Take(line && ok ? 1 : 0, k.chatPerSecond, k.chatBurst, seconds) && ok;
+    if (ok) {
+        c.tooFast = 0;
+        return true;
+    }
+    ++s.counters.framesRefused;
+    if (c.tooFast++ == 0) {
+        if (WithinLogBudget(s.tooFast, now))
+            Log(s, "%s #%d from %s sends too fast", Shown(c.name).c_str(), c.id, c.address.c_str());
+        ClubWriter w;
+        w.U16(kClubRefusedTooFast);
+        w.Text("You are sending too fast: what you sent was not passed on. Wait a moment.");
+        Send(c, kClubRefused, w);
+    }
+    if (c.tooFast > kTooFastBeforeDrop) End(c, "sent too fast for too long");
+    return false;
 }
 
 void FinishLogin(ClubServer& s, Client& c, ClubHashJob& job) {
@@ -411,6 +615,8 @@ void FinishLogin(ClubServer& s, Client& c, ClubHashJob& job) {
         c.account.name = c.loginName;
         c.account.hash = job.newHash;
         ++s.counters.accountsCreated;
+        s.accountsMade.emplace_back(s.clock(), c.address);
+        if (s.accountsMade.size() > kMaxFailureEntries) s.accountsMade.pop_front();
         Log(s, "account %s #%d made for %s", Shown(c.loginName).c_str(), id, c.address.c_str());
         CompleteLogin(s, c, c.account);
         return;
@@ -588,7 +794,8 @@ void HandleFrame(ClubServer& s, Client& c, uint16_t type, std::vector<uint8_t>& 
         HandleLogin(s, c, payload);
         return;
     }
-    c.lastHeard = ClubNowMs();
+    c.lastHeard = s.clock();
+    if (!WithinSendLimits(s, c, type, payload)) return;
     switch (type) {
     case kClubChannel: HandleChannel(s, c, payload); break;
     case kClubChat: HandleChat(s, c, payload); break;
@@ -597,8 +804,30 @@ void HandleFrame(ClubServer& s, Client& c, uint16_t type, std::vector<uint8_t>& 
     }
 }
 
+// When a client's time limits next need a look (never while its password is being checked).
+uint64_t DueAt(const ClubServer& s, const Client& c) {
+    if (c.link.over) return 0;
+    if (c.closing) return c.closeBy;
+    switch (c.state) {
+    case ClientState::AwaitLogin: return c.since + s.config.loginTimeoutMs;
+    case ClientState::Held: return std::min(c.heldUntil, c.since + s.config.loginTimeoutMs + kLongestNameDelayMs);
+    case ClientState::Hashing: return 0;
+    case ClientState::In: return c.lastHeard + s.config.idleTimeoutMs;
+    }
+    return 0;
+}
+
+void Schedule(ClubServer& s, Client& c) {
+    uint64_t due = DueAt(s, c);
+    if (due == 0 || (c.scheduled != 0 && c.scheduled <= due)) return;
+    c.scheduled = due;
+    s.timers.emplace(due, c.serial);
+}
+
 // A link that is over, closing or checking a password takes no frame now.
-bool TakesFrames(const Client& c) { return !c.link.over && !c.closing && c.state != ClientState::Hashing; }
+bool TakesFrames(const Client& c) {
+    return !c.link.over && !c.closing && c.state != ClientState::Hashing && c.state != ClientState::Held;
+}
 
 void Serve(ClubServer& s, Client& c) {
     for (int taken = 0; taken < kFramesPerTurn && !c.link.over;) {
@@ -618,26 +847,74 @@ void Serve(ClubServer& s, Client& c) {
     }
 }
 
+// Makes room among the connections not logged in for one from another address: the oldest waiting one of
+// the address that holds the most goes, when that address holds more than the newcomer's.
+bool MakeRoomFor(ClubServer& s, const std::string& address) {
+    const std::string* most = nullptr;
+    int held = 0;
+    for (auto& [from, n] : s.waitingByAddress)
+        if (n > held) {
+            held = n;
+            most = &from;
+        }
+    auto mine = s.waitingByAddress.find(address);
+    if (!most || held <= (mine == s.waitingByAddress.end() ? 0 : mine->second) + 1) return false;
+    for (auto& [serial, c] : s.clients) {  // oldest first
+        if (c->waiting && c->address == *most && c->state == ClientState::AwaitLogin && !c->link.over) {
+            End(*c, "made room for another address");
+            StopWaiting(s, *c);
+            return true;
+        }
+    }
+    return false;
+}
+
 void Accept(ClubServer& s) {
     for (;;) {
         int fd = accept4(s.listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) return;
-        if (static_cast<int>(s.clients.size()) >= s.config.maxUsers + 64) {
+        std::string address = ClubPeerAddress(fd);
+        auto from = s.waitingByAddress.find(address);
+        int fromThere = from == s.waitingByAddress.end() ? 0 : from->second;
+        const char* refused = nullptr;
+        if (fromThere >= s.config.maxWaitingPerAddress)
+            refused = "as many connections from there wait for their login as may";
+        else if (s.waiting >= s.config.maxWaiting && !MakeRoomFor(s, address))
+            refused = "as many connections wait for their login as may";
+        if (refused) {
             close(fd);
+            if (WithinLogBudget(s.connectionsRefused, s.clock()))
+                Log(s, "a connection from %s refused: %s", address.c_str(), refused);
             continue;
         }
         int one = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         auto c = std::make_unique<Client>();
         c->serial = s.nextSerial++;
-        c->address = ClubPeerAddress(fd);
-        c->since = ClubNowMs();
+        c->address = address;
+        c->since = s.clock();
+        ++s.waiting;
+        ++s.waitingByAddress[address];
         if (!ClubLinkStart(c->link, s.ctx, fd, true)) {
             Log(s, "a connection from %s could not start TLS", c->address.c_str());
+            StopWaiting(s, *c);
             continue;
         }
         c->link.corked = true;  // what one turn of the loop sends a link goes out together
+        c->turn = &s.touched;
+        c->events = EPOLLIN;
+        epoll_event e{};
+        e.events = c->events;
+        e.data.u64 = c->serial;
+        if (epoll_ctl(s.epollFd, EPOLL_CTL_ADD, fd, &e) != 0) {
+            Log(s, "a connection from %s cannot be waited on: %s", c->address.c_str(), std::strerror(errno));
+            StopWaiting(s, *c);
+            ClubLinkClose(c->link);
+            continue;
+        }
+        Client& added = *c;
         s.clients[c->serial] = std::move(c);
+        Touch(added);  // its handshake may have begun already
     }
 }
 
@@ -646,37 +923,93 @@ void FinishHashJobs(ClubServer& s) {
         auto it = s.clients.find(job.client);
         if (it == s.clients.end() || it->second->state != ClientState::Hashing) continue;  // gone meanwhile
         FinishLogin(s, *it->second, job);
+        Touch(*it->second);
     }
 }
 
-void CheckTimes(ClubServer& s, uint64_t now) {
-    for (auto& [serial, c] : s.clients) {
-        if (c->link.over) continue;
-        if (c->closing) {
-            if (!ClubLinkHasOutput(c->link) || now > c->closeBy) ClubLinkEnd(c->link, "refused");
-        } else if (c->state == ClientState::AwaitLogin && now - c->since > s.config.loginTimeoutMs) {
-            ClubLinkEnd(c->link, "no login in time");
-        } else if (c->state == ClientState::In && now - c->lastHeard > s.config.idleTimeoutMs) {
-            ClubLinkEnd(c->link, "silent for too long");
-        }
+void CheckTimes(ClubServer& s, Client& c, uint64_t now) {
+    if (c.link.over) return;
+    if (c.state == ClientState::Held && now >= c.heldUntil) ReleaseHeld(s, c);
+    if (c.closing) {
+        if (!ClubLinkHasOutput(c.link) || now > c.closeBy) End(c, "refused");
+    } else if ((c.state == ClientState::AwaitLogin || c.state == ClientState::Held) &&
+               now - c.since > s.config.loginTimeoutMs + (c.state == ClientState::Held ? kLongestNameDelayMs : 0)) {
+        End(c, "no login in time");
+    } else if (c.state == ClientState::In && now - c.lastHeard > s.config.idleTimeoutMs) {
+        End(c, "silent for too long");
     }
 }
 
-void Sweep(ClubServer& s) {
-    for (auto it = s.clients.begin(); it != s.clients.end();) {
+// The time checks that are due, and the log lines that waited for their minute to end.
+void RunTimers(ClubServer& s, uint64_t now) {
+    FlushLogBudget(s, s.connectionsRefused, now, "connections refused");
+    FlushLogBudget(s, s.tooFast, now, "users sent too fast");
+    FlushLogBudget(s, s.framesRefusedLog, now, "frames refused");
+    FlushLogBudget(s, s.linksEnded, now, "connections ended before a login");
+    while (!s.timers.empty() && s.timers.top().first <= now) {
+        auto [due, serial] = s.timers.top();
+        s.timers.pop();
+        auto it = s.clients.find(serial);
+        if (it == s.clients.end() || it->second->scheduled != due) continue;  // gone, or checked at another time
         Client& c = *it->second;
-        if (!c.link.over) {
-            ++it;
+        c.scheduled = 0;
+        CheckTimes(s, c, now);
+        Touch(c);
+    }
+}
+
+// Milliseconds until the loop has to look at its clock.
+int TimeToWait(const ClubServer& s, uint64_t now) {
+    if (!s.again.empty()) return 0;
+    uint64_t wait = kLongestWaitMs;
+    if (!s.timers.empty()) wait = std::min(wait, s.timers.top().first > now ? s.timers.top().first - now : 0);
+    return static_cast<int>(wait);
+}
+
+void Remove(ClubServer& s, Client& c) {
+    if (c.state == ClientState::In)
+        RemoveUser(s, c, c.link.why);
+    else if (c.link.why != "refused" && WithinLogBudget(s.linksEnded, s.clock()))
+        Log(s, "connection from %s ended: %s", c.address.c_str(), c.link.why.c_str());
+    StopWaiting(s, c);
+    if (c.held) WipeClubSecret(c.held->password);
+    ++s.counters.linksDropped;
+}
+
+// The end of a turn for every client noted in it: what was queued goes out, the events it waits for follow
+// what it may do now, one with frames taken in already is served again at once, and a link that is over goes.
+void EndTurn(ClubServer& s) {
+    s.again.clear();
+    std::vector<uint64_t> gone;
+    for (size_t i = 0; i < s.touched.size(); ++i) {  // removing a user notes the others
+        Client& c = *s.touched[i];
+        c.touched = false;
+        if (!c.link.over && ClubLinkHasOutput(c.link)) ClubLinkFlush(c.link);
+        if (c.link.over) {
+            if (c.link.fd >= 0) {
+                Remove(s, c);
+                gone.push_back(c.serial);
+                epoll_ctl(s.epollFd, EPOLL_CTL_DEL, c.link.fd, nullptr);
+                ClubLinkClose(c.link);
+            }
             continue;
         }
-        if (c.state == ClientState::In)
-            RemoveUser(s, c, c.link.why);
-        else if (c.link.why != "refused")
-            Log(s, "connection from %s ended: %s", c.address.c_str(), c.link.why.c_str());
-        ++s.counters.linksDropped;
-        ClubLinkClose(c.link);
-        it = s.clients.erase(it);
+        uint32_t events = (TakesFrames(c) ? uint32_t{EPOLLIN} : 0u) |
+                          (c.link.wantsWrite || ClubLinkHasOutput(c.link) ? uint32_t{EPOLLOUT} : 0u);
+        if (events != c.events) {
+            epoll_event e{};
+            e.events = events;
+            e.data.u64 = c.serial;
+            epoll_ctl(s.epollFd, EPOLL_CTL_MOD, c.link.fd, &e);
+            c.events = events;
+        }
+        if (TakesFrames(c) && (ClubLinkHasFrame(c.link) || ClubLinkHasBufferedInput(c.link))) s.again.push_back(&c);
+        Schedule(s, c);
     }
+    s.touched.clear();
+    for (uint64_t serial : gone)
+        s.clients.erase(serial);
+    if (!gone.empty()) s.trimWanted = true;
 }
 
 bool Listen(ClubServer& s, std::string* error) {
@@ -716,6 +1049,10 @@ bool LoadCertificate(ClubServer& s, std::string* error) {
         return false;
     }
     SSL_CTX_set_min_proto_version(s.ctx, TLS1_2_VERSION);
+    // The game makes a fresh TLS session on every connection: the server keeps no session of any link and
+    // sends no tickets, which would only take memory and time.
+    SSL_CTX_set_session_cache_mode(s.ctx, SSL_SESS_CACHE_OFF);
+    SSL_CTX_set_num_tickets(s.ctx, 0);
     if (SSL_CTX_use_certificate_chain_file(s.ctx, s.config.certificateFile.c_str()) != 1 ||
         SSL_CTX_use_PrivateKey_file(s.ctx, s.config.keyFile.c_str(), SSL_FILETYPE_PEM) != 1 ||
         SSL_CTX_check_private_key(s.ctx) != 1) {
@@ -723,6 +1060,23 @@ bool LoadCertificate(ClubServer& s, std::string* error) {
         return false;
     }
     return true;
+}
+
+// The log is appended to; made owner-only when it is new, whatever the umask.
+FILE* OpenOwnerOnlyLog(const std::string& path) {
+    int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        if (fchmod(fd, 0600) != 0) {
+            close(fd);
+            return nullptr;
+        }
+    } else if (errno == EEXIST) {
+        fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    }
+    if (fd < 0) return nullptr;
+    FILE* f = fdopen(fd, "a");
+    if (!f) close(fd);
+    return f;
 }
 
 bool ParseNumber(const std::string& text, uint64_t limit, uint64_t& out) {
@@ -768,6 +1122,19 @@ bool SetClubServerOption(ClubServerConfig& config, const std::string& name, cons
     static const Number numbers[] = {
         {"port", 0, 65535, [](ClubServerConfig& c, uint64_t v) { c.port = static_cast<uint16_t>(v); }},
         {"max-users", 1, 100000, [](ClubServerConfig& c, uint64_t v) { c.maxUsers = static_cast<int>(v); }},
+        {"max-waiting-per-address", 1, 10000,
+         [](ClubServerConfig& c, uint64_t v) { c.maxWaitingPerAddress = static_cast<int>(v); }},
+        {"max-waiting", 1, 100000, [](ClubServerConfig& c, uint64_t v) { c.maxWaiting = static_cast<int>(v); }},
+        {"min-password", 1, kClubMaxPasswordBytes,
+         [](ClubServerConfig& c, uint64_t v) { c.minPasswordChars = static_cast<int>(v); }},
+        {"accounts-per-hour", 0, 100000,
+         [](ClubServerConfig& c, uint64_t v) { c.accountsPerAddressPerHour = static_cast<int>(v); }},
+        {"chat-rate", 1, 1000, [](ClubServerConfig& c, uint64_t v) { c.chatPerSecond = static_cast<int>(v); }},
+        {"chat-burst", 1, 10000, [](ClubServerConfig& c, uint64_t v) { c.chatBurst = static_cast<int>(v); }},
+        {"send-rate", 1024, 1u << 30,
+         [](ClubServerConfig& c, uint64_t v) { c.bytesPerSecond = static_cast<uint32_t>(v); }},
+        {"send-burst", kClubMaxFramePayload + kClubFrameHeaderSize, 1u << 30,
+         [](ClubServerConfig& c, uint64_t v) { c.bytesBurst = static_cast<uint32_t>(v); }},
         {"lockout-failures", 1, 1000,
          [](ClubServerConfig& c, uint64_t v) { c.failuresBeforeLockout = static_cast<int>(v); }},
         {"lockout-window", 0, 86400,
@@ -831,7 +1198,7 @@ ClubServer* ClubServerOpen(const ClubServerConfig& config, std::string* error) {
     if (config.logFile.empty()) {
         s->log = stderr;
     } else {
-        s->log = std::fopen(config.logFile.c_str(), "a");
+        s->log = OpenOwnerOnlyLog(config.logFile);
         s->ownLog = s->log != nullptr;
         if (!s->log) {
             if (error) *error = "cannot write the log " + config.logFile;
@@ -867,6 +1234,19 @@ ClubServer* ClubServerOpen(const ClubServerConfig& config, std::string* error) {
     s->wakeRead = fds[0];
     s->wakeWrite = fds[1];
     if (!Listen(*s, error)) return fail(s.release());
+    s->epollFd = epoll_create1(EPOLL_CLOEXEC);
+    bool waiting = s->epollFd >= 0;
+    for (auto [fd, tag] : {std::pair{s->listenFd, kTagListen}, std::pair{s->wakeRead, kTagWake},
+                           std::pair{s->hasher.pipeRead, kTagHasher}}) {
+        epoll_event e{};
+        e.events = EPOLLIN;
+        e.data.u64 = tag;
+        waiting = waiting && epoll_ctl(s->epollFd, EPOLL_CTL_ADD, fd, &e) == 0;
+    }
+    if (!waiting) {
+        if (error) *error = std::string("the server cannot wait on its sockets: ") + std::strerror(errno);
+        return fail(s.release());
+    }
     s->channels[kClubGeneralChannel] = 0;
     Log(*s, "listening on %s port %u; %lld accounts; accounts %s on first login; certificate %s",
         config.address.c_str(), s->port, static_cast<long long>(CountClubAccounts(s->accounts)),
@@ -876,48 +1256,57 @@ ClubServer* ClubServerOpen(const ClubServerConfig& config, std::string* error) {
 
 uint16_t ClubServerPort(const ClubServer* server) { return server ? server->port : 0; }
 
+void ClubServerSetClock(ClubServer* server, uint64_t (*nowMs)()) {
+    if (server) server->clock = nowMs ? nowMs : ClubNowMs;
+}
+
 void ClubServerRun(ClubServer* server) {
     if (!server) return;
     ClubServer& s = *server;
-    std::vector<pollfd> fds;
-    std::vector<Client*> polled;
+    // The loop waits on readiness: the idle clients cost nothing, and the clock is looked at when a time
+    // check is due (or every half second, for the log's counts).
+    epoll_event events[256];
     while (!s.stop.load()) {
-        fds.clear();
-        polled.clear();
-        fds.push_back({s.listenFd, POLLIN, 0});
-        fds.push_back({s.wakeRead, POLLIN, 0});
-        fds.push_back({s.hasher.pipeRead, POLLIN, 0});
-        int timeout = 250;
-        for (auto& [serial, c] : s.clients) {
-            // A link whose frames are not taken now (its login is being checked, or it is being refused) is
-            // not read, so that it cannot keep the loop busy.
-            short events = ClubLinkPollEvents(c->link);
-            if (c->state == ClientState::Hashing || c->closing) events = static_cast<short>(events & ~POLLIN);
-            fds.push_back({c->link.fd, events, 0});
-            polled.push_back(c.get());
-            if (ClubLinkHasBufferedInput(c->link) && c->state != ClientState::Hashing) timeout = 0;
-        }
-        int n = poll(fds.data(), fds.size(), timeout);
+        int n = epoll_wait(s.epollFd, events, 256, TimeToWait(s, s.clock()));
         if (n < 0 && errno != EINTR) {
-            Log(s, "poll failed: %s", std::strerror(errno));
+            Log(s, "waiting failed: %s", std::strerror(errno));
             break;
         }
-        if (fds[1].revents) {
-            char drain[64];
-            while (read(s.wakeRead, drain, sizeof drain) > 0) {
+        if (s.stop.load()) break;
+        std::vector<Client*> ready = std::move(s.again);
+        s.again.clear();
+        bool accept = false;
+        for (int i = 0; i < n; ++i) {
+            uint64_t tag = events[i].data.u64;
+            if (tag == kTagWake) {
+                char drain[64];
+                while (read(s.wakeRead, drain, sizeof drain) > 0) {
+                }
+            } else if (tag == kTagHasher) {
+                FinishHashJobs(s);
+            } else if (tag == kTagListen) {
+                accept = true;
+            } else {
+                auto it = s.clients.find(tag);
+                if (it != s.clients.end()) ready.push_back(it->second.get());
             }
         }
-        if (s.stop.load()) break;
-        if (fds[2].revents) FinishHashJobs(s);
-        for (size_t i = 0; i < polled.size(); ++i) {
-            Client& c = *polled[i];
-            if (fds[i + 3].revents || ClubLinkHasBufferedInput(c.link)) Serve(s, c);
+        for (Client* c : ready) {
+            if (c->touched && c->link.over) continue;
+            Serve(s, *c);
+            Touch(*c);
         }
-        if (fds[0].revents) Accept(s);
-        for (auto& [serial, c] : s.clients)
-            if (ClubLinkHasOutput(c->link)) ClubLinkFlush(c->link);
-        CheckTimes(s, ClubNowMs());
-        Sweep(s);
+        if (accept) Accept(s);
+        RunTimers(s, s.clock());
+        EndTurn(s);
+        // The first quiet moment after links went or a roster went out (at most once a second) gives the
+        // memory they left free back to the system; chat alone or a server at rest does not.
+        uint64_t now = s.clock();
+        if (n == 0 && s.trimWanted && now - s.lastTrim >= kTrimEveryMs) {
+            s.lastTrim = now;
+            s.trimWanted = false;
+            malloc_trim(0);
+        }
     }
 }
 
@@ -939,6 +1328,7 @@ void ClubServerClose(ClubServer* server) {
     if (s.hasherStarted) StopClubHasher(s.hasher);
     CloseClubAccounts(s.accounts);
     if (s.listenFd >= 0) close(s.listenFd);
+    if (s.epollFd >= 0) close(s.epollFd);
     if (s.wakeRead >= 0) close(s.wakeRead);
     if (s.wakeWrite >= 0) close(s.wakeWrite);
     if (s.ctx) SSL_CTX_free(s.ctx);
@@ -973,8 +1363,9 @@ int ClubServerSetPassword(const ClubServerConfig& config, const std::string& nam
         if (error) *error = "not a valid login name";
         return 1;
     }
-    if (password.empty() || password.size() > kClubMaxPasswordBytes || !IsValidUtf8(password)) {
-        if (error) *error = "a password has 1 to 63 bytes of UTF-8";
+    std::string fault = ClubPasswordFault(name, password, static_cast<size_t>(config.minPasswordChars));
+    if (!fault.empty()) {
+        if (error) *error = fault;
         return 1;
     }
     ClubAccounts accounts;
@@ -1006,8 +1397,9 @@ ClubServerStats ClubServerTakeTraffic(const uint8_t* data, size_t size) {
     for (int i = 0; i < kClubTrafficLinks; ++i) {
         auto c = std::make_unique<Client>();
         c->serial = s.nextSerial++;
+        c->waiting = false;
         c->address = "127.0.0." + std::to_string(i + 2);
-        c->since = ClubNowMs();
+        c->since = s.clock();
         if (i + 1 < kClubTrafficLinks) {
             ClubAccount account;
             account.id = i + 1;

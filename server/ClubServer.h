@@ -16,9 +16,17 @@ struct ClubServerConfig {
     std::string logFile;                // "" for stderr
     bool createAccounts = false;        // a login with an unknown name makes that account
     int maxUsers = 512;                 // logged-in users at once
-    int failuresBeforeLockout = 5;      // failed logins of one name or one address ...
-    uint32_t failureWindowMs = 600000;  // ... within this time ...
-    uint32_t lockoutMs = 300000;        // ... refuse that name or address for this long
+    int maxWaitingPerAddress = 8;       // connections not logged in yet from one address ...
+    int maxWaiting = 256;               // ... and from all of them, apart from the users
+    int failuresBeforeLockout = 5;      // failed logins from one address within this time lock that
+    uint32_t failureWindowMs = 600000;  // address out for lockoutMs; a name with as many failures has its
+    uint32_t lockoutMs = 300000;        // next tries from failing addresses held back, longer each time
+    int minPasswordChars = 8;           // a new account's password, at the least
+    int accountsPerAddressPerHour = 3;  // accounts made from one address
+    int chatPerSecond = 2;              // chat lines a user may send, after a burst of ...
+    int chatBurst = 20;
+    uint32_t bytesPerSecond = 65536;    // bytes of frames a user may send, after a burst of ...
+    uint32_t bytesBurst = 524288;
     uint32_t loginTimeoutMs = 15000;    // from the connection to the login
     uint32_t idleTimeoutMs = 180000;    // a logged-in user who sends nothing for this long is dropped
     uint64_t hashOps = 0;               // Argon2id limits (0: libsodium's interactive ones)
@@ -29,8 +37,9 @@ struct ClubServerConfig {
 struct ClubServer;
 
 // Reads "name = value" lines ('#' starts a comment) with the names of the command-line options
-// (listen, port, certificate, key, database, log, create-accounts, max-users, lockout-failures,
-// lockout-window, lockout-seconds, login-timeout, idle-timeout, hash-ops, hash-memory, hash-threads).
+// (listen, port, certificate, key, database, log, create-accounts, max-users, max-waiting-per-address,
+// max-waiting, lockout-failures, lockout-window, lockout-seconds, min-password, accounts-per-hour, chat-rate,
+// chat-burst, send-rate, send-burst, login-timeout, idle-timeout, hash-ops, hash-memory, hash-threads).
 bool ReadClubServerConfig(const std::string& path, ClubServerConfig& config, std::string* error);
 bool SetClubServerOption(ClubServerConfig& config, const std::string& name, const std::string& value,
                          std::string* error);
@@ -42,6 +51,9 @@ uint16_t ClubServerPort(const ClubServer* server);
 void ClubServerRun(ClubServer* server);
 void ClubServerStop(ClubServer* server);
 void ClubServerClose(ClubServer* server);
+// The millisecond clock the server's time limits, lockouts and send limits go by (a steady clock unless a
+// test sets another before ClubServerRun).
+void ClubServerSetClock(ClubServer* server, uint64_t (*nowMs)());
 
 struct ClubServerStats {
     int usersOnline = 0;

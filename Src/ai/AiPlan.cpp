@@ -349,6 +349,8 @@ void AddOwnConcentration(int32_t x, int32_t y, int32_t count) {
 void BuildConcentrations(int32_t player) {
     gAiEnemyConcentrationCount = gAiOwnConcentrationCount = 0;
     int32_t side = PlayerSide(player);
+    // The grid counts presence here: the next range fills it afresh.
+    NoteMoveGridWritten();
     for (int32_t y = 0; y < MapHeight(); ++y)
         for (int32_t x = 0; x < MapWidth(); ++x)
             gMoveGrid[y][x].layer[0].value = gMoveGrid[y][x].layer[1].value = 0;

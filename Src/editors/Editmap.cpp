@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 int32_t gMapEditMode = 0;
@@ -190,8 +191,12 @@ void PrintHexLabel(int32_t x, int32_t y, const char* text, uint8_t colour) {
     int32_t cx = 0, cy = 0;
     HexToPixel(x, y, cx, cy);
     int32_t left = cx - GetTextWidth(text) / 2;
-    SetFontColor(colour);
     NoteMapTextDrawn(left, cy - 3, text);
+    // A dark rim round the letters keeps the label readable over any picture (a city's red roofs too).
+    SetFontColor(kLabelRimColour);
+    for (const auto& [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}})
+        DrawTextF(left + dx, cy - 3 + dy, &gMapView, "%s", text);
+    SetFontColor(colour);
     DrawTextF(left, cy - 3, &gMapView, "%s", text);
     SetFontColor(kTextColour);
 }
@@ -238,6 +243,9 @@ void EnterMapEditorMode() {
     Hotspot& roads = gMapEditRows[kMapEdRowRoadMode];
     roads.flags = static_cast<uint16_t>(gMapEditMode ? (roads.flags | kHotSelected) : (roads.flags & ~kHotSelected));
     ShadeCurrentTerrain();
+    // What the modes draw over the picture, which leaving took away.
+    if (gMapEditMode) RedrawRoads();
+    else if (gHexLabels) DrawTerrainLabels();
 }
 
 LRESULT MapEditorWndProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -277,7 +285,7 @@ LRESULT MapEditorWndProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         gLeftButtonDown = 0;
         if (gLeavePending) {
             gLeavePending = false;
-            SetGameMode(kModeEditorMenu, true);
+            LeaveMapEditor();
         }
         return 0;
     case WM_RBUTTONDOWN:
@@ -492,10 +500,13 @@ void ToggleRoadMode() {
 }
 
 void LeaveMapEditor() {
-    if (gLeftButtonDown)
+    if (gLeftButtonDown) {
         gLeavePending = true;
-    else
-        SetGameMode(kModeEditorMenu, true);
+        return;
+    }
+    // The road lines and labels drawn over the picture stay in the editor.
+    ReloadPicture();
+    SetGameMode(kModeEditorMenu, true);
 }
 
 const char* CheckMapForSave() {
@@ -515,6 +526,28 @@ const char* CheckMapForSave() {
     return nullptr;
 }
 
+std::string LongScenarioNameMessage(const char* name) {
+    if (std::strlen(name) < sizeof gScenario.mapFile) return {};
+    return std::string(name) + "\nThe name is too long for the scenario: at most " +
+           std::to_string(sizeof gScenario.mapFile - 1) + " characters.";
+}
+
+void TrimMapToPicture() {
+    for (int32_t y = 0; y < kMaxMapHeight; ++y)
+        for (int32_t x = 0; x < kMaxMapWidth; ++x) {
+            MapHex& h = gGameMap.hexes[y][x];
+            if (x >= gGameMap.width || y >= gGameMap.height) {
+                h = MapHex{};
+                continue;
+            }
+            for (uint8_t d = 0; d < 8; ++d) {
+                int16_t nx = static_cast<int16_t>(x), ny = static_cast<int16_t>(y);
+                if ((h.roads & (1u << d)) && (!StepToNeighbourHex(d, nx, ny) || (nx == x && ny == y)))
+                    h.roads = static_cast<uint8_t>(h.roads & ~(1u << d));
+            }
+        }
+}
+
 bool IsMapChanged() {
     return !gSavedMapImage.empty() && MapImage() != gSavedMapImage;
 }
@@ -526,12 +559,17 @@ void MarkMapSaved() {
 bool SaveMapFile() {
     FlipToGdiSurface();
     bool ok = false;
+    std::string path;
     if (const char* why = CheckMapForSave()) {
         PlatMessageBox(why, "Save Map File", MB_OK);
-    } else {
-        // Maps are read from the scenario folder only: the scenarios name them there.
-        std::string path;
-        if (ChooseSaveFileIn(gScenarioFolder, path, kFileKindMap)) {
+    } else if (ChooseSaveFileIn(gScenarioFolder, path, kFileKindMap)) {
+        // Maps are read from the scenario folder only, by the name the scenarios hold.
+        char name[kPathSize];
+        GetFileNamePart(path.c_str(), name);
+        if (const std::string tooLong = LongScenarioNameMessage(name); !tooLong.empty()) {
+            PlatMessageBox(tooLong.c_str(), "Save Map File", MB_OK);
+        } else {
+            TrimMapToPicture();
             ok = WriteMapFile(path.c_str());
             if (ok)
                 MarkMapSaved();

@@ -11,6 +11,7 @@
 #include "engine/Hotspot.h"
 
 #include <cstdint>
+#include <string>
 
 // Rows of the editor's list.
 constexpr int32_t kMapEdRowMap = 0, kMapEdRowTerrain = 1, kMapEdRowSave = 2, kMapEdRowLoad = 3, kMapEdRowPicture = 4,
@@ -20,7 +21,7 @@ constexpr int32_t kMapEdRowMap = 0, kMapEdRowTerrain = 1, kMapEdRowSave = 2, kMa
 constexpr int16_t kTerrainDialog = 117, kPictureDialog = 119;
 constexpr int16_t kTerrainFirstButton = 5000, kPictureList = 1064;
 constexpr int32_t kNumMapPictures = 32;
-constexpr uint8_t kRoadColour = 122, kLabelColour = 122, kCurrentLabelColour = 109;
+constexpr uint8_t kRoadColour = 122, kLabelColour = 122, kCurrentLabelColour = 109, kLabelRimColour = 0;
 
 extern int32_t gMapEditMode; // 0 terrain, 1 road
 extern int16_t gCurrentTerrain;
@@ -65,6 +66,10 @@ void PaintMapHex(int32_t x, int32_t y);
 // Why the game would refuse the map as it stands, or null when it loads: its size, its terrain and roads and
 // its picture.
 const char* CheckMapForSave();
+// The message for a file name longer than the scenario's 20-byte name fields hold; empty when it fits.
+std::string LongScenarioNameMessage(const char* name);
+// Hexes beyond the map's width and height cleared, and road bits toward them (or off the map) removed.
+void TrimMapToPicture();
 // The map has changed since it was entered, loaded or saved.
 bool IsMapChanged();
 void MarkMapSaved();

@@ -11,6 +11,7 @@
 
 #include "engine/Dialog.h"
 #include "engine/Hotspot.h"
+#include "engine/Text.h"
 #include "rules/Scenario.h"
 
 #include <cstdint>
@@ -24,7 +25,8 @@ constexpr int16_t kHexDataDialog = 120;
 constexpr int16_t kHexNationFirst = 5000, kHexNoNation = 8000, kHexOwnerFirst = 100, kHexNoOwner = 104,
                   kHexSupplyFirst = 200, kHexVictoryFirst = 204, kHexDeployFirst = 2000, kHexAirfield = 7050,
                   kHexClearVictory = 1165, kHexName = 1146, kHexOk = 1056;
-constexpr int32_t kMaxHexNameLength = 30;
+// A hex name is one line of the scenario's strings file, which reads lines of at most kMaxTextLine characters.
+constexpr int32_t kMaxHexNameLength = kMaxTextLine;
 
 // The scenario properties dialog and its controls (p = player 0..3, i = country 0..4).
 constexpr int16_t kPropertiesDialog = 114, kPrestigeDialog = 124;

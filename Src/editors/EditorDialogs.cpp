@@ -217,16 +217,18 @@ void ApplyFields(const DlgWindow* dlg) {
     }
 }
 
-// The file-name part of a chosen path, when it fits a 20-byte field with its terminator.
-bool TakeChosenName(const std::string& path, DlgWindow* dlg, int32_t id) {
+// The file-name part of a chosen path, when it fits a 20-byte field with its terminator: shown, and put into
+// the field at once, since the apply step takes typed names of 18 characters only.
+bool TakeChosenName(const std::string& path, DlgWindow* dlg, int32_t id, char* field, size_t width) {
     char name[kPathSize];
     GetFileNamePart(path.c_str(), name);
-    if (std::strlen(name) >= 20) {
-        PlatMessageBox((std::string(name) + "\nThe name is too long for the scenario: at most 19 characters.").c_str(),
-                       "Error", MB_OK);
+    if (const std::string tooLong = LongScenarioNameMessage(name); !tooLong.empty()) {
+        PlatMessageBox(tooLong.c_str(), "Error", MB_OK);
         return false;
     }
     SetDlgItemText(dlg, id, name);
+    std::memset(field, 0, width);
+    std::memcpy(field, name, std::strlen(name));
     return true;
 }
 
@@ -328,11 +330,13 @@ bool PropertiesDlgProc(DlgWindow* dlg, uint32_t message, WPARAM wParam, LPARAM) 
         return true;
     // The scenario names its map and its description by name alone, in the scenario folder: they are chosen there.
     case kPropLoadMap:
-        if (ChooseOpenFileIn(gScenarioFolder, path, kFileKindMap) && TakeChosenName(path, dlg, kPropMapFile))
+        if (ChooseOpenFileIn(gScenarioFolder, path, kFileKindMap) &&
+            TakeChosenName(path, dlg, kPropMapFile, gScenario.mapFile, sizeof gScenario.mapFile))
             state->mapChanged = true;
         return true;
     case kPropLoadDesc:
-        if (ChooseOpenFileIn(gScenarioFolder, path, kFileKindText)) TakeChosenName(path, dlg, kPropDescFile);
+        if (ChooseOpenFileIn(gScenarioFolder, path, kFileKindText))
+            TakeChosenName(path, dlg, kPropDescFile, gScenario.descriptionFile, sizeof gScenario.descriptionFile);
         return true;
     case kPropQuit:
     case IDCANCEL:

@@ -178,7 +178,13 @@ void EnterScenarioEditorMap() {
     gActivePlayer = gEditorPlayer;
     SetSelected(kEdMapRowStrategic, gStrategicMap);
     DrawAllObjectsOnMap(0, 1);
-    SelectPaintMode(kPaintOwner);
+    // Back from the game menu, its lists or a message over them, the screen shows what it showed: the paint mode
+    // stays, its shading drawn again. Any other way in starts with the owners.
+    const int32_t from = gPreviousMode;
+    const bool back = from == kModeGameMenu || from == kModeSaveList || from == kModeLoadList ||
+                      from == kModeEditorFiles || from == kModeYesNo || from == kModeHelpBox;
+    if (back && gEditorPaintMode != 0) RefreshAfterHexEdit(true);
+    else SelectPaintMode(kPaintOwner);
     gGridOnEntry = gHexGrid;
     if (!gHexGrid) {
         gHexGrid = 1;

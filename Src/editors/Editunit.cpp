@@ -44,6 +44,7 @@ constexpr int32_t kMaxLevel = 5, kMaxStrength = 10, kNewUnitStrength = 10;
 constexpr int32_t kArmyPictureFrame = 4;
 constexpr int32_t kLevelHeaderBox = 206, kStrengthHeaderBox = 207, kFirstNameBox = 209;
 constexpr int32_t kTextLevel = 253, kTextStrength = 254;
+constexpr uint8_t kSelectedNameColour = 182; // the dialogs' selection colour
 constexpr uint8_t kShadowColour = 15, kTextColour = 227;
 constexpr int32_t kTrackTop = 105, kTrackBottom = 356;
 
@@ -252,10 +253,8 @@ void DeleteArmyUnit(DlgWindow* dlg) {
     ArmyEntry* e = EntryOfRow(player, gArmyAuxMode != 0, row);
     if (!e) return;
     RemoveUnit(GetUnit(player, e->slot), false);
-    const bool aux = e->auxiliary != 0;
+    // The lists are filled again from the table, which numbers every entry's list position afresh.
     *e = ArmyEntry{-1, -1, 0};
-    for (ArmyEntry& other : gArmyTable[player])
-        if (other.slot >= 0 && (other.auxiliary != 0) == aux && other.listPos > row) --other.listPos;
     gActiveUnit = -1;
     FillLists(dlg, player);
     ShowArmyUnit(dlg);
@@ -615,6 +614,9 @@ void DrawArmyNameField(const char* text) {
     EraseArmyRow(row);
     const Hotspot& h = gArmyRows[row];
     ShapeView view{&MainBuffer, h.left, h.top, h.right, h.bottom};
+    // The name as it stood is selected until the first key: typing replaces it.
+    if (gLineEdit.selected)
+        FillBox(h.left, h.top, std::min<int32_t>(h.right, h.left + GetTextWidth(text) + 1), h.bottom, kSelectedNameColour);
     DrawWrappedEditText(0, gFontColorTable, text, &view);
     AddDirtyRect(h.left, h.top, h.right, h.bottom);
 }
@@ -808,7 +810,7 @@ void RenameListedUnit() {
     if (!u) return;
     gEditedNameLine = line;
     const char* name = GetUnitName(u);
-    EditTextField(20, false, name ? name : "", DrawArmyNameField);
+    EditTextField(20, false, name ? name : "", DrawArmyNameField, true);
     gEditedNameLine = -1;
     const std::string text = CleanScenarioText(gLineBuffer, 20);
     if (!text.empty()) {

@@ -250,12 +250,15 @@ bool SaveAs(DlgWindow* dlg) {
 }
 
 // Before the table goes (quitting, loading another file): with unsaved work the user is asked whether to save
-// it. False when it should stay: a save was wanted but did not happen.
+// it (Cancel and Escape keep it). False when it should stay: the question was cancelled, or a save was wanted but
+// did not happen.
 bool OfferToSave(DlgWindow* dlg) {
     StoreEquipmentRecord(dlg, false);
     if (!IsEquipmentRecordChanged()) return true;
     std::string text = "file " + CurrentEquipmentFile() + " not saved. Save?\n";
-    if (PlatMessageBox(text.c_str(), "Save File", MB_YESNO) != IDYES) return true;
+    int answer = PlatMessageBox(text.c_str(), "Save File", MB_YESNOCANCEL);
+    if (answer == IDNO) return true;
+    if (answer != IDYES) return false;
     StoreEquipmentRecord(dlg, false);
     return SaveAs(dlg);
 }

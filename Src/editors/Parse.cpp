@@ -30,6 +30,8 @@ EquipRecord gScratch[kMaxEquip];
 std::string gScratchNames[kMaxEquip];
 int32_t gCurrentRecord = 0;
 int32_t gHighestRecord = 0;
+// Why the last import changed nothing; empty after one that was written.
+std::string gImportError;
 
 const char* const kCountryCodes[kNumNations] = {
     "any", "aus",   "bel",    "bul", "czk",     "den", "finland", "france", "germany",
@@ -255,7 +257,11 @@ void CommitScratchTable() {
 }  // namespace
 
 bool ImportEquipmentTextFile(const char* path) {
-    if (!ReadImportFile(path)) return false;
+    gImportError.clear();
+    if (!ReadImportFile(path)) {
+        gImportError = "The file could not be read, or it is empty: the equipment is unchanged.";
+        return false;
+    }
     std::memset(gScratch, 0, sizeof gScratch);
     for (std::string& s : gScratchNames) s.clear();
     gHighestRecord = 0;
@@ -263,17 +269,26 @@ bool ImportEquipmentTextFile(const char* path) {
     FreeImportBuffer();
     if (valid == 0) {
         Logf("ImportEquipmentText : no valid line in %s, the equipment is unchanged \n", path);
+        gImportError = "No line of the file could be read as equipment: the equipment is unchanged.";
         return false;
     }
     CommitScratchTable();
     LoadUnitShapes();
-    return SaveEquipmentFile(gNumEquip, CurrentEquipmentFile().c_str());
+    if (SaveEquipmentFile(gNumEquip, CurrentEquipmentFile().c_str())) return true;
+    gImportError = "The equipment was read, but the equipment file could not be written.";
+    return false;
+}
+
+const char* GetEquipmentImportError() {
+    return gImportError.c_str();
 }
 
 bool ImportEquipmentText() {
     FlipToGdiSurface();
     std::string name;
     bool imported = ChooseOpenFile(nullptr, name, kFileKindText) != 0 && ImportEquipmentTextFile(name.c_str());
+    if (!imported && !gImportError.empty())
+        PlatMessageBox((name + "\n" + gImportError).c_str(), "Equipment Import", MB_OK);
     DrawAllObjectsOnMap(1, 0);
     RedrawAll(true);
     return imported;

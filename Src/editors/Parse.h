@@ -11,3 +11,5 @@ bool ImportEquipmentText();
 // Replaces the equipment table with the lines of a tab-separated text file and writes the equipment file and
 // its names file. Nothing changes unless at least one line was read whole.
 bool ImportEquipmentTextFile(const char* path);
+// Why the last ImportEquipmentTextFile changed nothing or wrote nothing; empty after one that succeeded.
+const char* GetEquipmentImportError();

@@ -490,8 +490,9 @@ void EraseSettingsRow(int32_t row) {
     DrawShape(&view, &gInterfaceShapes[kShapeEditScen], kCountryPageFrame, kPageLeft - h.left, kPageTop - h.top);
 }
 
+// The fields show their values under a message box or list over the screen as well.
 void DrawSettingsRow(int32_t row) {
-    if (row < 0 || row >= kNumSettingsRows || gHotspotList != gSettingsRows) return;
+    if (row < 0 || row >= kNumSettingsRows) return;
     const Hotspot& h = gSettingsRows[row];
     auto number = [&h](int32_t v) { DrawTextF(h.left, h.top, &gMainView, "%d", v); };
     auto flag = [&h](int32_t country) {

@@ -2,6 +2,7 @@
 #include "editors/editmenu.h"
 
 #include "editors/Editmap.h"
+#include "editors/Editor.h"
 #include "editors/EditorRows.h"
 #include "editors/EquipEditor.h"
 #include "editors/Parse.h"
@@ -22,8 +23,9 @@ namespace {
 constexpr uint8_t kStatusShadowColour = 15, kStatusColour = 227;
 constexpr int32_t kStatusBox = 1;
 
+// The scenario's unsaved work stays in the editors while the menu is up: it is asked about first.
 void EndProgram() {
-    endgame(__LINE__, __FILE__);
+    if (ConfirmScenarioDiscard("Quit the game")) endgame(__LINE__, __FILE__);
 }
 
 constexpr auto Row = EditorColumnRow;

@@ -459,15 +459,20 @@ struct BoxState {
     uint32_t kind;
 };
 
+// What a box answers when it is cancelled (Escape, the window's close, input that has run out): No to a
+// question, Cancel where the box has it, OK in a box of OK alone.
+int CancelChoice(uint32_t kind) {
+    return kind == MB_YESNO ? IDNO : kind == MB_OK ? IDOK : IDCANCEL;
+}
+
 bool MessageBoxProc(DlgWindow* dlg, uint32_t message, WPARAM wParam, LPARAM) {
     if (message == WM_INITDIALOG) return true;
     if (message != WM_COMMAND || HighWord(wParam) != kDlgClicked) return false;
     auto* box = static_cast<BoxState*>(GetDialogUser(dlg));
     int id = LowWord(wParam);
     if (id == IDCANCEL) {
-        // Escape: Cancel, or OK in a box of OK alone; a question must be answered.
-        if (box->kind == MB_YESNO) return true;
-        EndDialog(dlg, box->kind == MB_OK ? IDOK : IDCANCEL);
+        // Escape and the window's close: the box's cancel choice.
+        EndDialog(dlg, CancelChoice(box->kind));
         return true;
     }
     if (id == IDOK || id == IDYES || id == IDNO || id == IDRETRY) EndDialog(dlg, id);
@@ -817,14 +822,14 @@ void SetDialogBackgroundDuty(void (*duty)()) {
 
 int DlgMessageBox(const char* text, const char* caption, uint32_t type) {
     uint32_t kind = type & MB_TYPEMASK;
-    if (kind != MB_YESNO && kind != MB_RETRYCANCEL) kind = MB_OK;
+    if (kind != MB_YESNO && kind != MB_YESNOCANCEL && kind != MB_RETRYCANCEL) kind = MB_OK;
     constexpr int32_t kMaxTextWidth = 420, kButtonW = 64, kButtonH = 16, kGap = 12, kMargin = 12;
     std::vector<std::string> lines = WrapLines(text ? text : "", kMaxTextWidth);
     int32_t textW = 0;
     for (const std::string& l : lines)
         textW = std::max(textW, GetTextWidth(l.c_str()));
     int32_t lineH = gFont.height + 2;
-    int32_t buttons = kind == MB_OK ? 1 : 2;
+    int32_t buttons = kind == MB_OK ? 1 : kind == MB_YESNOCANCEL ? 3 : 2;
     int32_t buttonsW = buttons * kButtonW + (buttons - 1) * kGap;
     int32_t captionW = GetTextWidth(caption ? caption : "") + 8;
     int32_t w = std::max({textW, buttonsW, captionW}) + 2 * kMargin;
@@ -842,22 +847,22 @@ int DlgMessageBox(const char* text, const char* caption, uint32_t type) {
         int id;
         const char* caption;
     };
-    Button first = kind == MB_YESNO         ? Button{IDYES, "&Yes"}
-                   : kind == MB_RETRYCANCEL ? Button{IDRETRY, "&Retry"}
-                                            : Button{IDOK, "OK"};
-    Button second = kind == MB_YESNO ? Button{IDNO, "&No"} : Button{IDCANCEL, "&Cancel"};
-    items.push_back(DlgItem{kDlgButton, static_cast<int16_t>(first.id), static_cast<int16_t>(bx),
-                            static_cast<int16_t>(by), kButtonW, kButtonH, first.caption, kDlgDefault});
-    if (buttons == 2)
-        items.push_back(DlgItem{kDlgButton, static_cast<int16_t>(second.id), static_cast<int16_t>(bx + kButtonW + kGap),
-                                static_cast<int16_t>(by), kButtonW, kButtonH, second.caption});
+    bool question = kind == MB_YESNO || kind == MB_YESNOCANCEL;
+    const Button all[3] = {question                 ? Button{IDYES, "&Yes"}
+                           : kind == MB_RETRYCANCEL ? Button{IDRETRY, "&Retry"}
+                                                    : Button{IDOK, "OK"},
+                           question ? Button{IDNO, "&No"} : Button{IDCANCEL, "&Cancel"}, Button{IDCANCEL, "&Cancel"}};
+    for (int32_t b = 0; b < buttons; ++b)
+        items.push_back(DlgItem{kDlgButton, static_cast<int16_t>(all[b].id),
+                                static_cast<int16_t>(bx + b * (kButtonW + kGap)), static_cast<int16_t>(by), kButtonW,
+                                kButtonH, all[b].caption, b == 0 ? kDlgDefault : 0u});
     DlgTemplate tmpl{
         0, caption ? caption : "", static_cast<int16_t>(w), static_cast<int16_t>(h), items.data(), items.size()};
     BoxState state{kind};
     intptr_t r = RunDialog(tmpl, MessageBoxProc, &state);
-    // Cancelled because the input ran out or the window went: the box's first button, as a box no one could
-    // see would answer (Cancel for Retry/Cancel, so nothing is retried for ever).
-    if (r == IDCANCEL || r < 0) return kind == MB_YESNO ? IDYES : kind == MB_OK ? IDOK : IDCANCEL;
+    // Cancelled because the input ran out or the window went: the cancel choice, so that nothing is written,
+    // replaced or retried that no one asked for.
+    if (r == IDCANCEL || r < 0) return CancelChoice(kind);
     return static_cast<int>(r);
 }
 

@@ -74,7 +74,7 @@ constexpr uint32_t kDlgDefault = 0x0004;     // the push button Enter presses
 constexpr uint32_t kDlgThreeState = 0x0008;  // a check box that also takes the third (indeterminate) state
 constexpr uint32_t kDlgNumber = 0x0010;      // an edit of a signed whole number: a leading '-' and digits
 constexpr uint32_t kDlgPassword = 0x0020;    // an edit that shows '*' for each character
-constexpr uint32_t kDlgMultiLine = 0x0040;   // an edit of several lines; Enter starts a new one
+constexpr uint32_t kDlgMultiLine = 0x0040;   // an edit of several lines (Enter starts a new one); a wrapped static
 constexpr uint32_t kDlgReadOnly = 0x0080;    // an edit that can be read and selected, not changed
 constexpr uint32_t kDlgSorted = 0x0100;      // a list or combo that keeps its rows sorted (letter case aside)
 constexpr uint32_t kDlgMultiSelect = 0x0200; // a list where a click or Space selects or deselects a row
@@ -216,10 +216,11 @@ void DlgListSetTop(DlgWindow* dlg, int32_t id, int32_t index);
 bool IsDlgComboDropped(const DlgWindow* dlg, int32_t id);
 
 // ---- Message boxes ----
-// Text (line feeds break lines; long lines wrap) and caption in a box with OK, Yes and No, or Retry and Cancel
-// (type MB_OK, MB_YESNO, MB_RETRYCANCEL). IDOK, IDYES, IDNO, IDRETRY or IDCANCEL. Enter takes the first button,
-// Escape Cancel (OK in a box of OK alone; a Yes/No box must be answered). When the input has run out, the box
-// answers its first button (Cancel in a Retry/Cancel box).
+// Text (line feeds break lines; long lines wrap) and caption in a box with OK, Yes and No, Yes, No and Cancel, or
+// Retry and Cancel (type MB_OK, MB_YESNO, MB_YESNOCANCEL, MB_RETRYCANCEL). IDOK, IDYES, IDNO, IDRETRY or IDCANCEL.
+// Enter takes the first button. Escape, the window's close and input that has run out take the cancel choice:
+// No in a Yes/No box, Cancel where the box has it, OK in a box of OK alone; a close then goes on to what lies
+// below.
 int DlgMessageBox(const char* text, const char* caption, uint32_t type);
 
 // Registers the drawn message box as the platform's and the script's dialog probe; called once the display is

@@ -994,6 +994,17 @@ void DrawControl(DlgWindow* dlg, Control& c, bool focused) {
     switch (c.kind) {
     case kDlgStatic: {
         ShapeView cell = Clip(c.left, c.top, c.right, c.bottom);
+        if (c.style & kDlgMultiLine) {
+            // A text of several lines: word-wrapped inside the control, its own line breaks kept.
+            std::string text;
+            for (char ch : c.text)
+                if (ch != '\r') text += ch;
+            uint8_t table[256];
+            std::memset(table, 255, sizeof table);
+            table[0] = TextInk(c);
+            DrawWrappedText(0, table, text.c_str(), &cell, false);
+            return;
+        }
         int32_t tw = TextWidth(StripMnemonic(c.text.c_str(), nullptr));
         int32_t x = (c.style & kDlgRight) ? w - tw : (c.style & kDlgCentre) ? (w - tw) / 2 : 0;
         int32_t y = h < 2 * LineHeight() ? (h - gFont.height) / 2 : 0;

@@ -15,11 +15,11 @@
 namespace {
 
 const FileKind kKinds[kNumFileKinds] = {
-    {".MAP files", "*.map", "MAP", "Save Map File", "Open Map File"},
-    {".SCN files", "*.scn", "SCN", "Save Scenario File", "Open Scenario File"},
-    {".EQP files", "*.eqp", "EQP", "Save Equipment File", "Open Equipment File"},
-    {".TXT files", "*.txt", "TXT", "Save Text File?", "Open Text File"},
-    {".CAM files", "*.cam", "CAM", "Save Campaign File", "Open Campaign File"},
+    {".MAP files", "*.map", "map", "Save Map File", "Open Map File"},
+    {".SCN files", "*.scn", "scn", "Save Scenario File", "Open Scenario File"},
+    {".EQP files", "*.eqp", "eqp", "Save Equipment File", "Open Equipment File"},
+    {".TXT files", "*.txt", "txt", "Save Text File?", "Open Text File"},
+    {".CAM files", "*.cam", "cam", "Save Campaign File", "Open Campaign File"},
 };
 
 struct Folder {
@@ -97,6 +97,11 @@ bool TakeName(DlgWindow* dlg, Chooser& c, const std::string& typed) {
             std::string text = name + "\nThis is a folder: choose another name.";
             PlatMessageBox(text.c_str(), title, MB_OK);
             return false;
+        }
+        if (PlatFileExists(path)) {
+            // Nothing is written over a file the user did not agree to replace; No goes back to the name.
+            std::string text = path.substr(folder.size()) + " already exists.\nDo you want to replace it?";
+            if (PlatMessageBox(text.c_str(), title, MB_YESNO) != IDYES) return false;
         }
         c.result = path;
         return true;

@@ -19,7 +19,8 @@ constexpr int16_t kFileFolderCombo = 10, kFileList = 11, kFileNameEdit = 12, kFi
 struct FileKind {
     const char* label;     // ".EQP files"
     const char* pattern;   // "*.eqp"
-    const char* extension; // "EQP", given to a name typed without one in the save chooser
+    const char* extension; // "eqp", given to a name typed without one in the save chooser (the open chooser
+                           // finds a file whatever the case of its name)
     const char* saveTitle;
     const char* openTitle;
 };
@@ -30,7 +31,8 @@ const FileKind* GetFileKind(int32_t kind);
 // cancelled (or could not run): path is then empty. The chooser lists the game's folders only (the program
 // folder first, then the scenario, user-scenario and saved-game folders), takes a plain file name only, and
 // never changes the process's current folder. The open chooser takes only a file that exists; the save
-// chooser gives a name without an extension the kind's.
+// chooser gives a name without an extension the kind's, and asks before it names a file that exists (No goes
+// back to the name).
 int32_t ChooseOpenFile(void* owner, std::string& path, int32_t kind);
 int32_t ChooseSaveFile(void* owner, std::string& path, int32_t kind);
 // The open chooser over one folder only (a path ending in '/'), for files the game reads from that folder alone.

@@ -77,6 +77,14 @@ bool SetupDataFolders() {
     return true;
 }
 
+void RemoveLeftoverTemporaryFiles() {
+    for (const char* folder : {gProgramFolder, gSaveFolder, gUserScenarioFolder, gScenarioFolder, gMapFolder}) {
+        if (!folder[0]) continue;
+        for (const std::string& name : PlatRemoveLeftoverTemporaries(folder))
+            Logf("removed the leftover %s%s \n", folder, name.c_str());
+    }
+}
+
 void MakeProgramPath(const char* name, char* out) { JoinPath(gProgramFolder, name, out); }
 void MakeMapPath(const char* name, char* out) { JoinPath(gMapFolder, name, out); }
 void MakeScenarioPath(const char* name, char* out) { JoinPath(gScenarioFolder, name, out); }

@@ -20,6 +20,9 @@ extern char gMovieFolder[kPathSize];
 extern char gMapFolder[kPathSize];
 
 bool SetupDataFolders();
+// Removes what writes cut short (a crash, a killed process) left beside the files of every folder the game
+// writes: its own temporary files, never another name.
+void RemoveLeftoverTemporaryFiles();
 void MakeProgramPath(const char* name, char* out);
 void MakeMapPath(const char* name, char* out);
 void MakeScenarioPath(const char* name, char* out);

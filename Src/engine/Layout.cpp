@@ -73,7 +73,7 @@ const TextBox kTextBoxLayout[kNumTextBoxes] = {
     {177, 229, 265, 236, 92, 2, kAlignCentred},   // 15: equipment row name strip
     {188, 240, 228, 247, 92, 2, kAlignCentred},   // 16: buy label caption
     {503, 38, 550, 45, 92, 2, kAlignLeft},        // 17: prestige label
-    {552, 38, 600, 45, 92, 2, kAlignLeft},        // 18: prestige value
+    {552, 38, 596, 45, 92, 2, kAlignLeft},        // 18: prestige value, its strip clear of the scroll bar
     {188, 300, 262, 307, 92, 2, kAlignCentred},   // 19: cost
     {77, 383, 165, 390, 92, 2, kAlignCentred},    // 20: transport row name strip
     {177, 383, 265, 390, 92, 2, kAlignCentred},   // 21: transport row name strip
@@ -88,7 +88,7 @@ const TextBox kTextBoxLayout[kNumTextBoxes] = {
     {315, 189, 354, 196, 92, 2, kAlignCentred},   // 30: equipment statistic under its label
     {356, 189, 395, 196, 92, 2, kAlignCentred},   // 31: equipment statistic under its label
     {397, 189, 436, 196, 92, 2, kAlignCentred},   // 32: equipment statistic under its label
-    {438, 189, 477, 196, 92, 2, kAlignCentred},   // 33: equipment statistic under its label
+    {442, 191, 473, 198, 92, 2, kAlignCentred},   // 33: maximum move, in its cell under the label
     {315, 237, 354, 244, 92, 2, kAlignCentred},   // 34: equipment statistic under its label
     {356, 237, 395, 244, 92, 2, kAlignCentred},   // 35: equipment statistic under its label
     {397, 237, 436, 244, 92, 2, kAlignCentred},   // 36: equipment statistic under its label
@@ -100,7 +100,7 @@ const TextBox kTextBoxLayout[kNumTextBoxes] = {
     {315, 374, 354, 381, 92, 2, kAlignCentred},   // 42: transport statistic under its label
     {356, 374, 395, 381, 92, 2, kAlignCentred},   // 43: transport statistic under its label
     {397, 374, 436, 381, 92, 2, kAlignCentred},   // 44: transport statistic under its label
-    {438, 374, 477, 381, 92, 2, kAlignCentred},   // 45: transport statistic under its label
+    {442, 382, 473, 389, 92, 2, kAlignCentred},   // 45: maximum move, in its cell under the label
     {315, 437, 354, 444, 92, 2, kAlignCentred},   // 46: transport statistic under its label
     {356, 437, 395, 444, 92, 2, kAlignCentred},   // 47: transport statistic under its label
     {397, 437, 436, 444, 92, 2, kAlignCentred},   // 48: transport statistic under its label
@@ -169,7 +169,7 @@ const TextBox kTextBoxLayout[kNumTextBoxes] = {
     {208, 428, 244, 435, 165, 4, kAlignCentred},  // 111: transport defence under its label
     {249, 428, 285, 435, 165, 4, kAlignCentred},  // 112: transport defence under its label
     {294, 428, 330, 435, 165, 4, kAlignCentred},  // 113: transport defence under its label
-    {340, 170, 600, 177, 165, 4, kAlignCentred},  // 114: campaign core-unit note
+    {344, 188, 634, 195, 165, 4, kAlignCentred},  // 114: campaign core-unit note
     {340, 203, 518, 210, 165, 4, kAlignRight},    // 115: campaign scenario of a medal line
     {340, 218, 518, 225, 165, 4, kAlignRight},    // 116: campaign scenario of a medal line
     {340, 233, 518, 240, 165, 4, kAlignRight},    // 117: campaign scenario of a medal line
@@ -276,7 +276,7 @@ const TextBox kTextBoxLayout[kNumTextBoxes] = {
     {77, 314, 342, 321, 264, 10, kAlignRight},    // 218: army editor unit name
     {77, 339, 342, 346, 264, 10, kAlignRight},    // 219: army editor unit name
     {77, 364, 342, 371, 264, 10, kAlignRight},    // 220: army editor unit name
-    {40, 314, 599, 321, 185, 11, kAlignCentred},  // 221: scenario title
+    {40, 318, 599, 325, 185, 11, kAlignCentred},  // 221: scenario title
     {70, 336, 330, 343, 185, 11, kAlignLeft},     // 222: player and turn
     {70, 352, 330, 359, 185, 11, kAlignLeft},     // 223: date
     {70, 368, 330, 375, 185, 11, kAlignLeft},     // 224: weather
@@ -350,4 +350,5 @@ const TextBox kTextBoxLayout[kNumTextBoxes] = {
     {330, 360, 600, 367, 293, 15, kAlignLeft},    // 292: information line
     {330, 376, 600, 383, 293, 15, kAlignLeft},    // 293: information line
     {40, 412, 560, 419, 293, 15, kAlignLeft},     // 294: footer
+    {10, 436, 268, 461, 135, 13, kAlignWrapped},  // 295: start screen: the command box, a button's help
 };

@@ -14,7 +14,7 @@ struct TextBox {
     int32_t alignment;                // TextAlignment
 };
 
-constexpr int kNumTextBoxes = 295;
+constexpr int kNumTextBoxes = 296;
 extern const TextBox kTextBoxLayout[kNumTextBoxes];
 
 // A sheet names the shape file that holds a run of backgrounds and the number of that file's frame 0.

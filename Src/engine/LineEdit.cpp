@@ -84,6 +84,15 @@ void StoreAtCursor(char c) {
     gLineBuffer[e.length] = 0;
 }
 
+// A selected text goes as a whole.
+void ClearSelectedText() {
+    LineEditor& e = gLineEdit;
+    if (!e.selected) return;
+    e.selected = 0;
+    ClearLineBuffer();
+    e.length = e.cursor = 0;
+}
+
 void TypeCharacter(uint8_t c) {
     LineEditor& e = gLineEdit;
     if (e.numberMode) {
@@ -93,6 +102,7 @@ void TypeCharacter(uint8_t c) {
         return;
     }
     if (e.namesOnly ? !IsNameCharacter(c) : !IsTextCharacter(c)) return;
+    ClearSelectedText();
     StoreAtCursor(static_cast<char>(c));
 }
 
@@ -140,7 +150,8 @@ int32_t EditNumberField(int32_t value, int32_t minimum, int32_t maximum, EditFie
     return static_cast<int32_t>(v);
 }
 
-bool EditTextField(int32_t maxLength, bool namesOnly, const char* text, EditFieldCallback callback) {
+bool EditTextField(int32_t maxLength, bool namesOnly, const char* text, EditFieldCallback callback,
+                   bool selectText) {
     if (!callback || gGameMode == kModeLineEdit) return false;
     LineEditor& e = gLineEdit;
     int32_t max = std::clamp<int32_t>(maxLength, 0, kLineBufferSize - 1);
@@ -155,7 +166,9 @@ bool EditTextField(int32_t maxLength, bool namesOnly, const char* text, EditFiel
     e.namesOnly = namesOnly ? 1 : 0;
     gEditCallback = callback;
     StartEditor();
+    e.selected = selectText && e.length > 0 ? 1 : 0;
     RunEditor(NetworkThenFrame);
+    e.selected = 0;
     return true;
 }
 
@@ -167,20 +180,30 @@ LRESULT TextEditWndProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
         switch (static_cast<int>(wParam)) {
         case VK_BACK:
-            if (e.length > 0) {
+            if (e.selected) {
+                ClearSelectedText();
+            } else if (e.length > 0) {
                 RemoveAt(e.cursor >= e.length ? e.length - 1 : e.cursor);
                 if (e.cursor > 0) --e.cursor;
                 ApplyNumberMaximum();
             }
             break;
         case VK_DELETE:
-            if (e.cursor < e.length) {
+            if (e.selected) {
+                ClearSelectedText();
+            } else if (e.cursor < e.length) {
                 RemoveAt(e.cursor);
                 ApplyNumberMaximum();
             }
             break;
-        case VK_HOME: e.cursor = 0; break;
-        case VK_END: e.cursor = e.length; break;
+        case VK_HOME:
+            e.selected = 0;
+            e.cursor = 0;
+            break;
+        case VK_END:
+            e.selected = 0;
+            e.cursor = e.length;
+            break;
         case VK_INSERT: e.insert = e.insert ? 0 : 1; break;
         case VK_ESCAPE:
             e.cancelled = 1;

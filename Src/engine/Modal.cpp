@@ -511,6 +511,23 @@ void MakeYesNoRows() {
 
 }  // namespace
 
+namespace {
+// Input that has run out (a script's end) answers as Escape does: no one is left to answer.
+void AnswerNoWhenInputRanOut() {
+    if (PlatNoMoreInput()) AnswerNo();
+}
+} // namespace
+
+LRESULT YesNoWndProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KEYDOWN && wParam == static_cast<WPARAM>(VK_ESCAPE)) {
+        // Escape is No to a question and closes a message.
+        if (gYesNoStyle == kYesNoQuestion) AnswerNo();
+        else gYesNoRunning = 0;
+        return 0;
+    }
+    return GameWindowProc(message, wParam, lParam);
+}
+
 uint8_t RunYesNoBox(const char* text, uint8_t style) {
     if (!text || !*text) return 1;
     gYesNoStyle = style;
@@ -518,10 +535,23 @@ uint8_t RunYesNoBox(const char* text, uint8_t style) {
     std::memcpy(gYesNoText, text, n);
     gYesNoText[n] = 0;
     gYesNoRunning = 1;
-    ModalLoop loop{kModeYesNo, true, &gYesNoRunning, nullptr, nullptr, nullptr, NetworkThenFrame, false};
+    ModalLoop loop{kModeYesNo, true, &gYesNoRunning, nullptr, AnswerNoWhenInputRanOut, nullptr, NetworkThenFrame,
+                   false};
     bool ended = RunModalLoop(loop, nullptr);
     gYesNoRunning = 0;
     return ended ? gYesNoAnswer : 0;
+}
+
+namespace {
+void CloseMessageBoxOnTimer(uint32_t) {
+    CloseMessageBox();
+}
+} // namespace
+
+void RunTimedMessageBox(const char* text, uint32_t ms) {
+    const uint32_t timer = PlatSetTimer(ms, CloseMessageBoxOnTimer);
+    RunYesNoBox(text, kYesNoMessage);
+    PlatKillTimer(timer);
 }
 
 void EnterYesNoBox() {

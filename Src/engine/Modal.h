@@ -89,6 +89,8 @@ struct LineEditor {
     uint8_t cancelled;  // ended with Escape
     uint8_t running;
     uint8_t clicked;  // ended by a click (kept as the deferred click)
+    uint8_t selected; // the whole text is selected: typing replaces it, Backspace or Delete clears it, Home or
+                      // End keeps it and ends the selection
     int32_t numberMin, numberMax;
 };
 extern LineEditor gLineEdit;
@@ -97,8 +99,10 @@ using EditFieldCallback = void (*)(const char* text);
 
 // The typed number, kept within minimum..maximum.
 int32_t EditNumberField(int32_t value, int32_t minimum, int32_t maximum, EditFieldCallback callback);
-// False at once without a callback or while an editor runs; the text stays in gLineBuffer.
-bool EditTextField(int32_t maxLength, bool namesOnly, const char* text, EditFieldCallback callback);
+// False at once without a callback or while an editor runs; the text stays in gLineBuffer. With selectText the
+// text starts selected (gLineEdit.selected), so that what is typed first replaces it.
+bool EditTextField(int32_t maxLength, bool namesOnly, const char* text, EditFieldCallback callback,
+                   bool selectText = false);
 // The last editor was ended by a WM_QUIT (the program is closing).
 bool LineEditorEndedByQuit();
 LRESULT TextEditWndProc(uint32_t message, WPARAM wParam, LPARAM lParam);
@@ -134,10 +138,15 @@ extern uint8_t gYesNoStyle;
 extern uint8_t gYesNoAnswer;
 extern Hotspot gYesNoRows[4];
 
-// The answer: 1 yes (and for a message), 0 no or after a WM_QUIT; 1 at once for a null or empty text.
+// The answer: 1 yes (and for a message), 0 no (Escape, input that has run out) or after a WM_QUIT; 1 at once for
+// a null or empty text.
 uint8_t RunYesNoBox(const char* text, uint8_t style);
+// A message box that a click closes, or the time given when nobody clicks.
+void RunTimedMessageBox(const char* text, uint32_t ms);
 void EnterYesNoBox();
 void DrawYesNoBox();
+// Escape answers No to a question and closes a message; the rest goes to the game's window procedure.
+LRESULT YesNoWndProc(uint32_t message, WPARAM wParam, LPARAM lParam);
 
 // ---- Scroll bars: a 24-pixel thumb row that moves in a track ----
 constexpr int32_t kScrollThumbHeight = 24;

@@ -23,7 +23,7 @@ ModeRoutines gModes[kNumModes + 1] = {};
 const bool gModalRowsReady = [] {
     gModes[kModePopup] = {RememberPreviousMode, nullptr, nullptr, PopupMenuWndProc};  // its rows become the list
     gModes[kModeTimedWait] = {EnterNothing, nullptr, nullptr, WaitWndProc};
-    gModes[kModeYesNo] = {EnterYesNoBox, nullptr, DrawYesNoBox, nullptr};
+    gModes[kModeYesNo] = {EnterYesNoBox, nullptr, DrawYesNoBox, YesNoWndProc};
     gModes[kModeLineEdit] = {EnterNothing, nullptr, nullptr, TextEditWndProc};
     return true;
 }();

@@ -71,11 +71,14 @@ std::vector<uint8_t> gTurnSave;
 // The position saved as the game saves a campaign, with player 0 the human the campaign keeps him.
 void SaveAtPlayerZerosTurn(int32_t player) {
     if (player != 0) return;
-    const uint8_t computer = gPlayerState[0].computer;
+    // Saved as his own turn: a human player 0, seen from his side.
+    const uint8_t computer = gPlayerState[0].computer, view = gViewSide;
     gPlayerState[0].computer = 0;
+    gViewSide = gPlayerState[0].side;
     std::vector<uint8_t> bytes;
     if (BuildSavedGame(true, false, true, bytes)) gTurnSave = std::move(bytes);
     gPlayerState[0].computer = computer;
+    gViewSide = view;
 }
 
 void NoteFlow(const char* what, const char* name) {
@@ -244,6 +247,7 @@ bool PlayCampaign(const CampaignMatchSettings& s, CampaignMatchResult& result) {
     gPrestigePercent[0] = s.prestigePercent;
     StartScenarioClockAndDice(s, -1);
     StartCampaign();
+    result.failure = GetCampaignLoadFailure();
     if (!gInCampaign) {
         gFlowLog = nullptr;
         SetCampaignFlowObserver(nullptr);
@@ -284,6 +288,7 @@ bool PlayCampaign(const CampaignMatchSettings& s, CampaignMatchResult& result) {
         st.prestigeNext = gPrestige[0];
         result.steps.push_back(st);
         if (Ended(gCampaignIx)) result.end = gCampaignIx;
+        if (!loaded) result.failure = GetCampaignLoadFailure();
         if (Ended(gCampaignIx) || !loaded) {
             result.steps.back().flow = flow;
             break;
@@ -311,7 +316,7 @@ std::string DescribeCampaignMatch(const CampaignMatchSettings& s, const Campaign
     std::snprintf(line, sizeof line, "campaign %s, seed %d\n", s.campaign.c_str(), s.match.seed);
     add(line);
     if (!r.loaded) {
-        add("the campaign could not be started\n");
+        add("the campaign could not be started" + (r.failure.empty() ? std::string() : ": " + r.failure) + "\n");
         return out;
     }
     if (!r.opening.empty()) add("  before the first scenario: " + list(r.opening) + "\n");
@@ -333,7 +338,8 @@ std::string DescribeCampaignMatch(const CampaignMatchSettings& s, const Campaign
     }
     add(r.end == kCampaignWon    ? "the campaign was won\n"
         : r.end == kCampaignLost ? "the campaign was lost\n"
-                                 : "the campaign stopped\n");
+        : r.failure.empty()      ? "the campaign stopped\n"
+                                 : "the campaign stopped: " + r.failure + "\n");
     std::snprintf(line, sizeof line, "campaign digest %016llx\n", static_cast<unsigned long long>(r.digest));
     add(line);
     return out;

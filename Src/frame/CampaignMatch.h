@@ -37,6 +37,7 @@ struct CampaignMatchResult {
     std::vector<std::string> opening; // what the flow showed and played before the first scenario
     std::vector<CampaignMatchStep> steps;
     int32_t end = -1;    // 254 won, 255 lost, -1 the campaign stopped (a scenario failed to load)
+    std::string failure; // which scenario failed to load, and why
     uint64_t digest = 0; // the position at the end, with player 0's prestige and service record
 };
 

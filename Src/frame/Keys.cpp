@@ -31,6 +31,13 @@
 #include "screens/UnitPanel.h"
 #include "screens/mainmenu.h"
 
+bool MayEndProgram(int32_t mode) {
+    // The scenario editor's unsaved work is asked about before the program ends.
+    if (gEditorMode || (mode >= kModeScenarioSettings && mode <= kModeScenarioEditor))
+        return ConfirmScenarioDiscard("Quit the game");
+    return true;
+}
+
 namespace {
 
 constexpr uint8_t kKey = FVIRTKEY, kShift = FVIRTKEY | FSHIFT, kCtrl = FVIRTKEY | FCONTROL, kAlt = FVIRTKEY | FALT;
@@ -358,10 +365,7 @@ void AnyModeCommand(int32_t mode, int32_t command) {
     if (mode == kModeDeploy && (command == kCmdTurnClockwise || command == kCmdTurnBack))
         TurnDeployedUnit(command == kCmdTurnClockwise ? 1 : -1);
     if (command == kCmdQuit) {
-        // The scenario editor's unsaved work is asked about before the program ends.
-        if (gEditorMode || (mode >= kModeScenarioSettings && mode <= kModeScenarioEditor)) {
-            if (!ConfirmScenarioDiscard("Quit the game")) return;
-        }
+        if (!MayEndProgram(mode)) return;
         endgame(__LINE__, __FILE__);
     }
     if (command == kCmdUp || command == kCmdDown) {

@@ -60,3 +60,5 @@ constexpr int32_t kNumKeyCommands = 45;
 // The accelerator table of an id (138 is the only one the game has); null and a count of 0 for any other.
 const PlatAccel* LoadAcceleratorTable(int32_t id, int32_t* count);
 void HandleMenuCommand(int32_t command);
+// Whether the program may end from this mode: the scenario editor's unsaved work is asked about first.
+bool MayEndProgram(int32_t mode);

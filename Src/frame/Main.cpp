@@ -27,6 +27,7 @@
 #include "rules/Unit.h"
 #include "rules/Victory.h"
 #include "screens/MapDraw.h"
+#include "screens/Start.h"
 #include "screens/mainmenu.h"
 #include "sound/Movie.h"
 #include "sound/Sound.h"
@@ -111,6 +112,9 @@ int WinMain(const char* commandLine) {
     if (!running) return 0;
     int exitCode = 0;
     while (MainLoopPass(&exitCode)) {
+        // A script's end closed the window, and what it asked was cancelled: no one is left to answer, so the
+        // game ends rather than waiting for input that cannot come.
+        if (PlatNoMoreInput() && PlatWindowExists()) endgame(__LINE__, __FILE__);
     }
     return exitCode;
 }
@@ -202,6 +206,10 @@ LRESULT GameWndProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         ShutdownClubFrontEnd();
         endgame(__LINE__, __FILE__);
         return 0;
+    case WM_CLOSE:
+        // Closing the window ends the program as the quit key does, asking first about unsaved editor work.
+        if (MayEndProgram(gGameMode)) PlatDestroyWindow();
+        return 0;
     case WM_PAINT: PaintMovieWindow(); return 0;
     case WM_ACTIVATEAPP:
         gAppActive = static_cast<uint8_t>(wParam);
@@ -225,6 +233,7 @@ LRESULT GameWndProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
                 else if (gGameMode >= kModeBuy && gGameMode <= kModeEditorBuy) RedrawBoxBackground(9);
                 else if (gGameMode == kModeInspect) RedrawBoxBackground(84);
                 else if (gGameMode == kModeRoster) RedrawBoxBackground(129);
+                else if (gGameMode == kModeStart) ShowStartHint();
             }
         }
         return 0;

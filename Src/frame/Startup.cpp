@@ -87,6 +87,7 @@ bool DoInit() {
         PlatDestroyWindow();
         return false;
     }
+    RemoveLeftoverTemporaryFiles();
     std::memset(gBuildStamp, 0, sizeof gBuildStamp);
     std::memcpy(gBuildStamp, kBuildTime, 12);
     gBuildStamp[12] = 0;

@@ -2,12 +2,14 @@
 
 #include "engine/Log.h"
 #include "engine/Main.h"
+#include "net/ClubLobby.h"
 #include "net/ClubRecord.h"
 #include "net/ClubTransport.h"
 #include "net/lobby.h"
 #include "platform/Credentials.h"
 #include "platform/Platform.h"
 #include "platform/Profile.h"
+#include "platform/Session.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -134,8 +136,24 @@ ClubLibrarySettings ReadClubLibrarySettings() {
     if (!certificate.empty())
         s.certificateFile = certificate[0] == '/' ? certificate : PlatResolveCase(PlatProgramFolder() + certificate);
     s.pin = Setting("pin");
-    s.bindAddress = Setting("bind");
+    // TARVEK2_NET_BIND is the local address of every socket of the game, the club's too; the file's bind= serves
+    // when it is not set.
+    s.bindAddress = PlatGetNetSettings().bindAddress;
+    if (s.bindAddress.empty()) s.bindAddress = Setting("bind");
     return s;
+}
+
+uint32_t ClubLaunchPassWaitMs() {
+    std::string text = Setting("launch_wait");
+    if (text.empty()) return kLaunchPassWaitMs;
+    char* end = nullptr;
+    long ms = std::strtol(text.c_str(), &end, 10);
+    if (*end || ms < 1000 || ms > 600000) {
+        Logf("launch_wait=%s is not a number of milliseconds from 1000 to 600000: %u it is \n", text.c_str(),
+             kLaunchPassWaitMs);
+        return kLaunchPassWaitMs;
+    }
+    return static_cast<uint32_t>(ms);
 }
 
 const char* LoadLanguageText(int32_t number) {

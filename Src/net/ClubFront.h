@@ -9,6 +9,7 @@
 //              pin=sha256:HEX         (or trust only a certificate with this pin)
 //              bind=ADDRESS           (connect from this local address)
 //              scramble_key=HEX       (the 3-byte key of passwords saved scrambled by earlier versions)
+//              launch_wait=MS         (how long a launch pass waits for each player's answer; 20000)
 // A password is remembered only in the desktop's credential store, never in the file.
 #pragma once
 
@@ -26,6 +27,9 @@ std::string ClubSettingsPath();
 bool IsClubServerConfigured();
 // The library's settings from the settings file.
 ClubLibrarySettings ReadClubLibrarySettings();
+// How long a launch pass waits for a player's answer, in milliseconds of the club clock: launch_wait, or the
+// 20 seconds the lobby has always given (a value of under 1 second or over 10 minutes stands for that too).
+uint32_t ClubLaunchPassWaitMs();
 
 // A text of the language module: the string table file named by [language] dll, with ".str" in place of
 // its extension, in the settings folder (lines "NUMBER text", "\n" a line end). "" for a missing number.

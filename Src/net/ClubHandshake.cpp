@@ -58,6 +58,13 @@ bool FromHolderOfItsSlot(const ClubGameRecord& r) {
     return mine && slot >= 0 && slot < ClubPlayerCount(*mine) && r.publisherId > 0 && mine->slotUserId[slot] == r.publisherId;
 }
 
+// The club sees the user at the address it sees me at: the two of us cannot play one game.
+bool CreatorSharesMyAddress(int32_t creatorId) {
+    const ClubUserRecord* creator = GXOUL_GetUserRecFromID(creatorId);
+    const char* mine = GXOLOBBY_GetUserIPAddress("");
+    return creator && creator->address[0] && mine && mine[0] && strcasecmp(creator->address, mine) == 0;
+}
+
 bool IsCreator() {
     return gClubCreatedGame != 0;
 }
@@ -241,7 +248,7 @@ void OnMarkedRecord(ClubGameRecord r, bool fromCreator) {
         gLocalPlayer = -1;
         gClubJoinedGame = 0;
         ResetJoinState(false);
-        ShowClubMessage(kRefusedText);
+        ShowClubMessage(CreatorSharesMyAddress(r.publisherId) ? kClubAddressClash : kRefusedText);
         gLobby.detailsRefresh = true;
         return;
     }
@@ -269,11 +276,12 @@ void OnMarkedRecord(ClubGameRecord r, bool fromCreator) {
         QueueRefusal(r.publisherId);
     } else {
         bool clash = false;
-        for (int32_t s = 0; s < slot && !clash; ++s)
-            clash = r.slotAddress[slot][0] && me->slotAddress[s][0] &&
+        for (int32_t s = 0; s < count && !clash; ++s)
+            clash = s != slot && r.slotAddress[slot][0] && me->slotAddress[s][0] &&
                     strcasecmp(r.slotAddress[slot], me->slotAddress[s]) == 0;
         if (clash) {
-            QueueRefusal(r.publisherId);
+            // Refused before the box, which waits for the creator: the joiner hears of it at once.
+            UpdateUserRecord(kCommandRefusal, r.publisherId);
             ShowClubMessage(kJoinerClash);
         } else {
             AcceptJoiner(slot, r);

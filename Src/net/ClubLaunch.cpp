@@ -5,6 +5,7 @@
 
 #include "engine/Log.h"
 #include "engine/Pointer.h"
+#include "net/ClubFront.h"
 #include "net/ClubRecord.h"
 #include "net/ClubTransport.h"
 #include "net/Mplay.h"
@@ -18,11 +19,12 @@
 #include <cstring>
 #include <strings.h>
 
-namespace {
-
-constexpr const char kAddressClash[] =
+const char kClubAddressClash[] =
     "You are forced to abort this game due to an IP Clash.  Someone may be behind a firewall, sharing an IP "
     "address, or otherwise re-using the same IP address.  The game cannot play under these conditions.\r\n";
+
+namespace {
+
 constexpr const char kSecondPassFailed[] =
     "Someone's Internet connection failed...the system is likely unstable.  Please exit and restart the program.";
 constexpr const char kFirstPassTimedOut[] =
@@ -62,6 +64,7 @@ void TakeSessionPlayers(const ClubGameRecord& r) {
 // One pass: each slot in turn is named and its answer awaited, until an abort.
 void RunPass(ClubGameRecord& mine, uint32_t* lastPublish) {
     int32_t count = ClubPlayerCount(mine);
+    const uint32_t limit = ClubLaunchPassWaitMs();
     for (int32_t s = 0; s < count && !gLobby.launchAbort; ++s) {
         {
             ClubSuperoverride hold;
@@ -73,7 +76,7 @@ void RunPass(ClubGameRecord& mine, uint32_t* lastPublish) {
         uint32_t start = ClubTimeMs();
         *lastPublish = start;
         int32_t before = gLobby.answerCount;
-        while (gLobby.answerCount == before && !gLobby.launchAbort && ClubTimeMs() - start < kLaunchPassWaitMs) {
+        while (gLobby.answerCount == before && !gLobby.launchAbort && ClubTimeMs() - start < limit) {
             if (gLobby.quitSeen) gLobby.launchAbort = true;
             PumpClubLobby(true, kPumpLaunch);
             ClubWaitStep();
@@ -145,7 +148,7 @@ void UpdateJoinButton() {
     if (me->game.notCreator == 1 || HasFreeSlot(me->game)) {
         if (launchable) SetLobbyButton(kLobbyJoin, "Join Game", false);
     } else if (HasAddressClash()) {
-        ShowClubMessage(kAddressClash);
+        ShowClubMessage(kClubAddressClash);
         AbortGameSession(true);
         SetLobbyButton(kLobbyJoin, "Join Game", !gClubCreatedGame);
     } else if (!launchable) {
@@ -164,7 +167,7 @@ int32_t LaunchCreatedGame() {
     }
     if (HasFreeSlot(mine)) return 0;
     if (HasAddressClash()) {
-        ShowClubMessage(kAddressClash);
+        ShowClubMessage(kClubAddressClash);
         AbortGameSession(true);
         return 0;
     }
@@ -191,7 +194,7 @@ int32_t LaunchCreatedGame() {
     uint32_t lastPublish = ClubTimeMs();
     RunPass(mine, &lastPublish);
     bool allReady = gLobby.readyCount == count && !gLobby.launchAbort;
-    if (!allReady || ClubTimeMs() - lastPublish >= kLaunchPassWaitMs) {
+    if (!allReady || ClubTimeMs() - lastPublish >= ClubLaunchPassWaitMs()) {
         gLobby.inLaunch = false;
         return FailLaunch(mine, savedSlot, allReady ? Failure::FirstTimedOut : Failure::FirstAborted);
     }

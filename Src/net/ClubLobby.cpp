@@ -57,7 +57,7 @@ constexpr const char kCreateFailed[] = "Lobby Dialog Failed to Create!";
 // The club's message box and notice: a text on the message frame, and OK.
 const DlgItem kBoxItems[] = {
     ClubItem(kDlgOwnerDraw, kLobbyBackground, ClubRect{0, 0, kClubBoxW, kClubBoxH}, "", kDlgNoTab),
-    ClubItem(kDlgStatic, kClubBoxText, box_layout::kText, ""),
+    ClubItem(kDlgStatic, kClubBoxText, box_layout::kText, "", kDlgMultiLine),
     ClubItem(kDlgButton, IDOK, box_layout::kOk, "OK", kDlgOwnerButton | kDlgDefault),
 };
 const DlgTemplate kMessageTemplate = {kClubMessageDialog,   "ZeraZoreve", kClubBoxW, kClubBoxH,  kBoxItems,

@@ -171,6 +171,8 @@ void ClearLaunchCounters();
 void OnGameRecordChanged(const ClubGameRecord* record);
 void QueueCreatorResend();
 void QueueRefusal(int32_t userId);
+// What a player is told when two players of one game come from one address.
+extern const char kClubAddressClash[];
 // The lobby's buttons and lists.
 void CreateButtonPressed();
 void JoinButtonPressed();

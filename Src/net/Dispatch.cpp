@@ -102,6 +102,10 @@ bool PlaySetPrestige(size_t size, const uint8_t* payload, bool) {
     return true;
 }
 
+namespace {
+constexpr uint32_t kPlayerLeftNoticeMs = 8000;
+} // namespace
+
 bool PlayPlayerQuit(size_t size, const uint8_t* payload, bool) {
     if (!IsSizedPayload(kMsgPlayerQuit, size, payload, kPlayerQuitPayloadSize)) return false;
     PlayerQuitPayload p{};
@@ -109,12 +113,15 @@ bool PlayPlayerQuit(size_t size, const uint8_t* payload, bool) {
     if (p.slot >= kNumPlayers) return RefusePayload(kMsgPlayerQuit, "bad slot");
     char text[128];
     std::snprintf(text, sizeof text, "%s %s ", GetNetPlayerName(p.slot), GetText(kTextGui, 422));
-    ShowCenteredTextBox(text);
+    NetLogf("%s\n", text);
     CloseNetwork();
     if (gGameMode == kModeMultiplayer) {
+        ShowCenteredTextBox(text);
         SetGameMode(kModeStart, true);
         return true;
     }
+    // The players left behind read who went before the scenario's end covers the map.
+    RunTimedMessageBox(text, kPlayerLeftNoticeMs);
     gForcedWinner = static_cast<uint8_t>(1 - (gPlayerState[p.slot].side & 1));
     EndScenario();
     gForcedWinner = 255;

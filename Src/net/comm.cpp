@@ -33,6 +33,26 @@ namespace {
 uint8_t gSendBuffer[kSendBufferSize];
 uint8_t gReceiptBuffer[kSendBufferSize]; // receipts only, so that one sent during a resend spoils nothing
 bool gCapabilitiesLogged = false;
+
+// What a peer sends that is refused can come without end: the first few of each kind are logged, then one
+// line at each tenfold count.
+enum RefusedKind { kRefusedSize, kRefusedLength, kRefusedType, kRefusedStranger, kRefusedChecksum, kRefusedDuplicate };
+constexpr int kRefusedKinds = 6;
+constexpr uint64_t kRefusalsLogged = 5;
+const char* const kRefusedKindNames[kRefusedKinds] = {"of a size no message has", "of another length than announced",
+                                                      "of no known type", "from outside the game",
+                                                      "with a wrong checksum", "repeated"};
+uint64_t gRefusals[kRefusedKinds] = {};
+
+bool LogsRefusal(RefusedKind kind) {
+    uint64_t n = ++gRefusals[kind];
+    if (n <= kRefusalsLogged) return true;
+    uint64_t tens = 10;
+    while (tens < n)
+        tens *= 10;
+    if (tens == n) NetLogf("%llu messages %s refused so far \n", static_cast<unsigned long long>(n), kRefusedKindNames[kind]);
+    return false;
+}
 int32_t gReceiptWaits = 0;
 uint32_t gJoiningPlayer = 0; // the host's: the player whose SET_PLAYER is out, until he acknowledges it
 
@@ -147,6 +167,8 @@ void ResetComm() {
     ResetMessageCounters();
     gCapabilitiesLogged = false;
     gReceiptWaits = 0;
+    for (uint64_t& n : gRefusals)
+        n = 0;
     gJoiningPlayer = 0;
 }
 
@@ -355,32 +377,34 @@ void ReceiveMessages() {
 
 void EvaluateGameMessage(const uint8_t* message, size_t size, uint32_t from, uint32_t) {
     if (!message || size < kMessageHeaderSize || size > kReceiveBufferSize) {
-        NetLogf("a message of %zu bytes is dropped \n", size);
+        if (LogsRefusal(kRefusedSize)) NetLogf("a message of %zu bytes is dropped \n", size);
         return;
     }
     MessageHeader h{};
     ReadMessageHeader(message, h);
     if (h.length < 0 || kMessageHeaderSize + static_cast<size_t>(h.length) != size) {
-        NetLogf("a message announcing %d bytes in %zu is dropped \n", h.length, size);
+        if (LogsRefusal(kRefusedLength)) NetLogf("a message announcing %d bytes in %zu is dropped \n", h.length, size);
         return;
     }
-    if (h.type < 0 || h.type >= kNumMessageTypes) {
-        Logf("we got a confusing message %d \n", h.type);
-        return;
-    }
+    // A type this game does not know (a newer peer's) is acknowledged, so that its sender stops resending it,
+    // and runs nothing.
+    const bool known = h.type >= 0 && h.type < kNumMessageTypes;
+    const char* name = known ? kMessageEventNames[h.type] : "a message of no known type";
+    if (!known && LogsRefusal(kRefusedType)) Logf("we got a confusing message %d \n", h.type);
     bool club = IsClubSessionActive();
     const uint8_t* payload = message + kMessageHeaderSize;
     // Only the players of the game are heard, and the host (who tells a joining machine who is in the game).
     int32_t slot = FindNetPlayerSlot(from);
     bool fromHost = from != 0 && from == DPlayHostPlayer();
     if (slot < 0 && !fromHost) {
-        NetLogf("%s from %u, who is not in the game, is dropped \n", kMessageEventNames[h.type], from);
+        if (LogsRefusal(kRefusedStranger)) NetLogf("%s from %u, who is not in the game, is dropped \n", name, from);
         return;
     }
     if (!club) {
         int32_t sum = ComputeChecksum(h.length, payload);
         if (sum != h.checksum) {
-            Logf("***** ERROR recieve message checksum fails %d %d vs %d \n", h.type, sum, h.checksum);
+            if (LogsRefusal(kRefusedChecksum))
+                Logf("***** ERROR recieve message checksum fails %d %d vs %d \n", h.type, sum, h.checksum);
             return;
         }
         // A guest who has no slot yet awaits his own SET_PLAYER: nothing sent before it waited for him.
@@ -390,12 +414,13 @@ void EvaluateGameMessage(const uint8_t* message, size_t size, uint32_t from, uin
         if (h.type != kMsgReceipt && h.type != kMsgIncCounter) {
             int32_t& last = slot >= 0 ? gLastSequence[slot] : gHostSequenceBeforeSlot;
             if (h.sequence <= last) {
-                NetLogf("%s %d from %u is a duplicate \n", kMessageEventNames[h.type], h.sequence, from);
+                if (LogsRefusal(kRefusedDuplicate)) NetLogf("%s %d from %u is a duplicate \n", name, h.sequence, from);
                 return;
             }
             last = h.sequence;
         }
     }
+    if (!known) return;
     if (club && h.type == kMsgReceipt) return;
     if (club && h.type == kMsgStart && gIsHost) return; // the creator started the game itself
     DispatchGameMessage(h.type, static_cast<size_t>(h.length), payload, slot, fromHost);
@@ -431,6 +456,7 @@ void EvaluateSystemMessage(const uint8_t* message, size_t size, uint32_t, uint32
             CloseNetwork();
             return;
         }
+        // The box names the player who went; a player of no slot or without a name is told by his slot's number.
         int32_t slot = FindNetPlayerSlot(player);
         // Before the start nothing is lost with him: the room goes on with his slot free (a join that could not
         // be finished ends so on every machine).
@@ -440,8 +466,12 @@ void EvaluateSystemMessage(const uint8_t* message, size_t size, uint32_t, uint32
             FreeRoomSlot(player);
             return;
         }
+        const char* name = slot >= 0 ? GetNetPlayerName(slot) : "";
         char text[160];
-        std::snprintf(text, sizeof text, "%s %d ", GetText(kTextGui, kTextPlayerLeft), slot >= 0 ? slot + 1 : 5);
+        if (name[0])
+            std::snprintf(text, sizeof text, "%s %s", GetText(kTextGui, kTextPlayerLeft), name);
+        else
+            std::snprintf(text, sizeof text, "%s %d ", GetText(kTextGui, kTextPlayerLeft), slot >= 0 ? slot + 1 : 5);
         EndNetworkGame(text);
         return;
     }

@@ -163,11 +163,45 @@ ClubUserRecord* FindUser(ClubClient& c, int32_t id) {
     return it == c.users.end() ? nullptr : &it->second;
 }
 
+struct Entered {
+    std::string channel, name;
+    int32_t id = 0;
+    uint16_t status = 0;
+};
+
+Entered ReadEntered(ClubReader& r) {
+    Entered e;
+    e.channel = ToGame(r.Text());
+    e.name = ToGame(r.Text());
+    e.id = r.I32();
+    e.status = r.U16();
+    return e;
+}
+
+void UserEntered(ClubClient& c, const Entered& e);
+
 void OnUserEntered(ClubClient& c, ClubReader& r) {
-    std::string channel = ToGame(r.Text()), name = ToGame(r.Text());
-    int32_t id = r.I32();
-    uint16_t status = r.U16();
-    if (!r.Done() || id <= 0) return;
+    Entered e = ReadEntered(r);
+    if (r.Done()) UserEntered(c, e);
+}
+
+// The users online, a frame of them at a time; a frame that does not read tells nothing.
+void OnRoster(ClubClient& c, ClubReader& r) {
+    size_t count = r.Count(kClubMaxFramePayload / kClubRosterEntryLeast, kClubRosterEntryLeast);
+    std::vector<Entered> users;
+    for (size_t i = 0; i < count && r.Ok(); ++i)
+        users.push_back(ReadEntered(r));
+    if (!r.Done()) return;
+    for (const Entered& e : users)
+        UserEntered(c, e);
+}
+
+void UserEntered(ClubClient& c, const Entered& e) {
+    const std::string& channel = e.channel;
+    const std::string& name = e.name;
+    int32_t id = e.id;
+    uint16_t status = e.status;
+    if (id <= 0) return;
     ClubUserRecord* u = FindUser(c, id);
     if (!u) {
         u = &c.users[id];
@@ -303,6 +337,7 @@ void Dispatch(ClubClient& c, uint16_t type, const std::vector<uint8_t>& payload)
         break;
     }
     case kClubUserEntered: OnUserEntered(c, r); break;
+    case kClubRoster: OnRoster(c, r); break;
     case kClubUserLeft: OnUserLeft(c, r); break;
     case kClubUserStatus: OnUserStatus(c, r); break;
     case kClubChatLine: OnChat(c, r); break;

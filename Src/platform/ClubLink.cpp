@@ -107,7 +107,11 @@ void WriteSome(ClubLink& link) {
         link.bytesOut += static_cast<uint64_t>(n);
     }
     if (link.outPos == link.out.size()) {
-        link.out.clear();
+        // A burst (a roster, a flood of lines) leaves no big buffer behind it on a link at rest.
+        if (link.out.capacity() > kClubIdleBufferBytes)
+            std::vector<uint8_t>().swap(link.out);
+        else
+            link.out.clear();
         link.outPos = 0;
     } else if (link.outPos > 65536) {
         link.out.erase(link.out.begin(), link.out.begin() + static_cast<std::ptrdiff_t>(link.outPos));
@@ -149,7 +153,8 @@ bool ClubLinkStart(ClubLink& link, SSL_CTX* ctx, int fd, bool server) {
     }
     BIO_set_data(bio, reinterpret_cast<void*>(static_cast<intptr_t>(fd)));
     // The queue of frames may move in memory between a refused write and its repeat.
-    SSL_set_mode(link.ssl, SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    // TLS's own buffers are let go while a link is at rest.
+    SSL_set_mode(link.ssl, SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER | SSL_MODE_RELEASE_BUFFERS);
     SSL_set_bio(link.ssl, bio, bio);
     if (server)
         SSL_set_accept_state(link.ssl);
@@ -187,6 +192,7 @@ int ClubLinkTakeFrame(ClubLink& link, uint16_t& type, std::vector<uint8_t>& payl
     type = GetU16LE(link.in.data() + 4);
     payload.assign(link.in.begin() + kClubFrameHeaderSize, link.in.begin() + kClubFrameHeaderSize + length);
     link.in.erase(link.in.begin(), link.in.begin() + static_cast<std::ptrdiff_t>(kClubFrameHeaderSize + length));
+    if (link.in.empty() && link.in.capacity() > kClubIdleBufferBytes) std::vector<uint8_t>().swap(link.in);
     return 1;
 }
 

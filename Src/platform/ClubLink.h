@@ -13,6 +13,9 @@ typedef struct ssl_st SSL;
 typedef struct ssl_ctx_st SSL_CTX;
 typedef struct x509_st X509;
 
+// A link's buffers keep at most this much room once emptied.
+constexpr size_t kClubIdleBufferBytes = 4096;
+
 struct ClubLink {
     int fd = -1;
     SSL* ssl = nullptr;

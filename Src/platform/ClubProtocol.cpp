@@ -178,6 +178,28 @@ bool IsValidClubName(const std::string& utf8, size_t maxBytes) {
     return code != ' ' && count <= maxBytes;
 }
 
+std::string FoldClubName(const std::string& utf8) {
+    std::string latin1 = Utf8ToLatin1(utf8);
+    for (char& ch : latin1) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) ch = static_cast<char>(c + 0x20);
+    }
+    return Latin1ToUtf8(latin1);
+}
+
+std::string ClubPasswordFault(const std::string& nameUtf8, const std::string& passwordUtf8, size_t leastChars) {
+    if (!IsValidUtf8(passwordUtf8)) return "A password is text the game can type.";
+    size_t count = 0;
+    for (size_t i = 0; i < passwordUtf8.size(); ++count)
+        if (NextCodePoint(passwordUtf8, i) > 0xFF) return "A password has only letters, digits and signs the game can type.";
+    if (count > kClubMaxPasswordBytes) return "A password has at most 63 characters.";
+    if (leastChars == 0) return std::string();
+    if (count < leastChars)
+        return "A new account's password has at least " + std::to_string(leastChars) + " characters.";
+    if (FoldClubName(passwordUtf8) == FoldClubName(nameUtf8)) return "A password is not the login name.";
+    return std::string();
+}
+
 std::string TrimClubText(const std::string& text) {
     const char* blanks = " \t\r\n";
     size_t a = text.find_first_not_of(blanks);

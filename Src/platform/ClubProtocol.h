@@ -17,6 +17,9 @@
 //   LoginRefused  u16 reason, text why                                     (the link ends after it)
 //   ChannelAdded  text name;  ChannelClosed  text name
 //   UserEntered   text channel, text name, i32 user ID, u16 status
+//   Roster        u16 count, then count times: text channel, text name, i32 user ID, u16 status
+//                 (the users online, as many as a frame holds, sent to a newcomer of protocol 2 and up in
+//                 place of one UserEntered each)
 //   UserLeft      text channel, text name, i32 user ID, u8 1 when the user left the club
 //   UserStatus    i32 user ID, u16 status
 //   Chat          i32 sender ID, u8 kind, text
@@ -36,13 +39,15 @@
 #include <string>
 #include <vector>
 
-constexpr uint16_t kClubProtocolVersion = 1;
+constexpr uint16_t kClubProtocolVersion = 2;
+constexpr uint16_t kClubOldestProtocolVersion = 1;  // the oldest a server still serves (1: no Roster frames)
 
 constexpr size_t kClubFrameHeaderSize = 6;
 constexpr size_t kClubMaxFramePayload = 8192;
 constexpr size_t kClubMaxNameBytes = 29;     // a login name in the game's 8-bit set
 constexpr size_t kClubMaxChannelBytes = 59;  // a channel name in the game's 8-bit set
-constexpr size_t kClubMaxPasswordBytes = 63;
+constexpr size_t kClubMaxPasswordBytes = 63;  // a password in the game's 8-bit set (UTF-8 on the wire: twice)
+constexpr size_t kClubMinPasswordChars = 8;   // a new account's password, at the least
 constexpr size_t kClubMaxChatBytes = 501;    // a chat line in the game's 8-bit set (UTF-8 on the wire: twice)
 constexpr size_t kClubMaxAddressBytes = 19;  // dotted decimal
 constexpr size_t kClubMaxRecipients = 512;
@@ -65,7 +70,11 @@ enum ClubFrameType : uint16_t {
     kClubChatLine = 108,
     kClubRecord = 109,
     kClubRefused = 110,
+    kClubRoster = 111,
 };
+
+// The least bytes of one user in a Roster frame (two empty texts, the ID, the status).
+constexpr size_t kClubRosterEntryLeast = 2 + 2 + 4 + 2;
 
 // Why a login or a frame was refused.
 enum ClubRefusal : uint16_t {
@@ -77,6 +86,9 @@ enum ClubRefusal : uint16_t {
     kClubRefusedMalformed = 6,    // a frame that does not read
     kClubRefusedUnknownUser = 7,  // a recipient that is not online
     kClubRefusedServerError = 8,  // the server could not do it
+    kClubRefusedPassword = 9,     // a password the club does not take (too short, too long, the name)
+    kClubRefusedTooFast = 10,     // more than a user may send in a while
+    kClubRefusedNoAccounts = 11,  // as many accounts made from that address as it may make for now
 };
 
 // Delivery flags of a relayed record.
@@ -161,6 +173,13 @@ std::string Utf8ToLatin1(const std::string& text);
 // A login or channel name, in UTF-8: 1 to maxBytes characters of Latin-1 once converted, no control
 // characters, no ']' (names become settings sections), no leading or trailing blank.
 bool IsValidClubName(const std::string& utf8, size_t maxBytes);
+// A login name as names are compared: every letter of the game's set (Latin-1) in lower case, so that
+// "\xC3\x84lice" and "\xC3\xA4lice" are one name. UTF-8 in and out.
+std::string FoldClubName(const std::string& utf8);
+// Why a password cannot be used, or "" when it can: more than kClubMaxPasswordBytes characters, a
+// character beyond the game's set, and for a new account (leastChars above 0) fewer characters than that or
+// the login name itself in any case. UTF-8 in.
+std::string ClubPasswordFault(const std::string& nameUtf8, const std::string& passwordUtf8, size_t leastChars);
 // The text without its leading and trailing blanks (space, tab, line ends).
 std::string TrimClubText(const std::string& text);
 // Copies a text into a fixed field, cut to fit with its terminator.

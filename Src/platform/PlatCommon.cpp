@@ -39,6 +39,8 @@ PlatExitHook gExitHook = nullptr;
 PlatIdleProbe gIdleProbe = nullptr;
 PlatIdleProbe gPeerWaitProbe = nullptr;
 bool gFrontChanged = false;
+bool gFrontAreaNoted = false;
+PlatRect gFrontArea{0, 0, 0, 0};
 bool gWindowFocus = false;
 
 struct Timer {
@@ -99,6 +101,9 @@ bool PlatInitBackend(PlatBackend backend) {
     std::memset(gKeyDown, 0, sizeof gKeyDown);
     std::signal(SIGINT, OnCloseSignal);
     std::signal(SIGTERM, OnCloseSignal);
+    // A write past the file-size limit (ulimit -f) fails with EFBIG, which every writer checks, instead of ending
+    // the program with the game in progress.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (backend == PlatBackend::Null) {
         gOps = PlatNullBackend();
         // A script of an earlier start would keep the clock standing and every wait of the game waiting.
@@ -588,7 +593,25 @@ void PlatExitProcess(int status) {
     std::exit(status);
 }
 
-void PlatNoteFrontChanged() { gFrontChanged = true; }
+void PlatNoteFrontChanged() { PlatNoteFrontChangedIn(PlatRect{0, 0, kScreenWidth, kScreenHeight}); }
+void PlatNoteFrontChangedIn(const PlatRect& a) {
+    gFrontChanged = true;
+    if (!gFrontAreaNoted) {
+        gFrontArea = a;
+    } else {
+        gFrontArea.left = std::min(gFrontArea.left, a.left);
+        gFrontArea.top = std::min(gFrontArea.top, a.top);
+        gFrontArea.right = std::max(gFrontArea.right, a.right);
+        gFrontArea.bottom = std::max(gFrontArea.bottom, a.bottom);
+    }
+    gFrontAreaNoted = true;
+}
+bool PlatTakeFrontArea(PlatRect* area) {
+    bool noted = gFrontAreaNoted;
+    if (noted && area) *area = gFrontArea;
+    gFrontAreaNoted = false;
+    return noted;
+}
 bool PlatTakeFrontChanged() {
     bool c = gFrontChanged;
     gFrontChanged = false;
@@ -760,7 +783,7 @@ bool PlatReadFile(const std::string& path, std::vector<uint8_t>& out, size_t max
 
 bool PlatWriteFileAtomic(const std::string& path, const void* data, size_t size) {
     std::string real = PlatResolveCase(path);
-    std::string tmp = real + ".tmp~";
+    std::string tmp = real + kPlatTemporarySuffix;
     FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f) return false;
     bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
@@ -775,6 +798,24 @@ bool PlatWriteFileAtomic(const std::string& path, const void* data, size_t size)
 }
 
 bool PlatDeleteFile(const std::string& path) { return std::remove(PlatResolveCase(path).c_str()) == 0; }
+
+std::vector<std::string> PlatRemoveLeftoverTemporaries(const std::string& folder) {
+    std::vector<std::string> removed;
+    const size_t suffix = std::strlen(kPlatTemporarySuffix);
+    for (const PlatFindEntry& e : PlatListFolder(folder, std::string("?*") + kPlatTemporarySuffix)) {
+        // Only a name that ends exactly in the suffix: the letters of a user's own file may differ in case.
+        if (e.isFolder || e.name.size() <= suffix ||
+            e.name.compare(e.name.size() - suffix, suffix, kPlatTemporarySuffix) != 0)
+            continue;
+        std::string full = PlatResolveCase(folder.empty() ? std::string(".") : folder);
+        if (full.back() != '/') full += '/';
+        full += e.name;
+        struct stat st;
+        if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::unlink(full.c_str()) == 0) removed.push_back(e.name);
+    }
+    return removed;
+}
 
 bool PlatMatchPattern(const char* p, const char* s) {
     // '*' matches any run, '?' any one character; letters compare without regard to case.

@@ -173,8 +173,8 @@ int32_t CheckBlt(PlatSurface* dst, PlatSurface* src) {
 
 // A write to the front page is shown at the next present only when it changed a pixel: a page copied over
 // itself unchanged (the pointer taken off and put back where it was) presents nothing.
-void NoteWrite(PlatSurface* dst, bool changed) {
-    if (dst == gPrimary && changed) PlatNoteFrontChanged();
+void NoteWrite(PlatSurface* dst, bool changed, const PlatRect& area) {
+    if (dst == gPrimary && changed) PlatNoteFrontChangedIn(area);
 }
 
 // One row of w pixels; with a key >= 0 the source pixels of that value are skipped. With watch, *changed is set
@@ -207,7 +207,7 @@ int32_t PlatBltFast(PlatSurface* dst, int x, int y, PlatSurface* src, const Plat
     for (int row = 0; row < h; ++row)
         CopyRow(dst->pixels + static_cast<size_t>(y + row) * dst->pitch + x,
                 src->pixels + static_cast<size_t>(sr.top + row) * src->pitch + sr.left, w, key, front, &changed);
-    NoteWrite(dst, changed);
+    NoteWrite(dst, changed, PlatRect{x, y, x + w, y + h});
     return DD_OK;
 }
 
@@ -238,7 +238,7 @@ int32_t PlatBlt(PlatSurface* dst, const PlatRect* dstRect, PlatSurface* src, con
         for (int row = 0; row < dh; ++row)
             CopyRow(dst->pixels + static_cast<size_t>(dr.top + row) * dst->pitch + dr.left,
                     sp + static_cast<size_t>(sr.top + row) * spitch + sr.left, dw, key, front, &changed);
-        NoteWrite(dst, changed);
+        NoteWrite(dst, changed, dr);
         return DD_OK;
     }
     for (int row = 0; row < dh; ++row) {
@@ -253,7 +253,7 @@ int32_t PlatBlt(PlatSurface* dst, const PlatRect* dstRect, PlatSurface* src, con
             }
         }
     }
-    NoteWrite(dst, changed);
+    NoteWrite(dst, changed, dr);
     return DD_OK;
 }
 

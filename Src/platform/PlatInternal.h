@@ -26,14 +26,21 @@ const PlatBackendOps* PlatNullBackend();
 void PlatNullForgetScript();
 #ifdef TARVEK2_HAVE_SDL
 const PlatBackendOps* PlatSdlBackend();
+// For tests of the window: the colour (0xRRGGBB) the window shows at a pixel of the 640 x 480 screen, read back
+// from what the last present handed to the display; -1 without an SDL window.
+int64_t PlatSdlShownColour(int x, int y);
 #endif
 
 // Queue access for the back-ends.
 void PlatQueueInput(uint32_t message, WPARAM wParam, LPARAM lParam);
 void PlatSetKeyState(int vk, bool down);
 size_t PlatQueuedCount();
-void PlatNoteFrontChanged();
+void PlatNoteFrontChanged();  // anywhere on the front page
+void PlatNoteFrontChangedIn(const PlatRect& area);
 bool PlatTakeFrontChanged();
+// Where the front page may have changed since the last call (the union of the areas noted, the whole page after
+// a note without one); false when nothing was noted.
+bool PlatTakeFrontArea(PlatRect* area);
 void PlatPresentNow(bool flip);
 PlatIdleProbe PlatGetIdleProbe();
 PlatIdleProbe PlatGetPeerWaitProbe();

@@ -11,10 +11,164 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <string>
+#include <vector>
+
+// FFmpeg's libraries are opened when the first movie plays, not when the program starts: they pull in a great many
+// others (encoders among them) that the loader would resolve on every start. Each function the player calls is
+// looked up once by name; without the libraries a movie fails to open as a missing one does, and says why.
+namespace ff {
+decltype(&::av_channel_layout_copy) av_channel_layout_copy = nullptr;
+decltype(&::av_channel_layout_default) av_channel_layout_default = nullptr;
+decltype(&::av_channel_layout_uninit) av_channel_layout_uninit = nullptr;
+decltype(&::av_frame_alloc) av_frame_alloc = nullptr;
+decltype(&::av_frame_free) av_frame_free = nullptr;
+decltype(&::av_frame_move_ref) av_frame_move_ref = nullptr;
+decltype(&::av_frame_unref) av_frame_unref = nullptr;
+decltype(&::av_log_set_level) av_log_set_level = nullptr;
+decltype(&::av_rescale) av_rescale = nullptr;
+decltype(&::av_rescale_q) av_rescale_q = nullptr;
+decltype(&::avcodec_find_decoder) avcodec_find_decoder = nullptr;
+decltype(&::avcodec_alloc_context3) avcodec_alloc_context3 = nullptr;
+decltype(&::avcodec_parameters_to_context) avcodec_parameters_to_context = nullptr;
+decltype(&::avcodec_open2) avcodec_open2 = nullptr;
+decltype(&::avcodec_free_context) avcodec_free_context = nullptr;
+decltype(&::avcodec_send_packet) avcodec_send_packet = nullptr;
+decltype(&::avcodec_receive_frame) avcodec_receive_frame = nullptr;
+decltype(&::av_packet_alloc) av_packet_alloc = nullptr;
+decltype(&::av_packet_free) av_packet_free = nullptr;
+decltype(&::av_packet_unref) av_packet_unref = nullptr;
+decltype(&::avformat_open_input) avformat_open_input = nullptr;
+decltype(&::avformat_find_stream_info) avformat_find_stream_info = nullptr;
+decltype(&::av_find_best_stream) av_find_best_stream = nullptr;
+decltype(&::av_guess_frame_rate) av_guess_frame_rate = nullptr;
+decltype(&::av_read_frame) av_read_frame = nullptr;
+decltype(&::avformat_close_input) avformat_close_input = nullptr;
+decltype(&::swr_alloc_set_opts2) swr_alloc_set_opts2 = nullptr;
+decltype(&::swr_init) swr_init = nullptr;
+decltype(&::swr_free) swr_free = nullptr;
+decltype(&::swr_get_out_samples) swr_get_out_samples = nullptr;
+decltype(&::swr_convert) swr_convert = nullptr;
+}  // namespace ff
+
+namespace {
+
+std::vector<std::string> gFfmpegLibraries;  // empty: the names of the versions we were built against
+bool gFfmpegTried = false, gFfmpegReady = false;
+std::string gFfmpegError;
+
+std::vector<std::string> DefaultFfmpegLibraries() {
+    return {"libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR), "libswresample.so." AV_STRINGIFY(LIBSWRESAMPLE_VERSION_MAJOR),
+            "libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR), "libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR)};
+}
+
+template <class F>
+bool Resolve(void* library, const char* name, F& out) {
+    out = reinterpret_cast<F>(dlsym(library, name));
+    return out != nullptr;
+}
+
+bool OpenFfmpeg() {
+    if (gFfmpegTried) return gFfmpegReady;
+    gFfmpegTried = true;
+    std::vector<std::string> names = gFfmpegLibraries.empty() ? DefaultFfmpegLibraries() : gFfmpegLibraries;
+    if (names.size() != 4) {
+        gFfmpegError = "FFmpeg's libraries are not named";
+        return false;
+    }
+    void* library[4];
+    for (size_t i = 0; i < 4; ++i) {
+        library[i] = dlopen(names[i].c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!library[i]) {
+            const char* why = dlerror();
+            gFfmpegError = "FFmpeg's libraries cannot be opened (" + std::string(why ? why : names[i]) + ")";
+            return false;
+        }
+    }
+    void* const util = library[0];
+    void* const resample = library[1];
+    void* const codec = library[2];
+    void* const format = library[3];
+    bool ok = true;
+    ok = Resolve(util, "av_channel_layout_copy", ff::av_channel_layout_copy) && ok;
+    ok = Resolve(util, "av_channel_layout_default", ff::av_channel_layout_default) && ok;
+    ok = Resolve(util, "av_channel_layout_uninit", ff::av_channel_layout_uninit) && ok;
+    ok = Resolve(util, "av_frame_alloc", ff::av_frame_alloc) && ok;
+    ok = Resolve(util, "av_frame_free", ff::av_frame_free) && ok;
+    ok = Resolve(util, "av_frame_move_ref", ff::av_frame_move_ref) && ok;
+    ok = Resolve(util, "av_frame_unref", ff::av_frame_unref) && ok;
+    ok = Resolve(util, "av_log_set_level", ff::av_log_set_level) && ok;
+    ok = Resolve(util, "av_rescale", ff::av_rescale) && ok;
+    ok = Resolve(util, "av_rescale_q", ff::av_rescale_q) && ok;
+    ok = Resolve(codec, "avcodec_find_decoder", ff::avcodec_find_decoder) && ok;
+    ok = Resolve(codec, "avcodec_alloc_context3", ff::avcodec_alloc_context3) && ok;
+    ok = Resolve(codec, "avcodec_parameters_to_context", ff::avcodec_parameters_to_context) && ok;
+    ok = Resolve(codec, "avcodec_open2", ff::avcodec_open2) && ok;
+    ok = Resolve(codec, "avcodec_free_context", ff::avcodec_free_context) && ok;
+    ok = Resolve(codec, "avcodec_send_packet", ff::avcodec_send_packet) && ok;
+    ok = Resolve(codec, "avcodec_receive_frame", ff::avcodec_receive_frame) && ok;
+    ok = Resolve(codec, "av_packet_alloc", ff::av_packet_alloc) && ok;
+    ok = Resolve(codec, "av_packet_free", ff::av_packet_free) && ok;
+    ok = Resolve(codec, "av_packet_unref", ff::av_packet_unref) && ok;
+    ok = Resolve(format, "avformat_open_input", ff::avformat_open_input) && ok;
+    ok = Resolve(format, "avformat_find_stream_info", ff::avformat_find_stream_info) && ok;
+    ok = Resolve(format, "av_find_best_stream", ff::av_find_best_stream) && ok;
+    ok = Resolve(format, "av_guess_frame_rate", ff::av_guess_frame_rate) && ok;
+    ok = Resolve(format, "av_read_frame", ff::av_read_frame) && ok;
+    ok = Resolve(format, "avformat_close_input", ff::avformat_close_input) && ok;
+    ok = Resolve(resample, "swr_alloc_set_opts2", ff::swr_alloc_set_opts2) && ok;
+    ok = Resolve(resample, "swr_init", ff::swr_init) && ok;
+    ok = Resolve(resample, "swr_free", ff::swr_free) && ok;
+    ok = Resolve(resample, "swr_get_out_samples", ff::swr_get_out_samples) && ok;
+    ok = Resolve(resample, "swr_convert", ff::swr_convert) && ok;
+    if (!ok) {
+        // None is used unless all are there.
+        ff::av_channel_layout_copy = nullptr;
+        ff::av_channel_layout_default = nullptr;
+        ff::av_channel_layout_uninit = nullptr;
+        ff::av_frame_alloc = nullptr;
+        ff::av_frame_free = nullptr;
+        ff::av_frame_move_ref = nullptr;
+        ff::av_frame_unref = nullptr;
+        ff::av_log_set_level = nullptr;
+        ff::av_rescale = nullptr;
+        ff::av_rescale_q = nullptr;
+        ff::avcodec_find_decoder = nullptr;
+        ff::avcodec_alloc_context3 = nullptr;
+        ff::avcodec_parameters_to_context = nullptr;
+        ff::avcodec_open2 = nullptr;
+        ff::avcodec_free_context = nullptr;
+        ff::avcodec_send_packet = nullptr;
+        ff::avcodec_receive_frame = nullptr;
+        ff::av_packet_alloc = nullptr;
+        ff::av_packet_free = nullptr;
+        ff::av_packet_unref = nullptr;
+        ff::avformat_open_input = nullptr;
+        ff::avformat_find_stream_info = nullptr;
+        ff::av_find_best_stream = nullptr;
+        ff::av_guess_frame_rate = nullptr;
+        ff::av_read_frame = nullptr;
+        ff::avformat_close_input = nullptr;
+        ff::swr_alloc_set_opts2 = nullptr;
+        ff::swr_init = nullptr;
+        ff::swr_free = nullptr;
+        ff::swr_get_out_samples = nullptr;
+        ff::swr_convert = nullptr;
+        gFfmpegError = "FFmpeg's libraries lack a function the player needs";
+        return false;
+    }
+    ff::av_log_set_level(AV_LOG_FATAL);
+    gFfmpegReady = true;
+    return true;
+}
+
+}  // namespace
 
 namespace {
 
@@ -87,17 +241,17 @@ bool Fail(const std::string& why) {
 }
 
 void FreeTrack(SoundTrack& t) {
-    avcodec_free_context(&t.codec);
-    swr_free(&t.resampler);
+    ff::avcodec_free_context(&t.codec);
+    ff::swr_free(&t.resampler);
 }
 
 AVCodecContext* OpenDecoder(const AVStream* stream) {
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    const AVCodec* codec = ff::avcodec_find_decoder(stream->codecpar->codec_id);
     if (!codec) return nullptr;
-    AVCodecContext* ctx = avcodec_alloc_context3(codec);
+    AVCodecContext* ctx = ff::avcodec_alloc_context3(codec);
     if (!ctx) return nullptr;
-    if (avcodec_parameters_to_context(ctx, stream->codecpar) < 0 || avcodec_open2(ctx, codec, nullptr) < 0) {
-        avcodec_free_context(&ctx);
+    if (ff::avcodec_parameters_to_context(ctx, stream->codecpar) < 0 || ff::avcodec_open2(ctx, codec, nullptr) < 0) {
+        ff::avcodec_free_context(&ctx);
         return nullptr;
     }
     return ctx;
@@ -111,25 +265,25 @@ bool OpenTrack(PlatMovie* m, int stream, SoundTrack* t) {
     AVChannelLayout in{};
     if (t->codec->ch_layout.nb_channels <= 0) return false;
     if (t->codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-        av_channel_layout_default(&in, t->codec->ch_layout.nb_channels);
-    else if (av_channel_layout_copy(&in, &t->codec->ch_layout) < 0)
+        ff::av_channel_layout_default(&in, t->codec->ch_layout.nb_channels);
+    else if (ff::av_channel_layout_copy(&in, &t->codec->ch_layout) < 0)
         return false;
     t->channels = in.nb_channels == 1 ? 1 : m->soundChannels;
     AVChannelLayout out{};
-    av_channel_layout_default(&out, t->channels);
-    int r = swr_alloc_set_opts2(&t->resampler, &out, AV_SAMPLE_FMT_S16, m->soundRate, &in, t->codec->sample_fmt,
+    ff::av_channel_layout_default(&out, t->channels);
+    int r = ff::swr_alloc_set_opts2(&t->resampler, &out, AV_SAMPLE_FMT_S16, m->soundRate, &in, t->codec->sample_fmt,
                                 t->codec->sample_rate, 0, nullptr);
-    av_channel_layout_uninit(&in);
-    av_channel_layout_uninit(&out);
-    return r >= 0 && swr_init(t->resampler) >= 0;
+    ff::av_channel_layout_uninit(&in);
+    ff::av_channel_layout_uninit(&out);
+    return r >= 0 && ff::swr_init(t->resampler) >= 0;
 }
 
 void QueueSound(PlatMovie* m, SoundTrack* t, const uint8_t** in, int count) {
-    int room = swr_get_out_samples(t->resampler, count);
+    int room = ff::swr_get_out_samples(t->resampler, count);
     if (room <= 0) return;
     std::vector<int16_t> buf(static_cast<size_t>(room) * t->channels);
     uint8_t* out = reinterpret_cast<uint8_t*>(buf.data());
-    int got = swr_convert(t->resampler, &out, room, in, count);
+    int got = ff::swr_convert(t->resampler, &out, room, in, count);
     if (got <= 0) return;
     std::lock_guard<std::mutex> hold(m->soundLock);
     t->queue.insert(t->queue.end(), buf.begin(), buf.begin() + static_cast<ptrdiff_t>(got) * t->channels);
@@ -139,13 +293,13 @@ void QueueSound(PlatMovie* m, SoundTrack* t, const uint8_t** in, int count) {
 
 // Feeds a packet of a sound track (null: the end) to its decoder and queues what comes out.
 void DecodeSound(PlatMovie* m, SoundTrack* t, const AVPacket* packet) {
-    if (avcodec_send_packet(t->codec, packet) < 0) return;
-    AVFrame* f = av_frame_alloc();
-    while (f && avcodec_receive_frame(t->codec, f) == 0) {
+    if (ff::avcodec_send_packet(t->codec, packet) < 0) return;
+    AVFrame* f = ff::av_frame_alloc();
+    while (f && ff::avcodec_receive_frame(t->codec, f) == 0) {
         QueueSound(m, t, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
-        av_frame_unref(f);
+        ff::av_frame_unref(f);
     }
-    av_frame_free(&f);
+    ff::av_frame_free(&f);
     if (!packet) {
         QueueSound(m, t, nullptr, 0);  // what the resampler still holds
         std::lock_guard<std::mutex> hold(m->soundLock);
@@ -163,37 +317,37 @@ SoundTrack* TrackOf(PlatMovie* m, int stream) {
 // decoded too. False when no picture is left or the file cannot be decoded further.
 bool DecodeNextPicture(PlatMovie* m) {
     for (;;) {
-        int r = avcodec_receive_frame(m->video, m->next);
+        int r = ff::avcodec_receive_frame(m->video, m->next);
         if (r == 0) {
             if (m->next->format != AV_PIX_FMT_PAL8 || m->next->width != m->width || m->next->height != m->height ||
                 !m->next->data[1]) {
-                av_frame_unref(m->next);
+                ff::av_frame_unref(m->next);
                 return false;
             }
             return true;
         }
         if (r != AVERROR(EAGAIN) || m->readerDone) return false;
-        if (av_read_frame(m->format, m->packet) < 0) {
+        if (ff::av_read_frame(m->format, m->packet) < 0) {
             m->readerDone = true;
-            avcodec_send_packet(m->video, nullptr);
+            ff::avcodec_send_packet(m->video, nullptr);
             for (int i = 0; i < m->trackCount; ++i) DecodeSound(m, &m->tracks[i], nullptr);
             continue;
         }
         if (m->packet->stream_index == m->videoStream) {
-            r = avcodec_send_packet(m->video, m->packet);
-            av_packet_unref(m->packet);
+            r = ff::avcodec_send_packet(m->video, m->packet);
+            ff::av_packet_unref(m->packet);
             if (r < 0 && r != AVERROR(EAGAIN)) return false;
         } else {
             if (SoundTrack* t = TrackOf(m, m->packet->stream_index)) DecodeSound(m, t, m->packet);
-            av_packet_unref(m->packet);
+            ff::av_packet_unref(m->packet);
         }
     }
 }
 
 // Makes the decoded picture current and reads its palette.
 void TakePicture(PlatMovie* m, bool first) {
-    av_frame_unref(m->picture);
-    av_frame_move_ref(m->picture, m->next);
+    ff::av_frame_unref(m->picture);
+    ff::av_frame_move_ref(m->picture, m->next);
     uint8_t palette[768];
     const uint8_t* entries = m->picture->data[1];
     for (int i = 0; i < 256; ++i) {
@@ -237,9 +391,10 @@ void CloseVoice(PlatMovie* m) {
 bool OpenInto(PlatMovie* m, const std::string& path) {
     std::string real = PlatResolveCase(path);
     if (!PlatFileExists(real)) return Fail("the file is missing");
-    if (avformat_open_input(&m->format, real.c_str(), nullptr, nullptr) < 0) return Fail("not a movie FFmpeg reads");
-    if (avformat_find_stream_info(m->format, nullptr) < 0) return Fail("its streams cannot be read");
-    m->videoStream = av_find_best_stream(m->format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (!OpenFfmpeg()) return Fail(gFfmpegError);
+    if (ff::avformat_open_input(&m->format, real.c_str(), nullptr, nullptr) < 0) return Fail("not a movie FFmpeg reads");
+    if (ff::avformat_find_stream_info(m->format, nullptr) < 0) return Fail("its streams cannot be read");
+    m->videoStream = ff::av_find_best_stream(m->format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (m->videoStream < 0) return Fail("it has no pictures");
     AVStream* vs = m->format->streams[m->videoStream];
     m->width = vs->codecpar->width;
@@ -248,14 +403,14 @@ bool OpenInto(PlatMovie* m, const std::string& path) {
         return Fail("its picture size is out of range");
     m->video = OpenDecoder(vs);
     if (!m->video) return Fail("its pictures cannot be decoded");
-    AVRational rate = av_guess_frame_rate(m->format, vs, nullptr);
+    AVRational rate = ff::av_guess_frame_rate(m->format, vs, nullptr);
     if (rate.num > 0 && rate.den > 0) {
-        int64_t us = av_rescale(1000000, rate.den, rate.num);
+        int64_t us = ff::av_rescale(1000000, rate.den, rate.num);
         if (us > 0 && us <= 10000000) m->frameTimeUs = static_cast<uint32_t>(us);
     }
     int64_t frames = vs->nb_frames;
     if (frames <= 0 && vs->duration > 0)
-        frames = av_rescale_q(vs->duration, vs->time_base, av_inv_q(rate.num > 0 ? rate : AVRational{10, 1}));
+        frames = ff::av_rescale_q(vs->duration, vs->time_base, av_inv_q(rate.num > 0 ? rate : AVRational{10, 1}));
     if (frames <= 0 || frames > 1000000) return Fail("its length is unknown");
     m->frameCount = static_cast<int>(frames);
 
@@ -271,9 +426,9 @@ bool OpenInto(PlatMovie* m, const std::string& path) {
             t = SoundTrack{};
         }
     }
-    m->packet = av_packet_alloc();
-    m->picture = av_frame_alloc();
-    m->next = av_frame_alloc();
+    m->packet = ff::av_packet_alloc();
+    m->picture = ff::av_frame_alloc();
+    m->next = ff::av_frame_alloc();
     if (!m->packet || !m->picture || !m->next) return Fail("out of memory");
     if (!DecodeNextPicture(m)) return Fail("its first frame does not decode into 8-bit colours");
     TakePicture(m, true);
@@ -285,8 +440,6 @@ bool OpenInto(PlatMovie* m, const std::string& path) {
 }  // namespace
 
 PlatMovie* PlatOpenMovie(const std::string& path) {
-    static const bool quiet = (av_log_set_level(AV_LOG_FATAL), true);
-    (void)quiet;
     gOpenError.clear();
     auto* m = new PlatMovie;
     if (!OpenInto(m, path)) {
@@ -299,16 +452,24 @@ PlatMovie* PlatOpenMovie(const std::string& path) {
 void PlatCloseMovie(PlatMovie* m) {
     if (!m) return;
     CloseVoice(m);
-    for (int i = 0; i < m->trackCount; ++i) FreeTrack(m->tracks[i]);
-    avcodec_free_context(&m->video);
-    av_packet_free(&m->packet);
-    av_frame_free(&m->picture);
-    av_frame_free(&m->next);
-    avformat_close_input(&m->format);
+    // A movie refused before the decoder's libraries were opened holds nothing of theirs.
+    if (ff::avformat_close_input) {
+        for (int i = 0; i < m->trackCount; ++i) FreeTrack(m->tracks[i]);
+        ff::avcodec_free_context(&m->video);
+        ff::av_packet_free(&m->packet);
+        ff::av_frame_free(&m->picture);
+        ff::av_frame_free(&m->next);
+        ff::avformat_close_input(&m->format);
+    }
     delete m;
 }
 
 const char* PlatMovieError() { return gOpenError.c_str(); }
+
+void PlatSetMovieLibraries(const std::vector<std::string>& names) {
+    gFfmpegLibraries = names;
+    gFfmpegTried = gFfmpegReady = false;
+}
 
 int PlatMovieWidth(const PlatMovie* m) { return m ? m->width : 0; }
 int PlatMovieHeight(const PlatMovie* m) { return m ? m->height : 0; }

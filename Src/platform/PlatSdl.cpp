@@ -9,19 +9,39 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#include <string>
 
 namespace {
 
 SDL_Window* gWindow = nullptr;
+// A hardware renderer draws a streaming texture scaled into the window; without one (no GPU, or only a software
+// GL such as llvmpipe, which would spend several cores on each frame) the pages go straight into the window's own
+// surface, scaled by us, and only the rectangles that changed are handed to the display.
 SDL_Renderer* gRenderer = nullptr;
 SDL_Texture* gTexture = nullptr;
+SDL_Surface* gWindowSurface = nullptr;
 SDL_Rect gDest{0, 0, kScreenWidth, kScreenHeight};
 uint32_t gLastPresent = 0;
+// The page converted through the palette, as 32-bit pixels, and what was last shown: the 8-bit page and its
+// palette; a present converts only what differs from it.
 std::vector<uint32_t> gRgb;
+SDL_Surface* gRgbSurface = nullptr;
+std::vector<uint8_t> gShown;
+uint8_t gShownPalette[1024];
+bool gShownValid = false;
 
 void ComputeDest() {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(gRenderer, &w, &h);
+    if (gRenderer) {
+        SDL_GetRendererOutputSize(gRenderer, &w, &h);
+    } else {
+        gWindowSurface = SDL_GetWindowSurface(gWindow);
+        if (gWindowSurface) {
+            w = gWindowSurface->w;
+            h = gWindowSurface->h;
+            SDL_FillRect(gWindowSurface, nullptr, SDL_MapRGB(gWindowSurface->format, 0, 0, 0));
+        }
+    }
     int scale = std::max(1, std::min(w / kScreenWidth, h / kScreenHeight));
     if (w < kScreenWidth || h < kScreenHeight) {
         // Smaller than the game: fit it, keeping the shape.
@@ -34,6 +54,42 @@ void ComputeDest() {
     }
     gDest.x = (w - gDest.w) / 2;
     gDest.y = (h - gDest.h) / 2;
+    gShownValid = false;
+}
+
+// A GL that draws on the processor: as slow as our own scaling, and far heavier.
+bool IsSoftwareGl(const char* renderer) {
+    if (!renderer) return true;
+    for (const char* name : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SwiftShader"})
+        if (std::strstr(renderer, name)) return true;
+    return false;
+}
+
+bool MachineHasGpu() {
+    for (int i = 128; i < 136; ++i) {
+        std::string node = "/dev/dri/renderD" + std::to_string(i);
+        if (PlatFileExists(node)) return true;
+    }
+    return false;
+}
+
+// A renderer that draws on the graphics hardware, or none.
+SDL_Renderer* OpenHardwareRenderer() {
+    if (!MachineHasGpu()) return nullptr;
+    SDL_Renderer* r = SDL_CreateRenderer(gWindow, -1, SDL_RENDERER_ACCELERATED);
+    if (!r) return nullptr;
+    SDL_RendererInfo info{};
+    bool hardware = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) &&
+                    std::strcmp(info.name, "software") != 0;
+    if (hardware && std::strncmp(info.name, "opengl", 6) == 0) {
+        using GetString = const unsigned char* (*)(unsigned);
+        constexpr unsigned kGlRenderer = 0x1F01;
+        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        hardware = getString && !IsSoftwareGl(reinterpret_cast<const char*>(getString(kGlRenderer)));
+    }
+    if (hardware) return r;
+    SDL_DestroyRenderer(r);
+    return nullptr;
 }
 
 bool SdlOpen() {
@@ -52,52 +108,140 @@ bool SdlOpen() {
         std::fprintf(stderr, "tarvek2: cannot create the window: %s\n", SDL_GetError());
         return false;
     }
-    gRenderer = SDL_CreateRenderer(gWindow, -1, 0);
-    if (!gRenderer) gRenderer = SDL_CreateRenderer(gWindow, -1, SDL_RENDERER_SOFTWARE);
-    if (!gRenderer) {
+    gRenderer = OpenHardwareRenderer();
+    if (gRenderer) {
+        gTexture = SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
+                                     kScreenHeight);
+    } else {
+        // The window's own pixels (shared memory with the X server), never a GL texture behind them.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        gWindowSurface = SDL_GetWindowSurface(gWindow);
+    }
+    if ((gRenderer && !gTexture) || (!gRenderer && !gWindowSurface)) {
         std::fprintf(stderr, "tarvek2: cannot draw into the window: %s\n", SDL_GetError());
+        if (gRenderer) SDL_DestroyRenderer(gRenderer);
+        gRenderer = nullptr;
         SDL_DestroyWindow(gWindow);
         gWindow = nullptr;
         return false;
     }
-    gTexture = SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
-                                 kScreenHeight);
-    gRgb.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0);
+    gRgb.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0xFF000000u);
+    gRgbSurface = SDL_CreateRGBSurfaceWithFormatFrom(gRgb.data(), kScreenWidth, kScreenHeight, 32, kScreenWidth * 4,
+                                                     SDL_PIXELFORMAT_ARGB8888);
+    gShown.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0);
     ComputeDest();
     SDL_StartTextInput();
     return true;
 }
 
 void SdlClose() {
+    if (gRgbSurface) SDL_FreeSurface(gRgbSurface);
     if (gTexture) SDL_DestroyTexture(gTexture);
     if (gRenderer) SDL_DestroyRenderer(gRenderer);
     if (gWindow) SDL_DestroyWindow(gWindow);
+    gRgbSurface = nullptr;
     gTexture = nullptr;
     gRenderer = nullptr;
+    gWindowSurface = nullptr;
     gWindow = nullptr;
+    gShownValid = false;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-void SdlPresent(bool) {
-    if (!gRenderer || !gTexture) return;
+// Narrows an area of the page to the rows and columns that differ from what was shown; false when none does.
+bool ChangedWithin(const uint8_t* px, int32_t pitch, PlatRect& a) {
+    int top = -1, bottom = -1, left = a.right, right = a.left;
+    for (int y = a.top; y < a.bottom; ++y) {
+        const uint8_t* row = px + static_cast<size_t>(y) * pitch;
+        const uint8_t* was = gShown.data() + static_cast<size_t>(y) * kScreenWidth;
+        if (std::memcmp(row + a.left, was + a.left, static_cast<size_t>(a.right - a.left)) == 0) continue;
+        if (top < 0) top = y;
+        bottom = y + 1;
+        int l = a.left;
+        while (row[l] == was[l]) ++l;
+        int r = a.right;
+        while (row[r - 1] == was[r - 1]) --r;
+        left = std::min(left, l);
+        right = std::max(right, r);
+    }
+    if (top < 0) return false;
+    a = PlatRect{left, top, right, bottom};
+    return true;
+}
+
+// The part of the window an area of the page is shown in.
+SDL_Rect WindowRect(const PlatRect& a) {
+    auto x = [](int v) { return gDest.x + static_cast<int>(static_cast<int64_t>(v) * gDest.w / kScreenWidth); };
+    auto y = [](int v) { return gDest.y + static_cast<int>(static_cast<int64_t>(v) * gDest.h / kScreenHeight); };
+    return SDL_Rect{x(a.left), y(a.top), x(a.right) - x(a.left), y(a.bottom) - y(a.top)};
+}
+
+void SdlPresent(bool flip) {
+    if (!gWindow || (!gTexture && !gWindowSurface)) return;
     int32_t pitch = 0;
     const uint8_t* px = PlatGetFrontPixels(&pitch);
     if (!px) return;
     const uint8_t* pal = PlatGetPalette();
+    PlatRect area{0, 0, kScreenWidth, kScreenHeight};
+    bool noted = PlatTakeFrontArea(&area);
+    bool whole = !gShownValid || std::memcmp(pal, gShownPalette, sizeof gShownPalette) != 0;
+    if (whole || flip || !noted) area = PlatRect{0, 0, kScreenWidth, kScreenHeight};
+    area.left = std::clamp(area.left, 0, kScreenWidth);
+    area.right = std::clamp(area.right, area.left, kScreenWidth);
+    area.top = std::clamp(area.top, 0, kScreenHeight);
+    area.bottom = std::clamp(area.bottom, area.top, kScreenHeight);
+    if (!whole && !ChangedWithin(px, pitch, area)) return;
     uint32_t lut[256];
     for (int i = 0; i < 256; ++i)
         lut[i] = 0xFF000000u | (static_cast<uint32_t>(pal[4 * i]) << 16) | (static_cast<uint32_t>(pal[4 * i + 1]) << 8) |
                  pal[4 * i + 2];
-    for (int y = 0; y < kScreenHeight; ++y) {
-        const uint8_t* row = px + static_cast<size_t>(y) * pitch;
-        uint32_t* out = gRgb.data() + static_cast<size_t>(y) * kScreenWidth;
-        for (int x = 0; x < kScreenWidth; ++x) out[x] = lut[row[x]];
+    int w = area.right - area.left;
+    // Whole scales into the window's own 32-bit pixels are written directly, each converted row widened once and
+    // copied to every row it covers; everything else goes through the converted page.
+    const SDL_PixelFormat* f = gWindowSurface ? gWindowSurface->format : nullptr;
+    bool direct = !gRenderer && gDest.w % kScreenWidth == 0 && gDest.h % kScreenHeight == 0 && f &&
+                  f->BytesPerPixel == 4 && f->Rmask == 0xFF0000u && f->Gmask == 0xFF00u && f->Bmask == 0xFFu;
+    int scale = gDest.w / kScreenWidth;
+    SDL_Rect to = WindowRect(area);
+    for (int y = area.top; y < area.bottom; ++y) {
+        const uint8_t* row = px + static_cast<size_t>(y) * pitch + area.left;
+        if (direct) {
+            uint8_t* first = static_cast<uint8_t*>(gWindowSurface->pixels) +
+                             static_cast<size_t>(gDest.y + y * scale) * gWindowSurface->pitch +
+                             static_cast<size_t>(to.x) * 4;
+            auto* out = reinterpret_cast<uint32_t*>(first);
+            for (int x = 0; x < w; ++x)
+                for (int k = 0; k < scale; ++k) out[x * scale + k] = lut[row[x]];
+            for (int k = 1; k < scale; ++k)
+                std::memcpy(first + static_cast<size_t>(k) * gWindowSurface->pitch, first, static_cast<size_t>(to.w) * 4);
+        } else {
+            uint32_t* out = gRgb.data() + static_cast<size_t>(y) * kScreenWidth + area.left;
+            for (int x = 0; x < w; ++x) out[x] = lut[row[x]];
+        }
+        std::memcpy(gShown.data() + static_cast<size_t>(y) * kScreenWidth + area.left, row, static_cast<size_t>(w));
     }
-    SDL_UpdateTexture(gTexture, nullptr, gRgb.data(), kScreenWidth * 4);
-    SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
-    SDL_RenderClear(gRenderer);
-    SDL_RenderCopy(gRenderer, gTexture, nullptr, &gDest);
-    SDL_RenderPresent(gRenderer);
+    std::memcpy(gShownPalette, pal, sizeof gShownPalette);
+    gShownValid = true;
+    SDL_Rect from{area.left, area.top, w, area.bottom - area.top};
+    if (gRenderer) {
+        SDL_UpdateTexture(gTexture, &from, gRgb.data() + static_cast<size_t>(area.top) * kScreenWidth + area.left,
+                          kScreenWidth * 4);
+        SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
+        SDL_RenderClear(gRenderer);
+        SDL_RenderCopy(gRenderer, gTexture, nullptr, &gDest);
+        SDL_RenderPresent(gRenderer);
+    } else {
+        if (!direct) {
+            // A scale that is not whole samples the entire page again, so that every pixel falls where it always
+            // does.
+            if (gDest.w % kScreenWidth != 0 || gDest.h % kScreenHeight != 0) {
+                from = SDL_Rect{0, 0, kScreenWidth, kScreenHeight};
+                to = gDest;
+            }
+            SDL_BlitScaled(gRgbSurface, &from, gWindowSurface, &to);
+        }
+        SDL_UpdateWindowSurfaceRects(gWindow, &to, 1);
+    }
     gLastPresent = SDL_GetTicks();
 }
 
@@ -135,7 +279,15 @@ LPARAM MapMouse(int wx, int wy) {
     // Window pixels (which may differ from the renderer's output under scaling) to the game's 640 x 480.
     int ww = 1, wh = 1, ow = 1, oh = 1;
     SDL_GetWindowSize(gWindow, &ww, &wh);
-    SDL_GetRendererOutputSize(gRenderer, &ow, &oh);
+    if (gRenderer) {
+        SDL_GetRendererOutputSize(gRenderer, &ow, &oh);
+    } else if (gWindowSurface) {
+        ow = gWindowSurface->w;
+        oh = gWindowSurface->h;
+    } else {
+        ow = ww;
+        oh = wh;
+    }
     double fx = static_cast<double>(wx) * ow / ww, fy = static_cast<double>(wy) * oh / wh;
     int x = static_cast<int>((fx - gDest.x) * kScreenWidth / gDest.w);
     int y = static_cast<int>((fy - gDest.y) * kScreenHeight / gDest.h);
@@ -160,6 +312,7 @@ void Translate(const SDL_Event& e) {
             SdlPresent(false);
         } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
             PlatQueueInput(WM_PAINT, 0, 0);
+            gShownValid = false;  // the window's pixels are to be drawn again, all of them
             SdlPresent(false);
         }
         break;
@@ -290,6 +443,23 @@ void SdlSetScreenSaver(bool on) {
     else
         SDL_DisableScreenSaver();
 }
+
+}  // namespace
+
+int64_t PlatSdlShownColour(int x, int y) {
+    if (!gWindow || x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return -1;
+    if (gRenderer || !gWindowSurface) return gRgb[static_cast<size_t>(y) * kScreenWidth + x] & 0xFFFFFFu;
+    SDL_Rect at = WindowRect(PlatRect{x, y, x + 1, y + 1});
+    uint32_t pixel = 0;
+    const auto* row = static_cast<const uint8_t*>(gWindowSurface->pixels) + static_cast<size_t>(at.y) * gWindowSurface->pitch;
+    std::memcpy(&pixel, row + static_cast<size_t>(at.x) * gWindowSurface->format->BytesPerPixel,
+                std::min<size_t>(sizeof pixel, gWindowSurface->format->BytesPerPixel));
+    uint8_t r = 0, g = 0, b = 0;
+    SDL_GetRGB(pixel, gWindowSurface->format, &r, &g, &b);
+    return (static_cast<int64_t>(r) << 16) | (g << 8) | b;
+}
+
+namespace {
 
 const PlatBackendOps kSdlOps = {SdlOpen,       SdlClose, SdlPump,      SdlPresent,       SdlMessageBox,
                                 SdlShowCursor, SdlRaise, SdlWaitInput, SdlScreenSaverOn, SdlSetScreenSaver};

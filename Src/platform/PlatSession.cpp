@@ -387,14 +387,19 @@ void HostFrame(PlatSession* s, Link& link, uint8_t kind, const std::vector<uint8
     }
 }
 
+// A search's query is padded to the size of the longest answer, and a query shorter than its answer gets none,
+// so that the answerer cannot be used to send a third party more than it was sent.
+constexpr size_t kSearchAnswerFixed = 4 + 2 * kPlatGuidSize + 2 + 2 + 1;
+constexpr size_t kSearchQuerySize = kSearchAnswerFixed + kPlatMaxName;
+
 void AnswerSearches(PlatSession* s) {
     if (s->datagram < 0) return;
-    uint8_t q[64];
+    uint8_t q[kSearchQuerySize];
     sockaddr_in from{};
     for (int i = 0; i < 32; ++i) {
         long n = platnet::ReceiveDatagram(s->datagram, q, sizeof q, &from);
         if (n < 0) return;
-        if (n != 4 + static_cast<long>(kPlatGuidSize) || std::memcmp(q, "TV2Q", 4) != 0 ||
+        if (n < 4 + static_cast<long>(kPlatGuidSize) || std::memcmp(q, "TV2Q", 4) != 0 ||
             std::memcmp(q + 4, s->desc.application, kPlatGuidSize) != 0)
             continue;
         std::vector<uint8_t> r = {'T', 'V', '2', 'R'};
@@ -405,7 +410,7 @@ void AnswerSearches(PlatSession* s) {
         r.push_back(static_cast<uint8_t>(s->desc.maxPlayers));
         r.push_back(static_cast<uint8_t>(SeatsTaken(s)));
         PutName(r, s->desc.name);
-        platnet::SendDatagram(s->datagram, from, r.data(), r.size());
+        if (static_cast<size_t>(n) >= r.size()) platnet::SendDatagram(s->datagram, from, r.data(), r.size());
     }
 }
 
@@ -538,7 +543,7 @@ bool OpenSearch(PlatSession* s, const uint8_t application[kPlatGuidSize], Search
 }
 
 void AskSearch(Search& search) {
-    uint8_t q[4 + kPlatGuidSize];
+    uint8_t q[kSearchQuerySize] = {};
     std::memcpy(q, "TV2Q", 4);
     std::memcpy(q + 4, search.application, kPlatGuidSize);
     for (const sockaddr_in& a : search.asked)
@@ -553,7 +558,7 @@ void ReadAnswers(PlatSession* s, Search& search) {
         sockaddr_in from{};
         long n = platnet::ReceiveDatagram(search.fd, r, sizeof r, &from);
         if (n < 0) return;
-        constexpr long kFixed = 4 + 2 * kPlatGuidSize + 2 + 2 + 1;
+        constexpr long kFixed = kSearchAnswerFixed;
         if (n < kFixed || n > static_cast<long>(sizeof r) || std::memcmp(r, "TV2R", 4) != 0 ||
             std::memcmp(r + 4, search.application, kPlatGuidSize) != 0)
             continue;

@@ -116,7 +116,7 @@ void PlatRemoveMessageSource(PlatMessageSource source);
 
 // Message boxes. A scripted answer (PlatQueueMessageBoxAnswer) is taken first; then the game's own drawn box when
 // the game has registered one and the display is open; otherwise the back-end's.
-constexpr uint32_t MB_OK = 0x0, MB_YESNO = 0x4, MB_RETRYCANCEL = 0x5, MB_TYPEMASK = 0xF, MB_ICONERROR = 0x10;
+constexpr uint32_t MB_OK = 0x0, MB_YESNOCANCEL = 0x3, MB_YESNO = 0x4, MB_RETRYCANCEL = 0x5, MB_TYPEMASK = 0xF, MB_ICONERROR = 0x10;
 constexpr int IDOK = 1, IDCANCEL = 2, IDRETRY = 4, IDYES = 6, IDNO = 7;
 int PlatMessageBox(const char* text, const char* caption, uint32_t type);
 using PlatMessageBoxHook = int (*)(const char* text, const char* caption, uint32_t type);
@@ -267,6 +267,9 @@ struct PlatMovie;
 PlatMovie* PlatOpenMovie(const std::string& path);
 void PlatCloseMovie(PlatMovie* movie);
 const char* PlatMovieError();  // why the last open failed
+// The decoder's four shared libraries (FFmpeg's util, resample, codec and format, in that order), opened when the
+// next movie opens; empty: the versions the game was built against. For tests of a machine without them.
+void PlatSetMovieLibraries(const std::vector<std::string>& names);
 
 int PlatMovieWidth(const PlatMovie* movie);
 int PlatMovieHeight(const PlatMovie* movie);
@@ -315,9 +318,13 @@ bool PlatFolderExists(const std::string& path);
 bool PlatMakeFolder(const std::string& path);
 // Reads the whole file when it is at most maxSize bytes; false for a missing, unreadable or larger file.
 bool PlatReadFile(const std::string& path, std::vector<uint8_t>& out, size_t maxSize);
-// Writes a temporary file beside the target and renames it over the target.
+// Writes a temporary file beside the target (its name and the suffix) and renames it over the target.
+constexpr const char* kPlatTemporarySuffix = ".tmp~";
 bool PlatWriteFileAtomic(const std::string& path, const void* data, size_t size);
 bool PlatDeleteFile(const std::string& path);
+// Removes the temporary files a write cut short left in the folder (regular files named NAME.tmp~ only); the
+// names removed.
+std::vector<std::string> PlatRemoveLeftoverTemporaries(const std::string& folder);
 
 struct PlatFindEntry {
     std::string name;

@@ -16,6 +16,7 @@
 #include "engine/Log.h"
 #include "engine/Modes.h"
 #include "engine/Token.h"
+#include "platform/Platform.h"
 #include "sound/Sound.h"
 
 #include <cstdarg>
@@ -84,6 +85,8 @@ const char kKeywords[kNumKeywords][20] = {
 constexpr char kBlank = ' ';
 
 char gCompileError[160];
+// What the campaign flow will not find, one line each; the compile goes on.
+std::string gCompileWarnings;
 char gLabels[kMaxCampaignBlocks][kCampaignNameSize];
 int32_t gNumLabels = 0;
 
@@ -139,6 +142,26 @@ void StoreName(char* field) {
     if (!t) return;
     if (!IsPlainFileName(t, kCampaignNameSize)) return Reject("%s is not a plain file name", t);
     std::memcpy(field, t, std::strlen(t) + 1);
+}
+
+// The campaign flow loads its scenarios, and the campaign screen its description, from the scenario folder alone:
+// a file that is not there is worth a word, naming the script's line.
+void WarnOfMissingFile(const char* name, const char* what, const char* consequence) {
+    char path[kPathSize], user[kPathSize];
+    if (!name[0] || gRejected) return;
+    MakeScenarioPath(name, path);
+    if (PlatFileExists(path)) return;
+    MakeUserScenarioPath(name, user);
+    char line[300];
+    std::snprintf(line, sizeof line, "campaign script line %d: the %s %s is not in the scenario folder%s: %s\n",
+                  GetLastTokenLine(), what, name,
+                  PlatFileExists(user) ? " (only in the user-scenario folder)" : "", consequence);
+    Logf("warning: %s", line);
+    gCompileWarnings += line;
+}
+
+void WarnOfMissingScenario(const char* name) {
+    WarnOfMissingFile(name, "scenario", "the campaign cannot load it");
 }
 
 // A number argument; the tokenizer reads digits only, so a minus sign before them is lost.
@@ -294,6 +317,7 @@ BlockEnd ParseCampaignBlock(CampaignRecord& record) {
         }
         case kScenario:
             StoreName(block.scenarioName);
+            WarnOfMissingScenario(block.scenarioName);
             break;
         case kOpenCine:
             StoreName(block.openCine);
@@ -347,6 +371,7 @@ void ParseAllCampaignBlocks(CampaignRecord& record) {
             break;
         case kDescription:
             StoreName(record.campaignDescFName);
+            WarnOfMissingFile(record.campaignDescFName, "description", "the campaign screen will not list the campaign");
             break;
         default:
             blockBegins = ParseCampaignBlock(record) == BlockEnd::kAnotherBegin;
@@ -487,6 +512,8 @@ bool CompileImportText(CampaignRecord& record) {
         ok = !gRejected;
     }
     FreeImportBuffer();
+    if (ok && !compiled->campaignDescFName[0])
+        gCompileWarnings += "the script names no description: the campaign screen lists only campaigns with one\n";
     if (ok) record = *compiled;
     return ok;
 }
@@ -495,12 +522,14 @@ bool CompileImportText(CampaignRecord& record) {
 
 bool CompileCampaignText(const char* text, size_t size, CampaignRecord& record) {
     gCompileError[0] = 0;
+    gCompileWarnings.clear();
     SetImportText(text, size);
     return CompileImportText(record);
 }
 
 bool CompileCampaignScriptFile(const char* path, CampaignRecord& record) {
     gCompileError[0] = 0;
+    gCompileWarnings.clear();
     if (!ReadImportFile(path)) {
         FreeImportBuffer();
         std::snprintf(gCompileError, sizeof gCompileError, "failed to load campaign script \n");
@@ -520,13 +549,16 @@ bool CompileCampaignScript() {
         return false;
     }
     gCampaign = *compiled;
+    if (!gCompileWarnings.empty()) PlatMessageBox(gCompileWarnings.c_str(), "Campaign Script", MB_OK);
     return SaveCompiledCampaign();
 }
 
 bool SaveCompiledCampaign() {
     FlipToGdiSurface();
     std::string path;
-    const bool saved = ChooseSaveFile(nullptr, path, kFileKindCampaign) && SaveCampaignFile(path.c_str(), gCampaign);
+    // The campaign screen lists the campaigns of the scenario folder.
+    const bool saved =
+        ChooseSaveFileIn(gScenarioFolder, path, kFileKindCampaign) && SaveCampaignFile(path.c_str(), gCampaign);
     RedrawAll(true);
     return saved;
 }
@@ -535,9 +567,14 @@ const char* GetCampaignCompileError() {
     return gCompileError;
 }
 
+const char* GetCampaignCompileWarnings() {
+    return gCompileWarnings.c_str();
+}
+
 void ResetCampaignScript() {
     std::memset(&gCampaign, 0, sizeof gCampaign);
     gCompileError[0] = 0;
+    gCompileWarnings.clear();
     gNumLabels = 0;
     std::memset(gLabels, 0, sizeof gLabels);
 }

@@ -84,5 +84,9 @@ bool SaveCampaignFile(const char* path, const CampaignRecord& record);
 bool CompileCampaignText(const char* text, size_t size, CampaignRecord& record);
 bool CompileCampaignScriptFile(const char* path, CampaignRecord& record);
 const char* GetCampaignCompileError();
+// The warnings of the last compile, one line each naming its script line: the scenarios the campaign flow and
+// the description the campaign screen will not find in the scenario folder, or no description at all. The
+// compiler's menu command shows them before the save.
+const char* GetCampaignCompileWarnings();
 
 void ResetCampaignScript();

@@ -325,7 +325,7 @@ void SetLocalPlayer() {
 
 // Replaces the running game by the image.
 bool ApplySavedGame(SavedGameImage& g, bool email) {
-    if (g.hasReplay && !ExtractReplayFromSave(g.replay, g.replayLength)) return Fail(kErrOther);
+    if (g.hasReplay && !ExtractReplayFromSave(g.replay, g.replayLength)) return Fail(kLoadErrorReplayNotWritten);
     ClearUnitsForLoad(false);
     ClearOccupancyMap();
     FreeTextTable(kTextScenario);
@@ -379,6 +379,11 @@ bool ApplySavedGame(SavedGameImage& g, bool email) {
     View().drawDemolishedBridges();
 
     SetLocalPlayer();
+    // A position saved with no side to see from (the computer played the human, as the campaign runner does) is
+    // seen from the side of the human whose turn it is, so that he sees and moves his own units.
+    if (gViewSide == kNoViewSide && gActivePlayer >= 0 && gActivePlayer < kNumPlayers &&
+        gPlayerState[gActivePlayer].inGame && !gPlayerState[gActivePlayer].computer)
+        gViewSide = gPlayerState[gActivePlayer].side;
     if (gActivePlayer != -1 && gActiveUnit != -1) {
         UnitSlot* unit = GetUnit(gActivePlayer, gActiveUnit);
         ComputeMoveRange(unit, 255, 255);

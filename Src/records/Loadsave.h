@@ -35,6 +35,8 @@ constexpr size_t kMaxSavedGameSize = 64u << 20; // any file larger is not one of
 
 // The block codes of a failed load (logged as "error in LoadGame at %d"); 0 after a load that succeeded.
 extern int32_t gLoadGameError;
+// The file was sound, but its replay could not be written out for the game to go on recording it.
+constexpr int32_t kLoadErrorReplayNotWritten = 19;
 
 void ResetLoadsave();
 

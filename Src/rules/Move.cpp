@@ -26,6 +26,8 @@
 #include "rules/Weather.h"
 #include "sound/Sound.h"
 
+#include <bit>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -86,6 +88,34 @@ struct RangeOwner {
 };
 RangeOwner gRangeOwner;
 
+// What the grid holds outside the cells touched since it was last filled: each layer's value word from the start
+// values it was filled from (null: blocked), every other byte 0xFF. Unknown, the next range fills it whole.
+struct GridBase {
+    bool known = false;
+    const uint16_t* start[2] = {nullptr, nullptr};
+    uint32_t tablesVersion = 0;
+};
+GridBase gGridBase;
+// The cells touched since: each once on the list, by a generation count.
+uint16_t gTouched[kGridCells];
+int32_t gTouchedCount = 0;
+uint32_t gTouchGeneration = 1;
+uint32_t gTouchStamp[kGridCells];
+
+void Touch(int32_t cell) {
+    if (gTouchStamp[cell] == gTouchGeneration) return;
+    gTouchStamp[cell] = gTouchGeneration;
+    gTouched[gTouchedCount++] = static_cast<uint16_t>(cell);
+}
+
+void StartTouching() {
+    gTouchedCount = 0;
+    if (++gTouchGeneration == 0) {
+        std::memset(gTouchStamp, 0, sizeof gTouchStamp);
+        gTouchGeneration = 1;
+    }
+}
+
 bool InGrid(int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < kMoveGridSize && y < kMoveGridSize; }
 bool OnMapRecord(int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < kMaxMapWidth && y < kMaxMapHeight; }
 
@@ -118,7 +148,10 @@ void OrAroundCell(int32_t cell, int32_t layer, uint16_t mark) {
     MoveCell* grid = &gMoveGrid[0][0];
     const int16_t* around = GetNeighbourCells(cell);
     for (int32_t side = 0; side < 6; ++side)
-        if (around[side] != kNoCell) grid[around[side]].layer[layer].value |= mark;
+        if (around[side] != kNoCell) {
+            grid[around[side]].layer[layer].value |= mark;
+            Touch(around[side]);
+        }
 }
 
 }  // namespace
@@ -134,6 +167,7 @@ namespace {
 
 void SeedLayer(UnitSlot* unit, int32_t layer, uint8_t points) {
     MoveLayer& start = Cell(unit->x, unit->y, layer);
+    Touch(unit->y * kMoveGridSize + unit->x);
     start.value = points;
     start.parent = kParentStart;
     gFullMovePoints = points;
@@ -208,6 +242,16 @@ int32_t GetUnitMoveLayer(const UnitSlot* unit) {
 void ClearOccupancyMap() {
     std::memset(gMoveGrid, 0xFF, sizeof gMoveGrid);
     gRangeOwner = RangeOwner{};
+    gGridBase = GridBase{true, {nullptr, nullptr}, 0};
+    StartTouching();
+}
+
+void NoteMoveGridCellWritten(int32_t x, int32_t y) {
+    if (InGrid(x, y)) Touch(y * kMoveGridSize + x);
+}
+
+void NoteMoveGridWritten() {
+    gGridBase.known = false;
 }
 
 void RebuildOccupancyMap() {
@@ -218,6 +262,7 @@ void RebuildOccupancyMap() {
             const UnitSlot& u = gUnits[p][s];
             if (u.state < kUnitStateOnMap || !OnMapRecord(u.x, u.y)) continue;
             MoveLayer& cell = Cell(u.x, u.y, 0);
+            Touch(u.y * kMoveGridSize + u.x);
             if (u.equip && u.equip->medium == kMediumAir) {
                 cell.airPlayer = static_cast<uint8_t>(p);
                 cell.airSlot = static_cast<uint8_t>(s);
@@ -286,47 +331,92 @@ void PopOpenEntry(uint8_t& x, uint8_t& y, uint8_t& points) {
     points = e.points;
 }
 
-bool InitMoveGrid(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot) {
-    ClearOccupancyMap();
-    if (!unit) return false;
-    UpdateMoveTables();
+namespace {
+
+// A cell's layer as the grid holds it untouched: its value word from the start values (null: blocked), then six
+// bytes of 0xFF, which is one little-endian 64-bit word.
+static_assert(offsetof(MoveLayer, value) == 0 && sizeof(MoveLayer) == sizeof(uint64_t) &&
+              std::endian::native == std::endian::little);
+void ClearLayer(int32_t cell, int32_t layer, const uint16_t* start) {
+    uint64_t word = ~uint64_t{0xFFFF} | (start ? start[cell] : kMoveBlocked);
+    std::memcpy(&(&gMoveGrid[0][0] + cell)->layer[layer], &word, sizeof word);
+}
+
+// The grid as a range starts from: each layer's value word from its start values, every other byte 0xFF. Only the
+// cells touched since the grid last held that are cleared again, unless a layer's start values changed.
+void PrepareGrid(const uint16_t* start0, const uint16_t* start1) {
+    const uint16_t* start[2] = {start0, start1};
+    uint32_t version = GetMoveTablesVersion();
+    bool whole[2];
+    for (int32_t layer = 0; layer < 2; ++layer)
+        whole[layer] = !gGridBase.known || gGridBase.start[layer] != start[layer] ||
+                       (start[layer] && gGridBase.tablesVersion != version);
+    for (int32_t layer = 0; layer < 2; ++layer) {
+        if (whole[layer]) {
+            for (int32_t cell = 0; cell < kGridCells; ++cell)
+                ClearLayer(cell, layer, start[layer]);
+        } else {
+            for (int32_t i = 0; i < gTouchedCount; ++i)
+                ClearLayer(gTouched[i], layer, start[layer]);
+        }
+    }
+    gGridBase = GridBase{true, {start0, start1}, version};
+    StartTouching();
+}
+
+// InitMoveGrid with the move tables up to date.
+bool InitGridWithTables(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot) {
+    if (!unit) {
+        ClearOccupancyMap();
+        return false;
+    }
+    gRangeOwner = RangeOwner{};
     bool embarked = IsEmbarked(unit);
     // The unit's reading of the terrain as it stands now, for both layers.
     bool roughAsClear = TerrainCountsAsClear(unit, kTerrainForest);
     bool ignoreZoc = HasLeaderAbility(unit, kAbilityIgnoreZoc);
+    const EquipRecord* layerEquip[2] = {nullptr, nullptr};
+    const uint16_t* layerStart[2] = {nullptr, nullptr};
+    bool layerShip[2] = {false, false};
     for (int32_t layer = 0; layer < 2; ++layer) {
         uint16_t id = layer == 0 ? unit->ownEquip : unit->organicTransport;
         if (id == 0 || (embarked && layer == 1)) break;
         const EquipRecord* e = embarked ? unit->equip : GetEquipRecord(id);
         if (!e) break;
-        uint8_t m = e->moveType;
-        bool bigShip = IsBigShip(e);
-
+        layerEquip[layer] = e;
+        layerShip[layer] = IsBigShip(e);
         // Terrain and border: the same for every unit of this movement type until the map changes.
-        const uint16_t* start = GetStartValues(unit, m, roughAsClear, bigShip);
-        for (int32_t cell = 0; cell < kGridCells; ++cell)
-            (&gMoveGrid[0][0] + cell)->layer[layer].value = start[cell];
-
-        for (int32_t p = 0; p < kNumPlayers; ++p) {
-            if (!gPlayerState[p].inGame) continue;
-            for (int32_t s = 0; s < kUnitsPerPlayer; ++s) {
-                UnitSlot& o = gUnits[p][s];
-                if (o.state < kUnitStateOnMap || !OnMapRecord(o.x, o.y) || !o.equip) continue;
-                if (p == skipPlayer && s == skipSlot) continue;
-                int32_t cell = o.y * kMoveGridSize + o.x;
+        layerStart[layer] = GetStartValues(unit, e->moveType, roughAsClear, layerShip[layer]);
+    }
+    PrepareGrid(layerStart[0], layerStart[1]);
+    // Every other unit marks its hex, and around it, in each layer the range uses.
+    for (int32_t p = 0; p < kNumPlayers; ++p) {
+        if (!gPlayerState[p].inGame) continue;
+        for (int32_t s = 0; s < kUnitsPerPlayer; ++s) {
+            UnitSlot& o = gUnits[p][s];
+            if (o.state < kUnitStateOnMap || !OnMapRecord(o.x, o.y) || !o.equip) continue;
+            if (p == skipPlayer && s == skipSlot) continue;
+            int32_t cell = o.y * kMoveGridSize + o.x;
+            bool air = o.equip->medium == kMediumAir;
+            uint8_t om = o.equip->moveType;
+            bool self = &o == unit;
+            bool friendly = o.side == unit->side;
+            bool visible = (o.flags & kUnitSpotted) || !gFogOfWar;
+            bool otherShip = IsBigShip(o.equip);
+            for (int32_t layer = 0; layer < 2 && layerEquip[layer]; ++layer) {
                 MoveLayer& here = Cell(o.x, o.y, layer);
-                if (o.equip->medium == kMediumAir) {
+                Touch(cell);
+                if (air) {
                     here.airPlayer = static_cast<uint8_t>(p);
                     here.airSlot = static_cast<uint8_t>(s);
                 } else {
                     here.surfacePlayer = static_cast<uint8_t>(p);
                     here.surfaceSlot = static_cast<uint8_t>(s);
                 }
-                uint8_t om = o.equip->moveType;
+                uint8_t m = layerEquip[layer]->moveType;
                 bool compatible = om == m || (om != kMoveAir && m != kMoveAir);
-                bool self = &o == unit;
-                bool ships = bigShip || IsBigShip(o.equip);
-                if (o.side == unit->side) {
+                bool ships = layerShip[layer] || otherShip;
+                if (friendly) {
                     if (ships) {
                         if (om == m || self) here.value |= kMoveFriendly;
                         if (compatible || self) OrAroundCell(cell, layer, kMoveFriendly);
@@ -334,7 +424,6 @@ bool InitMoveGrid(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot) {
                         here.value |= kMoveFriendly;
                     }
                 } else if (compatible) {
-                    bool visible = (o.flags & kUnitSpotted) || !gFogOfWar;
                     uint16_t own = visible ? kMoveBlocked : kMoveHiddenEnemy;
                     uint16_t zoc = visible ? kMoveVisibleZoc : kMoveHiddenZoc;
                     if (ignoreZoc) zoc = 0;
@@ -348,9 +437,9 @@ bool InitMoveGrid(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot) {
     return (unit->flags & kUnitMayMove) != 0;
 }
 
-void FloodFillMoveRange(UnitSlot* unit) {
+// FloodFillMoveRange with the move tables up to date.
+void FloodWithTables(UnitSlot* unit) {
     if (!unit || !unit->equip) return;
-    UpdateMoveTables();
     uint8_t m = unit->equip->moveType;
     int32_t layer = GetUnitMoveLayer(unit);
     const uint8_t* costs =
@@ -402,6 +491,7 @@ void FloodFillMoveRange(UnitSlot* unit) {
                 if (q < have) continue;
             }
             if ((w & kMoveUnreached) || q > have) {
+                Touch(n);
                 next.value = static_cast<uint16_t>((w & ~(kMoveUnreached | kMovePointsMask)) + q);
                 next.parent = static_cast<uint8_t>((d + 4) % 8);
                 if (q > 0) InsertOpenEntry(n % kMoveGridSize, n / kMoveGridSize, q);
@@ -410,18 +500,32 @@ void FloodFillMoveRange(UnitSlot* unit) {
     }
 }
 
+} // namespace
+
+bool InitMoveGrid(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot) {
+    if (unit) UpdateMoveTables();
+    return InitGridWithTables(unit, skipPlayer, skipSlot);
+}
+
+void FloodFillMoveRange(UnitSlot* unit) {
+    if (!unit || !unit->equip) return;
+    UpdateMoveTables();
+    FloodWithTables(unit);
+}
+
 void ComputeMoveRange(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot) {
     if (!unit || unit->state < kUnitStateOnMap) return;
     ++gMoveRangeComputations;
     gOpenCount = 0;
-    bool mayMove = InitMoveGrid(unit, skipPlayer, skipSlot);
+    UpdateMoveTables();
+    bool mayMove = InitGridWithTables(unit, skipPlayer, skipSlot);
     gRangeOwner.player = unit->player;
     gRangeOwner.slot = unit->slot;
     if (!mayMove || !InGrid(unit->x, unit->y)) return;
 
     if (IsEmbarked(unit)) {
         SeedLayer(unit, 0, GetUnitMovePoints(unit));
-        FloodFillMoveRange(unit);
+        FloodWithTables(unit);
         return;
     }
     bool notMovedYet = !(unit->flags & (kUnitMoveOver | kUnitMoveState));
@@ -434,7 +538,7 @@ void ComputeMoveRange(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot) {
             unit->equip = own;
             unit->movePoints = own->maxMove;
             SeedLayer(unit, 0, GetUnitMovePoints(unit));
-            FloodFillMoveRange(unit);
+            FloodWithTables(unit);
         }
         if (unit->organicTransport != 0) {
             if (const EquipRecord* transport = GetEquipRecord(unit->organicTransport)) {
@@ -442,7 +546,7 @@ void ComputeMoveRange(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot) {
                 unit->equip = transport;
                 unit->movePoints = transport->maxMove;
                 SeedLayer(unit, 1, GetUnitMovePoints(unit));
-                FloodFillMoveRange(unit);
+                FloodWithTables(unit);
             }
         }
         unit->equipInUse = inUse;
@@ -450,7 +554,7 @@ void ComputeMoveRange(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot) {
         return;
     }
     SeedLayer(unit, GetUnitMoveLayer(unit), GetUnitMovePoints(unit));
-    FloodFillMoveRange(unit);
+    FloodWithTables(unit);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

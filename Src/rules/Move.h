@@ -64,6 +64,10 @@ void ResetMove();
 
 void ClearOccupancyMap();
 void RebuildOccupancyMap();
+// A range clears only the cells the last one touched, knowing what the rest of the grid holds: code outside the
+// range that writes gMoveGrid itself says so, a cell at a time or all of it, before the next range.
+void NoteMoveGridCellWritten(int32_t x, int32_t y);
+void NoteMoveGridWritten();
 // The range of a unit into gMoveGrid. (skipPlayer, skipSlot) is a unit the marking passes over; 255, 255 none.
 void ComputeMoveRange(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot);
 // How many ranges ComputeMoveRange has computed since the last ResetMove; the benchmarks read it.

@@ -27,6 +27,7 @@ struct Tables {
     uint8_t cost[kMoveTypeSlots][2][2][kGridCells];
 };
 Tables gTables;
+uint32_t gTablesVersion = 0;
 
 int32_t Slot(uint8_t moveType) {
     return moveType < kNumMoveTypes ? moveType : kNumMoveTypes;
@@ -74,6 +75,11 @@ void UpdateMoveTables() {
     std::memset(gTables.startBuilt, 0, sizeof gTables.startBuilt);
     std::memset(gTables.costBuilt, 0, sizeof gTables.costBuilt);
     gTables.valid = true;
+    ++gTablesVersion;
+}
+
+uint32_t GetMoveTablesVersion() {
+    return gTablesVersion;
 }
 
 const int16_t* GetNeighbourCells(int32_t cell) {

@@ -17,6 +17,8 @@ constexpr int32_t kNoCell = -1;
 // afresh when either changed.
 void UpdateMoveTables();
 void ResetMoveTables();
+// Changes each time UpdateMoveTables starts the tables afresh: start values from two versions may differ.
+uint32_t GetMoveTablesVersion();
 
 // The cell beyond each side of a cell, in the order of the directions 0, 1, 3, 4, 5, 7; kNoCell where
 // StepToNeighbourHex leaves the map or the grid.

@@ -177,6 +177,7 @@ bool PlaceUnit(int32_t x, int32_t y, UnitSlot* unit, int32_t skipCheck, int32_t 
     unit->flags &= ~kUnitSpotted;
     if (seen) unit->flags |= kUnitSpotted;
     bool air = IsAirMedium(*unit);
+    NoteMoveGridCellWritten(x, y);
     for (MoveLayer& layer : gMoveGrid[y][x].layer) {
         (air ? layer.airPlayer : layer.surfacePlayer) = unit->player;
         (air ? layer.airSlot : layer.surfaceSlot) = static_cast<uint8_t>(unit->slot);

@@ -38,9 +38,10 @@ bool IsTruckInUse(int32_t id) {
 
 int16_t PurchaseUnit(int16_t equipment, int16_t transport, int16_t player, uint8_t auxiliary, uint8_t forced,
                      uint8_t nation) {
-    if (equipment < 1 || equipment > kMaxEquipmentId || player < 0 || player >= kNumPlayers) return -1;
-    // A transport that names no equipment (a peer's message may) buys none.
-    if (!IsEquipmentId(transport)) transport = 0;
+    // A record deleted in the equipment editor is not for sale.
+    if (!IsEquipmentInUse(equipment) || player < 0 || player >= kNumPlayers) return -1;
+    // A transport that names no equipment in use (a peer's message may) buys none.
+    if (!IsEquipmentInUse(transport)) transport = 0;
     if (nation >= kNumNations) nation = 0;
     uint16_t cost = gEditorMode ? 0 : GetPurchaseCost(equipment, transport, auxiliary ? 1 : 0);
     uint16_t& prestige = gPrestige[player];

@@ -1,5 +1,5 @@
 // The purchase lists: what a nation can buy in a class at a date, what it gained between two dates, and the
-// trucks that can tow or carry it.
+// trucks that can tow or carry it. Records not in use (deleted in the equipment editor) are never listed.
 #include "rules/Purchase.h"
 
 #include "rules/Equip.h"
@@ -52,7 +52,8 @@ void BuildEquipmentList(int32_t equipClass, int32_t nation, int32_t year, int32_
     uint32_t notForSale = computer ? kEquipNotForSale : kEquipNoNotice;
     for (int32_t id = 0; id < kMaxEquip; ++id) {
         const EquipRecord& e = gEquipTable[id];
-        if ((e.flags & notForSale) || !EquipHasNation(e, nation) || e.equipClass != equipClass) continue;
+        if (!(e.flags & kEquipInUse) || (e.flags & notForSale) || !EquipHasNation(e, nation) || e.equipClass != equipClass)
+            continue;
         if (!AvailableBy(e, year, month)) continue;
         uint16_t price = GetPurchaseCost(id, 0, 0);
         InsertInOrder(gEquipmentList, gEquipmentListCount, kMaxEquipmentList, id,
@@ -64,7 +65,7 @@ void BuildNewEquipmentList(int32_t nation, int32_t fromYear, int32_t fromMonth, 
     gEquipmentListCount = 0;
     for (int32_t id = 0; id < kMaxEquip; ++id) {
         const EquipRecord& e = gEquipTable[id];
-        if ((e.flags & kEquipNoNotice) || !EquipHasNation(e, nation)) continue;
+        if (!(e.flags & kEquipInUse) || (e.flags & kEquipNoNotice) || !EquipHasNation(e, nation)) continue;
         bool afterFrom = e.yearAvailable > fromYear || (e.yearAvailable == fromYear && e.monthAvailable > fromMonth);
         if (!afterFrom || !AvailableBy(e, toYear, toMonth)) continue;
         InsertInOrder(gEquipmentList, gEquipmentListCount, kMaxEquipmentList, id,
@@ -76,7 +77,9 @@ void BuildTransportList(int32_t nation, int32_t year, int32_t month) {
     gTransportListCount = 0;
     for (int32_t id = 0; id < kMaxEquip; ++id) {
         const EquipRecord& e = gEquipTable[id];
-        if (e.equipClass != kClassTruck || !EquipHasNation(e, nation) || !AvailableBy(e, year, month)) continue;
+        if (!(e.flags & kEquipInUse) || e.equipClass != kClassTruck || !EquipHasNation(e, nation) ||
+            !AvailableBy(e, year, month))
+            continue;
         // Past 20 trucks the earliest stay.
         InsertInOrder(gTransportList, gTransportListCount, kMaxTransportList, id,
                       [&e](uint16_t other) { return LaterThan(gEquipTable[other], e); });

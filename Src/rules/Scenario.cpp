@@ -41,6 +41,8 @@ uint8_t gScenarioLoadedFlag = 0;
 namespace {
 // The scenario as the editor last loaded, began or saved it.
 std::vector<uint8_t> gSavedScenarioImage;
+// Why the last scenario load failed, empty after one that succeeded.
+char gScenarioLoadError[120];
 } // namespace
 
 namespace {
@@ -381,9 +383,38 @@ void CleanScenarioHeader(ScenarioHeader& header) { CleanHeader(header); }
 bool CleanFileName(char* field, size_t width) { return CleanFileNameField(field, width); }
 
 bool CanLoadMap(const char* name) {
+    int32_t width = 0, height = 0;
+    return ReadMapSize(name, width, height);
+}
+
+bool ReadMapSize(const char* name, int32_t& width, int32_t& height) {
     static GameMap probe;
     char path[kPathSize];
-    return name && name[0] && MakeMapFilePath(name, true, path) && ReadMapBytes(path, probe);
+    if (!name || !name[0] || !MakeMapFilePath(name, true, path) || !ReadMapBytes(path, probe)) return false;
+    width = probe.width;
+    height = probe.height;
+    return true;
+}
+
+const char* FindScenarioPartOutsideMap(int32_t width, int32_t height) {
+    static char text[160];
+    auto outside = [&](int32_t x, int32_t y) { return x >= width || y >= height; };
+    for (int32_t p = 0; p < kNumPlayers; ++p)
+        for (const UnitSlot& u : gUnits[p]) {
+            if (u.state != kUnitStateOnMap || !outside(u.x, u.y)) continue;
+            std::snprintf(text, sizeof text, "The unit %s of player %d stands at (%d,%d), outside the %d x %d map.",
+                          GetUnitName(&u), p + 1, u.x, u.y, width, height);
+            return text;
+        }
+    for (int32_t y = 0; y < kMaxMapHeight; ++y)
+        for (int32_t x = 0; x < kMaxMapWidth; ++x) {
+            const ScenarioHex& hex = gScenario.hexes[y][x];
+            if (!outside(x, y) || ((hex.bits & ~(3u << kHexSpottedBit)) == 0 && hex.name == 0)) continue;
+            std::snprintf(text, sizeof text, "The hex (%d,%d) holds scenario data outside the %d x %d map.", x, y,
+                          width, height);
+            return text;
+        }
+    return nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -563,6 +594,7 @@ void ResetScenario() {
     InitBridgeSites();
     std::memset(gBridgeDemolished, 0, sizeof gBridgeDemolished);
     gScenarioPath[0] = 0;
+    gScenarioLoadError[0] = 0;
     gScenarioLoadedFlag = 0;
     gSavedScenarioImage.clear();
 }
@@ -582,13 +614,17 @@ bool LoadScenario(const char* path, bool keepCoreUnits, bool loadMap) {
     std::vector<uint8_t> data;
     if (!path || !PlatReadFile(path, data, kMaxScenarioFileSize)) {
         Logf("could not load %s scenario file \n", path ? path : "");
+        std::snprintf(gScenarioLoadError, sizeof gScenarioLoadError, "%s",
+                      path && PlatFileExists(path) ? "the file cannot be read" : "there is no such file");
         return false;
     }
     auto fail = [&](const char* why) {
         Logf("LoadScenario : %s \n", why);
         Logf("error in LoadScenario %s \n", path);
+        std::snprintf(gScenarioLoadError, sizeof gScenarioLoadError, "%s", why);
         return false;
     };
+    gScenarioLoadError[0] = 0;
     if (data.size() < kScenarioHeaderSize) return fail("the file is shorter than its header");
     static ScenarioHeader header;
     ReadScenarioHeader(data.data(), header);
@@ -601,13 +637,21 @@ bool LoadScenario(const char* path, bool keepCoreUnits, bool loadMap) {
     if (data.size() < kScenarioHeaderSize + units * kUnitSlotSize) return fail("the units are cut short");
     CleanHeader(header);
     if (!CleanFileNameField(header.mapFile, sizeof header.mapFile) && loadMap) return fail("the map name is not plain");
-    if (loadMap) {
-        static GameMap probe;
-        char mapPath[kPathSize];
-        if (!header.mapFile[0] || !MakeMapFilePath(header.mapFile, true, mapPath) || !ReadMapBytes(mapPath, probe)) {
-            Logf("ERROR in load scenario map = [%s] at line %d in file %s \n", header.mapFile, __LINE__, __FILE__);
-            return fail("the map cannot be loaded");
-        }
+    int32_t mapWidth = 0, mapHeight = 0;
+    const bool mapKnown = ReadMapSize(header.mapFile, mapWidth, mapHeight);
+    if (loadMap && !mapKnown) {
+        Logf("ERROR in load scenario map = [%s] at line %d in file %s \n", header.mapFile, __LINE__, __FILE__);
+        char why[80];
+        std::snprintf(why, sizeof why, "map %s not found in the scenario folder", header.mapFile);
+        return fail(header.mapFile[0] ? why : "the scenario names no map");
+    }
+    // A unit on the map's hexes beyond its width or height could never be reached: the file is damaged.
+    for (size_t i = 0; mapKnown && i < units; ++i) {
+        static UnitSlot rec;
+        ReadUnitSlot(data.data() + kScenarioHeaderSize + i * kUnitSlotSize, rec);
+        if (rec.state == kUnitStateOnMap && rec.x >= 0 && rec.y >= 0 && rec.x < kMaxMapWidth &&
+            rec.y < kMaxMapHeight && (rec.x >= mapWidth || rec.y >= mapHeight))
+            return fail("a unit stands outside the map");
     }
     // The strings are read before anything changes, so that a scenario whose strings cannot be loaded is
     // refused with the running game as it was.
@@ -659,6 +703,10 @@ bool LoadScenario(const char* path, bool keepCoreUnits, bool loadMap) {
     gWeather = gScenario.weather;
     SetMouseShape(0);
     return true;
+}
+
+const char* GetScenarioLoadError() {
+    return gScenarioLoadError;
 }
 
 bool ReadScenarioInfo(const char* path, uint8_t* buffer) {
@@ -810,8 +858,10 @@ std::vector<uint8_t> ScenarioImage() {
 const char* CheckScenarioForSave() {
     if (gScenario.title < 0 || !HasScenarioString(gScenario.title) || !ScenarioString(gScenario.title)[0])
         return "The scenario needs a title.";
-    if (!IsPlainFileName(gScenario.mapFile, sizeof gScenario.mapFile) || !CanLoadMap(gScenario.mapFile))
+    int32_t width = 0, height = 0;
+    if (!IsPlainFileName(gScenario.mapFile, sizeof gScenario.mapFile) || !ReadMapSize(gScenario.mapFile, width, height))
         return "The scenario needs a map that loads from the scenario folder.";
+    if (const char* outside = FindScenarioPartOutsideMap(width, height)) return outside;
     bool anyPlayer = false;
     for (const ScenarioPlayer& p : gScenario.players)
         anyPlayer = anyPlayer || p.countries[0] != 0;

@@ -157,6 +157,9 @@ extern uint8_t gScenarioLoadedFlag;    // tells the scenario editor's settings t
 void ResetScenario();
 
 bool LoadScenario(const char* path, bool keepCoreUnits, bool loadMap);
+// Why the last LoadScenario failed, for the player ("map x.map not found in the scenario folder"); empty
+// after a load that succeeded.
+const char* GetScenarioLoadError();
 // Checks of records read from files. A unit record is false when it must be dropped; out-of-range fields are
 // cleared. Only a saved game's units may keep a custom name (its index is checked against the table later).
 bool CleanUnitRecord(UnitSlot& unit, bool fromSavedGame);
@@ -165,6 +168,11 @@ void CleanScenarioHeader(ScenarioHeader& header);
 bool CleanFileName(char* field, size_t width);
 // True when the map file of the scenario folder exists and reads as a map.
 bool CanLoadMap(const char* name);
+// The size of a map file of the scenario folder; false when it does not load.
+bool ReadMapSize(const char* name, int32_t& width, int32_t& height);
+// The first unit on the map or hex with scenario data beyond the given width or height, as a message; null when
+// everything of the scenario lies within them.
+const char* FindScenarioPartOutsideMap(int32_t width, int32_t height);
 // The first 410 bytes of a scenario file into the caller's buffer.
 bool ReadScenarioInfo(const char* path, uint8_t* buffer);
 // The scenario's description text (to be freed by the caller), or null.

@@ -48,6 +48,7 @@ bool NoAirUnit(int32_t x, int32_t y) { return GridCell(x, y).airPlayer > 3; }
 // Writes or clears the unit as occupant of one medium of a hex, in both layers.
 void SetOccupant(int32_t x, int32_t y, bool air, const UnitSlot* unit) {
     if (!InGrid(x, y)) return;
+    NoteMoveGridCellWritten(x, y);
     for (MoveLayer& layer : gMoveGrid[y][x].layer) {
         uint8_t& player = air ? layer.airPlayer : layer.surfacePlayer;
         uint8_t& slot = air ? layer.airSlot : layer.surfaceSlot;

@@ -332,16 +332,23 @@ int32_t AddUnit(int32_t player, uint16_t equipId, int32_t listValue, bool auxili
     return slot;
 }
 
+namespace {
+// The slot given up, its leader with it; the sprite stays until the map is redrawn without it.
+void FreeUnitSlot(UnitSlot& unit) {
+    unit.state = kUnitStateFree;
+    if (unit.leader) {
+        FreeLeader(unit.player, unit.leader);
+        unit.leader = 0;
+    }
+}
+} // namespace
+
 void RemoveUnit(UnitSlot* unit, bool destroyed) {
     if (!unit || GetUnit(unit->player, unit->slot) != unit || !IsUsed(*unit)) return;
     int32_t player = unit->player;
     int32_t slot = unit->slot;
     if (destroyed && unit->displayObject >= 0) View().playHitAnimation(unit->displayObject);
-    unit->state = kUnitStateFree;
-    if (unit->leader) {
-        FreeLeader(player, unit->leader);
-        unit->leader = 0;
-    }
+    FreeUnitSlot(*unit);
     if (destroyed && CountSideUnitsOnMap(unit->side) == 0) HandOverVictoryHexes(unit->side);
     if (player == gActivePlayer && slot == gActiveUnit) {
         gActiveUnit = -1;
@@ -355,17 +362,28 @@ void RemoveUnit(UnitSlot* unit, bool destroyed) {
 }
 
 void ClearUnitsForLoad(bool keepCore) {
+    // Every unit comes off at once: one redraw takes all their sprites off the map before their objects go.
+    static int16_t objects[kNumPlayers * kUnitsPerPlayer];
+    int32_t freed = 0;
     for (int32_t p = 0; p < kNumPlayers; ++p) {
         bool human = !gPlayerState[p].computer;
         for (UnitSlot& u : gUnits[p]) {
             if (!IsUsed(u)) continue;
-            if (keepCore && human && !(u.flags & kUnitAuxiliary))
+            if (keepCore && human && !(u.flags & kUnitAuxiliary)) {
                 u.state = kUnitStateReserve;
-            else
-                RemoveUnit(&u, false);
+                continue;
+            }
+            FreeUnitSlot(u);
+            objects[freed++] = u.displayObject;
+            u.displayObject = -1;
         }
     }
     gActiveUnit = -1;
+    if (freed == 0) return;
+    RebuildOccupancyMap();
+    View().drawAllObjects(0, 1);
+    for (int32_t i = 0; i < freed; ++i)
+        FreeObject(objects[i]);
 }
 
 void CountPlayerUnits(int32_t player, int32_t& core, int32_t& auxiliary) {

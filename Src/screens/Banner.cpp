@@ -126,7 +126,10 @@ void DrawBriefingTexts(ShapeView* slide, int32_t dy) {
     SetFontColor(kBannerTextColour);
 }
 
+// The result under the scenario's title, which fills the panel's title line as in the briefing. With a view (the
+// panel while it slides) the texts are moved by dy.
 void DrawEndText(ShapeView* view, int32_t dy) {
+    PrintBriefingBox(view == &gMainView ? nullptr : view, dy, kBoxTitle, GetText(kTextScenario, gScenario.title));
     char text[200];
     FormatEndText(text, sizeof text);
     SetFontColor(kBannerTextColour);

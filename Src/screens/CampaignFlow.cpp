@@ -33,6 +33,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -44,6 +45,8 @@ constexpr int32_t kTextCampaignScenarioFailed = 440;
 CampaignFlowObserver gObserver = nullptr;
 // While the opening text is up the whole screen is one control: the click that starts the scenario.
 Hotspot gOpeningRows[2];
+// Which scenario of the campaign could not be loaded, and why; empty while none failed.
+char gCampaignLoadFailure[200];
 
 void Tell(const char* what, const char* name) {
     if (gObserver) gObserver(what, name);
@@ -108,8 +111,16 @@ bool LoadCampaignScenario(bool start) {
     if (block && block->scenarioName[0]) MakeScenarioPath(block->scenarioName, path);
     if (!block || !block->scenarioName[0] || !LoadScenario(path, true, true)) {
         Logf("failed to load campaign scenario %s\n", block ? block->scenarioName : "");
+        if (!block || !block->scenarioName[0])
+            std::snprintf(gCampaignLoadFailure, sizeof gCampaignLoadFailure,
+                          "Block %d of the campaign names no scenario.", gCampaignIx);
+        else
+            std::snprintf(gCampaignLoadFailure, sizeof gCampaignLoadFailure,
+                          "The campaign's scenario %s could not be loaded from the scenario folder: %s.",
+                          block->scenarioName, GetScenarioLoadError());
         return false;
     }
+    gCampaignLoadFailure[0] = 0;
     Tell("scenario", block->scenarioName);
     if (gScenario.title != -1) {
         char* title = gCampaignState.blockTitles[gCampaignIx];
@@ -160,8 +171,13 @@ void SetCampaignFlowObserver(CampaignFlowObserver observer) {
     gObserver = observer;
 }
 
+const char* GetCampaignLoadFailure() {
+    return gCampaignLoadFailure;
+}
+
 void ResetCampaignFlow() {
     gObserver = nullptr;
+    gCampaignLoadFailure[0] = 0;
     std::memset(gOpeningRows, 0, sizeof gOpeningRows);
 }
 
@@ -223,8 +239,9 @@ bool CampaignBranch(int32_t block, int32_t result) {
     if (!LoadCampaignScenario(start)) {
         // The player learns why the campaign stops, and the start screen follows.
         SetMouseShape(0);
-        const char* why = GetText(kTextGui, kTextCampaignScenarioFailed);
-        if (why[0]) PlatMessageBox(why, "ERROR", MB_OK);
+        const char* text = GetText(kTextGui, kTextCampaignScenarioFailed);
+        const std::string why = std::string(text) + (text[0] ? "\n" : "") + gCampaignLoadFailure;
+        PlatMessageBox(why.c_str(), "ERROR", MB_OK);
         SetGameMode(kModeStart, true);
         return false;
     }

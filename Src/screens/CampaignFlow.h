@@ -14,6 +14,9 @@ void StartCampaign();
 // with player 0's core units, its opening movie and text; or the campaign's end (won: the high scores, lost: the
 // start screen). False when the next scenario could not be loaded: the start screen then follows.
 bool CampaignBranch(int32_t block, int32_t result);
+// Which of the campaign's scenarios could not be loaded and why, as the player is told it; empty while the
+// campaign's scenarios loaded.
+const char* GetCampaignLoadFailure();
 // The opening text of the current block over the map; a click on it starts the scenario (BeginCampaignScenario).
 // Without a text the scenario starts at once.
 void ShowCampaignOpeningText();

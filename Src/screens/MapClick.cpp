@@ -313,6 +313,9 @@ void FormatHexLine(int32_t column, int32_t row, char* out, size_t size) {
 }
 
 void MapHover() {
+    // Coming from a button or a list row, whose help or name floats: the hex counts as newly pointed at, so that
+    // its own information replaces it.
+    if (gLitButton != -1) gHoverX = gHoverY = -1;
     SetLitButton(-1);
     int16_t x = -1, y = -1;
     bool onHex = false;

@@ -112,6 +112,8 @@ void NoteMapSurfaceDrawn();
 // The same for a drawing that stayed within a rectangle of the surface (right and bottom exclusive): the next
 // redraw puts the objects right there alone.
 void NoteMapSurfaceDrawn(int32_t left, int32_t top, int32_t right, int32_t bottom);
+// A frame of a shape table drawn on the map surface at (x, y), the rectangle it covers said drawn.
+void DrawOnMapSurface(const ShapeTable* table, int32_t frame, int32_t x, int32_t y);
 // While a redraw has the sprites off where the surface was drawn on: true, with that rectangle (left, top, right,
 // bottom exclusive), when every drawing since the count `since` lay within it.
 bool MapSurfaceDrawnOnlyWithin(uint32_t since, int32_t area[4]);
@@ -155,6 +157,8 @@ extern const uint8_t gHexEdges[6][4];               // x1, y1, x2, y2 of the edg
 
 // gHexShade: 1 the pixels are the picture's, 0 recoloured through the remap table.
 constexpr uint8_t kShadeRecoloured = 0, kShadePicture = 1;
+// The places a recoloured shade moves down its colour ramp.
+constexpr int kShadeSteps = 3;
 extern uint8_t gHexShade[kMaxMapHeight][kMaxMapWidth];
 // Table 0 moves each colour two shades darker along its ramp; table 1 is its inverse.
 extern uint8_t gShadeRemap[2][256];

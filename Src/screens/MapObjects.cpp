@@ -965,8 +965,7 @@ bool PlayHitAnimation(int32_t object) {
     if (anim && anim->leavesLastFrame) {
         // A lasting mark on the terrain, painted with the sprites, shading and grid off the picture.
         BeginPictureChange();
-        NoteMapSurfaceDrawn();
-        DrawShape(&gMapView, shapes, lastFrame, left, top);
+        DrawOnMapSurface(shapes, lastFrame, left, top);
         EndPictureChange();
     }
     RedrawScreen();
@@ -1037,7 +1036,9 @@ void DrawStrategicMap() {
         int32_t px = 0, py = 0;
         scaled(o.centreX, o.centreY, &px, &py);
         bool moved = u->player == gActivePlayer && !(u->flags & kUnitMayMove);
-        DrawShape(&gMainView, flags, u->nation + (moved ? kStrategicMovedMarks : kStrategicFlagMarks), px, py - 5);
+        // A unit of the top row keeps its whole mark on the map, clear of the frame above it.
+        DrawShape(&gMainView, flags, u->nation + (moved ? kStrategicMovedMarks : kStrategicFlagMarks), px,
+                  std::max(py - 5, top));
     }
     UnlockMainBuffer();
 }

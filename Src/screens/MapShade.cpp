@@ -34,9 +34,10 @@ const uint8_t gHexEdges[6][4] = {{15, 0, 44, 0},   {44, 0, 59, 24}, {59, 25, 44,
 
 namespace {
 
-// The palette is sixteen ramps of sixteen shades, dark to light. Shading moves every shade but the darkest two
-// shades down its ramp; the two lowest shades above the darkest take the ramp's lightest places, so the table
-// is a permutation. The darkest shade (outlines, text, the grid) and the transparent key stay as they are.
+// The palette is sixteen ramps of sixteen shades, dark to light. Shading moves every shade but the darkest
+// kShadeSteps shades that many places down its ramp, so that a shaded hex stands out plainly; those lowest shades
+// above the darkest take the ramp's lightest places, so the table is a permutation. The darkest shade (outlines,
+// text, the grid) and the transparent key stay as they are.
 constexpr std::array<uint8_t, 256> BuildShadeRemap() {
     std::array<uint8_t, 256> t{};
     for (int c = 0; c < 256; ++c)
@@ -46,7 +47,7 @@ constexpr std::array<uint8_t, 256> BuildShadeRemap() {
         int last = ramp == 15 ? 14 : 15; // 255 is the transparent key
         int n = last;                    // shades 1..last cycle
         for (int s = 1; s <= last; ++s) {
-            int to = (s - 1 - 2 + n) % n + 1;
+            int to = (s - 1 - kShadeSteps + n) % n + 1;
             t[base + s] = static_cast<uint8_t>(base + to);
         }
     }

@@ -151,6 +151,8 @@ void DrawNewEquipmentScreen() {
     if (gRedrawBackground) {
         gRedrawBackground = 0;
         DrawSidePanels();
+        // The notice lies over the map screen, whose side column keeps its buttons.
+        DrawMapButtonsUnderBox();
     }
     CopyMapViewToScreen();
     if (!DrawActiveObjects()) Logf("DrawMainScreen : failed to draw active object \n");

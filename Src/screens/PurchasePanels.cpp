@@ -306,7 +306,19 @@ void ShowTransportStats(const EquipRecord* type) {
     PrintPurchasePrestige();
 }
 
+namespace {
+// Without a type the movement and target cells show no picture, whatever the last type showed.
+void ClearTypeRows(int32_t moveRow, int32_t targetRow) {
+    for (int32_t row : {moveRow, targetRow}) {
+        Rows()[row].shape = -1;
+        Rows()[row].text = -1;
+        Redraw(row);
+    }
+}
+} // namespace
+
 void ClearEquipmentStats() {
+    ClearTypeRows(kBuyRowMoveType, kBuyRowTargetType);
     RedrawBoxBackground(kNameBox);
     RedrawBoxBackground(kPriceBox);
     for (int32_t box = kFirstEquipmentBox; box <= kLastEquipmentBox; ++box)
@@ -316,6 +328,7 @@ void ClearEquipmentStats() {
 }
 
 void ClearTransportStats() {
+    ClearTypeRows(kBuyRowTransportMove, kBuyRowTransportTarget);
     for (int32_t box = kFirstTransportBox; box <= kLastTransportBox; ++box)
         RedrawBoxBackground(box);
 }

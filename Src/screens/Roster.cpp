@@ -40,13 +40,20 @@ namespace {
 
 constexpr int32_t kHelpBox = 129, kPrestigeBox = 130, kFirstStatBox = 131, kLastStatBox = 146;
 constexpr uint8_t kShadow = 15, kLowFuelColour = 122;
-constexpr int16_t kTextPrestige = 107, kTextDisband = 407;
+constexpr int16_t kTextPrestige = 107, kTextDisband = 407, kTextRosterHint = 429;
 constexpr int32_t kTrackTop = 64, kTrackBottom = 371;
 constexpr int32_t kFlagX = 603, kFlagY = 51;
 constexpr int16_t kHotKeyCode = 'e';
 
 constexpr uint16_t kCommand = kHotEraseHandler | kHotPicture | kHotEnabled;     // 0x1005
 constexpr uint16_t kCommandOff = kHotEraseHandler | kHotPicture | kHotDisabled; // 0x1024
+
+// Over the unit list and its scroll buttons the help line shows the screen's hint, not the last button's help.
+void ShowRosterListHint() {
+    if (gGameMode != kModeRoster || gActiveButton == gLitButton) return;
+    PrintInBox(kHelpBox, kShadow, kDefaultTextColour, "%s", GetText(kTextGui, kTextRosterHint));
+    gLitButton = gActiveButton;
+}
 
 constexpr Hotspot Row(uint16_t flags, int16_t l, int16_t t, int16_t r, int16_t b, int16_t shape, int16_t help,
                       int16_t key, HotspotHandler click, HotspotHandler rightClick, HotspotHandler hover) {
@@ -59,7 +66,7 @@ constexpr Hotspot UnitRow(int32_t k) {
     constexpr int16_t lines[5] = {41, 116, 191, 266, 340};
     int16_t l = k % 2 == 0 ? 280 : 408, t = lines[k / 2];
     return Row(0x1805, l, t, static_cast<int16_t>(l + 115), static_cast<int16_t>(t + 54), 220, -1, 0, SelectRosterRow,
-               nullptr, nullptr);
+               nullptr, ShowRosterListHint);
 }
 constexpr Hotspot Command(uint16_t flags, int16_t t, int16_t shape, int16_t help) {
     return Row(flags, 601, t, 625, static_cast<int16_t>(t + 24), shape, help, kHotKeyCode, RosterCommand, nullptr,
@@ -93,10 +100,10 @@ const Hotspot kRowsAtStart[kNumRosterRows + 1] = {
     UnitRow(7),
     UnitRow(8),
     UnitRow(9),
-    Row(0x5005, 539, 39, 563, 63, 120, -1, kHotKeyCode, ScrollRosterUp, nullptr, nullptr),
-    Row(0x5005, 539, 372, 563, 396, 121, -1, kHotKeyCode, ScrollRosterDown, nullptr, nullptr),
+    Row(0x5005, 539, 39, 563, 63, 120, -1, kHotKeyCode, ScrollRosterUp, nullptr, ShowRosterListHint),
+    Row(0x5005, 539, 372, 563, 396, 121, -1, kHotKeyCode, ScrollRosterDown, nullptr, ShowRosterListHint),
     Row(0x0205, 539, 64, 563, 88, 122, -1, kHotKeyCode, nullptr, nullptr, DragRosterThumb),
-    Row(0x0001, 539, 64, 564, 371, -1, -1, kHotKeyCode, ClickRosterTrack, ClickRosterTrack, nullptr),
+    Row(0x0001, 539, 64, 564, 371, -1, -1, kHotKeyCode, ClickRosterTrack, ClickRosterTrack, ShowRosterListHint),
     Row(0x1804, 599, 47, 627, 60, 96, 7, 0, nullptr, nullptr, ShowRosterHelp),
     Row(kCommand, 601, 72, 625, 96, 115, 192, kHotKeyCode, NextRosterNation, nullptr, ShowRosterHelp),
     Command(kCommand, 110, 34, 48),

@@ -428,8 +428,12 @@ void BringIntoView(int32_t entry) {
 // ---- Loading ----
 
 void ReportLoadFailure(const char* name) {
-    std::string text = std::string(name) + "\nThis file could not be loaded: it is not a saved game or it is damaged. "
-                                           "The game goes on as it was.";
+    std::string text = std::string(name) +
+                       (gLoadGameError == kLoadErrorReplayNotWritten
+                            ? "\nThis game could not be loaded: its replay could not be written to the program "
+                              "folder (the disk may be full, or the folder not writable). "
+                            : "\nThis file could not be loaded: it is not a saved game or it is damaged. ") +
+                       "The game goes on as it was.";
     PlatMessageBox(text.c_str(), GetText(kTextGui, gTitleText), MB_OK);
     RedrawAll(true);
 }

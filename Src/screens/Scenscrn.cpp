@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 Hotspot gScenarioRows[kNumScenarioRows + 1];
 uint8_t gSideController[4] = {0, 0, 0, 0};
@@ -211,6 +212,11 @@ bool StartSelectedScenario() {
     FreeScenarioList();
 
     if (!LoadScenario(path, false, true)) {
+        // The player is told which scenario and why ("map ... not found"), and the list is there again.
+        char name[kPathSize];
+        GetFileNamePart(path, name);
+        const std::string why = std::string(name) + " could not be loaded:\n" + GetScenarioLoadError() + ".";
+        PlatMessageBox(why.c_str(), "Scenario", MB_OK);
         RebuildListForMode();
         StartListAfresh();
         RedrawAll(true);

@@ -11,6 +11,7 @@
 #include "engine/Main.h"
 #include "engine/Modal.h"
 #include "engine/Modes.h"
+#include "engine/Pointer.h"
 #include "engine/Session.h"
 #include "engine/Shapes.h"
 #include "engine/Text.h"
@@ -37,7 +38,9 @@ constexpr uint8_t kInfoShadowColour = 15;
 
 // Interface texts.
 constexpr int32_t kTextStartTitle = 438, kTextEmailTitle = 51, kTextAddressTitle = 303, kTextWrongAddress = 420,
-                  kTextInfoHint = 423;
+                  kTextInfoHint = 423, kTextStartHint = 441;
+// The command box at the bottom left: the hint, or the help of the button under the pointer.
+constexpr int32_t kStartHelpBox = 295;
 constexpr int32_t kFirstInfoBox = 252, kLastInfoBox = 293, kInfoTextOffset = 104, kSkippedInfoBox = 285,
                   kInfoHintBox = 294;
 
@@ -46,9 +49,46 @@ constexpr int32_t kEmailPanelFrame = 8, kAddressPanelFrame = 6;
 constexpr int32_t kEmailPanelX = 100, kEmailPanelY = 100, kAddressPanelX = 110, kAddressPanelY = 110;
 
 char gTextPagePath[kPathSize];
+// The address panel is up for a new mail game (not for the address check of a loaded one).
+bool gAddressForNewGame = false;
+
+// Enter in the address field of a new mail game is the panel's default button, OK (a click on OK has confirmed
+// already, Escape keeps the panel up).
+void ConfirmAddressOnEnter() {
+    if (gAddressForNewGame && !gLineEdit.cancelled && !gEmailGame &&
+        (gStartRows[kAddressPanelRow].flags & kHotPlainPicture))
+        ConfirmAddressPanel();
+}
 
 void StartClick() {
     StartScreenCommand();
+}
+
+// The hover help of the command buttons prints in the command box, where it reads clearly; the floating text's
+// place over the buttons would lie on their captions.
+// The command box: the help of the menu button pointed at, else the hint.
+void PrintCommandBox(int32_t row) {
+    const Hotspot* h = row >= 0 && row < kStartMenuRows ? &gStartRows[row] : nullptr;
+    const char* text = h && h->text >= 0 && !(h->flags & kHotNoHover) ? GetText(kTextGui, h->text) : "";
+    if (text && text[0])
+        PrintInBox(kStartHelpBox, kInfoShadowColour, kDefaultTextColour, "%s", text);
+    else
+        ShowStartHint();
+}
+
+void ShowStartHelp() {
+    if (gActiveButton == gLitButton || gActiveButton < 0 || gActiveButton >= kStartMenuRows) return;
+    SetMouseShape(0);
+    HideFloatingText();
+    PrintCommandBox(gActiveButton);
+    gLitButton = gActiveButton;
+}
+
+void HideStartHelp() {
+    if (gActiveButton == gLitButton) return;
+    HideFloatingText();
+    ShowStartHint();
+    gLitButton = gActiveButton;
 }
 
 #define START_ROW(flags, l, t, r, b, shape, text, key, click, hover)                                                   \
@@ -58,25 +98,25 @@ void StartClick() {
     }
 
 const Hotspot kStartRowsAtStart[kNumStartRows + 1] = {
-    START_ROW(0x1005, 291, 431, 315, 454, 137, 156, 0, StartClick, ShowButtonHelp),
-    START_ROW(0x1005, 323, 431, 347, 454, 138, 155, 'p', StartClick, ShowButtonHelp),
-    START_ROW(0x1024, 355, 431, 379, 454, 139, 157, 'n', StartClick, ShowButtonHelp),
-    START_ROW(0x1005, 387, 431, 411, 454, 140, 51, 'n', StartClick, ShowButtonHelp),
-    START_ROW(0x1005, 419, 431, 443, 454, 141, 302, 'n', StartClick, ShowButtonHelp),
-    START_ROW(0x1024, 451, 431, 474, 454, 142, 159, 's', StartClick, ShowButtonHelp),
-    START_ROW(0x1005, 483, 431, 506, 454, 143, 160, 't', StartClick, ShowButtonHelp),
-    START_ROW(0x1005, 515, 431, 539, 454, 144, 162, 'v', StartClick, ShowButtonHelp),
-    START_ROW(0x1005, 547, 431, 571, 454, 145, 158, 'r', StartClick, ShowButtonHelp),
-    START_ROW(0x1005, 579, 431, 602, 454, 146, 163, 'v', StartClick, ShowButtonHelp),
-    START_ROW(0x1820, 100, 100, 358, 251, 249, -1, 0, nullptr, HideButtonHelp),
-    START_ROW(0x1022, 124, 158, 304, 170, 253, 231, 0, SelectNewEmailGame, HideButtonHelp),
-    START_ROW(0x1022, 124, 183, 304, 195, 253, 228, 0, SelectContinueEmailGame, HideButtonHelp),
-    START_ROW(0x1020, 276, 210, 300, 234, 63, -1, 0, ConfirmEmailPanel, HideButtonHelp),
-    START_ROW(0x1020, 308, 210, 332, 234, 228, -1, 0, CancelEmailPanel, HideButtonHelp),
-    START_ROW(0x0820, 110, 110, 368, 261, 247, -1, 0, nullptr, HideButtonHelp),
-    START_ROW(0x1020, 132, 167, 340, 174, -1, -1, 0, EditEmailAddress, HideButtonHelp),
-    START_ROW(0x1020, 276, 214, 300, 238, 63, -1, 0, ConfirmAddressPanel, HideButtonHelp),
-    START_ROW(0x1020, 308, 214, 332, 238, 228, -1, 0, CancelAddressPanel, HideButtonHelp),
+    START_ROW(0x1005, 291, 431, 315, 454, 137, 156, 0, StartClick, ShowStartHelp),
+    START_ROW(0x1005, 323, 431, 347, 454, 138, 155, 'p', StartClick, ShowStartHelp),
+    START_ROW(0x1024, 355, 431, 379, 454, 139, 157, 'n', StartClick, ShowStartHelp),
+    START_ROW(0x1005, 387, 431, 411, 454, 140, 51, 'n', StartClick, ShowStartHelp),
+    START_ROW(0x1005, 419, 431, 443, 454, 141, 302, 'n', StartClick, ShowStartHelp),
+    START_ROW(0x1024, 451, 431, 474, 454, 142, 159, 's', StartClick, ShowStartHelp),
+    START_ROW(0x1005, 483, 431, 506, 454, 143, 160, 't', StartClick, ShowStartHelp),
+    START_ROW(0x1005, 515, 431, 539, 454, 144, 162, 'v', StartClick, ShowStartHelp),
+    START_ROW(0x1005, 547, 431, 571, 454, 145, 158, 'r', StartClick, ShowStartHelp),
+    START_ROW(0x1005, 579, 431, 602, 454, 146, 163, 'v', StartClick, ShowStartHelp),
+    START_ROW(0x1820, 100, 100, 358, 251, 249, -1, 0, nullptr, HideStartHelp),
+    START_ROW(0x1022, 124, 158, 304, 170, 253, 231, 0, SelectNewEmailGame, HideStartHelp),
+    START_ROW(0x1022, 124, 183, 304, 195, 253, 228, 0, SelectContinueEmailGame, HideStartHelp),
+    START_ROW(0x1020, 276, 210, 300, 234, 63, -1, 0, ConfirmEmailPanel, HideStartHelp),
+    START_ROW(0x1020, 308, 210, 332, 234, 228, -1, 0, CancelEmailPanel, HideStartHelp),
+    START_ROW(0x0820, 110, 110, 368, 261, 247, -1, 0, nullptr, HideStartHelp),
+    START_ROW(0x1020, 132, 167, 340, 174, -1, -1, 0, EditEmailAddress, HideStartHelp),
+    START_ROW(0x1020, 276, 214, 300, 238, 63, -1, 0, ConfirmAddressPanel, HideStartHelp),
+    START_ROW(0x1020, 308, 214, 332, 238, 228, -1, 0, CancelAddressPanel, HideStartHelp),
     Hotspot{kHotEnd, 0, 0, 0, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
@@ -155,6 +195,10 @@ void EnterStartScreen() {
     DrawStartScreen();
 }
 
+void ShowStartHint() {
+    PrintInBox(kStartHelpBox, kInfoShadowColour, kDefaultTextColour, "%s", GetText(kTextGui, kTextStartHint));
+}
+
 bool LoadStartPicture() {
     if (gStartPicture.image) return true;
     if (!LoadShapeTable("startscr.shp", &gStartPicture)) {
@@ -170,6 +214,7 @@ void DrawStartScreen() {
         DrawShape(&gMainView, &gStartPicture, StartPictureFrame(), 0, 0);
         gRedrawBackground = 0;
         DrawTextF(5, 5, &gMainView, "%s", GetText(kTextGui, kTextStartTitle));
+        PrintCommandBox(gLitButton);
     }
     DrawButtons(gStartRows);
 }
@@ -265,7 +310,9 @@ void ConfirmEmailPanel() {
         gMenuReturnMode = kModeStart;
         SetGameMode(kModeLoadList, true);
     } else {
+        gAddressForNewGame = true;
         OpenAddressPanel();
+        ConfirmAddressOnEnter();
     }
 }
 
@@ -277,6 +324,8 @@ void CancelEmailPanel() {
 bool OpenAddressPanel() {
     for (int32_t row = kNewEmailGameRow; row <= kEmailOkRow; ++row)
         EnableButtonInTable(gStartRows, row, false);
+    // The address panel takes the mail panel's place: the mail panel would show round its edges.
+    SetRowFlag(kEmailPanelRow, kHotPlainPicture, false);
     SetRowFlag(kAddressPanelRow, kHotPlainPicture, true);
     for (int32_t row = kAddressFieldRow; row <= kAddressCancelRow; ++row) {
         ShowRow(row, true);
@@ -321,6 +370,7 @@ void DrawAddressField(const char* text) {
 void EditEmailAddress() {
     RunAddressEntry();
     StoreAddress(gEmailAddresses[0]);
+    ConfirmAddressOnEnter();
 }
 
 void ConfirmAddressPanel() {
@@ -338,6 +388,7 @@ void CancelAddressPanel() {
 }
 
 void ResetEmailPanel() {
+    gAddressForNewGame = false;
     SetRowFlag(kAddressPanelRow, kHotPlainPicture, false);
     SetRowFlag(kEmailPanelRow, kHotPlainPicture, false);
     for (int32_t row = kEmailPanelRow; row < kNumStartRows; ++row)

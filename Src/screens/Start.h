@@ -27,6 +27,8 @@ extern char* gTextPage;
 void PlayIntroMovie();
 void EnterStartScreen();
 void DrawStartScreen();
+// The command box shows its hint again (the pointer has left the buttons).
+void ShowStartHint();
 bool LoadStartPicture();
 void StartScreenCommand();
 

@@ -57,6 +57,15 @@ void WriteSeeds(FuzzSeedSink& sink) {
     entered.I32(42);
     entered.U16(0);
     add(kClubUserEntered, entered);
+    ClubWriter roster;
+    roster.U16(2);
+    for (int32_t id : {43, 44}) {
+        roster.Text("General");
+        roster.Text("Player " + std::to_string(id));
+        roster.I32(id);
+        roster.U16(id == 44 ? 1 : 0);
+    }
+    add(kClubRoster, roster);
     ClubWriter chat;
     chat.I32(42);
     chat.U8(kClubChatSay);

@@ -44,16 +44,6 @@ Host& TheHost() {
     return host;
 }
 
-void Drain(PlatSession* s) {
-    uint8_t buffer[kPlatMaxMessage];
-    for (int n = 0; n < 256; ++n) {
-        uint32_t from = 0, to = 0;
-        size_t size = sizeof buffer;
-        int32_t r = PlatSessionReceive(s, &from, &to, buffer, &size);
-        if (r == DPERR_NOMESSAGES) return;
-    }
-}
-
 FuzzOutcome Entry(const uint8_t* data, size_t size) {
     Host& host = TheHost();
     uint8_t options = size ? data[0] : 0;
@@ -76,7 +66,7 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
     for (int round = 0; round < 40 && open; ++round) {
         if (!out.empty() && !platnet::WriteSome(fd, out)) open = false;
         PlatSessionPoll(host.session);
-        Drain(host.session);
+        DrainFuzzSession(host.session);
         if (open && !platnet::ReadAvailable(fd, answers)) open = false;
         if (out.empty() && round > 4) break;
         platnet::WaitReadable({fd}, 1);
@@ -85,7 +75,7 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
     // The host notices the guest is gone and says so.
     for (int round = 0; round < 10; ++round) {
         PlatSessionPoll(host.session);
-        Drain(host.session);
+        DrainFuzzSession(host.session);
         platnet::WaitReadable({}, 1);
     }
     return FuzzOutcome::kAccepted;

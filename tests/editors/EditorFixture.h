@@ -51,6 +51,7 @@ class EditorFixture : public GameFixture {
             std::memcpy(r.shapeName, f.stem, std::strlen(f.stem));
             for (int n : f.nations)
                 SetEquipNation(r, n);
+            std::free(gEquipNames[f.id]);
             gEquipNames[f.id] = strdup(f.name);
         }
         gNumEquipNames = 8;

@@ -102,6 +102,18 @@ TEST_F(EditorScreensTest, TheImportTakesItsTextThroughTheFileDialog) {
     // Cancelled: nothing changes.
     Run(Click(GetEditorMenuRows()[kEditRowImport]) + "dialog 900\nkey esc\ndialog 0", 1000);
     EXPECT_EQ(ReadFileBytes(data + "equip97.eqp"), before);
+    // A file with no line the import can use: it says so, and the table and its file stay as they were.
+    const std::string junk = "index\tcountry\ticon\n1\tatlantis\tinf\tNobody\n";
+    ASSERT_TRUE(WriteFileBytes(data + "junk.txt", std::vector<uint8_t>(junk.begin(), junk.end())));
+    const int16_t records = gNumEquip;
+    const size_t boxes = PlatShownMessageBoxes().size();
+    Run("answer ok\n" + Click(GetEditorMenuRows()[kEditRowImport]) + "dialog 900\ntype junk.txt\nkey enter\ndialog 0",
+        1000);
+    ASSERT_EQ(PlatShownMessageBoxes().size(), boxes + 1);
+    EXPECT_NE(PlatShownMessageBoxes().back().find("No line of the file could be read as equipment"), std::string::npos)
+        << PlatShownMessageBoxes().back();
+    EXPECT_EQ(gNumEquip, records);
+    EXPECT_EQ(ReadFileBytes(data + "equip97.eqp"), before);
     Run(Click(GetEditorMenuRows()[kEditRowImport]) + "dialog 900\ntype volks.txt\nkey enter\ndialog 0", 1000);
     EXPECT_EQ(gGameMode, kModeEditorMenu);
     EXPECT_EQ(gNumEquip, 2);
@@ -117,8 +129,8 @@ TEST_F(EditorScreensTest, TheCompileTakesAScriptAndSavesTheCampaignThroughTheFil
     auto write = [&](const char* name, const std::string& text) {
         ASSERT_TRUE(WriteFileBytes(data + name, std::vector<uint8_t>(text.begin(), text.end())));
     };
-    write("good.txt", "start_prestige 200\nbegin_campaign ONE\nscenario crossing.scn\nvictory\n"
-                      "game_over_won campwon.smk\nend\nend_campaign\n");
+    write("good.txt", "start_prestige 200\ndescription crossing_desc.txt\nbegin_campaign ONE\nscenario crossing.scn\n"
+                      "victory\ngame_over_won campwon.smk\nend\nend_campaign\n");
     std::string six = "begin_campaign ONE\nvictory\n";
     for (int i = 0; i < 6; ++i)
         six += "branch ONE\n";
@@ -131,20 +143,43 @@ TEST_F(EditorScreensTest, TheCompileTakesAScriptAndSavesTheCampaignThroughTheFil
     EXPECT_NE(PlatShownMessageBoxes().back().find("line 8: more than 5 branches"), std::string::npos);
     EXPECT_EQ(gCampaign.numBlocks, 0);
     // Cancelling the save writes nothing either.
+    const size_t boxes = PlatShownMessageBoxes().size();
     Run(Click(rows[kEditRowCompile]) + "dialog 900\ntype good.txt\nkey enter\ndialog 901\nkey esc\ndialog 0", 1000);
-    EXPECT_FALSE(PlatFileExists(data + "first.cam"));
+    EXPECT_FALSE(PlatFileExists(PlatResolveCase(data + "scenario/first.cam")));
     EXPECT_EQ(gCampaign.numBlocks, 1);
+    EXPECT_EQ(PlatShownMessageBoxes().size(), boxes); // its scenario is where the campaign looks: no warning
 
+    // The campaign goes into the scenario folder, where the campaign screen lists the campaigns.
     Run(Click(rows[kEditRowCompile]) + "dialog 900\ntype good.txt\nkey enter\ndialog 901\ntype first\nkey enter\n"
                                        "dialog 0",
         1000);
     EXPECT_EQ(gGameMode, kModeEditorMenu);
-    const std::vector<uint8_t> first = ReadFileBytes(PlatResolveCase(data + "first.cam"));
+    const std::vector<uint8_t> first = ReadFileBytes(PlatResolveCase(data + "scenario/first.cam"));
     ASSERT_EQ(first.size(), kCampaignRecordSize);
     EXPECT_EQ(GetI16LE(first.data() + 2), 200);
+    EXPECT_FALSE(PlatFileExists(PlatResolveCase(data + "first.cam")));
     // The save row writes the campaign compiled last again.
     Run(Click(rows[kEditRowSaveCampaign]) + "dialog 901\ntype again\nkey enter\ndialog 0", 1000);
-    EXPECT_EQ(ReadFileBytes(PlatResolveCase(data + "again.cam")), first);
+    EXPECT_EQ(ReadFileBytes(PlatResolveCase(data + "scenario/again.cam")), first);
+
+    // Scenarios the campaign will not find in the scenario folder are named with their lines before the save,
+    // which still follows: one only in the user-scenario folder, one nowhere; and so is a campaign without a
+    // description, which the campaign screen would not list.
+    ASSERT_TRUE(WriteFileBytes(data + "userscen/mine.scn", ReadFileBytes(data + "scenario/crossing.scn")));
+    write("mine.txt", "begin_campaign ONE\nscenario crossing.scn\nend_campaign\nbegin_campaign TWO\n"
+                      "scenario mine.scn\nend_campaign\nbegin_campaign THREE\nscenario gone.scn\nend_campaign\n");
+    Run("answer ok\n" + Click(rows[kEditRowCompile]) +
+            "dialog 900\ntype mine.txt\nkey enter\ndialog 901\ntype mine\nkey enter\ndialog 0",
+        1000);
+    ASSERT_EQ(PlatShownMessageBoxes().size(), boxes + 1);
+    const std::string warning = PlatShownMessageBoxes().back();
+    EXPECT_NE(warning.find("line 5: the scenario MINE.SCN is not in the scenario folder (only in the user-scenario"),
+              std::string::npos)
+        << warning;
+    EXPECT_NE(warning.find("line 8: the scenario GONE.SCN is not in the scenario folder"), std::string::npos);
+    EXPECT_EQ(warning.find("CROSSING"), std::string::npos);
+    EXPECT_NE(warning.find("the script names no description"), std::string::npos);
+    EXPECT_TRUE(PlatFileExists(PlatResolveCase(data + "scenario/mine.cam")));
 }
 
 class PrestigeScreenTest : public EditorScreensTest {
@@ -278,6 +313,14 @@ TEST_F(LoadMapTest, AMapThatCannotBeLoadedKeepsTheListOpen) {
     EXPECT_STREQ(gScenario.mapFile, "old.map");
 }
 
+TEST_F(LoadMapTest, ANameOfNineteenCharactersIsKeptWhole) {
+    AddMap("abcdefghijklmno.map");
+    SetGameMode(kModeLoadMap, true);
+    Run(Click(Row(0)) + Click(Row(kMapLoadRow)), 500);
+    EXPECT_EQ(gGameMode, kModeScenarioSettings);
+    EXPECT_STREQ(gScenario.mapFile, "abcdefghijklmno.map");
+}
+
 TEST_F(LoadMapTest, AnEmptyFolderAndAFullOne) {
     SetGameMode(kModeLoadMap, true);
     EXPECT_EQ(gNumMapFiles, 0);
@@ -287,14 +330,16 @@ TEST_F(LoadMapTest, AnEmptyFolderAndAFullOne) {
     Run(Click(Row(kMapCancelRow)), 200);
     EXPECT_EQ(gGameMode, kModeScenarioSettings);
     // More maps than the table holds: the first 200 by name, then the list scrolls to its end and no further.
-    for (int i = 0; i < 201; ++i) {
+    std::vector<std::string> first200;
+    for (int i = 204; i >= 0; --i) { // made last to first: the folder's order is not the names' order
         char name[32];
         std::snprintf(name, sizeof name, "m%03d.map", i);
         ASSERT_TRUE(WriteFileBytes(folder + name, {1}));
+        if (i < kMaxScenarioList) first200.insert(first200.begin(), name);
     }
     SetGameMode(kModeLoadMap, true);
     ASSERT_EQ(gNumMapFiles, kMaxScenarioList);
-    EXPECT_EQ(Listed().back(), "m199.map");
+    EXPECT_EQ(Listed(), first200);
     gFirstMapRow = 182;
     Run(Click(Row(kMapDownRow)), 200);
     EXPECT_EQ(gFirstMapRow, 183); // 200 - 17: the last row shows the last map

@@ -107,6 +107,12 @@ TEST_F(EquipEditorTest, AddCopyAndDelete) {
     EXPECT_TRUE(gEquipTable[2].flags & kEquipInUse); // deleted, then made again by Add
     EXPECT_EQ(gCurrentEquip, 2);
 
+    // A copy, not renamed, has a name entry of its own that holds the original's text.
+    Edit(Choose(kEqName, 3) + "control 1055\nanswer no\ncontrol 1056");
+    const int plain = gCurrentEquip;
+    ASSERT_NE(plain, 4);
+    EXPECT_NE(gEquipTable[plain].nameIndex, gEquipTable[4].nameIndex);
+    EXPECT_STREQ(GetEquipNameText(gEquipTable[plain].nameIndex), "Sherman");
     // A copy has every field of its original but a name entry of its own: renaming it leaves the original's.
     Edit(Choose(kEqName, 3) + "control 1055\ndblcontrol 1015\ntype Firefly\nkey enter\nanswer no\ncontrol 1056");
     int copy = gCurrentEquip;
@@ -116,6 +122,20 @@ TEST_F(EquipEditorTest, AddCopyAndDelete) {
               std::vector<uint8_t>(copied.begin() + 2, copied.end()));
     EXPECT_STREQ(GetEquipNameText(gEquipTable[4].nameIndex), "Sherman");
     EXPECT_STREQ(GetEquipNameText(gEquipTable[copy].nameIndex), "Firefly");
+}
+
+TEST_F(EquipEditorTest, TheTableHoldsAtMostNineHundredAndNinetyNineRecords) {
+    // Every id up to 997 in use: Add takes 998, the last the table holds; the next Add is refused.
+    for (int id = 1; id < 998; ++id)
+        gEquipTable[id].flags |= kEquipInUse;
+    gNumEquip = 998;
+    const size_t boxes = PlatShownMessageBoxes().size();
+    Edit("control 1051\nanswer ok\ncontrol 1051\nanswer no\ncontrol 1056");
+    EXPECT_TRUE(gEquipTable[998].flags & kEquipInUse);
+    EXPECT_EQ(gNumEquip, 999);
+    EXPECT_FALSE(gEquipTable[999].flags & kEquipInUse);
+    ASSERT_GT(PlatShownMessageBoxes().size(), boxes);
+    EXPECT_NE(PlatShownMessageBoxes()[boxes].find("Too many records"), std::string::npos);
 }
 
 TEST_F(EquipEditorTest, RenamingKeepsShortNamesAndRefusesAnEmptyOne) {
@@ -174,6 +194,52 @@ TEST_F(EquipEditorTest, QuittingAsksOnlyWhenSomethingChanged) {
     size_t boxes = Boxes();
     Edit("dblcontrol 1025\ntype 6\nanswer no\nkey esc\ndialog 0");
     EXPECT_EQ(Boxes(), boxes + 1);
+}
+
+TEST_F(EquipEditorTest, TheSaveQuestionKeepsTheEditorOpenUnlessTheWorkIsSavedOrLetGo) {
+    const std::vector<uint8_t> onDisk = ReadFileBytes(equipPath);
+    const std::string question = "Save File: file " + equipPath + " not saved. Save?\n";
+    struct Case {
+        const char* what;
+        std::string script; // after the change; Quit asks, and each script ends by letting the work go with No
+        size_t boxes;       // the questions and messages shown
+    };
+    const std::string quit = "control 1056\ndialog 0\n", thenNo = "dialog 109\nanswer no\ncontrol 1056\n";
+    const Case cases[] = {
+        {"Escape", quit + "key esc\n" + thenNo, 2},
+        {"Cancel", quit + "key c\n" + thenNo, 2},
+        // The close goes on to the editor, which asks again.
+        {"the window's close", quit + "quit\ndialog 0\nkey n\n", 2},
+        {"Yes, then no name", "answer yes\ncontrol 1056\ndialog 901\nkey esc\n" + thenNo, 2},
+        // The file cannot be written: the failure is told, and the editor stays with the work (under the name
+        // chosen).
+        {"Yes, and the save fails",
+         "answer yes\ncontrol 1056\ndialog 901\ntype failing.eqp\nkey enter\ndialog 0\nkey enter\n" + thenNo, 3},
+    };
+    ASSERT_TRUE(PlatMakeFolder(data + "failing.eqp.tmp~"));
+    for (const Case& c : cases) {
+        size_t boxes = Boxes();
+        Edit("dblcontrol 1025\ntype 8\n" + c.script);
+        ASSERT_EQ(Boxes() - boxes, c.boxes) << c.what;
+        EXPECT_EQ(PlatShownMessageBoxes()[boxes], question) << c.what;
+        EXPECT_NE(PlatShownMessageBoxes().back().find(" not saved. Save?"), std::string::npos) << c.what;
+        EXPECT_EQ(ReadFileBytes(equipPath), onDisk) << c.what;
+        EXPECT_FALSE(PlatFileExists(data + "failing.eqp")) << c.what;
+        gEquipTable[1] = gEquipTableCopy[1];
+        gEquipDirty = 0;
+    }
+}
+
+TEST_F(EquipEditorTest, LoadOffersToSaveTheWorkFirst) {
+    // No lets the work go, so the chosen file loads; the chooser cancelled, the work stays and Quit asks again.
+    size_t boxes = Boxes();
+    Edit("dblcontrol 1025\ntype 8\nanswer no\ncontrol 1057\ndialog 900\nkey esc\ndialog 109\nanswer no\ncontrol 1056");
+    ASSERT_EQ(Boxes(), boxes + 2);
+    EXPECT_EQ(PlatShownMessageBoxes()[boxes], "Save File: file " + equipPath + " not saved. Save?\n");
+    // Cancelled, the question keeps the work and opens no chooser.
+    boxes = Boxes();
+    Edit("dblcontrol 1025\ntype 8\nanswer cancel\ncontrol 1057\nanswer no\ncontrol 1056");
+    EXPECT_EQ(Boxes(), boxes + 2);
 }
 
 TEST_F(EquipEditorTest, TheCountryDialogEditsNationsOneToTwentySix) {
@@ -281,8 +347,24 @@ TEST_F(EquipEditorTest, TheFileButtons) {
     EXPECT_EQ(gEquipTable[1].cost, 10);
     // Save As names the file and saves there; cancelled, it changes nothing.
     Edit("control 1038\ndialog 901\ntype copy\nkey enter\ndialog 109\ncontrol 1038\ndialog 901\nkey esc\ncontrol 1056");
-    EXPECT_EQ(gEquipFileName, data + "copy.EQP");
-    EXPECT_EQ(ReadFileBytes(data + "copy.EQP"), ReadFileBytes(equipPath));
+    EXPECT_EQ(gEquipFileName, data + "copy.eqp");
+    EXPECT_EQ(ReadFileBytes(data + "copy.eqp"), ReadFileBytes(equipPath));
+}
+
+TEST_F(EquipEditorTest, SaveAsAsksBeforeItReplacesAFile) {
+    std::vector<uint8_t> live = ReadFileBytes(equipPath), names = ReadFileBytes(namesPath);
+    // "equip97" names the live file: No (by key or by script) writes nothing and goes back to the name.
+    size_t boxes = Boxes();
+    Edit("dblcontrol 1025\ntype 8\ncontrol 1038\ndialog 901\ntype equip97\nkey enter\nkey n\ndialog 901\nkey esc\n"
+         "answer no\ncontrol 1038\ndialog 901\ntype equip97\nkey enter\ndialog 901\nkey esc\nanswer no\ncontrol 1056");
+    ASSERT_EQ(Boxes(), boxes + 3);
+    EXPECT_EQ(PlatShownMessageBoxes()[boxes], "Save Equipment File: equip97.eqp already exists.\nDo you want to replace it?");
+    EXPECT_EQ(ReadFileBytes(equipPath), live);
+    EXPECT_EQ(ReadFileBytes(namesPath), names);
+    // Yes replaces it.
+    Edit("dblcontrol 1025\ntype 8\nanswer yes\ncontrol 1038\ndialog 901\ntype equip97\nkey enter\ndialog 109\ncontrol 1056");
+    EXPECT_EQ(gEquipDirty, 0);
+    EXPECT_NE(ReadFileBytes(equipPath), live);
 }
 
 } // namespace

@@ -158,6 +158,51 @@ TEST_F(MapEditorTest, TheTerrainAndPictureDialogs) {
     EXPECT_EQ(gCurrentMap, 3);
 }
 
+// What the editor draws over the picture stays in the editor, and a picture chosen anew carries no flags of the
+// scenario's own map.
+TEST_F(MapEditorTest, TheEditorsDrawingsStayInItAndANewPictureHasNoFlags) {
+    // The editor menu's own pixels of that colour (the units' plates).
+    Run(ClickOn(Row(kMapEdRowDone)), 300);
+    ASSERT_EQ(gGameMode, kModeEditorMenu);
+    const int picture = RoadPixels();
+    Run(ClickOn(GetEditorMenuRows()[kEditRowMapEditor]) + ClickOn(Row(kMapEdRowRoadMode)), 300);
+    ASSERT_EQ(gMapEditMode, 1);
+    ASSERT_GT(RoadPixels(), picture + 100);
+    Run(ClickOn(Row(kMapEdRowDone)), 300);
+    ASSERT_EQ(gGameMode, kModeEditorMenu);
+    EXPECT_EQ(RoadPixels(), picture);
+    // Back in the editor, still in road mode, the roads show again.
+    Run(ClickOn(GetEditorMenuRows()[kEditRowMapEditor]), 300);
+    ASSERT_EQ(gGameMode, kModeMapEditor);
+    EXPECT_GT(RoadPixels(), picture + 100);
+    Run(ClickOn(Row(kMapEdRowRoadMode)), 300);
+    ASSERT_EQ(gMapEditMode, 0);
+
+    const auto surface = [] {
+        std::vector<uint8_t> pixels;
+        for (int y = 0; y < gMapPixelHeight; ++y)
+            for (int x = 0; x < gMapPixelWidth; ++x)
+                pixels.push_back(GetViewPixel(&gMapView, x, y));
+        return pixels;
+    };
+    const std::string toPicture3 = ClickOn(Row(kMapEdRowPicture)) + "dialog 119\ncontrol 1064\ncontrol 1064 3\ncontrol 1\ndialog 0";
+    // Picture 3 chosen with the scenario's hexes bare of flags, then with its flags.
+    std::vector<ScenarioHex> hexes(&gScenario.hexes[0][0], &gScenario.hexes[0][0] + kMaxMapHeight * kMaxMapWidth);
+    int flagged = 0;
+    for (auto& row : gScenario.hexes)
+        for (ScenarioHex& h : row) {
+            flagged += (h.bits & kHexNationMask) != 0;
+            h.bits = 0;
+        }
+    Run(toPicture3, 500);
+    ASSERT_EQ(gCurrentMap, 3);
+    const std::vector<uint8_t> bare = surface();
+    std::copy(hexes.begin(), hexes.end(), &gScenario.hexes[0][0]);
+    Run(toPicture3, 500);
+    ASSERT_GT(flagged, 0);
+    EXPECT_TRUE(surface() == bare);
+}
+
 TEST_F(MapEditorTest, AMapPaintedByScriptSavesAndLoadsByteForByte) {
     const std::string folder = data + "scenario/";
     // A new map on picture 3: cleared, a river down the middle, roads over it, a town.
@@ -211,6 +256,7 @@ TEST_F(MapEditorTest, AMapTheGameWouldRefuseIsNotSaved) {
     };
     const Case cases[] = {
         {"no hexes", [] { gGameMap.width = 0; }, "The map has no hexes"},
+        {"no rows", [] { gGameMap.height = 0; }, "The map has no hexes"},
         {"a terrain past the last", [] { gGameMap.hexes[3][2].terrain = kNumTerrains; }, "no terrain the game knows"},
         {"a road to the east", [] { gGameMap.hexes[1][1].roads = 1u << kDirEast; }, "a road to no neighbour"},
         {"no picture", [] { gCurrentMap = 7; }, "picture is missing"},
@@ -229,6 +275,66 @@ TEST_F(MapEditorTest, AMapTheGameWouldRefuseIsNotSaved) {
     }
 }
 
+TEST_F(MapEditorTest, AMapMovedToASmallerPictureSavesOnlyWhatLiesOnIt) {
+    const std::string folder = data + "scenario/";
+    // The 20 x 15 demo map moved onto the 14 x 9 picture: its terrain and roads beyond stay in memory.
+    const GameMap before = gGameMap;
+    ASSERT_EQ(before.width, 20);
+    bool crossing = false; // a road of the last column within the picture leads east, past its edge
+    for (int y = 0; y < 9; ++y)
+        crossing = crossing || (before.hexes[y][13].roads & ((1u << kDirNorthEast) | (1u << kDirSouthEast)));
+    ASSERT_TRUE(crossing);
+    Run(ClickOn(Row(kMapEdRowPicture)) + "dialog 119\ncontrol 1064\ncontrol 1064 3\ncontrol 1\ndialog 0", 500);
+    ASSERT_EQ(gGameMap.width, 14);
+    ASSERT_EQ(gGameMap.height, 9);
+    Run(ClickOn(Row(kMapEdRowSave)) + "dialog 901\ntype moved.map\nkey enter\ndialog 0", 1000);
+    std::vector<uint8_t> saved = ReadFileBytes(folder + "moved.map");
+    ASSERT_EQ(saved.size(), kGameMapSize);
+    static GameMap file;
+    ReadGameMap(saved.data(), file);
+    EXPECT_EQ(file.number, 3);
+    EXPECT_EQ(file.width, 14);
+    EXPECT_EQ(file.height, 9);
+    int kept = 0;
+    for (int y = 0; y < kMaxMapHeight; ++y)
+        for (int x = 0; x < kMaxMapWidth; ++x) {
+            const MapHex& h = file.hexes[y][x];
+            if (x >= 14 || y >= 9) {
+                ASSERT_TRUE(h.terrain == 0 && h.roads == 0) << x << "," << y;
+                continue;
+            }
+            EXPECT_EQ(h.terrain, before.hexes[y][x].terrain) << x << "," << y;
+            for (uint8_t d = 0; d < 8; ++d) {
+                if (!(h.roads & (1u << d))) continue;
+                int16_t nx = static_cast<int16_t>(x), ny = static_cast<int16_t>(y);
+                EXPECT_TRUE(StepToNeighbourHex(d, nx, ny)) << x << "," << y << " toward " << int(d);
+                ++kept;
+            }
+        }
+    EXPECT_GT(kept, 0); // the roads within the picture stay
+    EXPECT_EQ(saved, MapFileImage());
+    EXPECT_FALSE(IsMapChanged());
+}
+
+TEST_F(MapEditorTest, AMapNameTheScenarioCannotHoldIsRefusedAtSave) {
+    const std::string folder = data + "scenario/";
+    struct Case {
+        const char* name;
+        bool saved;
+    };
+    const Case cases[] = {{"a-name-of-many-letters-for-a-map.map", false}, {"sixteen-letters.map", true}};
+    for (const Case& c : cases) {
+        size_t boxes = Boxes();
+        Run("answer ok\n" + ClickOn(Row(kMapEdRowSave)) + "dialog 901\ntype " + c.name + "\nkey enter\ndialog 0",
+            1000);
+        EXPECT_EQ(PlatFileExists(folder + c.name), c.saved) << c.name;
+        EXPECT_EQ(Boxes(), boxes + (c.saved ? 0 : 1)) << c.name;
+        if (!c.saved) {
+            EXPECT_NE(LastBox().find("too long for the scenario: at most 19"), std::string::npos);
+        }
+    }
+}
+
 TEST_F(MapEditorTest, TheLabelsNameEachHexsTerrain) {
     // Labels on: each hex's terrain name over the picture, the current terrain's in its own colour.
     Run(ClickOn(Row(kMapEdRowLabels)), 300);
@@ -243,6 +349,19 @@ TEST_F(MapEditorTest, TheLabelsNameEachHexsTerrain) {
     };
     const int current = count(kCurrentLabelColour);
     EXPECT_GT(current, 0);
+    // Each letter stands on a dark rim, so that it reads over any picture: no pixel of a label (in the hexes
+    // of the picture's left half, where the picture has none of those colours) borders the picture itself.
+    int bare = 0;
+    for (int y = 1; y < gMapPixelHeight - 1; ++y)
+        for (int x = 1; x < gMapPixelWidth / 2; ++x) {
+            uint8_t c = GetViewPixel(&gMapView, x, y);
+            if (c != kCurrentLabelColour && c != kLabelColour) continue;
+            for (auto [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
+                uint8_t n = GetViewPixel(&gMapView, x + dx, y + dy);
+                bare += n != kLabelRimColour && n != kCurrentLabelColour && n != kLabelColour;
+            }
+        }
+    EXPECT_EQ(bare, 0);
     // Painting another terrain with labels on writes its name at once.
     gCurrentTerrain = kTerrainMountain;
     Run(ClickHex(2, 2), 200);

@@ -144,6 +144,38 @@ TEST_F(ParseTest, LinesThatEndEarlyStopAndTheNextLineStartsFresh) {
     EXPECT_EQ(gNumEquip, 10);
 }
 
+TEST_F(ParseTest, ALineCutAfterARequiredColumnEndsThereEvenWithATabAfterIt) {
+    // The line of record 6 stops after column `last`, its last value followed by a tab (and blanks) before its
+    // end; the next line's first value must not fill the cut line's next column.
+    struct Case {
+        int last;
+        const char* end;
+    };
+    const Case cases[] = {{22, "\t\n"}, {23, "\t\r\n"}, {30, "\t \t\n"}, {34, "\t\r"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.last) + " columns");
+        std::vector<std::string> fields = {"6"};
+        for (int i = 2; i <= 35; ++i)
+            fields.push_back(i == 6 ? "9/39" : i <= 5 ? "" : "1");
+        fields[1] = "germany";
+        fields[2] = "tank";
+        fields[3] = "Cut";
+        fields[4] = "tk";
+        std::string cut;
+        for (int i = 0; i < c.last; ++i)
+            cut += (i ? "\t" : "") + fields[i];
+        ASSERT_TRUE(Import(cut + c.end + Line({"9", "usa"}) + "\n"));
+        EXPECT_EQ(gEquipTable[6].targetType, 1);
+        if (c.last == 34) {
+            EXPECT_EQ(gEquipTable[6].hitSound, 0); // not the next line's index
+        }
+        // The next line is read from its index on.
+        EXPECT_TRUE(EquipHasNation(gEquipTable[9], 10));
+        EXPECT_EQ(gEquipTable[9].nameIndex, 9);
+        EXPECT_EQ(gNumEquip, 10);
+    }
+}
+
 TEST_F(ParseTest, NamesAndStemsAreCutToWhatTheFilesHold) {
     std::string line = Line({"3", "germany", "longstem", "A name that runs well past nineteen", "tk"});
     std::string control = Line({"4", "germany", "tk", std::string("Bad\x01Name") + "\x7f", "tk"});

@@ -97,6 +97,22 @@ TEST_F(ScenarioEditorTest, HexNamesAreSharedByTheStampAndKeptApartByTheDialog) {
     EXPECT_STREQ(GetText(kTextScenario, oldMill - 1), kFreeTextSlot);
 }
 
+TEST_F(ScenarioEditorTest, AHexNameTakesAWholeLineOfTheStringsFile) {
+    // As long as a line of the strings file reads back: kept whole, saved and loaded again; a longer one is cut.
+    std::string longest;
+    while (longest.size() < static_cast<size_t>(kMaxTextLine))
+        longest += "Hill " + std::to_string(longest.size()) + " ";
+    longest.resize(kMaxTextLine - 1);
+    longest += "x";
+    HexDialog(2, 2, TypeName(longest));
+    EXPECT_EQ(Name(2, 2), longest);
+    HexDialog(4, 2, TypeName(longest + "yz"));
+    EXPECT_EQ(Name(4, 2), longest);
+    Run(ClickOn(Row(kScenEdRowSave)) + "dialog 901\ntype names.scn\nkey enter\ndialog 0", 1000);
+    ASSERT_TRUE(LoadScenario((data + "userscen/names.scn").c_str(), false, false));
+    EXPECT_EQ(Name(2, 2), longest);
+}
+
 TEST_F(ScenarioEditorTest, ClearVictoryActsAtOnceAndClearAllLeavesNothing) {
     HexDialog(2, 3, "control 204\ncontrol 205\ncontrol 209\n");
     ASSERT_EQ((Hex(2, 3).bits >> kHexVictoryAxisShift) & 0x3F, 0x23u);
@@ -203,6 +219,14 @@ TEST_F(ScenarioEditorTest, ThePropertiesDialogKeepsItsFieldsInRange) {
             1000);
         EXPECT_STREQ(gScenario.mapFile, n.kept) << n.typed;
     }
+    // A name of 19 characters chosen with Load Map is the scenario's map, and its map is loaded.
+    ASSERT_TRUE(WriteFileBytes(data + "scenario/abcdefghijklmno.map", ReadFileBytes(data + "scenario/map01.map")));
+    gGameMap.width = 3;
+    Run(ClickOn(Row(kScenEdRowProperties)) +
+            "dialog 114\ncontrol 6\ndialog 900\ntype abcdefghijklmno.map\nkey enter\ndialog 114\ncontrol 1056\ndialog 0",
+        1500);
+    EXPECT_STREQ(gScenario.mapFile, "abcdefghijklmno.map");
+    EXPECT_EQ(gGameMap.width, 20);
 }
 
 TEST_F(ScenarioEditorTest, SavesGoToTheUserFolderOnlyWhenTheGameWouldLoadTheScenario) {
@@ -239,10 +263,23 @@ TEST_F(ScenarioEditorTest, SavesGoToTheUserFolderOnlyWhenTheGameWouldLoadTheScen
          "not a day of the calendar"},
         {"four turns a day", [] { gScenario.turnsPerDay = 4; }, "turns per day"},
         {"no turns", [] { gScenario.turnLimits[1] = 0; }, "turn limit"},
+        {"a unit beyond the map",
+         [] {
+             for (UnitSlot& u : gUnits[1])
+                 if (u.state == kUnitStateOnMap) {
+                     u.x = static_cast<int16_t>(gGameMap.width + 1);
+                     break;
+                 }
+         },
+         "outside the 20 x 15 map"},
+        {"hex data below the map", [] { gScenario.hexes[gGameMap.height][3].bits = 1u << kHexDeployBit; },
+         "The hex (3,15) holds scenario data outside the 20 x 15 map."},
     };
+    static UnitSlot units[kNumPlayers][kUnitsPerPlayer];
     for (const Case& c : cases) {
         static ScenarioHeader good;
         good = gScenario;
+        std::copy(&gUnits[0][0], &gUnits[0][0] + kNumPlayers * kUnitsPerPlayer, &units[0][0]);
         c.spoil();
         boxes = Boxes();
         Run("answer ok\n" + ClickOn(Row(kScenEdRowSave)), 500);
@@ -250,7 +287,18 @@ TEST_F(ScenarioEditorTest, SavesGoToTheUserFolderOnlyWhenTheGameWouldLoadTheScen
         EXPECT_NE(LastBox().find(c.message), std::string::npos) << c.what << ": " << LastBox();
         EXPECT_EQ(PlatListFolder(user, "*.scn").size(), scenariosBefore) << c.what;
         gScenario = good;
+        std::copy(&units[0][0], &units[0][0] + kNumPlayers * kUnitsPerPlayer, &gUnits[0][0]);
     }
+    // A shipped user scenario's name is asked about: No writes neither it nor its strings.
+    const std::vector<uint8_t> shipped = ReadFileBytes(user + "kellford.scn"),
+                               strings = ReadFileBytes(user + "kellford.txt");
+    boxes = Boxes();
+    Run("answer no\n" + ClickOn(Row(kScenEdRowSave)) + "dialog 901\ntype kellford\nkey enter\ndialog 901\nkey esc\ndialog 0",
+        1000);
+    EXPECT_EQ(Boxes(), boxes + 1);
+    EXPECT_NE(LastBox().find("kellford.scn already exists."), std::string::npos) << LastBox();
+    EXPECT_EQ(ReadFileBytes(user + "kellford.scn"), shipped);
+    EXPECT_EQ(ReadFileBytes(user + "kellford.txt"), strings);
     // A sound scenario saves through the chooser, which shows the user-scenario folder alone.
     Run(ClickOn(Row(kScenEdRowSave)) + "dialog 901\ntype night.scn\nkey enter\ndialog 0", 1000);
     EXPECT_TRUE(PlatFileExists(user + "night.scn"));
@@ -275,6 +323,12 @@ TEST_F(ScenarioEditorTest, UnsavedWorkIsAskedAboutBeforeItGoes) {
             std::to_string((Row(kScenEdRowClearAll).top + Row(kScenEdRowClearAll).bottom) / 2) + "\nwait 50",
         300);
     EXPECT_EQ(Boxes(), boxes + 2);
+    EXPECT_EQ(gGameMode, kModeScenarioEditor);
+    // So does closing the window, and so does the editor menu's own way out.
+    Run("answer no\nquit\nwait 50", 300);
+    EXPECT_EQ(Boxes(), boxes + 3);
+    EXPECT_NE(LastBox().find("Quit the game without saving them?"), std::string::npos);
+    EXPECT_TRUE(PlatWindowExists());
     EXPECT_EQ(gGameMode, kModeScenarioEditor);
     // Yes lets the clearing go on.
     Run("answer yes\n" + ClickOn(Row(kScenEdRowProperties)) + "dialog 114\ncontrol 5\ncontrol 1056\ndialog 0", 1000);

@@ -3,7 +3,10 @@
 // editor screen (mode 35).
 #include "EditorGameFixture.h"
 
+#include "Art.h"
+
 #include "engine/Text.h"
+#include "engine/Ticks.h"
 #include "records/Loadsave.h"
 #include "rules/Equip.h"
 #include "rules/Weather.h"
@@ -176,11 +179,43 @@ TEST_F(SettingsTest, ClearingACountryRemovesItsUnitsAndHexes) {
     EXPECT_EQ(gScenario.players[0].countries[0], 10);
 }
 
+uint8_t FrontPage(int x, int y) {
+    int32_t pitch = 0;
+    const uint8_t* px = PlatGetFrontPixels(&pitch);
+    return px ? px[y * pitch + x] : 0;
+}
+// The screen as it stands under the first message box met.
+std::vector<uint8_t> gScreenUnderBox;
+void KeepScreenUnderBox() {
+    if (gGameMode == kModeYesNo && gScreenUnderBox.empty())
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                gScreenUnderBox.push_back(FrontPage(x, y));
+}
+
 TEST_F(SettingsTest, TheMapScreenWantsAMapAndATitle) {
-    // No map: interface text 350, and the screen stays, drawn again where the message stood.
+    // No map: interface text 350, and the screen stays, drawn again where the message stood. While the message
+    // is up the screen's fields beside it (the turns, the players' flags) still show.
     const int boxX = 320, boxY = 100;  // inside the message box, on the screen's bare background
     const uint8_t before = FrontPixel(boxX, boxY);
-    Run(ClickOn(Row(kSetRowContinue)) + "click 320 240\nwait 50", 400);
+    std::vector<uint8_t> screen;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            screen.push_back(FrontPixel(x, y));
+    gScreenUnderBox.clear();
+    SetTick(Tick::Network, KeepScreenUnderBox);
+    Run(ClickOn(Row(kSetRowContinue)) + "wait 50\nclick 320 240\nwait 50", 400);
+    SetTick(Tick::Network, nullptr);
+    ASSERT_EQ(gScreenUnderBox.size(), screen.size());
+    const auto same = [&](int left, int top, int right, int bottom) {
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x)
+                if (gScreenUnderBox[static_cast<size_t>(y * 640 + x)] != screen[static_cast<size_t>(y * 640 + x)])
+                    return false;
+        return true;
+    };
+    EXPECT_TRUE(same(150, 165, 220, 245)) << "the turn limit and the turns per day";
+    EXPECT_TRUE(same(385, 335, 415, 380)) << "the players' flags";
     EXPECT_EQ(gGameMode, kModeScenarioSettings);
     EXPECT_STREQ(gYesNoText, GetText(kTextGui, 350));
     EXPECT_EQ(FrontPixel(boxX, boxY), before);
@@ -198,9 +233,17 @@ TEST_F(SettingsTest, TheMapScreenWantsAMapAndATitle) {
     Run(ClickOn(Row(kSetRowTitle)) + "type Ridge\nkey enter\nwait 50", 300);
     Run(ClickOn(Row(kSetRowContinue)), 400);
     EXPECT_EQ(gGameMode, kModeScenarioEditorMap);
+    // Closing the window with unsaved work asks first, on the map screen and on the settings: No stays.
+    for (int32_t mode : {kModeScenarioEditorMap, kModeScenarioSettings}) {
+        if (mode == kModeScenarioSettings) Run(ClickOn(GetEditorMapRows()[kEdMapRowSettings]), 300);
+        ASSERT_EQ(gGameMode, mode);
+        size_t boxes = Boxes();
+        Run("answer no\nquit\nwait 50", 300);
+        EXPECT_EQ(Boxes(), boxes + 1) << mode;
+        EXPECT_TRUE(PlatWindowExists()) << mode;
+        EXPECT_EQ(gGameMode, mode);
+    }
     // Leaving the editor with unsaved work asks first: No stays, Yes goes to the start screen.
-    Run(ClickOn(GetEditorMapRows()[kEdMapRowSettings]), 300);
-    ASSERT_EQ(gGameMode, kModeScenarioSettings);
     Run("answer no\n" + ClickOn(Row(kSetRowLeave)), 300);
     EXPECT_EQ(gGameMode, kModeScenarioSettings);
     Run("answer yes\n" + ClickOn(Row(kSetRowLeave)), 300);
@@ -210,7 +253,8 @@ TEST_F(SettingsTest, TheMapScreenWantsAMapAndATitle) {
 
 TEST_F(SettingsTest, AUserScenarioLoadsIntoTheEditorWithItsDescription) {
     std::strcpy(gScenarioDescription, "left from before");
-    Run(ClickOn(Row(kSetRowLoad)), 500);
+    // The changed description is asked about first.
+    Run("answer yes\n" + ClickOn(Row(kSetRowLoad)), 500);
     ASSERT_EQ(gGameMode, kModeUserScenarios);
     // The user-scenario folder's one scenario, "Night at Kell Ford".
     Run(ClickOn(gScenarioRows[0]) + ClickOn(gScenarioRows[kScenarioStartRow]), 1000);
@@ -437,6 +481,50 @@ TEST_F(EditorMapTest, TheGameMenusListsSaveTheScenarioIntoTheUserFolderAndLoadIt
     EXPECT_EQ(gGameMode, kModeStart);
 }
 
+// The map screen after a save through the game menu, and after a list closed over it, shows the hex grid and
+// the zones painted as before.
+TEST_F(EditorMapTest, TheMapComesBackAsItWasAfterASaveOrAList) {
+    Run(ClickHex(6, 5) + ClickOn(Row(kEdMapRowDeploy)) + ClickHex(4, 4) + ClickHex(5, 4) +
+            "wait 100\nmove 620 470\nwait 100",
+        800);
+    ASSERT_TRUE(Bits(4, 4) & (1u << kHexDeployBit));
+    ASSERT_EQ(gEditorPaintMode, kPaintDeploy);
+    const auto map = [] {
+        std::vector<uint8_t> pixels;
+        for (int y = gViewRect[1]; y <= gViewRect[3]; ++y)
+            for (int x = gViewRect[0]; x <= gViewRect[2]; ++x)
+                pixels.push_back(FrontPixel(x, y));
+        return pixels;
+    };
+    const std::vector<uint8_t> before = map();
+    struct Way {
+        const char* what;
+        int32_t menuRow;
+        std::string lines; // in the list, ending back on the map screen
+    };
+    const Way ways[] = {
+        {"a save", kMenuSaveRow,
+         ClickOn(GetSaveListRows()[0]) + "type ridge\nkey enter\nwait 200\nclick 320 300\nwait 100\n"},
+        {"the load list cancelled", kMenuLoadRow, ClickOn(GetSaveListRows()[kSaveCancelRow])},
+        {"the menu cancelled", -1, ""},
+    };
+    for (const Way& w : ways) {
+        Run(ClickOn(Row(kEdMapRowGameMenu)), 300);
+        ASSERT_EQ(gGameMode, kModeGameMenu) << w.what;
+        if (w.menuRow >= 0)
+            Run(ClickOn(GetGameMenuRows()[w.menuRow]) + ClickOn(GetGameMenuRows()[kMenuOkRow]) + w.lines, 1000);
+        else
+            Run(ClickOn(GetGameMenuRows()[kMenuCancelRow]), 300);
+        Run("move 620 470\nwait 100", 200);
+        ASSERT_EQ(gGameMode, kModeScenarioEditorMap) << w.what;
+        EXPECT_EQ(gHexGrid, 1) << w.what;
+        EXPECT_EQ(gEditorPaintMode, kPaintDeploy) << w.what;
+        EXPECT_TRUE(Row(kEdMapRowDeploy).flags & kHotSelected) << w.what;
+        EXPECT_TRUE(map() == before) << w.what;
+    }
+    EXPECT_FALSE(IsScenarioChanged());
+}
+
 // ---- The army editor screen ----
 
 class ArmyScreenTest : public EditorMapTest {
@@ -452,6 +540,19 @@ class ArmyScreenTest : public EditorMapTest {
     static const Hotspot& Row(int row) { return GetArmyEditorRows()[row]; }
     static UnitSlot& Listed(int line) { return gUnits[0][gArmyList[gArmyFirst + line]]; }
 };
+
+TEST_F(ArmyScreenTest, TheArmyWideRowsLabelStandsWholeInItsBox) {
+    // The label's letters (its colour and shadow) lie in box 208, none between the box and the row's buttons.
+    const auto letters = [](int left, int right) {
+        int n = 0;
+        for (int y = 398; y <= 409; ++y)
+            for (int x = left; x <= right; ++x)
+                n += FrontPixel(x, y) == Col(kRampOlive, 1) || FrontPixel(x, y) == Col(kRampOlive, 12);
+        return n;
+    };
+    EXPECT_GT(letters(77, 342), 0);
+    EXPECT_EQ(letters(343, 362), 0);
+}
 
 TEST_F(ArmyScreenTest, LevelAndStrengthWrapAndTheArmyWideValuesReachEveryUnit) {
     EXPECT_EQ(gArmyCount, 14);
@@ -497,14 +598,16 @@ TEST_F(ArmyScreenTest, TheListScrollsWithinItsUnitsAndNamesAUnit) {
     EXPECT_EQ(gArmyFirst, 0);
     Run(ClickOn(Row(kArmyRowDown)) + ClickOn(Row(kArmyRowDown)) + ClickOn(Row(kArmyRowDown)), 300);
     EXPECT_EQ(gArmyFirst, 2); // 14 - 12
-    // A click on a name edits it into a scenario string.
+    // A click on a name edits it into a scenario string: the name starts selected, so that typing replaces it;
+    // End keeps it to type on, Backspace clears it.
     UnitSlot& u = Listed(0);
-    Run(ClickOn(Row(kArmyRowName)) + "key backspace\nkey backspace\nkey backspace\nkey backspace\nkey backspace\n"
-                                     "key backspace\nkey backspace\nkey backspace\nkey backspace\nkey backspace\n"
-                                     "key backspace\nkey backspace\ntype Able Company\nkey enter\nwait 50",
-        500);
+    Run(ClickOn(Row(kArmyRowName)) + "type Able Company\nkey enter\nwait 50", 500);
     EXPECT_TRUE(u.flags & kUnitScenarioName);
     EXPECT_STREQ(GetUnitName(&u), "Able Company");
+    Run(ClickOn(Row(kArmyRowName)) + "key end\ntype  2\nkey enter\nwait 50", 500);
+    EXPECT_STREQ(GetUnitName(&u), "Able Company 2");
+    Run(ClickOn(Row(kArmyRowName)) + "key backspace\ntype Baker\nkey enter\nwait 50", 500);
+    EXPECT_STREQ(GetUnitName(&u), "Baker");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "DialogFixture.h"
 
+#include "engine/DialogInternal.h"
+
 #include <iterator>
 
 namespace {
@@ -474,14 +476,22 @@ TEST_F(DialogTest, MessageBoxesAnswerByKeysAndClicks) {
         {MB_YESNO, "key n", IDNO},
         {MB_YESNO, "key alt+n", IDNO},
         {MB_YESNO, "key tab\nkey space", IDNO},
-        {MB_YESNO, "key esc\ncontrol 7", IDNO}, // Escape does not answer a question
+        {MB_YESNO, "key esc", IDNO}, // Escape is a question's No
         {MB_YESNO, "control 6", IDYES},
+        {MB_YESNOCANCEL, "key enter", IDYES},
+        {MB_YESNOCANCEL, "key n", IDNO},
+        {MB_YESNOCANCEL, "key esc", IDCANCEL},
+        {MB_YESNOCANCEL, "control 2", IDCANCEL},
         {MB_RETRYCANCEL, "key esc", IDCANCEL},
         {MB_RETRYCANCEL, "key r", IDRETRY},
         {MB_RETRYCANCEL, "control 2", IDCANCEL},
-        // No input at all: the first button, but Cancel for Retry/Cancel.
-        {MB_YESNO, "", IDYES},
+        // No input at all, or the window closed: the cancel choice, never a Yes no one gave.
+        {MB_OK, "", IDOK},
+        {MB_YESNO, "", IDNO},
+        {MB_YESNOCANCEL, "", IDCANCEL},
         {MB_RETRYCANCEL, "", IDCANCEL},
+        {MB_YESNO, "quit", IDNO},
+        {MB_YESNOCANCEL, "quit", IDCANCEL},
         // A scripted answer is taken without the box waiting for input.
         {MB_YESNO, "answer no", IDNO},
     };
@@ -521,6 +531,32 @@ TEST_F(DialogTest, ADialogEndsWhenNoInputCanCome) {
     ASSERT_TRUE(PlatPeekMessage(&msg, true));
     EXPECT_EQ(msg.message, WM_QUIT);
     EXPECT_EQ(msg.wParam, 3u);
+}
+
+TEST_F(DialogTest, AStaticOfSeveralLinesWrapsItsText) {
+    // Too long for one line of the control: the words go on in the lines below, inside the control.
+    const char* text = "The game cannot play under these conditions, so the joiner has been rejected.\r\n";
+    for (uint32_t style : {0u, kDlgMultiLine}) {
+        SCOPED_TRACE(style);
+        const DlgItem items[] = {{kDlgStatic, 601, 4, 4, 100, 60, text, style},
+                                 {kDlgButton, 602, 4, 80, 60, 16, "Look", kDlgNoTab}};
+        const DlgTemplate box = {600, "Box", 300, 200, items, std::size(items)};
+        int below = 0, outside = 0;
+        Recorder r;
+        r.onCommand = [&](DlgWindow*, int id, int code) {
+            if (id != 602 || code != kDlgClicked) return;
+            for (int y = 4 + 2 * kMeasureLineHeight; y < 64; ++y)
+                for (int x = 4; x < 104; ++x)
+                    below += FrontPixel(kClientX + x, kClientY + y) == dlg::kInk;
+            for (int y = 4; y < 64; ++y)
+                for (int x = 106; x < 200; ++x)
+                    outside += FrontPixel(kClientX + x, kClientY + y) == dlg::kInk;
+            PlatLoadScriptText("control 2");
+        };
+        Run(box, r, "control 602");
+        EXPECT_EQ(below > 0, style == kDlgMultiLine);
+        EXPECT_EQ(outside, 0);
+    }
 }
 
 } // namespace

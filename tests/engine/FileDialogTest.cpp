@@ -133,21 +133,34 @@ TEST_F(FileDialogTest, SaveGivesTheKindsExtensionAndNeverChangesTheCurrentFolder
         int32_t kind;
         int32_t result;
         std::string path;
+        size_t boxes;
     };
     const Case cases[] = {
-        {"type mine\nkey enter", kFileKindScenario, 1, "mine.SCN"},
-        {"type mine.scn\nkey enter", kFileKindScenario, 1, "mine.scn"},
-        {"type NEW.eqp\nkey enter", kFileKindEquipment, 1, "NEW.eqp"},         // a new file may be named
-        {"type EQUIP97.EQP\nkey enter", kFileKindEquipment, 1, "equip97.eqp"}, // the existing one is replaced
-        {"control 11 0\nkey enter", kFileKindEquipment, 1, "B.EQP"},
-        {"type folder.eqp\nkey enter\nkey enter", kFileKindEquipment, 0, ""},
-        {"type a/b.eqp\nkey enter\nkey enter", kFileKindEquipment, 0, ""},
-        {"", kFileKindEquipment, 0, ""},
+        {"type mine\nkey enter", kFileKindScenario, 1, "mine.scn", 0}, // the extension given is lower case
+        {"type mine.scn\nkey enter", kFileKindScenario, 1, "mine.scn", 0},
+        {"type NEW.eqp\nkey enter", kFileKindEquipment, 1, "NEW.eqp", 0}, // a new file may be named
+        // An existing file is replaced only when the user says so; No or Escape goes back to the name, and so
+        // does input that has run out.
+        {"answer yes\ntype EQUIP97.EQP\nkey enter", kFileKindEquipment, 1, "equip97.eqp", 1},
+        {"answer yes\ntype EQUIP97\nkey enter", kFileKindEquipment, 1, "equip97.eqp", 1},
+        {"answer yes\ncontrol 11 0\nkey enter", kFileKindEquipment, 1, "B.EQP", 1},
+        {"type equip97.eqp\nkey enter\nkey n\nkey esc", kFileKindEquipment, 0, "", 1},
+        {"type equip97.eqp\nkey enter\nkey esc\nkey esc", kFileKindEquipment, 0, "", 1},
+        {"type equip97.eqp\nkey enter", kFileKindEquipment, 0, "", 1},
+        {"type folder.eqp\nkey enter\nkey enter", kFileKindEquipment, 0, "", 1},
+        {"type a/b.eqp\nkey enter\nkey enter", kFileKindEquipment, 0, "", 1},
+        {"", kFileKindEquipment, 0, "", 0},
     };
     for (const Case& c : cases) {
         std::string path;
+        size_t boxes = PlatShownMessageBoxes().size();
         EXPECT_EQ(Save(c.script, path, c.kind), c.result) << c.script;
         EXPECT_EQ(path, c.result ? folder + c.path : "") << c.script;
+        ASSERT_EQ(PlatShownMessageBoxes().size() - boxes, c.boxes) << c.script;
+        if (c.boxes && c.script.find("folder") == std::string::npos && c.script.find('/') == std::string::npos) {
+            EXPECT_NE(PlatShownMessageBoxes().back().find(" already exists.\nDo you want to replace it?"),
+                      std::string::npos);
+        }
     }
     char after[4096];
     ASSERT_NE(getcwd(after, sizeof after), nullptr);

@@ -343,7 +343,7 @@ TEST_F(TextBoxTest, WrappedBoxesAreClippedAndRefusedBoxesPrintNothing) {
         }
     }
     Fill(gBackBuffer, 3);
-    EXPECT_EQ(PrintInBox(295, 1, 40, "x"), 295);
+    EXPECT_EQ(PrintInBox(kNumTextBoxes, 1, 40, "x"), kNumTextBoxes);
     EXPECT_EQ(PrintInBox(-1, 1, 40, "x"), -1);
     EXPECT_EQ(PrintInBox(2, 1, 40, nullptr), 0);
     LoadScratchBox(2);

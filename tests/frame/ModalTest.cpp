@@ -266,9 +266,11 @@ TEST_F(YesNoTest, QuestionsAndMessages) {
         {kYesNoQuestion, "click 430 120", 1},
         {kYesNoQuestion, "click 470 125", 0},
         {kYesNoQuestion, "rclick 470 125", 0},
-        {kYesNoQuestion, "click 200 300\nkey esc\nrclick 420 112", 1},  // elsewhere: the question stays
-        {kYesNoMessage, "click 470 125", 1},                            // No is hidden: a click closes
+        {kYesNoQuestion, "click 200 300\nkey a\nrclick 420 112", 1},  // elsewhere: the question stays
+        {kYesNoQuestion, "key esc", 0},                                // Escape is No
+        {kYesNoMessage, "click 470 125", 1},                           // No is hidden: a click closes
         {kYesNoMessage, "rclick 10 400", 1},
+        {kYesNoMessage, "key esc", 1},
     };
     for (const Case& c : cases) {
         Fill(gPrimarySurface, 7);

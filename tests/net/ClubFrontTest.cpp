@@ -1,7 +1,9 @@
 // The club front end: its settings file, the login fields, the remembered password and the start.
 #include "net/ClubNetFixture.h"
 
+#include "net/ClubLobby.h"
 #include "platform/Profile.h"
+#include "platform/Session.h"
 
 namespace {
 
@@ -132,6 +134,17 @@ TEST_F(ClubFrontTest, TheServerSettingsNameTheClubAndTheLanguageTextsComeFromThe
     EXPECT_EQ(s.host, "::1");
     EXPECT_EQ(s.port, 7000);
 
+    // The club connects from the file's bind= address unless TARVEK2_NET_BIND names the game's own.
+    PlatWriteProfileString(Settings(), "gxonline", "bind", "127.0.0.3");
+    PlatNetSettings net = PlatGetNetSettings();
+    net.bindAddress.clear();
+    PlatSetNetSettings(net);
+    EXPECT_EQ(ReadClubLibrarySettings().bindAddress, "127.0.0.3");
+    net.bindAddress = "127.0.0.9";
+    PlatSetNetSettings(net);
+    EXPECT_EQ(ReadClubLibrarySettings().bindAddress, "127.0.0.9");
+    PlatResetNetSettings();
+
     // No language module: nothing starts.
     PlatWriteProfileString(Settings(), "language", "dll", "klingon.dll");
     EXPECT_EQ(StartClubFrontEnd(), -3);
@@ -142,6 +155,19 @@ TEST_F(ClubFrontTest, TheServerSettingsNameTheClubAndTheLanguageTextsComeFromThe
     EXPECT_EQ(StartClubFrontEnd(), -5);
     EXPECT_EQ(std::string(LoadLanguageText(3008)).find("The connection to the club failed.\r\nCheck"), 0u);
     EXPECT_STREQ(LoadLanguageText(3009), "");
+}
+
+TEST_F(ClubFrontTest, TheLaunchPassesWaitAsLongAsTheSettingsSayOrTwentySeconds) {
+    EXPECT_EQ(ClubLaunchPassWaitMs(), kLaunchPassWaitMs);
+    const struct {
+        const char* text;
+        uint32_t ms;
+    } cases[] = {{"4000", 4000},  {" 1000 ", 1000}, {"600000", 600000},       {"999", kLaunchPassWaitMs},
+                 {"4 s", kLaunchPassWaitMs}, {"-5000", kLaunchPassWaitMs}, {"99999999999999", kLaunchPassWaitMs}};
+    for (const auto& c : cases) {
+        PlatWriteProfileString(Settings(), "gxonline", "launch_wait", c.text);
+        EXPECT_EQ(ClubLaunchPassWaitMs(), c.ms) << c.text;
+    }
 }
 
 TEST_F(ClubFrontTest, TheFrontEndLogsInKeepsTheLinkAliveAndShutsDownInOrder) {

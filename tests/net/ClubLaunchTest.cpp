@@ -126,6 +126,19 @@ protected:
         return false;
     }
 
+    // Everything I sent before now has reached the player: the club relays a user's traffic in order, so a line
+    // told to the player after it comes after it.
+    bool Settle(Player& p) {
+        const std::string mark = "settled " + std::to_string(++marks);
+        const int32_t id = p.Id();
+        GXOPROTO_SendChatMessage(mark.c_str(), &id, 1, kClubChatTell);
+        return Until([&] {
+            for (const ClubHeard& h : p.user->Heard(10))
+                if (h.text == mark) return true;
+            return false;
+        });
+    }
+
     // Publishes a player's game record with the given mask to everybody.
     static void Publish(Player& p, uint32_t mask, const std::function<void(ClubGameRecord&)>& fill) {
         p.user->With([&] {
@@ -205,7 +218,8 @@ protected:
             UpdateJoinButton();
             return LobbyButtonCaption(kLobbyJoin) == "Launch Game";
         }));
-        Until([] { return false; }, 300);  // the creator's answers to the joins arrive
+        for (Player& p : players)  // the creator's answers to the joins arrive
+            ASSERT_TRUE(Settle(p));
     }
 
     // What Eva heard from me, in order, since the given record: "resend", "pass NAME", "launched", "failed".
@@ -300,6 +314,7 @@ protected:
     std::function<void()> stepHook;
     ClubGameRecord offered;  // Eva's game
     size_t infoAsked = 0;    // the records Eva heard that her answers looked at
+    int marks = 0;           // the lines Settle told
 };
 
 constexpr char kAborted[] = "ZeraZoreve: The game was full for a moment, but one of the players aborted...\n";
@@ -472,7 +487,7 @@ TEST_F(ClubLaunchTest, ACreatorWhoLeavesAnInformationRequestUnansweredEndsTheJoi
     EXPECT_FALSE(gClubJoinedGame);
     EXPECT_FALSE(gClubJoiningGame);
     EXPECT_EQ(LobbyButtonCaption(kLobbyJoin), "Join Game");
-    Until([] { return false; }, 300);
+    ASSERT_TRUE(Settle(eva));
     EXPECT_FALSE(EvaHeard(eva, false));
 }
 
@@ -503,7 +518,7 @@ TEST_F(ClubLaunchTest, AbortJoinInItsFirstEightSecondsOnlyEndsTheGuard) {
             EXPECT_EQ(gClubJoinedGame != 0, !withdrawn) << "press " << press;
             EXPECT_EQ(LobbyButtonCaption(kLobbyJoin), withdrawn ? "Join Game" : "Abort Join") << "press " << press;
             if (!withdrawn) {
-                Until([] { return false; }, 200);
+                ASSERT_TRUE(Settle(eva));
                 EXPECT_FALSE(EvaHeard(eva, true)) << "withdrawn at press " << press;
             }
         }
@@ -553,12 +568,110 @@ TEST_F(ClubLaunchTest, ALineGoesToWhomTheListOfPlayersChooses) {
         DlgListSelectItem(w, kLobbyUsers, i, i == row("Eva"));
     EXPECT_TRUE(SendLobbyChatLine("  hold the bridge  "));
     EXPECT_FALSE(SendLobbyChatLine("  hold the bridge  "));
-    ASSERT_TRUE(Until([&] { return eva.user->Count(10) >= 1; }));
-    Until([] { return false; }, 200);
-    ASSERT_EQ(eva.user->Count(10), 1);
-    EXPECT_EQ(eva.user->Heard(10)[0].text, "hold the bridge");
-    EXPECT_EQ(eva.user->Heard(10)[0].kind, kClubChatTell);
+    PlatAdvanceVirtualClock(kRepeatGuardMs - 1);
+    EXPECT_FALSE(SendLobbyChatLine("  hold the bridge  "));
+    PlatAdvanceVirtualClock(1);
+    EXPECT_TRUE(SendLobbyChatLine("  hold the bridge  ")) << "the guard ran out";
+    // The club relays in order: once the last line is there, every line sent before it is there too.
+    EXPECT_TRUE(SendLobbyChatLine("over"));
+    ASSERT_TRUE(Until([&] { return eva.user->Count(10) > 0 && eva.user->Heard(10).back().text == "over"; }));
+    std::vector<std::string> heard;
+    for (const ClubHeard& h : eva.user->Heard(10)) {
+        heard.push_back(h.text);
+        EXPECT_EQ(h.kind, kClubChatTell);
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{"hold the bridge", "hold the bridge", "over"}));
     EXPECT_EQ(otto.user->Count(10), 0);
+}
+
+// The lines of the chat list, top to bottom.
+std::vector<std::string> ChatLines() {
+    std::vector<std::string> lines;
+    for (int32_t i = 0, n = DlgListCount(gLobby.window, kLobbyChat); i < n; ++i)
+        lines.push_back(LobbyListText(kLobbyChat, i));
+    return lines;
+}
+
+TEST_F(ClubLaunchTest, ReceivedLinesShowTheirSpeakerButNeitherTheHeartbeatNorHiddenShouts) {
+    Player& eva = Add("Eva", 3);
+    ASSERT_TRUE(Until([&] { return DlgListCount(gLobby.window, kLobbyUsers) == 3; }));
+    DlgListReset(gLobby.window, kLobbyChat);
+    const int32_t e = eva.Id();
+    OnChatReceived("KSRVHeartBeat", e, kClubChatHeartbeat);
+    OnChatReceived("one", e, kClubChatShout);
+    OnChatReceived("two", e, kClubChatSay);
+    OnChatReceived("three", e, 7);
+    CheckDlgButton(gLobby.window, kLobbyHideShouts, 1);
+    SendLobbyCommand(kLobbyHideShouts, kDlgClicked);
+    OnChatReceived("four", e, kClubChatShout);
+    OnChatReceived("five", e, kClubChatTell);
+    CheckDlgButton(gLobby.window, kLobbyHideShouts, 0);
+    SendLobbyCommand(kLobbyHideShouts, kDlgClicked);
+    OnChatReceived("six", e, kClubChatShout);
+    OnChatReceived("from nobody", 9999, kClubChatSay);
+    EXPECT_EQ(ChatLines(), (std::vector<std::string>{"Eva shouts: one", "Eva says: two", "Eva thinks: three",
+                                                     "Eva tells: five", "Eva shouts: six"}));
+    for (int32_t i = 0; i < DlgListCount(gLobby.window, kLobbyChat); ++i)
+        EXPECT_EQ(DlgListGetData(gLobby.window, kLobbyChat, i), e) << i;
+}
+
+TEST_F(ClubLaunchTest, TheChatListKeepsItsLast1025Lines) {
+    DlgWindow* w = gLobby.window;
+    DlgListReset(w, kLobbyChat);
+    for (int i = 0; i < 1026; ++i)
+        ShowChatLine("Hans", kClubChatSay, std::to_string(i).c_str(), Me()->userId);
+    ASSERT_EQ(DlgListCount(w, kLobbyChat), 1025);
+    EXPECT_EQ(LobbyListText(kLobbyChat, 0), "Hans says: 1"); // the 1,026th line pushed out the first
+    EXPECT_EQ(LobbyListText(kLobbyChat, 1024), "Hans says: 1025");
+    EXPECT_EQ(DlgListGetSel(w, kLobbyChat), 1024); // the newest stays in view
+    ShowChatLine("Hans", kClubChatSay, "more", Me()->userId);
+    EXPECT_EQ(DlgListCount(w, kLobbyChat), 1025);
+    EXPECT_EQ(LobbyListText(kLobbyChat, 1024), "Hans says: more");
+}
+
+TEST_F(ClubLaunchTest, DoubleClickingALineSelectsItsSpeakerAlone) {
+    Player& eva = Add("Eva", 3);
+    Player& otto = Add("Otto", 4);
+    DlgWindow* w = gLobby.window;
+    ASSERT_TRUE(Until([&] { return DlgListCount(w, kLobbyUsers) == 4; }));
+    DlgListReset(w, kLobbyChat);
+    OnChatReceived("short", otto.Id(), kClubChatSay);
+    // A line too wide for the list goes on in lines that start with blanks and name nobody.
+    std::string longLine;
+    for (int i = 0; i < 40; ++i)
+        longLine += "forward ";
+    OnChatReceived(longLine.c_str(), eva.Id(), kClubChatShout);
+    OnChatReceived("last", otto.Id(), kClubChatTell);
+    const std::vector<std::string> lines = ChatLines();
+    ASSERT_GE(lines.size(), 4u);
+    ASSERT_EQ(lines[2].substr(0, 3), "   ");
+    const int32_t evaRow = DlgListFindExact(w, kLobbyUsers, -1, "Eva"), ottoRow = DlgListFindExact(w, kLobbyUsers, -1, "Otto");
+    ASSERT_GE(evaRow, 1);
+    ASSERT_GE(ottoRow, 1);
+    struct Case {
+        int32_t line, user;
+    } cases[] = {{2, evaRow}, {1, evaRow}, {0, ottoRow}, {static_cast<int32_t>(lines.size()) - 1, ottoRow}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(lines[c.line]);
+        for (int32_t i = 0; i < DlgListCount(w, kLobbyUsers); ++i)
+            DlgListSelectItem(w, kLobbyUsers, i, i == 0);
+        DlgListSetSel(w, kLobbyChat, c.line);
+        SendLobbyCommand(kLobbyChat, kDlgDblClick);
+        EXPECT_EQ(DlgListGetSelItems(w, kLobbyUsers), std::vector<int32_t>{c.user});
+    }
+}
+
+TEST_F(ClubLaunchTest, AUserEnteringAChannelNotListedAddsItWithHimCounted) {
+    Player& eva = Add("Eva", 3);
+    DlgWindow* w = gLobby.window;
+    ASSERT_LT(DlgListFindExact(w, kLobbyChannels, -1, "Tanks:1"), 0);
+    OnUserEnteredChannel("Tanks", "Eva", eva.Id());
+    EXPECT_GE(DlgListFindExact(w, kLobbyChannels, -1, "Tanks:1"), 0);
+    EXPECT_EQ(DlgListGetData(w, kLobbyChannels, DlgListFindExact(w, kLobbyChannels, -1, "Tanks:1")), 1);
+    OnUserEnteredChannel("Tanks", "Otto", eva.Id() + 100);
+    EXPECT_GE(DlgListFindExact(w, kLobbyChannels, -1, "Tanks:2"), 0);
+    OnUserLeftChannel("Tanks", "Otto", eva.Id() + 100);
+    EXPECT_GE(DlgListFindExact(w, kLobbyChannels, -1, "Tanks:1"), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // what, the host's answers to a join, and the ends of a network game.
 #include "../rules/CombatFixture.h"
 #include "net/NetMachines.h"
+#include "support/LogCapture.h"
 
 #include "engine/ByteIO.h"
 #include "engine/Hotspot.h"
@@ -205,15 +206,18 @@ TEST_F(EnvelopeTest, EveryMessageTypeCrossesOnceWithOneReceipt) {
     const uint32_t before = PlatTimeMs();
     int32_t counter = gMessageCounter;
     std::vector<int32_t> numbers;
+    uint32_t elapsed = 0;
     for (const Sent& s : sent) {
         numbers.push_back(gMessageCounter);
+        // The quit holds the other machine on its notice of who left for seconds of its own.
+        if (s.type == kMsgPlayerQuit) elapsed = PlatTimeMs() - before;
         if (s.type == kMsgSwapPlayers)
             SwapNetPlayerSlots(0, 1, false);
         else
             SendGameMessage(s.to, s.type, static_cast<int32_t>(s.payload.size()), s.payload.data());
     }
     // Nothing was resent: every wait ended with its receipt well inside the first 2 s.
-    EXPECT_LT(PlatTimeMs() - before, static_cast<uint32_t>(sent.size()) * 100u);
+    EXPECT_LT(elapsed, static_cast<uint32_t>(sent.size()) * 100u);
     for (size_t i = 0; i < sent.size(); ++i) {
         SCOPED_TRACE(kMessageEventNames[sent[i].type]);
         EXPECT_EQ(links.Copies(sent[i].type, numbers[i]), 1);
@@ -309,8 +313,9 @@ TEST_F(EnvelopeTest, ALostMessageOrReceiptIsResentAndTheMessageRunsOnce) {
     Connect(2, 2);
     const uint32_t host = IdOf(0);
     int dropped = 0;
+    int32_t lost = kMsgMoveUnit;
     links.decide = [&](const Wire& w, uint32_t*) {
-        if (w.Type() == kMsgMoveUnit && dropped == 0) return ++dropped, PlatFault::Drop;
+        if (w.Type() == lost && dropped == 0) return ++dropped, PlatFault::Drop;
         if (w.Type() == kMsgReceipt && w.to == host && dropped == 1) return ++dropped, PlatFault::Drop;
         return PlatFault::Deliver;
     };
@@ -325,14 +330,31 @@ TEST_F(EnvelopeTest, ALostMessageOrReceiptIsResentAndTheMessageRunsOnce) {
     machines->SwitchTo(1);
     EXPECT_EQ(tank->x, 4);
     EXPECT_EQ(DescribeStateDifference(GameStateBytes(), onHost), ""); // moved once, not twice
+    // A chat line shows a second run at once: the guest got it twice and shows it once.
+    const int16_t lines = gChatIx;
+    machines->SwitchTo(0);
+    dropped = 0;
+    lost = kMsgChat;
+    SendChat("hold the bridge", 0, kModeMap, 0);
+    EXPECT_EQ(links.Copies(kMsgChat), 3);
+    machines->On(1, [&] {
+        ReceiveMessages();
+        ASSERT_EQ(gChatIx, lines + 1);
+        EXPECT_STREQ(gChat[lines].text, "hold the bridge");
+    });
 }
 
 TEST_F(EnvelopeTest, ADuplicatedMessageIsAcknowledgedTwiceAndRunsOnce) {
     Connect(2, 2);
     links.decide = [](const Wire& w, uint32_t*) {
-        return w.Type() == kMsgTimeLimit || w.Type() == kMsgMoveUnit ? PlatFault::Duplicate : PlatFault::Deliver;
+        return w.Type() == kMsgTimeLimit || w.Type() == kMsgMoveUnit || w.Type() == kMsgChat ? PlatFault::Duplicate
+                                                                                             : PlatFault::Deliver;
     };
+    int16_t lines = 0;
+    machines->On(1, [&] { lines = gChatIx; });
     machines->SwitchTo(0);
+    int32_t chatNumber = gMessageCounter;
+    SendChat("hold the bridge", 0, kModeMap, 0);
     int32_t number = gMessageCounter;
     SendTimeLimitQuit(12);
     ASSERT_TRUE(SetUnitActive(0, tank->slot, 0));
@@ -341,8 +363,11 @@ TEST_F(EnvelopeTest, ADuplicatedMessageIsAcknowledgedTwiceAndRunsOnce) {
     machines->LetOthersRun();
     EXPECT_EQ(links.Receipts(number), 2);
     EXPECT_EQ(links.Receipts(moveNumber), 2);
+    EXPECT_EQ(links.Receipts(chatNumber), 2);
     const std::vector<uint8_t> onHost = GameStateBytes();
     machines->SwitchTo(1);
+    ASSERT_EQ(gChatIx, lines + 1); // a second run would show a second line
+    EXPECT_STREQ(gChat[lines].text, "hold the bridge");
     EXPECT_EQ(gTimeLimit, 12);
     EXPECT_EQ(tank->x, 3);
     EXPECT_EQ(DescribeStateDifference(GameStateBytes(), onHost), "");
@@ -387,14 +412,14 @@ TEST_F(EnvelopeTest, MalformedMessagesAreDroppedAndChangeNothing) {
     struct Case {
         const char* name;
         std::vector<uint8_t> message;
-        bool acknowledged; // it passes the envelope and its executor refuses it
+        bool acknowledged; // it passes the envelope and its executor refuses it, or it has no executor
     };
     const Case cases[] = {
         {"shorter than a header", shortHeader, false},
         {"announces more than it holds", lengthPastTheEnd, false},
         {"wrong length", wrongLength, false},
-        {"type past the last", Message(kNumMessageTypes, {}, 53, 0), false},
-        {"type -1", Message(-1, {}, 54, 0), false},
+        {"type past the last", Message(kNumMessageTypes, {}, 53, 0), true},
+        {"type -1", Message(-1, {}, 54, 0), true},
         {"a bad checksum", Message(kMsgMoveUnit, goodMove, 55, 0, 3), false},
         {"a START name of 25 characters", Message(kMsgStart, longStart, 56, 0), true},
         {"a RECEIPT for slot 4", Message(kMsgReceipt, Bytes(ReceiptPayload{4, 1}, WriteReceiptPayload, 5), 57, 0),
@@ -425,12 +450,39 @@ TEST_F(EnvelopeTest, MalformedMessagesAreDroppedAndChangeNothing) {
         });
         EXPECT_EQ(links.Receipts(number), c.acknowledged ? 1 : 0);
     }
+    // A type of no executor, sent again, is a duplicate: acknowledged again and dropped again.
+    Inject(0, Message(kNumMessageTypes + 3, {1, 2, 3}, 53, 0));
+    machines->On(1, [&] {
+        ReceiveMessages();
+        EXPECT_EQ(DescribeStateDifference(GameStateBytes(), before), "");
+    });
+    EXPECT_EQ(links.Receipts(53), 2);
     // An oversize message: the session drops it, the link stays and the next message comes through.
     std::vector<uint8_t> big(600, 1);
     Inject(0, big);
     gMessageCounter = 100; // past the numbers the table above used
     SendTimeLimitQuit(3);
     machines->On(1, [] { EXPECT_EQ(gTimeLimit, 3); });
+}
+
+// A player who sends nothing but refused messages fills the log with a few lines of each kind and a count.
+TEST_F(EnvelopeTest, ATorrentOfRefusedMessagesLogsAFewOfEachKindAndThenCounts) {
+    Connect(2, 2);
+    LogCapture log;
+    std::vector<uint8_t> goodMove(kMoveUnitPayloadSize);
+    WriteMoveUnitPayload(MoveUnitPayload{0, tank->slot, 3, 6}, goodMove.data());
+    std::vector<uint8_t> shortHeader = Message(kMsgMoveUnit, goodMove, 50, 0);
+    shortHeader.resize(9);
+    for (int i = 0; i < 1000; ++i) {
+        Inject(0, shortHeader);
+        Inject(0, Message(kMsgMoveUnit, goodMove, 60 + i, 0, 3));  // a bad checksum
+        if (i % 50 == 49) machines->On(1, [] { ReceiveMessages(); });
+    }
+    EXPECT_EQ(log.Count("is dropped"), 5u);
+    EXPECT_EQ(log.Count("checksum fails"), 5u);
+    EXPECT_EQ(log.Count("100 messages of a size no message has refused so far"), 1u);
+    EXPECT_EQ(log.Count("1000 messages with a wrong checksum refused so far"), 1u);
+    EXPECT_LT(log.Text().size(), 4096u);
 }
 
 // Who may send what: a table of messages injected from a guest that is not the host and not the active player.

@@ -57,15 +57,17 @@ TEST_F(RemoteTest, TheConnectionIsChosenByWhatItsNameHolds) {
 }
 
 TEST_F(RemoteTest, SessionsAreSortedWithoutRegardToCaseAndTenAtMost) {
-    for (const char* name : {"beta", "Alpha", "alpha2"})
+    // "Charlie" sorts before "alpha2" and "beta" by character codes, after them by letters.
+    for (const char* name : {"beta", "Charlie", "Alpha", "alpha2"})
         Host(name);
     ASSERT_TRUE(GetServiceProvider(kProviderTcp));
     ASSERT_TRUE(EnumSessionsSorted());
-    ASSERT_EQ(gEnumCount, 3);
+    ASSERT_EQ(gEnumCount, 4);
     EXPECT_STREQ(gEnumList[0].name, "Alpha");
     EXPECT_STREQ(gEnumList[1].name, "alpha2");
     EXPECT_STREQ(gEnumList[2].name, "beta");
-    for (int i = 0; i < 9; ++i)
+    EXPECT_STREQ(gEnumList[3].name, "Charlie");
+    for (int i = 0; i < 8; ++i)
         Host(("room " + std::to_string(i)).c_str());
     EXPECT_TRUE(EnumSessionsSorted());
     EXPECT_EQ(gEnumCount, kEnumListSize);

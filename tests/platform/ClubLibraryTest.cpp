@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -92,9 +93,14 @@ TEST_F(ClubLibraryTest, LoginShowsTheClubAndTheAddressTheServerSees) {
     EXPECT_EQ(bob.With([] { return GXODLL_IsInitialized(); }), 0);
 }
 
+// The server's clock, which the lockout test moves on by hand.
+std::atomic<uint64_t> gServerNow{1000000};
+uint64_t ServerNow() { return gServerNow.load(); }
+
 TEST_F(ClubLibraryTest, WrongPasswordsAreRefusedAndThenTheNameIsLockedForAWhile) {
     server.config.failuresBeforeLockout = 3;
-    server.config.lockoutMs = 600;
+    server.config.lockoutMs = 600000;
+    server.clock = ServerNow;
     ASSERT_TRUE(StartServer());
     ASSERT_EQ(alice.Connect(server, "alice", "right"), 0);
     alice.Close();
@@ -106,16 +112,19 @@ TEST_F(ClubLibraryTest, WrongPasswordsAreRefusedAndThenTheNameIsLockedForAWhile)
     }
     ASSERT_EQ(intruder.Count(0), 3);
     EXPECT_NE(intruder.Heard(0)[0].text.find("wrong"), std::string::npos);
-    // Now even the right password is refused, from another machine too, until the lockout ends.
+    // Now the intruder's address is refused even the right password, until the lockout ends ...
+    EXPECT_EQ(intruder.Connect(server, "alice", "right"), kClubConnectRefused);
+    intruder.Close();
+    ASSERT_EQ(intruder.Count(0), 4);
+    EXPECT_NE(intruder.Heard(0)[3].text.find("Too many failed logins"), std::string::npos);
+    // ... but the owner, from an address that has not failed, is let in at once.
     ClubTestUser owner(5);
-    EXPECT_EQ(owner.Connect(server, "alice", "right"), kClubConnectRefused);
-    owner.Close();
-    ASSERT_EQ(owner.Count(0), 1);
-    EXPECT_NE(owner.Heard(0)[0].text.find("Too many failed logins"), std::string::npos);
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
     EXPECT_EQ(owner.Connect(server, "alice", "right"), 0);
     EXPECT_STREQ(owner.Me()->name, "alice");  // the name as the account spells it
+    owner.Close();
     EXPECT_NE(server.Log().find("locked out"), std::string::npos);
+    gServerNow += 600001;
+    EXPECT_EQ(intruder.Connect(server, "alice", "right"), 0);
 }
 
 TEST_F(ClubLibraryTest, UnknownNamesGetNoAccountUnlessTheServerMakesThem) {

@@ -413,6 +413,43 @@ TEST_F(SessionTest, OverTcpAGuestFindsTheHostAtItsTypedAddressAndTheyTalk) {
     EXPECT_TRUE(PlatSessionGuaranteed(a));
 }
 
+// The search answers a query only as long as its answer, so it cannot be made to send a forged sender more
+// than it was sent; the game's own search is padded to that length.
+TEST_F(SessionTest, OverTcpASearchQueryShorterThanItsAnswerGetsNone) {
+    uint32_t hostId = 0;
+    PlatSession* host = Host(kPlatProviderTcp, 2, &hostId, std::string(kPlatMaxName, 'R').c_str());
+    int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    timeval wait{0, 300000};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(PlatSessionPort(host));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::vector<size_t> answered;
+    {
+        HostLoop running(host);
+        for (size_t size : {size_t{4} + kPlatGuidSize, size_t{103}, size_t{104}, size_t{200}}) {
+            std::vector<uint8_t> query(size, 0);
+            std::memcpy(query.data(), "TV2Q", 4);
+            std::memcpy(query.data() + 4, kApp, kPlatGuidSize);
+            ASSERT_EQ(sendto(fd, query.data(), query.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
+                      static_cast<ssize_t>(size));
+            uint8_t answer[512];
+            ssize_t n = recv(fd, answer, sizeof answer, 0);
+            if (n > 0) {
+                EXPECT_LE(static_cast<size_t>(n), size);
+                answered.push_back(size);
+            }
+        }
+        PlatSession* finder = Make(kPlatProviderTcp, ("127.0.0.1:" + std::to_string(PlatSessionPort(host))).c_str());
+        std::vector<PlatSessionDesc> found;
+        ASSERT_EQ(PlatSessionEnum(finder, kApp, &found), DP_OK);
+        EXPECT_EQ(found.size(), 1u);
+    }
+    close(fd);
+    EXPECT_EQ(answered, (std::vector<size_t>{104, 200}));
+}
 // A clock of the test's own for the links and searches: it stands still, or moves on by a step at every reading.
 std::atomic<uint64_t> gNetNow{1000000};
 std::atomic<uint64_t> gNetStep{0};

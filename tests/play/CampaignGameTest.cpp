@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -97,6 +98,42 @@ TEST_F(CampaignGame, TheComputerWinsTheCampaignOnOneSeedAndLosesItOnAnother) {
         EXPECT_EQ(r.steps[0].coreExperience, 0);
         EXPECT_GT(r.steps[1].coreExperience, 0);
     }
+}
+
+TEST_F(CampaignGame, AScenarioTheCampaignCannotLoadIsNamedWithItsReason) {
+    // Every result of the first battle leads to a scenario that is only in the user-scenario folder.
+    std::string script = "begin_campaign ONE\nscenario crossing.scn\n";
+    for (const char* result : {"brilliant_victory", "victory", "minor_victory", "lost"})
+        script += std::string(result) + "\nbranch TWO\nend\n";
+    script += "end_campaign\nbegin_campaign TWO\nscenario mine.scn\nend_campaign\n";
+    auto record = std::make_unique<CampaignRecord>();
+    ASSERT_TRUE(CompileCampaignText(script.data(), script.size(), *record));
+    ASSERT_TRUE(SaveCampaignFile((data + "scenario/two.cam").c_str(), *record));
+    ASSERT_TRUE(WriteFileBytes(data + "userscen/mine.scn", ReadFileBytes(data + "scenario/crossing.scn")));
+    settings.campaign = "two.cam";
+    settings.match.seed = 4;
+    CampaignMatchResult r;
+    ASSERT_TRUE(RunCampaignMatch(settings, r));
+    ASSERT_EQ(r.steps.size(), 1u);
+    EXPECT_EQ(r.end, -1);
+    const std::string why =
+        "The campaign's scenario MINE.SCN could not be loaded from the scenario folder: there is no such file.";
+    EXPECT_EQ(r.failure, why);
+    const std::string told = DescribeCampaignMatch(settings, r);
+    EXPECT_NE(told.find("the campaign stopped: " + why + "\n"), std::string::npos) << told;
+    // The player is told the same in the box before the start screen.
+    ASSERT_FALSE(PlatShownMessageBoxes().empty());
+    EXPECT_NE(PlatShownMessageBoxes().back().find(why), std::string::npos) << PlatShownMessageBoxes().back();
+
+    // A first scenario that does not load: the campaign does not start, and says why.
+    script = "begin_campaign ONE\nscenario gone.scn\nend_campaign\n";
+    ASSERT_TRUE(CompileCampaignText(script.data(), script.size(), *record));
+    ASSERT_TRUE(SaveCampaignFile((data + "scenario/two.cam").c_str(), *record));
+    r = CampaignMatchResult{};
+    EXPECT_FALSE(RunCampaignMatch(settings, r));
+    EXPECT_NE(DescribeCampaignMatch(settings, r).find("could not be started: The campaign's scenario GONE.SCN"),
+              std::string::npos)
+        << DescribeCampaignMatch(settings, r);
 }
 
 TEST_F(CampaignGame, TheSameSettingsPlayTheSameCampaign) {

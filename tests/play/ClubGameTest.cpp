@@ -4,6 +4,7 @@
 // the creator launches it, and the game plays over the club; every process writes a digest at the end of each
 // turn, and all must agree. Each process is bounded in time.
 #include "platform/Platform.h"
+#include "platform/Profile.h"
 #include "support/ClubHarness.h"
 #include "support/GameProcesses.h"
 #include "support/ClubScripts.h"
@@ -13,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+
+#include <chrono>
+#include <thread>
 
 #include <string>
 #include <utility>
@@ -154,13 +158,15 @@ TEST_F(ClubGameTest, AJoinerWhoDropsDuringTheLaunchSendsTheOthersBackWithinTheLi
                   "until lobby 0 within 90000\nuntil lobby 1 within 90000\n" + Shot("eva-back.png");
     m[2].script = Login("Otto") + JoinFirstGame() + "dialog 6007\ncontrol 1\nuntil lobby 0 within 90000\n" +
                   Shot("launching.png") + "wait 60000\n";
+    // The creator's passes wait 4 seconds for an answer instead of 20.
+    PlatWriteProfileString(m[0].data + "CVLM.INI", "gxonline", "launch_wait", "4000");
     ASSERT_TRUE(Launch(0));
     ASSERT_TRUE(Launch(1));
     ASSERT_TRUE(Await("joined1.png"));
     ASSERT_TRUE(Launch(2));
     ASSERT_TRUE(Await("launching.png"));
     ::kill(m[2].pid, SIGKILL);
-    // The pass that waits for Otto gives up after its 20 seconds; the creator is back in the lobby soon after.
+    // The pass that waits for Otto gives up after its 4 seconds; the creator is back in the lobby soon after.
     EXPECT_TRUE(GameProcesses::AwaitFile(dir + "creator-back.png", 40)) << Log(0);
     games.AwaitAll(60);
     for (int i = 0; i < 2; ++i)
@@ -173,4 +179,36 @@ TEST_F(ClubGameTest, AJoinerWhoDropsDuringTheLaunchSendsTheOthersBackWithinTheLi
         << creator;
 }
 
-}  // namespace
+TEST_F(ClubGameTest, TwoPlayersFromOneAddressAreBothToldOfTheClashAtOnce) {
+    // Behind one router: both connect from 127.0.0.2. The joiner asks to join; the creator refuses him as soon as
+    // his request comes, and both are told why (their boxes answered beforehand), the joiner within seconds of
+    // the creator, not after the creator's answer times out.
+    Prepare(2);
+    server.NameIn(games.machines[1].data + "CVLM.INI", 2);
+    std::vector<GameProcess>& m = games.machines;
+    const std::string creatorText = "A user with the same IP as someone in your game is trying to join it.";
+    const std::string joinerText = "You are forced to abort this game due to an IP Clash.";
+    m[0].script = Login("Hans") + Offer(kCrossingAtVarnel, "Duel") + "answer ok\n" + Shot("offered.png") +
+                  "typefile " + dir + "done.txt\ncontrol 2\nwait 300\n";
+    // The joiner's second box: the creator's game goes when he leaves the lobby, which may come before she leaves.
+    m[1].script = Login("Eva") + "answer ok\nanswer ok\n" + JoinFirstGame() + "dialog 6007\ncontrol 1\ntypefile " + dir +
+                  "done.txt\ncontrol 2\nwait 300\n";
+    ASSERT_TRUE(Launch(0));
+    ASSERT_TRUE(Await("offered.png"));
+    ASSERT_TRUE(Launch(1));
+    auto told = [&](int i, const std::string& text) { return Log(i).find(text) != std::string::npos; };
+    auto until = [](auto holds, int seconds) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!holds() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return holds();
+    };
+    EXPECT_TRUE(until([&] { return told(0, creatorText); }, 60)) << Log(0);
+    EXPECT_TRUE(until([&] { return told(1, joinerText); }, 5)) << Log(1);
+    Tell("done.txt", "x");
+    games.AwaitAll(30);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(m[static_cast<size_t>(i)].status, 0) << Log(i);
+}
+
+} // namespace

@@ -174,12 +174,39 @@ TEST_F(NetGameTest, AKilledPlayerSendsTheOthersBackToTheStartScreen) {
             const std::string log = m.Log();
             if (victim == 0)
                 EXPECT_NE(log.find("the network game ends"), std::string::npos) << log;
-            else
-                EXPECT_TRUE(log.find("Lost contact with player 3") != std::string::npos ||
+            else if (i == 0) { // the host loses contact with the guest's player, and names him
+                const size_t lost = log.find("Lost contact with player");
+                ASSERT_NE(lost, std::string::npos) << log;
+                EXPECT_NE(log.substr(lost, log.find('\n', lost) - lost).find("Guest2"), std::string::npos) << log;
+            } else
+                EXPECT_TRUE(log.find("Lost contact with player") != std::string::npos ||
                             log.find("the network game ends") != std::string::npos)
                     << log;
         }
     }
+}
+
+TEST_F(NetGameTest, AGuestWhoLeavesThroughTheGameMenuIsNamedToTheHostBeforeTheBanner) {
+    // The host places his units and ends his first turn; in his own turn the guest quits to the start screen from
+    // the game menu. The host is shown who left in a box of its own, and the scenario's end only once he has
+    // closed it.
+    Prepare(2);
+    const Point kQuitChoice = {230, 93}, kMenuOk = {437, 158};
+    machines[0].script = HostToRoom(dir, 2) + Click(kStart) + "until mode 13\n" + Click(kCloseBanner) +
+                         "wait 300\nclickhex 4 4\nwait 200\nclickhex 5 4\nwait 200\n" + Click(kDeployDone) + "idle\n" +
+                         Click(kEndTurn) + "until mode 27 within 30000\nshot " + dir + "left.png\n" +
+                         Click(kCloseBanner) + "until mode 14 within 5000\nshot " + dir + "banner.png\n";
+    machines[1].script = GuestToRoom(portFile, "Guest") + "until mode 13\n" + Click(kCloseBanner) +
+                         "until myturn\n" + Click(kCloseBanner) + "wait 300\nkey esc\nwait 300\n" +
+                         Click(kQuitChoice) + Click(kMenuOk) + "until mode 1\nshot " + dir + "guest.png\n";
+    LaunchAll();
+    AwaitAll(60);
+    for (const GameProcess& m : machines)
+        EXPECT_EQ(m.status, 0) << m.Log();
+    EXPECT_TRUE(PlatFileExists(dir + "guest.png")) << machines[1].Log();
+    EXPECT_TRUE(PlatFileExists(dir + "left.png")) << "no box named who left\n" << machines[0].Log();
+    EXPECT_TRUE(PlatFileExists(dir + "banner.png")) << "no banner after the box\n" << machines[0].Log();
+    EXPECT_NE(machines[0].Log().find("Guest has left the game."), std::string::npos) << machines[0].Log();
 }
 
 } // namespace

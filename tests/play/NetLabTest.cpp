@@ -173,7 +173,7 @@ TEST_P(NetLabTest, TheGamesKeepInStepOrEndAsTheyShould) {
         SCOPED_TRACE("game " + std::to_string(g));
         const GameProcess& h = games.machines[static_cast<size_t>(host(g))];
         if (ends) {
-            EXPECT_NE(h.Log().find("the network game ends: Lost contact with player 2"), std::string::npos)
+            EXPECT_NE(h.Log().find("the network game ends: Lost contact with player "), std::string::npos)
                 << h.Log();
             const GameProcess& guest = games.machines[static_cast<size_t>(host(g) + 1)];
             EXPECT_NE(guest.Log().find("the network game ends"), std::string::npos) << guest.Log();

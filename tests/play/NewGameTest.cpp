@@ -77,18 +77,23 @@ TEST_F(NewGameTest, AfterAGameThatEndedOnTheComputersTurnEveryScreenIsLeftByItsK
 }
 
 TEST_F(NewGameTest, TheStartScreensHelpGoesWhenThePointerLeavesAButtonForThePanelsPlace) {
-    Run("idle\nwait 300\nmove 303 442\nwait 100\n");
-    ASSERT_TRUE(gFloatingTexts[0].inUse);
+    // The command box at the bottom left shows a button's help, and its hint again once the pointer leaves.
+    auto commandBox = [] { return BoxPixels(gTextBoxes[295]); };
+    Run("idle\nwait 300\nmove 320 200\nwait 100\n");
+    const std::vector<uint8_t> hint = commandBox();
+    Run("move 303 442\nwait 100\n");
+    EXPECT_NE(commandBox(), hint);
+    EXPECT_FALSE(gFloatingTexts[0].inUse);
     // Up from the new-game button into the place of the hidden e-mail panel.
     Run("move 303 240\nwait 100\n");
-    EXPECT_FALSE(gFloatingTexts[0].inUse);
+    EXPECT_EQ(commandBox(), hint);
     // The e-mail button's help stays while its panel opens under the pointer, and goes once the panel is
     // cancelled and the pointer moves where it stood.
     Run("move 399 442\nwait 100\nclick 399 442\nwait 300\n");
-    EXPECT_TRUE(gFloatingTexts[0].inUse);
+    EXPECT_NE(commandBox(), hint);
     Run("move 320 222\nwait 100\nclick 320 222\nwait 300\nmove 250 180\nwait 100\n");
     EXPECT_FALSE(Visible(gStartRows[10]));
-    EXPECT_FALSE(gFloatingTexts[0].inUse);
+    EXPECT_EQ(commandBox(), hint);
 }
 
 TEST(NewGameProgram, TheRealProgramStartsTheSmallScenario) {

@@ -13,6 +13,8 @@
 
 #include <cstring>
 
+#include <sys/resource.h>
+
 namespace {
 
 // The demo game with the game's screens up, as start-up makes them, so that the lists can be used.
@@ -85,6 +87,67 @@ TEST_F(SaveListGame, ASaveMadeAndLoadedThroughTheListsContinuesTheGameExactly) {
     EXPECT_EQ(DescribeStateDifference(Position(), atSave), "");
     const std::vector<uint8_t> with = PlayOnFromHere();
     EXPECT_EQ(DescribeStateDifference(with, without), "");
+}
+
+// Under a file-size limit (ulimit -f) a write past it fails instead of ending the program: the quick save is
+// refused with its message, the old save and the game in progress are kept, and no temporary file is left. The
+// save runs in a child process that carries the limit.
+TEST_F(SaveListGame, AQuickSavePastTheFileSizeLimitFailsWithItsMessageAndTheGameGoesOn) {
+    StartGame(1);
+    NewReplay();
+    PlayScriptedTurn();
+    char path[kPathSize];
+    MakeQuickSavePath(path);
+    const std::vector<uint8_t> old = {'o', 'l', 'd'};
+    ASSERT_TRUE(WriteFileBytes(path, old));
+    const std::vector<uint8_t> before = Position();
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{4096, 4096};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(100);
+        const size_t boxes = PlatShownMessageBoxes().size();
+        int code = QuickSaveGame() ? 1 : 0;
+        const std::vector<std::string>& shown = PlatShownMessageBoxes();
+        if (shown.size() != boxes + 1 || shown.back().find("unable to create") == std::string::npos) code |= 2;
+        if (DescribeStateDifference(Position(), before) != "") code |= 4;
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 saved, 2 no message, 4 the game changed";
+    EXPECT_EQ(ReadFileBytes(path), old);
+    EXPECT_FALSE(PlatFileExists(std::string(path) + kPlatTemporarySuffix));
+}
+
+// A sound saved game whose replay cannot be written out again (here a folder stands where the replay goes) is
+// refused for that reason, not as a damaged file, and the game goes on as it was.
+TEST_F(SaveListGame, ALoadWhoseReplayCannotBeWrittenSaysSo) {
+    StartGame(1);
+    NewReplay();
+    PlayScriptedTurn();
+    char path[kPathSize];
+    MakeSavePath("sound.sav", path);
+    ASSERT_TRUE(SaveGameToFile(path, false, false, true));
+    gPrestige[kAllied] += 500;
+    const std::vector<uint8_t> before = Position();
+    char replay[kPathSize];
+    MakeReplayPath(kLastTurnReplayName, replay);
+    std::remove(replay);
+    ASSERT_TRUE(PlatMakeFolder(replay));
+
+    gMenuReturnMode = kModeMap;
+    SetGameMode(kModeLoadList, true);
+    ASSERT_EQ(gNumSaveEntries, 1);
+    const size_t boxes = PlatShownMessageBoxes().size();
+    EXPECT_FALSE(LoadSaveListEntry(0));
+    const std::vector<std::string>& shown = PlatShownMessageBoxes();
+    ASSERT_EQ(shown.size(), boxes + 1);
+    EXPECT_NE(shown.back().find("its replay could not be written"), std::string::npos) << shown.back();
+    EXPECT_EQ(DescribeStateDifference(Position(), before), "");
 }
 
 } // namespace

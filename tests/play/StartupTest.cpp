@@ -127,4 +127,25 @@ TEST_F(StartupTest, MissingPackEndsWithAReason) {
     EXPECT_NE(r.output.find("resource pack"), std::string::npos) << r.output;
 }
 
+TEST_F(StartupTest, AStartRemovesTheLeftoversOfCutWritesAndNothingElse) {
+    // What a save, a settings write and an editor's write killed half way left behind, beside names that only
+    // look like it.
+    const std::vector<std::string> leftovers = {"save/quicksave.sav.tmp~", "tv2.int.tmp~", "scenario/crossing.scn.tmp~",
+                                                "map/river.map.tmp~", "userscen/mine.scn.tmp~"};
+    const std::vector<std::string> kept = {"save/notes.TMP~", "save/half.tmp", "save/.tmp~", "save/tmp~"};
+    PlatMakeFolder(data + "userscen");
+    for (const std::string& name : leftovers)
+        WriteFileBytes(data + name, {1, 2, 3});
+    for (const std::string& name : kept)
+        WriteFileBytes(data + name, {4});
+    PlatMakeFolder(data + "save/folder.tmp~");
+    RunResult r = RunGame(data, "quit\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    for (const std::string& name : leftovers)
+        EXPECT_FALSE(PlatFileExists(data + name)) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(PlatFileExists(data + name)) << name;
+    EXPECT_TRUE(PlatFolderExists(data + "save/folder.tmp~"));
+}
+
 } // namespace

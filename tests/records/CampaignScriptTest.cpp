@@ -120,11 +120,12 @@ TEST_F(CampaignScriptTest, SmallScriptsGiveTheirFields) {
              EXPECT_EQ(e[1].ifLabel, 2);
              EXPECT_EQ(e[1].elseLabel, 0);
          }},
-        {"game_over_won takes the first entry even after a branch filled it",
-         "begin_campaign A\nvictory\nbranch B\ngame_over_won fin.smk\nend\nend_campaign\nbegin_campaign "
-         "B\nend_campaign\n",
+        {"game_over_won takes the first entry even after branches filled it and the next",
+         "begin_campaign A\nvictory\nbranch B\nbranch C\ngame_over_won fin.smk\nend\nend_campaign\nbegin_campaign "
+         "B\nend_campaign\nbegin_campaign C\nend_campaign\n",
          [](const CampaignRecord& r) {
              EXPECT_EQ(r.blocks[0].branches[1][0].target, kCampaignWon);
+             EXPECT_EQ(r.blocks[0].branches[1][1].target, 2); // the entry the last branch wrote stays
              EXPECT_STREQ(r.blocks[0].results[1].gameOverCine, "FIN.SMK");
          }},
         {"result keywords outside a result, an unknown branch label and block keywords at the top are passed over",

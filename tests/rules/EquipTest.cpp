@@ -76,6 +76,7 @@ TEST_F(EquipTest, SaveLoadSaveGivesTheSameBytes) {
         PutU16LE(b + equip_offsets::kNameIndex, static_cast<uint16_t>(id));
         if (b[equip_offsets::kGunRange] == 0) b[equip_offsets::kGunRange] = 1;
         ReadEquipRecord(b, gEquipTable[id]);
+        std::free(gEquipNames[id]);
         gEquipNames[id] = strdup(("Type " + std::to_string(id)).c_str());
     }
     gNumEquipNames = 300;

@@ -189,23 +189,45 @@ std::string Difference(const Outcome& want, const Outcome& got) {
 // only units that could not move.
 int gRanges = 0, gReached = 0;
 
-// One mover, computed both ways from the same start.
+// The grid as the last ComputeMoveRange left it: a range starts from there, clearing only what the last one
+// touched.
+std::vector<uint8_t> gLastRange;
+
+void KeepLastRange() {
+    const uint8_t* g = reinterpret_cast<const uint8_t*>(gMoveGrid);
+    gLastRange.assign(g, g + sizeof gMoveGrid);
+}
+
+// One mover, computed both ways from the same start: ComputeMoveRange after the last range it computed, and after
+// the grid was written over by other code that says so.
 void Compare(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot, const std::string& where) {
     UnitSlot before = *unit;
     std::memset(gMoveGrid, 0x5A, sizeof gMoveGrid);
     gFullMovePoints = 0x1234;
     ReferenceComputeMoveRange(unit, skipPlayer, skipSlot);
     Outcome want = Take(*unit);
-    *unit = before;
-    std::memset(gMoveGrid, 0x5A, sizeof gMoveGrid);
-    gFullMovePoints = 0x1234;
-    ComputeMoveRange(unit, skipPlayer, skipSlot);
+    for (bool overwritten : {false, true}) {
+        *unit = before;
+        if (overwritten) {
+            std::memset(gMoveGrid, 0x5A, sizeof gMoveGrid);
+            NoteMoveGridWritten();
+        } else {
+            std::memcpy(gMoveGrid, gLastRange.data(), gLastRange.size());
+        }
+        gFullMovePoints = 0x1234;
+        // A unit off the map has no range: the grid stays as it is.
+        Outcome expected = unit->state < kUnitStateOnMap ? Take(*unit) : want;
+        ComputeMoveRange(unit, skipPlayer, skipSlot);
+        KeepLastRange();
+        EXPECT_EQ(Difference(expected, Take(*unit)), "")
+            << where << (overwritten ? ", after the grid was written over" : "") << ", unit " << int(unit->player)
+            << "/" << unit->slot;
+    }
     for (int y = 0; y < kMoveGridSize; ++y)
         for (int x = 0; x < kMoveGridSize; ++x)
             for (int l = 0; l < 2; ++l)
                 gReached += GetMovePointsLeftAt(l, x, y) != 255;
     ++gRanges;
-    EXPECT_EQ(Difference(want, Take(*unit)), "") << where << ", unit " << int(unit->player) << "/" << unit->slot;
     *unit = before;
 }
 
@@ -233,6 +255,7 @@ class MoveRangeSame : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetMove();
+        KeepLastRange();
         BuildEquipment();
         gRanges = gReached = 0;
     }
@@ -265,7 +288,8 @@ TEST_F(MoveRangeSame, RandomBattlefieldsOfEverySize) {
 }
 
 // Between two ranges anything may have changed: a hex's terrain or roads, the map's size, the ground, the fog,
-// where units stand and what they are, an equipment's movement type or flags, a leader's ability.
+// where units stand and what they are, an equipment's movement type or flags, a leader's ability, a cell other code
+// wrote.
 TEST_F(MoveRangeSame, ChangesBetweenTwoRangesAreSeen) {
     Rng r{7};
     BuildMap(r, 45, 40);
@@ -273,7 +297,7 @@ TEST_F(MoveRangeSame, ChangesBetweenTwoRangesAreSeen) {
     SetRules(r);
     for (int round = 0; round < 120; ++round) {
         std::string what;
-        switch (r.Below(9)) {
+        switch (r.Below(10)) {
         case 0: {
             MapHex& h = gGameMap.hexes[r.Below(40)][r.Below(45)];
             h.terrain = static_cast<uint16_t>(r.Below(17));
@@ -317,6 +341,18 @@ TEST_F(MoveRangeSame, ChangesBetweenTwoRangesAreSeen) {
             Leader& l = gLeaders[r.Below(4)][r.Below(kLeadersPerPlayer)];
             l.special = kAbilities[r.Below(sizeof kAbilities)];
             what = "a leader";
+            break;
+        }
+        case 8: {
+            // Other code stands a unit in a cell, or empties one, and says so.
+            int x = static_cast<int>(r.Below(45)), y = static_cast<int>(r.Below(40));
+            for (int l = 0; l < 2; ++l) {
+                std::memset(&gMoveGrid[y][x].layer[l].surfacePlayer, r.OneIn(2) ? 0xFF : 1, 2);
+                std::memset(&gMoveGrid[y][x].layer[l].airPlayer, r.OneIn(2) ? 0xFF : 2, 2);
+            }
+            NoteMoveGridCellWritten(x, y);
+            KeepLastRange();
+            what = "a cell written";
             break;
         }
         default:

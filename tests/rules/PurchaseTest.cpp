@@ -48,11 +48,11 @@ class Purchase : public UnitFixture {
 };
 
 TEST_F(Purchase, APurchaseCostsTheCostBytesTimesTwelveAndIsSent) {
-    gPrestige[0] = 200;
+    gPrestige[0] = 14 * 12; // exactly the price
     int16_t slot = PurchaseUnit(kGun, kLorry, 0, 0, 0);
     ASSERT_GE(slot, 0);
     const UnitSlot& u = gUnits[0][slot];
-    EXPECT_EQ(gPrestige[0], 200 - 14 * 12);
+    EXPECT_EQ(gPrestige[0], 0);
     EXPECT_EQ(u.state, kUnitStateReserve);
     EXPECT_EQ(u.ownEquip, kGun);
     EXPECT_EQ(u.organicTransport, kLorry);
@@ -69,12 +69,16 @@ TEST_F(Purchase, APurchaseCostsTheCostBytesTimesTwelveAndIsSent) {
 }
 
 TEST_F(Purchase, RefusalsForcedPurchasesAndTheEditor) {
-    gPrestige[0] = 100;
-    EXPECT_EQ(PurchaseUnit(kGun, 0, 0, 0, 0), -1); // 120
-    EXPECT_EQ(gPrestige[0], 100);
+    gPrestige[0] = 119;
+    EXPECT_EQ(PurchaseUnit(kGun, 0, 0, 0, 0), -1); // one short of 120
+    EXPECT_EQ(gPrestige[0], 119);
     EXPECT_EQ(PurchaseUnit(0, 0, 0, 0, 0), -1);
     EXPECT_EQ(PurchaseUnit(1000, 0, 0, 0, 1), -1);
     EXPECT_EQ(PurchaseUnit(kGun, 0, 4, 0, 1), -1);
+    // A record deleted in the equipment editor is not bought, not even by a peer's message.
+    gEquipTable[kGun].flags &= ~kEquipInUse;
+    EXPECT_EQ(PurchaseUnit(kGun, 0, 0, 0, 1), -1);
+    gEquipTable[kGun].flags |= kEquipInUse;
     EXPECT_TRUE(ReplayRecords().empty());
 
     // A peer's purchase always happens: too little prestige ends at 0, and nothing is sent.
@@ -84,12 +88,17 @@ TEST_F(Purchase, RefusalsForcedPurchasesAndTheEditor) {
     EXPECT_NE(gUnits[0][slot].flags & kUnitAuxiliary, 0u);
     EXPECT_TRUE(ReplayRecords().empty());
 
-    // A transport id outside the equipment table buys no transport.
+    // A transport id outside the equipment table, or deleted, buys no transport.
     gPrestige[0] = 500;
     slot = PurchaseUnit(kGun, 1000, 0, 0, 1);
     ASSERT_GE(slot, 0);
     EXPECT_EQ(gUnits[0][slot].organicTransport, 0);
     EXPECT_EQ(gPrestige[0], 500 - 120);
+    gEquipTable[kLorry].flags &= ~kEquipInUse;
+    slot = PurchaseUnit(kGun, kLorry, 0, 0, 1);
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(gUnits[0][slot].organicTransport, 0);
+    gEquipTable[kLorry].flags |= kEquipInUse;
 
     gEditorMode = 1;
     gPrestige[1] = 0;
@@ -128,6 +137,8 @@ TEST_F(Purchase, TheEquipmentListFiltersByFlagNationClassAndDateAndRunsFromTheDe
     add(30, 12, 1, 40, 0, 8);
     add(31, 20, 7, 43, 0, 8); // a month too late
     add(32, 30, 1, 40, 0, 9); // another nation
+    add(33, 40, 1, 40, 0, 8); // deleted in the editor
+    gEquipTable[33].flags &= ~kEquipInUse;
     auto list = [] { return std::vector<uint16_t>(gEquipmentList, gEquipmentList + gEquipmentListCount); };
     BuildEquipmentList(kClassInfantry, 8, 43, 6, 0);
     EXPECT_EQ(list(), (std::vector<uint16_t>{kRifles, kGuards, 30}));
@@ -151,6 +162,9 @@ TEST_F(Purchase, TheTruckListRunsFromTheEarliestAndKeepsTheTwentyEarliest) {
     }
     AddEquip(200, kClassTruck, kMoveWheeled, 6, 40, 0, "Truck");
     gEquipTable[200].yearAvailable = 44; // not yet
+    AddEquip(201, kClassTruck, kMoveWheeled, 6, 40, 0, "Truck");
+    gEquipTable[201].yearAvailable = 30;
+    gEquipTable[201].flags &= ~kEquipInUse; // deleted in the editor, though the earliest
     BuildTransportList(8, 43, 1);
     ASSERT_EQ(gTransportListCount, kMaxTransportList);
     std::vector<uint16_t> got(gTransportList, gTransportList + gTransportListCount);
@@ -168,6 +182,7 @@ TEST_F(Purchase, TheTruckListRunsFromTheEarliestAndKeepsTheTwentyEarliest) {
     for (uint16_t kept : {101, 108})
         EXPECT_EQ(std::count(got.begin(), got.end(), kept), 1) << kept;
     EXPECT_EQ(std::count(got.begin(), got.end(), 200), 0);
+    EXPECT_EQ(std::count(got.begin(), got.end(), 201), 0);
 }
 
 TEST_F(Purchase, APurchaseCarriesTheNationChosen) {
@@ -262,6 +277,7 @@ TEST_F(Purchase, TheNoticeListsWhatTheNationGainedAfterTheFromMonthUpToTheToMont
         {46, 1, 44, kEquipNotForSale, 8},  // not for the computer: still news to the player
         {47, 1, 44, 0, 9},          // another nation: out
         {48, 6, 43, 0, 8},          // the same date as 41: after it, in record order
+        {49, 6, 43, 0, 8},          // deleted in the editor: out
     };
     for (const auto& t : types) {
         AddEquip(t.id, kClassInfantry, kMoveLeg, 3, 0, 6, "New Type");
@@ -272,6 +288,7 @@ TEST_F(Purchase, TheNoticeListsWhatTheNationGainedAfterTheFromMonthUpToTheToMont
         e.nations[0] = e.nations[1] = e.nations[2] = e.nations[3] = 0;
         SetEquipNation(e, t.nation);
     }
+    gEquipTable[49].flags &= ~kEquipInUse;
     BuildNewEquipmentList(8, 43, 5, 44, 6);
     std::vector<uint16_t> got(gEquipmentList, gEquipmentList + gEquipmentListCount);
     EXPECT_EQ(got, (std::vector<uint16_t>{41, 48, 44, 46, 42}));

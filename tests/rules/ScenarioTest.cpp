@@ -354,6 +354,7 @@ TEST_F(ScenarioFileTest, RefusedScenarioFilesLeaveTheGameUnchanged) {
         std::copy(bytes.begin(), bytes.end(), f.begin() + static_cast<long>(at));
         return f;
     };
+    const size_t thirdUnit = kScenarioHeaderSize + 2 * kUnitSlotSize;
     struct Case {
         const char* what;
         std::vector<uint8_t> scenario;
@@ -370,6 +371,9 @@ TEST_F(ScenarioFileTest, RefusedScenarioFilesLeaveTheGameUnchanged) {
         {"no strings file", good, map, false},
         {"no map file", good, {}, true},
         {"a map file one byte short", good, std::vector<uint8_t>(map.begin(), map.end() - 1), true},
+        // Player 1's unit on the map at (7,7) moved past the 10 x 10 map's edge.
+        {"a unit beyond the last column", patched(thirdUnit + unitslot_offsets::kX, {10, 0}), map, true},
+        {"a unit beyond the last row", patched(thirdUnit + unitslot_offsets::kY, {12, 0}), map, true},
     };
     std::string strings = std::string(gScenarioFolder) + "t.txt";
     std::vector<uint8_t> stringBytes = ReadFileBytes(strings);

@@ -104,6 +104,7 @@ protected:
         e.gunRange = 1;
         e.flags = kEquipInUse;
         SetEquipNation(e, 8);
+        std::free(gEquipNames[id]); // a name an earlier test loaded
         gEquipNames[id] = strdup(name);
     }
 

@@ -119,6 +119,8 @@ TEST_F(BannerTest, TheFirstTurnOpensTheBriefingOverTheMap) {
         const TextBox& b = gTextBoxes[box];
         EXPECT_GT(InkOver(plate, b.left, b.top, b.right, b.bottom, 19), 10) << "box " << box;
     }
+    const TextBox& title = gTextBoxes[221];
+    EXPECT_EQ(TitleAgainstAnEdge(title.left + 20, title.top, title.right - 20, title.bottom), "");
     // The map view above the panel (the map as its player sees it, shaded where nothing is spotted), the frame
     // around both.
     for (int x : {60, 300, 580})
@@ -238,9 +240,11 @@ TEST_F(BannerTest, TheEndBannersButtonShowsTheMapAfterTheEnd) {
     gWinnerSide = 1;
     ShowScenarioEndBanner(0);
     ASSERT_EQ(gGameMode, kModeScenarioEnd);
-    // The end text is on the panel.
+    // The end text is on the panel, under the scenario's title in the panel's title line.
     std::vector<uint8_t> plate = FramePicture(kShapeTurnPlate, 0, kStatusPanelX, kStatusPanelY);
     EXPECT_GT(InkOver(plate, 200, 335, 440, 352, 232), 10);
+    const TextBox& title = gTextBoxes[221];
+    EXPECT_GT(InkOver(plate, title.left, title.top, title.right, title.bottom, 19), 10);
     // A click on the button, not on the rest of the screen.
     ScanButtons(WM_LBUTTONDOWN, 620, 430);
     ScanButtons(WM_LBUTTONUP, 620, 430);

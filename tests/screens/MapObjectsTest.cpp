@@ -296,6 +296,26 @@ TEST_F(MapObjectsTest, SpritesAndTheSelectionHexComeOffThePictureExactly) {
     EXPECT_EQ(CountDifferences(clean, Picture()), 0u);
 }
 
+TEST_F(MapObjectsTest, UnitsClearedForALoadTakeTheirSpritesOffThePicture) {
+    std::vector<uint8_t> clean = Picture();
+    UnitSlot* a = Stand(0, kTank, 4, 4, 3);
+    Stand(0, kInfantry, 5, 4, 14);
+    Stand(1, kTank, 5, 5);
+    Stand(0, kFighter, 4, 4);
+    gActiveUnit = a->slot;
+    gFogOfWar = 0;
+    DrawAllObjectsOnMap(0, 0);
+    ASSERT_GT(CountDifferences(clean, Picture()), 2000u);
+    ClearUnitsForLoad(false);
+    EXPECT_EQ(CountDifferences(clean, Picture()), 0u);
+    EXPECT_EQ(gActiveUnit, -1);
+    for (const DisplayObject& o : gObjects)
+        EXPECT_FALSE(o.flags & kObjectInUse);
+    for (const auto& row : gUnits)
+        for (const UnitSlot& u : row)
+            EXPECT_EQ(u.state, kUnitStateFree);
+}
+
 TEST_F(MapObjectsTest, MovingObjectsAreDrawnOnTheScreenOverFreshMapPixels) {
     UnitSlot* u = Stand(0, kTank, 5, 4);
     UnitSlot* far = Stand(0, kTank, 20, 14);
@@ -620,6 +640,17 @@ TEST_F(MapObjectsTest, TheStrategicMapFitsThePictureIntoTheView) {
     u->flags |= kUnitMayMove;
     DrawStrategicMap();
     EXPECT_EQ(PixelAt(gBackBuffer, px + 1, py - 4), Solid(u->nation + 51));
+    // A unit of the top row has its whole mark on the map, from the map's top edge down, none of it above.
+    UnitSlot* top = Stand(0, kTank, 8, 0);
+    ASSERT_TRUE(LockMainBuffer());
+    FillBox(&gMainView, 0, 0, 639, 479, 7);
+    UnlockMainBuffer();
+    DrawStrategicMap();
+    const DisplayObject& t = gObjects[top->displayObject];
+    ASSERT_LT(404 * t.centreY / 1600, 5);
+    const int tx = gStrategicRect[0] + w * t.centreX / 600 + 1;
+    EXPECT_EQ(PixelAt(gBackBuffer, tx, gStrategicRect[1]), Solid(top->nation + 76));
+    EXPECT_EQ(PixelAt(gBackBuffer, tx, gStrategicRect[1] - 1), 7);
 }
 
 TEST_F(MapObjectsTest, TogglingTheStrategicMapTakesTheGridAwayAndBringsItBack) {

@@ -53,9 +53,9 @@ TEST_F(MapShadeTest, TheRemapTableDarkensEachRampOfTheGamePalette) {
         int t = kShadeRemapTable[c];
         images.insert(t);
         EXPECT_EQ(t / 16, c / 16) << c; // along its own ramp
-        if (c % 16 >= 3 && c != 255) {
-            EXPECT_EQ(t, c - 2) << c;
-            EXPECT_LT(light(t), light(c) - 3.0) << c; // visibly darker
+        if (c % 16 > kShadeSteps && c != 255) {
+            EXPECT_EQ(t, c - kShadeSteps) << c;
+            EXPECT_LT(light(t), 0.85 * light(c)) << c; // plainly darker, the lightest shades too
         }
     }
     EXPECT_EQ(images.size(), 256u); // a permutation

@@ -67,6 +67,7 @@ class PlacePanelTest : public MapFixture {
         gScenario.players[0].seaTransports = 2;
         gScenario.players[0].airTransports = 2;
         gTextTables[kTextGui].slots[kTextDropByAir] = strdup("Drop by parachute?");
+        std::free(gEquipNames[kTankName]);
         gEquipNames[kTankName] = strdup("Medium Tank");
         gTurn = 1;
     }
@@ -187,6 +188,16 @@ TEST_F(PlacePanelTest, ComingInSlidesThePanelOverTheMapAndSelectsTheFirstUnit) {
     EXPECT_EQ(gFloatingTexts[0].x + GetTextWidth("Medium Tank"), gDeployRows[8].left - 15);
     gActiveButton = 10;
     DeployRowHover();
+    EXPECT_FALSE(gFloatingTexts[0].inUse);
+    // From the map to a row and back onto the hex pointed at before: the name goes with the row.
+    gMouseX = 200;
+    gMouseY = 200;
+    MapHover();
+    ASSERT_GE(gHoverX, 0);
+    gActiveButton = 8;
+    DeployRowHover();
+    ASSERT_TRUE(gFloatingTexts[0].inUse);
+    MapHover();
     EXPECT_FALSE(gFloatingTexts[0].inUse);
 
     // The unit panel over the list, and back: everything stays as it was.

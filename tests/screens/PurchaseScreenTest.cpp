@@ -136,6 +136,63 @@ TEST_F(PurchaseScreenTest, BuyingATankAndATowedGunPaysForBothAndTheyWaitToBeDepl
     EXPECT_EQ(gNumPlace, 4);
 }
 
+// The statistics cells show the chosen type's movement and target pictures with the move printed under the
+// cell's caption; with no type chosen (here after the nation changes) the cells are bare again.
+TEST_F(PurchaseScreenTest, TheMovementCellsShowTheChosenTypeOnly) {
+    SetGameMode(kModeBuy, true);
+    CapturePrints();
+    Press(kBuyRowTankClass);
+    Press(RowOf(IdNamed("M4 Sherman")));
+    EXPECT_NE(Row(kBuyRowMoveType).shape, -1);
+    EXPECT_TRUE(Printed("33:" + std::to_string(gEquipTable[IdNamed("M4 Sherman")].maxMove)));
+    FlipSurface();
+    const TextBox& name = gTextBoxes[25];
+    EXPECT_EQ(TitleAgainstAnEdge(name.left, name.top, name.right, name.bottom), "");
+    // The caption takes the cell's rows 27 to 34 below its picture; the move prints below it.
+    for (auto [row, box] : {std::pair{kBuyRowMoveType, 33}, {kBuyRowTransportMove, 45}})
+        EXPECT_GE(gTextBoxes[box].top, Row(row).top + 36) << "box " << box;
+
+    Press(kBuyRowNextNation);
+    FlipSurface();
+    const std::vector<uint8_t> bare = FramePicture(kShapePurchase, 0, 0, 0);
+    for (int row : {kBuyRowMoveType, kBuyRowTargetType, kBuyRowTransportMove, kBuyRowTransportTarget}) {
+        EXPECT_EQ(Row(row).shape, -1) << row;
+        const Hotspot& h = Row(row);
+        int drawn = 0;
+        for (int y = h.top; y < h.top + 24; ++y)
+            for (int x = h.left; x <= h.right; ++x)
+                drawn += FrontPixel(x, y) != bare[y * kScreenWidth + x];
+        EXPECT_EQ(drawn, 0) << row;
+    }
+    // The prestige line's strip ends before the unit list's scroll bar: beside the bar it is as dark as below.
+    const int besideStrip = MeanLuminance(600, 36, 602, 47), belowStrip = MeanLuminance(600, 60, 602, 71);
+    EXPECT_LT(besideStrip * 100, belowStrip * 115);
+    // A unit on foot with its truck shows both movements.
+    Press(kBuyRowNextNation);
+    Press(kBuyRowFirstClass + 3); // infantry
+    Press(kBuyRowFirstEquipment);
+    Press(kBuyRowFirstTransport);
+    ASSERT_NE(gSelectedTransport, 0);
+    EXPECT_NE(Row(kBuyRowTransportMove).shape, -1);
+    EXPECT_TRUE(Printed("45:" + std::to_string(gEquipTable[gSelectedTransport].maxMove)));
+}
+
+TEST_F(PurchaseScreenTest, TheBuyButtonIsOnOnlyWhileThePrestigePaysForTheChoice) {
+    SetGameMode(kModeBuy, true);
+    const uint16_t lee = IdNamed("M3 Lee");
+    const int32_t price = gEquipTable[lee].cost * 12;
+    for (int32_t prestige : {price - 1, price, price + 1}) {
+        SCOPED_TRACE(prestige - price);
+        gPrestige[0] = static_cast<uint16_t>(prestige);
+        Press(kBuyRowTankClass);
+        ASSERT_GE(RowOf(lee), 0);
+        Press(RowOf(lee));
+        ASSERT_EQ(GetCurrentChoiceCost(), price);
+        EXPECT_EQ(CanBuyCurrentChoice(), prestige >= price);
+        EXPECT_EQ(Enabled(kBuyRowBuy), prestige >= price);
+    }
+}
+
 TEST_F(PurchaseScreenTest, TheNationButtonTurnsThroughTheCountriesAndTheListFollows) {
     SetGameMode(kModeBuy, true);
     Press(kBuyRowNextNation);

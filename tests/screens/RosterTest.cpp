@@ -93,6 +93,24 @@ TEST_F(RosterTest, UnitsRunByClassThenNationThenSlotAndSomeAreNeverListed) {
     EXPECT_EQ(entries[2].key, 42);
 }
 
+// The help line follows the pointer: a command's help, and over the unit list and its scroll buttons the screen's
+// hint in place of the last command's help.
+TEST_F(RosterTest, TheHelpLineShowsTheHintOverTheUnitList) {
+    SetGameMode(kModeRoster, true);
+    CapturePrints();
+    const std::string done = std::string("129:") + GetText(kTextGui, Row(kRosterRowDone).text);
+    const std::string hint = std::string("129:") + GetText(kTextGui, Row(kRosterRowHint).text);
+    for (int row : {kRosterRowFirstUnit, kRosterRowLastUnit, kRosterRowUp, kRosterRowTrack}) {
+        const Hotspot& command = Row(kRosterRowDone);
+        ScanButtons(WM_MOUSEMOVE, command.left + 5, command.top + 5);
+        ASSERT_FALSE(Prints().empty());
+        EXPECT_EQ(Prints().back(), done);
+        const Hotspot& h = Row(row);
+        ScanButtons(WM_MOUSEMOVE, h.left + 5, (h.top + h.bottom) / 2);
+        EXPECT_EQ(Prints().back(), hint) << row;
+    }
+}
+
 TEST_F(RosterTest, FromTheMapTheWindowOpensOnTheActiveUnit) {
     // The thirteenth place: twelve units sort before the active one (three more tanks than the scenario has,
     // and its other infantry of lower slots).

@@ -166,6 +166,12 @@ TEST_F(SaveScreens, AnEntryShowsItsOwnDescription) {
     }
     // The descriptions read for the list leave the one of the running game as it was.
     EXPECT_STREQ(gSaveDescription, "");
+    // Above the description nothing prints, and the panel shows no empty fields there: as dark as between them.
+    FlipSurface();
+    const TextBox &left = gTextBoxes[182], &right = gTextBoxes[183];
+    const int between = MeanLuminance(left.right + 3, left.top, right.left - 3, left.bottom);
+    for (const TextBox* b : {&left, &right})
+        EXPECT_LT(MeanLuminance(b->left, b->top, b->right, b->bottom) * 100, between * 115);
 
     // The scenario editor's list: a scenario's own description, not the bytes at offset 14 of its record.
     char from[kPathSize];

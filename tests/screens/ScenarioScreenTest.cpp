@@ -217,17 +217,29 @@ TEST_F(ScenarioScreenTest, AFailedLoadRebuildsTheListOfItsModeAndStays) {
         int mode;
         bool editor;
         const char* broken; // under the program folder
+        bool mapGone;       // its map renamed, else the file cut short
         int entry;
         size_t count;
+        const char* message;
     };
     const Case cases[] = {
-        {kModeNewGame, false, "scenario/crossing.scn", 1, 3},
-        {kModeUserScenarios, true, "userscen/kellford.scn", 1, 2},
+        {kModeNewGame, false, "scenario/crossing.scn", false, 1, 3,
+         "crossing.scn could not be loaded:\nthe file is shorter than its header."},
+        {kModeUserScenarios, true, "userscen/kellford.scn", false, 1, 2, "kellford.scn could not be loaded"},
+        {kModeUserScenarios, false, "userscen/kellford.scn", true, 1, 2,
+         "kellford.scn could not be loaded:\nmap lost.map not found in the scenario folder."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.broken);
         std::vector<uint8_t> whole = ReadFileBytes(data + c.broken);
-        ASSERT_TRUE(WriteFileBytes(data + c.broken, std::vector<uint8_t>(whole.begin(), whole.begin() + 1000)));
+        std::vector<uint8_t> broken(whole.begin(), whole.begin() + 1000);
+        if (c.mapGone) {
+            broken = whole;
+            std::memset(broken.data() + kScenarioMapFileOffset, 0, 20);
+            std::memcpy(broken.data() + kScenarioMapFileOffset, "lost.map", 8);
+        }
+        ASSERT_TRUE(WriteFileBytes(data + c.broken, broken));
+        const size_t boxes = PlatShownMessageBoxes().size();
         Open(c.mode, false, c.editor);
         Run(ClickRow(c.entry), 300);
         ASSERT_TRUE(HasScenarioSelection());
@@ -235,7 +247,7 @@ TEST_F(ScenarioScreenTest, AFailedLoadRebuildsTheListOfItsModeAndStays) {
         gScenarioPath[0] = 0;
         ClearStubCalls();
         ClearCapturedMessages();
-        Run(ClickRow(kScenarioStartRow), 300);
+        Run("answer ok\n" + ClickRow(kScenarioStartRow), 300);
         EXPECT_EQ(gGameMode, c.mode);
         EXPECT_EQ(gHotspotList, gScenarioRows);
         EXPECT_EQ(static_cast<size_t>(gNumScenarios), c.count);
@@ -244,6 +256,8 @@ TEST_F(ScenarioScreenTest, AFailedLoadRebuildsTheListOfItsModeAndStays) {
         EXPECT_EQ(gPrestige[0], 999);
         EXPECT_EQ(gPlayerState[1].computer, 1);
         EXPECT_FALSE(ReplayStarted());
+        ASSERT_EQ(PlatShownMessageBoxes().size(), boxes + 1);
+        EXPECT_NE(PlatShownMessageBoxes().back().find(c.message), std::string::npos) << PlatShownMessageBoxes().back();
         ASSERT_TRUE(WriteFileBytes(data + c.broken, whole));
     }
 }

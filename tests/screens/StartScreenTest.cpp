@@ -68,6 +68,28 @@ TEST_F(StartScreenTest, TheIntroEndsOnTheStartScreenWithEveryMenuButtonWorking) 
         EXPECT_EQ(FrontPixel(x, y), picture.pixels[y * picture.width + x]) << x << "," << y;
 }
 
+// A button's help prints in the command box, and the hint comes back when the pointer leaves the buttons; the
+// captions over the buttons stay as the picture has them.
+TEST_F(StartScreenTest, AButtonsHelpShowsInTheCommandBoxAndNotOverTheCaptions) {
+    ShapeFrameImage picture;
+    ASSERT_TRUE(DecodeShapeFrame(gStartPicture.image, 1u << 24, 0, &picture));
+    auto boxPixels = [] { return BoxPixels(gTextBoxes[295]); };
+    const std::vector<uint8_t> hint = boxPixels();
+    for (int row : {0, 9}) {
+        const Hotspot& h = Row(row);
+        Run("move " + std::to_string(h.left + 5) + " " + std::to_string(h.top + 5) + "\nwait 100", 300);
+        EXPECT_FALSE(gFloatingTexts[0].inUse) << row;
+        EXPECT_NE(boxPixels(), hint) << row;
+        int changed = 0;
+        for (int y = 414; y < h.top; ++y)
+            for (int x = 200; x < 640; ++x)
+                changed += FrontPixel(x, y) != picture.pixels[y * picture.width + x];
+        EXPECT_EQ(changed, 0) << row;
+        Run("move 320 200\nwait 100", 300);
+        EXPECT_EQ(boxPixels(), hint) << row;
+    }
+}
+
 TEST_F(StartScreenTest, MenuButtonsLeadToTheirScreens) {
     struct Case {
         int row;
@@ -132,14 +154,28 @@ TEST_F(StartScreenTest, RowStatesThroughTheMailPanels) {
     EXPECT_TRUE(Row(kNewEmailGameRow).flags & kHotSelected);
 
     // OK with "new game" opens the address panel over the mail panel, with the address being typed.
-    Run(ClickRow(3) + ClickRow(kEmailOkRow) + "type ab\nwait 50\nkey enter\nwait 50\n");
-    // Enter ends the typing; back from the line editor the panels stay as they were.
+    Run(ClickRow(3) + ClickRow(kEmailOkRow) + "type ab\nwait 50\nkey esc\nwait 50\n");
+    // Escape ends the typing; back from the line editor the panels stay as they were, the address panel in the
+    // mail panel's place.
     EXPECT_EQ(gGameMode, kModeStart);
     ExpectRows(kNewEmailGameRow, kEmailOkRow, true, false);
     EXPECT_TRUE(Enabled(Row(kEmailCancelRow)));
     EXPECT_TRUE(Row(kAddressPanelRow).flags & kHotPlainPicture);
+    EXPECT_FALSE(Row(kEmailPanelRow).flags & kHotPlainPicture);
     ExpectRows(kAddressFieldRow, kAddressCancelRow, true, true);
     EXPECT_STREQ(gLineBuffer, "ab");
+    // Neither the mail panel round the address panel's edges nor a dark place beside its buttons: the panel's
+    // ground there is as light as to the left of its buttons.
+    const Hotspot &address = Row(kAddressPanelRow), &mail = Row(kEmailPanelRow), &cancel = Row(kAddressCancelRow);
+    ShapeFrameImage picture;
+    ASSERT_TRUE(DecodeShapeFrame(gStartPicture.image, 1u << 24, 0, &picture));
+    int mailShown = 0;
+    for (int y = mail.top; y < address.top; ++y)
+        for (int x = mail.left; x <= mail.right; ++x)
+            mailShown += FrontPixel(x, y) != picture.pixels[y * picture.width + x];
+    EXPECT_EQ(mailShown, 0);
+    const int ground = MeanLuminance(address.left + 20, cancel.top, address.left + 44, cancel.bottom);
+    EXPECT_GT(MeanLuminance(cancel.right + 1, cancel.top, cancel.right + 25, cancel.bottom) * 100, ground * 90);
     ExpectRows(0, kStartMenuRows - 1, true, false);
 
     // The address panel's cancel closes both panels.
@@ -148,7 +184,32 @@ TEST_F(StartScreenTest, RowStatesThroughTheMailPanels) {
     EXPECT_EQ(gEmailGame, 0);
 }
 
+// The titles of the mail panels and of the network set-up's first page stand inside their strips.
+TEST_F(StartScreenTest, ThePanelsTitlesStandClearOfTheirStrips) {
+    Run(ClickRow(3));
+    const Hotspot& mail = Row(kEmailPanelRow);
+    EXPECT_EQ(TitleAgainstAnEdge(mail.left + 8, mail.top + 8, mail.right - 8, mail.top + 20), "");
+    Run(ClickRow(kEmailOkRow) + "key esc\nwait 50\n");
+    const Hotspot& address = Row(kAddressPanelRow);
+    EXPECT_EQ(TitleAgainstAnEdge(address.left + 8, address.top + 8, address.right - 8, address.top + 20), "");
+    Run(ClickRow(kAddressCancelRow) + ClickRow(2), 1000);
+    ASSERT_EQ(gGameMode, kModeMultiplayer);
+    const Hotspot& page = gHotspotList[0];
+    EXPECT_EQ(TitleAgainstAnEdge(page.left + 8, page.top + 8, page.right - 8, page.top + 20), "");
+}
+
 TEST_F(StartScreenTest, TheAddressPanelStartsAMailGameWithTheTypedAddress) {
+    // Enter is the panel's OK, after typing and after a click into the field as well.
+    for (const std::string& keys : {std::string("type a@b.org\nwait 50\nkey enter\n"),
+                                    "type a@\nwait 50\n" + ClickRow(kAddressFieldRow) + "type b.org\nkey enter\n"}) {
+        Run(ClickRow(3) + ClickRow(kEmailOkRow) + keys + "wait 100\n", 1000);
+        EXPECT_EQ(gGameMode, kModeNewGame) << keys;
+        EXPECT_EQ(gEmailGame, 1) << keys;
+        EXPECT_STREQ(gEmailAddresses[0], "a@b.org") << keys;
+        gEmailGame = 0;
+        Run("key esc\nwait 300\n", 500);
+        ASSERT_EQ(gGameMode, kModeStart);
+    }
     // With neither choice made, OK means a new game.
     Run(ClickRow(3) + ClickRow(kEmailOkRow) + "type me@example.org\nwait 50\n" + ClickRow(kAddressOkRow), 1000);
     EXPECT_EQ(gGameMode, kModeNewGame);

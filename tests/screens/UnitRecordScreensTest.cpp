@@ -170,6 +170,63 @@ TEST_F(UnitRecordScreens, TheInspectionsLeaderTransportNextUnitAndName) {
     EXPECT_EQ(gInspectUnitPtr, enemy);
 }
 
+// A leader's portrait is chosen by one rule however the unit is reached: by the next-unit button it is the same
+// picture as when the unit is opened, also for a nation of its own (the owner's first country's portrait).
+TEST_F(UnitRecordScreens, TheNextUnitShowsTheLeaderAsOpeningItDoes) {
+    UnitSlot* able = Named("Able Company");
+    ASSERT_NE(able, nullptr);
+    able->nation = 3;
+    gScenario.players[0].countries[0] = 23;
+    Open(able);
+    ASSERT_TRUE(Shown(Inspect(kInspectRowLeader)));
+    const int16_t opened = Inspect(kInspectRowLeader).shape;
+    EXPECT_EQ(opened, 172);
+    InspectNextUnit();
+    ASSERT_NE(gInspectUnitPtr, able);
+    for (int step = 0; step < 100 && gInspectUnitPtr != able; ++step)
+        InspectNextUnit();
+    ASSERT_EQ(gInspectUnitPtr, able);
+    EXPECT_TRUE(Shown(Inspect(kInspectRowLeader)) && Shown(Inspect(kInspectRowClassAbility)));
+    EXPECT_EQ(Inspect(kInspectRowLeader).shape, opened);
+}
+
+// Where nothing prints (the spare boxes, and outside a campaign the note and the medal lines) the screen of a
+// unit with a truck is the bare panel, as it is for a unit without one.
+TEST_F(UnitRecordScreens, TheInspectionOfAUnitWithATruckShowsNoEmptyStrips) {
+    UnitSlot* howitzer = Named("105mm Howitzer");
+    ASSERT_NE(howitzer, nullptr);
+    ASSERT_NE(howitzer->organicTransport, 0);
+    Open(howitzer);
+    const std::vector<uint8_t> bare = FramePicture(kShapeInspect, 1, 0, 0);
+    for (int box : {86, 93, 114, 115, 116, 117, 118, 119, 120}) {
+        const TextBox& b = gTextBoxes[box];
+        int differing = 0;
+        for (int y = b.top; y <= b.bottom; ++y)
+            for (int x = b.left; x <= b.right; ++x)
+                differing += FrontPixel(x, y) != bare[y * kScreenWidth + x];
+        EXPECT_EQ(differing, 0) << "box " << box;
+    }
+    // The campaign note lies below the record's title bar.
+    EXPECT_GT(gTextBoxes[114].top, 186);
+}
+
+// The commander's name lies on its strip under the portrait, whose picture ends above it, and the strip keeps out
+// of the medal cases to the portrait's left: there the screen is as dark beside the name as above it.
+TEST_F(UnitRecordScreens, TheDossiersNameStripLiesUnderThePortrait) {
+    SetGameMode(kModeDossier, true);
+    FlipSurface();
+    const Hotspot &portrait = GetDossierRows()[kDossierRowPortrait], &name = GetDossierRows()[kDossierRowName];
+    int16_t frame = portrait.shape;
+    const ShapeTable* table = GetButtonShape(&frame);
+    ASSERT_NE(table, nullptr);
+    int32_t w = 0, h = 0;
+    GetShapeFrameSize(frame, table, &w, &h);
+    EXPECT_LT(portrait.top + h - 1, name.top - 2);
+    const int beside = MeanLuminance(name.left, name.top, portrait.left - 1, name.bottom);
+    const int above = MeanLuminance(name.left, name.top - 20, portrait.left - 1, name.top - 12);
+    EXPECT_LT(beside * 100, above * 115);
+}
+
 TEST_F(UnitRecordScreens, TheDossierShowsAMedalForEachScenarioWonAtMostEighteen) {
     auto medals = [] {
         std::vector<int16_t> out;
@@ -249,11 +306,26 @@ TEST_F(UnitRecordScreens, TheNoticeShowsWhatIsNewAndThenStartsTheScenario) {
     EXPECT_TRUE(ReplayStarted());
 
     // Three new British types: four rows, the last one off, the list does not scroll.
-    SetGameMode(kModeMap, false);
+    SetGameMode(kModeMap, true);
+    DrawMainScreen();
+    FlipSurface();
+    std::vector<uint8_t> column;
+    for (int y = kMapViewTop; y < kMapViewBottom; ++y)
+        for (int x = kMapViewRight + 1; x < kScreenWidth; ++x)
+            column.push_back(FrontPixel(x, y));
     BuildNewEquipmentList(23, 44, 1, 44, 6);
     ASSERT_EQ(gEquipmentListCount, 3);
     ShowNewEquipmentNotice(23, 44, 1, 44, 6);
     ASSERT_EQ(gGameMode, kModeNewEquipment);
+    // Beside the notice the map screen's side column keeps its buttons.
+    gRedrawBackground = 1;
+    DrawNewEquipmentScreen();
+    FlipSurface();
+    int changed = 0, k = 0;
+    for (int y = kMapViewTop; y < kMapViewBottom; ++y)
+        for (int x = kMapViewRight + 1; x < kScreenWidth; ++x)
+            changed += FrontPixel(x, y) != column[k++];
+    EXPECT_EQ(changed, 0);
     EXPECT_EQ(gNoticeNation, 23);
     Hotspot* rows = GetNoticeRows();
     for (int k = 0; k < 4; ++k)

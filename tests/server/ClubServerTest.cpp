@@ -10,13 +10,17 @@
 
 #include <openssl/ssl.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,11 +38,15 @@ struct RawClient {
     static int Dial(uint16_t port, int from) {
         return ClubOpenSocket("127.0.0.1", port, "127.0.0." + std::to_string(from), ClubNowMs() + 3000);
     }
-    bool Open(const ClubTestServer& server, int from) {
+    // Connects and starts the handshake without waiting for it.
+    bool Start(const ClubTestServer& server, int from) {
         int fd = Dial(server.Port(), from);
         ctx = SSL_CTX_new(TLS_client_method());
         SSL_CTX_load_verify_locations(ctx, server.CertificateFile().c_str(), nullptr);
-        if (fd < 0 || !ClubLinkStart(link, ctx, fd, false)) return false;
+        return fd >= 0 && ClubLinkStart(link, ctx, fd, false);
+    }
+    bool Open(const ClubTestServer& server, int from) {
+        if (!Start(server, from)) return false;
         uint64_t deadline = ClubNowMs() + 3000;
         while (!link.handshaken && !link.over && ClubNowMs() < deadline) {
             ClubLinkPump(link);
@@ -53,7 +61,8 @@ struct RawClient {
     void Send(uint16_t type, const ClubWriter& w) { ClubLinkSend(link, type, w.Data()); }
     void SendRaw(const std::vector<uint8_t>& bytes) { ClubLinkSendRaw(link, bytes.data(), bytes.size()); }
     // The next frame of one of the types, skipping the others; false on time-out or a closed link.
-    bool Expect(std::initializer_list<uint16_t> types, std::vector<uint8_t>* payload = nullptr, int ms = 3000) {
+    bool Expect(std::initializer_list<uint16_t> types, std::vector<uint8_t>* payload = nullptr, int ms = 3000,
+                uint16_t* which = nullptr) {
         uint64_t deadline = ClubNowMs() + static_cast<uint64_t>(ms);
         while (ClubNowMs() < deadline) {
             ClubLinkPump(link);
@@ -63,6 +72,7 @@ struct RawClient {
                 for (uint16_t t : types) {
                     if (t == type) {
                         if (payload) *payload = got;
+                        if (which) *which = type;
                         return true;
                     }
                 }
@@ -71,6 +81,13 @@ struct RawClient {
             Wait(20);
         }
         return false;
+    }
+    // The answer to a login: 0 let in, the refusal's reason, -1 none in time.
+    int Answer(int ms) {
+        std::vector<uint8_t> got;
+        uint16_t type = 0;
+        if (!Expect({kClubLoginOk, kClubLoginRefused}, &got, ms, &type)) return -1;
+        return type == kClubLoginOk ? 0 : got.size() >= 2 ? GetU16LE(got.data()) : -1;
     }
     bool Login(const std::string& name, const std::string& password) {
         ClubWriter w;
@@ -107,6 +124,21 @@ std::vector<uint8_t> LoginFrame(const std::string& name, const std::string& pass
     w.Text(name);
     w.Text(password);
     return MakeClubFrame(kClubLogin, w.Data());
+}
+
+// A login's answer on a link from 127.0.0.FROM (opened here unless the caller keeps it): 0 let in, the
+// refusal's reason, -1 no answer in time.
+int LoginAnswer(const ClubTestServer& server, int from, const std::string& name, const std::string& password,
+                RawClient* keep = nullptr, int ms = 3000) {
+    RawClient own;
+    RawClient& raw = keep ? *keep : own;
+    if (!raw.link.handshaken && !raw.Open(server, from)) return -1;
+    ClubWriter w;
+    w.U16(kClubProtocolVersion);
+    w.Text(name);
+    w.Text(password);
+    raw.Send(kClubLogin, w);
+    return raw.Answer(ms);
 }
 
 int64_t AccountsIn(const ClubTestServer& server) {
@@ -322,6 +354,238 @@ TEST_F(ClubServerTest, WhatIsRelayedCarriesTheSendersTrueIdentity) {
     EXPECT_EQ(message.publisher, m);
     EXPECT_EQ(message.data.size(), 4u);  // the length is the data's, not the one claimed
     EXPECT_EQ(alice.Count(2), 0);
+}
+
+TEST_F(ClubServerTest, AFloodIsCutToItsSendersShareAndEndsOnlyTheSendersLink) {
+    StartWithTwoUsers();
+    RawClient mallory;
+    ASSERT_TRUE(mallory.Open(server, 5));
+    ASSERT_TRUE(mallory.Login("mallory", "mike"));
+    ASSERT_TRUE(PumpClub([&] { return bob.Count(5) >= 3; }));
+    mallory.link.maxOut = 64u << 20;
+    ClubWriter shout;
+    shout.U8(kClubChatShout);
+    shout.U16(0);
+    shout.Text(std::string(500, 'x'));
+    const ClubServerConfig limits;
+    uint64_t start = ClubNowMs();
+    // A few lines over the burst are refused with a notice; the link goes on.
+    for (int i = 0; i < limits.chatBurst + 5; ++i)
+        mallory.Send(kClubChat, shout);
+    std::vector<uint8_t> refusal;
+    ASSERT_TRUE(mallory.Expect({kClubRefused}, &refusal));
+    EXPECT_EQ(GetU16LE(refusal.data()), kClubRefusedTooFast);
+    EXPECT_FALSE(mallory.link.over);
+    // One who keeps on is dropped.
+    for (int i = 0; i < 20000 && !mallory.link.over; ++i)
+        mallory.Send(kClubChat, shout);
+    EXPECT_TRUE(mallory.WaitClosed(5000));
+    SettleClub(300);
+    double seconds = static_cast<double>(ClubNowMs() - start) / 1000.0;
+    // Bob heard the burst and no more than the rate since, and is still in the club.
+    EXPECT_GE(bob.Count(10), limits.chatBurst);
+    EXPECT_LE(bob.Count(10), limits.chatBurst + static_cast<int>(limits.chatPerSecond * seconds) + 1);
+    EXPECT_EQ(bob.Count(0), 0);  // no word of a lost connection
+    EXPECT_EQ(bob.With([] { return GXODLL_IsInitialized(); }), 1);
+    ExpectStillServing();
+    EXPECT_NE(server.Log().find("sent too fast for too long"), std::string::npos);
+}
+
+TEST_F(ClubServerTest, IdleConnectionsFromOneAddressLeaveRoomForALoginFromAnother) {
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = std::max<rlim_t>(files.rlim_cur, std::min<rlim_t>(files.rlim_max, 4096));
+    setrlimit(RLIMIT_NOFILE, &files);
+    ASSERT_TRUE(server.Start());
+    std::vector<int> idle;
+    for (int i = 0; i < 600; ++i) {
+        int fd = RawClient::Dial(server.Port(), 40);
+        ASSERT_GE(fd, 0) << i;
+        idle.push_back(fd);
+    }
+    SettleClub(200);
+    uint64_t start = ClubNowMs();
+    ClubTestUser carol(41);
+    EXPECT_EQ(carol.Connect(server, "carol", "charlie"), 0);
+    EXPECT_LT(ClubNowMs() - start, 1000u);
+    // The refusals are logged, but only a few lines of them.
+    std::string log = server.Log();
+    size_t lines = 0;
+    for (size_t at = log.find("refused: as many connections"); at != std::string::npos;
+         at = log.find("refused: as many connections", at + 1))
+        ++lines;
+    EXPECT_GE(lines, 1u);
+    EXPECT_LE(lines, 10u);
+    for (int fd : idle)
+        close(fd);
+}
+
+TEST_F(ClubServerTest, NewAccountsNeedAFairPasswordAndComeOnlyAFewFromAnAddress) {
+    // Alice and Bob have their accounts from before the rules, with short passwords.
+    ASSERT_EQ(ClubServerSetPassword(server.config, "alice", "alpha", nullptr), 0);
+    ASSERT_EQ(ClubServerSetPassword(server.config, "bob", "bravo", nullptr), 0);
+    const ClubServerConfig defaults;
+    server.config.minPasswordChars = defaults.minPasswordChars;
+    server.config.accountsPerAddressPerHour = defaults.accountsPerAddressPerHour;
+    StartWithTwoUsers();
+    struct Case {
+        const char* what;
+        const char* name;
+        std::string password;
+        int answer;
+    };
+    const Case cases[] = {
+        {"one character", "newbie", "a", kClubRefusedPassword},
+        {"seven characters", "newbie", "sevench", kClubRefusedPassword},
+        {"the name in another case", "Longname1", "LONGNAME1", kClubRefusedPassword},
+        {"one character over the bound", "newbie", std::string(64, 'p'), kClubRefusedPassword},
+        {"over the bound for an account that exists", "alice", std::string(64, 'p'), kClubRefusedPassword},
+        {"a character the game cannot type", "newbie", "euro \xE2\x82\xAC" " sign", kClubRefusedPassword},
+        {"at the bound", "newbie", std::string(63, 'p'), 0},
+        {"an old short password still logs in", "alice", "alpha", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LoginAnswer(server, 6, c.name, c.password), c.answer) << c.what;
+    // An address makes three accounts an hour; another address still makes its own.
+    for (const char* name : {"first", "second", "third"})
+        EXPECT_EQ(LoginAnswer(server, 7, name, "a fair password"), 0) << name;
+    EXPECT_EQ(LoginAnswer(server, 7, "fourth", "a fair password"), kClubRefusedNoAccounts);
+    EXPECT_EQ(LoginAnswer(server, 7, "first", "a fair password"), 0);  // logging in is not making
+    EXPECT_EQ(LoginAnswer(server, 8, "fourth", "a fair password"), 0);
+    // Every letter of the names' set is one name in either case.
+    EXPECT_EQ(LoginAnswer(server, 9, "\xC3\x84lice \xC3\x98" "deg\xC3\xA5" "rd", "a fair password"), 0);
+    EXPECT_EQ(LoginAnswer(server, 10, "\xC3\xA4lice \xC3\xB8" "deg\xC3\x85" "rd", "another password"),
+              kClubRefusedBadLogin);
+    RawClient same;
+    EXPECT_EQ(LoginAnswer(server, 10, "\xC3\xA4LICE \xC3\xB8" "DEG\xC3\x85" "RD", "a fair password", &same), 0);
+    EXPECT_EQ(AccountsIn(server), 2 + 1 + 4 + 1);
+    EXPECT_NE(ClubServerSetPassword(server.config, "zed", "short", nullptr), 0);
+    EXPECT_EQ(ClubServerSetPassword(server.config, "zed", "long enough", nullptr), 0);
+}
+
+std::atomic<uint64_t> gServerNow{5000000};
+uint64_t ServerNow() { return gServerNow.load(); }
+
+TEST_F(ClubServerTest, ANamesFailuresHoldBackOnlyTriesFromAddressesThatFailed) {
+    server.config.failuresBeforeLockout = 3;
+    server.clock = ServerNow;
+    StartWithTwoUsers();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(LoginAnswer(server, 5, "alice", "wrong"), kClubRefusedBadLogin) << i;
+    EXPECT_EQ(LoginAnswer(server, 5, "alice", "alpha"), kClubRefusedLockedOut);
+    // An address that never failed is answered at once: here a wrong password, which makes it a failing one.
+    EXPECT_EQ(LoginAnswer(server, 6, "alice", "wrong"), kClubRefusedBadLogin);
+    // Its next try waits, the right password too, and is let in once the name's delay is over.
+    RawClient held;
+    EXPECT_EQ(LoginAnswer(server, 6, "alice", "alpha", &held, 400), -1);
+    EXPECT_FALSE(held.link.over);
+    gServerNow += 2001;
+    EXPECT_EQ(held.Answer(3000), 0);
+    EXPECT_NE(server.Log().find("held back"), std::string::npos);
+    // A user from an address that never failed gets in without waiting.
+    EXPECT_EQ(LoginAnswer(server, 7, "bob", "bravo"), 0);
+}
+
+TEST_F(ClubServerTest, TheDatabaseItsJournalsAndTheLogAreTheOwnersAloneWhateverTheUmask) {
+    mode_t was = umask(0);
+    bool started = server.Start();
+    umask(was);
+    ASSERT_TRUE(started);
+    ASSERT_EQ(alice.Connect(server, "alice", "alpha"), 0);
+    for (const std::string& file : {server.config.databaseFile, server.config.databaseFile + "-wal",
+                                    server.config.databaseFile + "-shm", server.config.logFile}) {
+        struct stat st {};
+        ASSERT_EQ(stat(file.c_str(), &st), 0) << file;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << file;
+    }
+}
+
+// Frames a newcomer of a protocol version gets up to his own entry, with the users of one channel online.
+int FramesToMyEntry(const ClubTestServer& server, int from, uint16_t version, const std::string& name,
+                    std::vector<uint16_t>* types = nullptr) {
+    RawClient raw;
+    if (!raw.Open(server, from)) return -1;
+    ClubWriter w;
+    w.U16(version);
+    w.Text(name);
+    w.Text("password of " + name);
+    raw.Send(kClubLogin, w);
+    int frames = 0;
+    uint64_t deadline = ClubNowMs() + 3000;
+    while (ClubNowMs() < deadline && !raw.link.over) {
+        ClubLinkPump(raw.link);
+        uint16_t type = 0;
+        std::vector<uint8_t> payload;
+        while (ClubLinkTakeFrame(raw.link, type, payload) == 1) {
+            ++frames;
+            if (types) types->push_back(type);
+            if (type != kClubUserEntered) continue;
+            ClubReader r(payload);
+            r.Text();
+            if (r.Text() == name) return frames;
+        }
+        raw.Wait(20);
+    }
+    return -1;
+}
+
+TEST_F(ClubServerTest, ANewcomerHearsTheUsersOnlineInAsFewFramesAsTheyFillAndTheLibraryReadsThem) {
+    server.config.loginTimeoutMs = 15000;
+    StartWithTwoUsers();
+    // 200 users more, all logging in at once, with names long enough that they fill two roster frames.
+    std::vector<std::unique_ptr<RawClient>> crowd;
+    for (int i = 0; i < 200; ++i) {
+        crowd.push_back(std::make_unique<RawClient>());
+        ASSERT_TRUE(crowd.back()->Start(server, 10 + i)) << i;
+    }
+    std::vector<bool> sent(crowd.size()), in(crowd.size());
+    uint64_t deadline = ClubNowMs() + 10000;
+    while (std::count(in.begin(), in.end(), true) < 200 && ClubNowMs() < deadline) {
+        for (size_t i = 0; i < crowd.size(); ++i) {
+            ClubLink& link = crowd[i]->link;
+            ClubLinkPump(link);
+            if (link.handshaken && !sent[i]) {
+                ClubWriter w;
+                w.U16(kClubProtocolVersion);
+                w.Text("a user with a long name " + std::to_string(1000 + i));  // 28 characters
+                w.Text("pass" + std::to_string(i));
+                crowd[i]->Send(kClubLogin, w);
+                sent[i] = true;
+            }
+            uint16_t type = 0;
+            std::vector<uint8_t> skip;
+            while (ClubLinkTakeFrame(link, type, skip) == 1)
+                if (type == kClubLoginOk) in[i] = true;
+        }
+        crowd[0]->Wait(2);
+    }
+    ASSERT_EQ(std::count(in.begin(), in.end(), true), 200);
+    // 202 users online take two roster frames: the login, the channel, the roster and the newcomer's own entry.
+    std::vector<uint16_t> types;
+    EXPECT_EQ(FramesToMyEntry(server, 220, kClubProtocolVersion, "newcomer", &types), 5);
+    EXPECT_EQ(std::count(types.begin(), types.end(), kClubRoster), 2);
+    // A game of the first protocol is still told one user a frame.
+    EXPECT_EQ(FramesToMyEntry(server, 221, 1, "oldtimer"), 1 + 1 + 202 + 1);
+    // The club library hears every one of them.
+    ClubTestUser carol(222);
+    ASSERT_EQ(carol.Connect(server, "carol", "charlie"), 0);
+    EXPECT_TRUE(PumpClub([&] { return carol.Count(5) == 203; }));
+    EXPECT_STREQ(carol.With([&] { return GXOUL_GetUserRecFromID(alice.Me()->userId); })->name, "alice");
+}
+
+TEST(ClubLinkBuffers, ABurstOfFramesLeavesNoBigBufferBehind) {
+    ClubLink link;
+    for (int i = 0; i < 16; ++i) {
+        std::vector<uint8_t> frame = MakeClubFrame(kClubChat, std::vector<uint8_t>(kClubMaxFramePayload, 1));
+        link.in.insert(link.in.end(), frame.begin(), frame.end());
+    }
+    uint16_t type = 0;
+    std::vector<uint8_t> payload;
+    int taken = 0;
+    while (ClubLinkTakeFrame(link, type, payload) == 1)
+        ++taken;
+    EXPECT_EQ(taken, 16);
+    EXPECT_LE(link.in.capacity(), kClubIdleBufferBytes);
 }
 
 TEST(ClubServerTraffic, FramesWithoutANetworkAreTakenAsFromTheirLinks) {

@@ -6,6 +6,7 @@
 #include "sound/Movie.h"
 #include "svl/Src/Svl.h"
 #include "support/GameFixture.h"
+#include "support/LogCapture.h"
 #include "support/MovieFiles.h"
 
 #include <algorithm>
@@ -149,6 +150,25 @@ TEST_F(MovieTest, MissingAndDamagedMoviesEndAtOnce) {
     // Without the return flag the movie's mode is left for the caller.
     PlayMovie((std::string(gMovieFolder) + "none.smk").c_str(), false);
     EXPECT_EQ(gGameMode, kModeMovie);
+}
+
+// The decoder's libraries are opened with the first movie: on a machine without them a movie ends as a missing
+// one does, and the log says why; once they are there, movies play.
+TEST_F(MovieTest, WithoutTheDecodersLibrariesAMovieEndsAtOnceAndTheLogSaysWhy) {
+    std::string path = Movie(MakeNumberedMovie(64, 64, 3));
+    PlatSetMovieLibraries({"libtarvek2-absent-util.so.0", "libtarvek2-absent-resample.so.0",
+                           "libtarvek2-absent-codec.so.0", "libtarvek2-absent-format.so.0"});
+    LogCapture log;
+    uint32_t start = PlatTimeMs();
+    Play(path);
+    EXPECT_EQ(gMovieShownFrame, -1);
+    EXPECT_EQ(gGameMode, kModeStart);
+    EXPECT_LT(PlatTimeMs() - start, 60u);
+    EXPECT_NE(log.Text().find("FFmpeg's libraries cannot be opened (libtarvek2-absent-util.so.0"), std::string::npos)
+        << log.Text();
+    PlatSetMovieLibraries({});
+    Play(path);
+    EXPECT_EQ(gMovieShownFrame, 2);
 }
 
 // A key or a released mouse button ends the movie before its next frame; a press alone, or a move, does not.

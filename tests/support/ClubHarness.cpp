@@ -98,6 +98,10 @@ ClubTestServer::ClubTestServer() {
     config.createAccounts = true;
     config.hashOps = 1;  // the least Argon2id work, so tests log in at once
     config.hashMemory = 64 * 1024;
+    // The tests' users make their accounts with short passwords, several from one address; the tests of
+    // those rules put the server's own bounds back.
+    config.minPasswordChars = 1;
+    config.accountsPerAddressPerHour = 1000;
 }
 
 ClubTestServer::~ClubTestServer() {
@@ -109,6 +113,7 @@ bool ClubTestServer::Start() {
     std::string error;
     server = ClubServerOpen(config, &error);
     if (!server) return false;
+    if (clock) ClubServerSetClock(server, clock);
     thread = std::thread([s = server] { ClubServerRun(s); });
     return true;
 }

@@ -17,6 +17,7 @@ struct ClubTestServer {
     ClubServerConfig config;
     ClubServer* server = nullptr;
     std::thread thread;
+    uint64_t (*clock)() = nullptr;  // the server's clock when set before Start
 
     // Makes the certificate and the folder; the config can be changed before Start.
     ClubTestServer();

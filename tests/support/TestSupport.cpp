@@ -11,6 +11,7 @@
 #include "sound/Sound.h"
 #include "svl/Src/Svl.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -97,4 +98,54 @@ RunResult RunGame(const std::string& dataFolder, const std::string& script, cons
                       dataFolder + "' TARVEK2_SCRIPT='" + scriptPath + "' XDG_STATE_HOME='" + dataFolder +
                       "state' " + extraEnv + " '" + TARVEK2_GAME_BINARY + "'";
     return RunCommand(cmd);
+}
+
+namespace {
+int FrontLuminance(int x, int y) {
+    int32_t pitch = 0;
+    const uint8_t* px = PlatGetFrontPixels(&pitch);
+    const uint8_t* pal = PlatGetPalette();
+    if (!px || !pal || x < 0 || y < 0 || x >= 640 || y >= 480) return 0;
+    const uint8_t* e = pal + 4 * px[y * pitch + x];
+    return (299 * e[0] + 587 * e[1] + 114 * e[2]) / 1000;
+}
+} // namespace
+
+std::string TitleAgainstAnEdge(int left, int top, int right, int bottom) {
+    int lightest = 0;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            lightest = std::max(lightest, FrontLuminance(x, y));
+    const int inkBelow = lightest / 2;
+    int inkTop = -1, inkLeft = right + 1, inkRight = left - 1;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            if (FrontLuminance(x, y) < inkBelow) {
+                if (inkTop < 0) inkTop = y;
+                inkLeft = std::min(inkLeft, x);
+                inkRight = std::max(inkRight, x);
+            }
+    if (inkTop < 0) return "no text in the rectangle";
+    // The ground: the light pixels among the letters' top rows.
+    std::vector<int> ground;
+    for (int y = inkTop; y <= std::min(bottom, inkTop + 6); ++y)
+        for (int x = inkLeft; x <= inkRight; ++x)
+            if (FrontLuminance(x, y) >= inkBelow) ground.push_back(FrontLuminance(x, y));
+    if (ground.empty()) return "no ground between the letters";
+    std::sort(ground.begin(), ground.end());
+    const int median = ground[ground.size() / 2];
+    for (int y = inkTop - 2; y < inkTop; ++y)
+        for (int x = inkLeft; x <= inkRight; ++x)
+            if (FrontLuminance(x, y) * 100 < median * 85)
+                return "row " + std::to_string(y) + " above the letters at " + std::to_string(x) + " is dark (" +
+                       std::to_string(FrontLuminance(x, y)) + " against " + std::to_string(median) + ")";
+    return "";
+}
+
+int MeanLuminance(int left, int top, int right, int bottom) {
+    long sum = 0, n = 0;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x, ++n)
+            sum += FrontLuminance(x, y);
+    return n ? static_cast<int>(sum / n) : 0;
 }

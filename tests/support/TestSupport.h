@@ -17,6 +17,14 @@ void StartHeadlessPlatform();
 // the pointer and the modal pieces.
 void ResetScreenEngine();
 
+// Whether a line of dark text printed in a screen rectangle (inclusive) of the front page stands clear of the
+// edges around it: the two rows above its letters, across them, are as light as the ground between the letters
+// (a strip's inside), not a strip's edge or the panel beside it. An empty text when it does, else what was
+// found. The letters are the pixels of the rectangle much darker than its lightest ones.
+std::string TitleAgainstAnEdge(int left, int top, int right, int bottom);
+// The mean brightness (0..255) of a screen rectangle (inclusive) of the front page.
+int MeanLuminance(int left, int top, int right, int bottom);
+
 // A fresh empty folder under the system's temporary folder, ending in '/'; removed by RemoveTree.
 std::string MakeTempFolder(const std::string& tag);
 void RemoveTree(const std::string& path);

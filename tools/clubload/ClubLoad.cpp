@@ -4,6 +4,13 @@
 //
 //   ./build/clubload [--clients N] [--seconds S] [--in-flight K] [--interactive-hash]
 //                    [--server HOST:PORT --pin sha256:...]   (a running server that makes accounts)
+//                    [--spawn PATH [--rest S]]              (starts that server program as a process of its
+//                                                            own, with its own hashing cost, and measures it)
+//
+// In-process the server runs with the send limits lifted, so that the chat figure is what it can relay;
+// a spawned server keeps its own limits unless --unlimited is given. A spawned server's memory (its resident
+// size) is read before the logins, with everybody in after a rest, and after everybody left; its CPU at
+// rest is read over the second half of --rest seconds (20 unless given) with every client logged in and silent.
 #include "platform/ClubLink.h"
 #include "platform/ClubProtocol.h"
 #include "server/ClubServer.h"
@@ -15,12 +22,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <netinet/in.h>
 #include <poll.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -28,6 +39,42 @@
 namespace {
 
 double Now() { return ClubNowMs() / 1000.0; }
+
+// A spawned server goes with clubload, however it ends.
+pid_t gChild = -1;
+std::string gChildFolder;
+void StopChild() {
+    if (gChild <= 0) return;
+    kill(gChild, SIGTERM);
+    waitpid(gChild, nullptr, 0);
+    gChild = -1;
+    std::error_code ignored;
+    std::filesystem::remove_all(gChildFolder, ignored);
+}
+
+// A process's resident size in KiB and its CPU time in seconds, from /proc.
+long ResidentKiB(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+double CpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t close = all.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream rest(all.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14) utime = std::stoull(field);
+        if (i == 15) stime = std::stoull(field);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
 
 struct LoadClient {
     ClubLink link;
@@ -72,8 +119,9 @@ template <typename OnFrame> void Turn(std::vector<LoadClient>& clients, int time
 int main(int argc, char** argv) {
     int clientsWanted = 500, inFlight = 4;
     double seconds = 3;
-    bool interactiveHash = false;
-    std::string serverArg, pin;
+    bool interactiveHash = false, unlimited = false;
+    double restSeconds = 20;
+    std::string serverArg, pin, spawn;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -89,9 +137,15 @@ int main(int argc, char** argv) {
             serverArg = next();
         else if (a == "--pin")
             pin = next();
+        else if (a == "--spawn")
+            spawn = next();
+        else if (a == "--rest")
+            restSeconds = std::atof(next().c_str());
+        else if (a == "--unlimited")
+            unlimited = true;
         else {
             std::fprintf(stderr, "usage: clubload [--clients N] [--seconds S] [--in-flight K] [--interactive-hash] "
-                                 "[--server HOST:PORT --pin PIN]\n");
+                                 "[--server HOST:PORT --pin PIN] [--spawn PATH [--rest S] [--unlimited]]\n");
             return 2;
         }
     }
@@ -105,11 +159,56 @@ int main(int argc, char** argv) {
     files.rlim_cur = files.rlim_max;
     setrlimit(RLIMIT_NOFILE, &files);
 
-    std::string folder, host = "127.0.0.1";
+    std::string folder, host = "127.0.0.1", hashing = "the running server's own password hashing";
     uint16_t port = 0;
     ClubServer* server = nullptr;
+    pid_t child = -1;
     std::thread serving;
-    if (serverArg.empty()) {
+    if (!spawn.empty()) {
+        // The server program as it runs in public, in a folder of its own: with --interactive-hash at
+        // libsodium's interactive Argon2id cost, otherwise at the least.
+        folder = (std::filesystem::temp_directory_path() / ("clubload-" + std::to_string(getpid()))).string() + "/";
+        std::filesystem::create_directories(folder);
+        std::string error;
+        if (!MakeClubCertificate(folder + "c.pem", folder + "c.key", {"127.0.0.1"}, 1, &error)) {
+            std::fprintf(stderr, "clubload: %s\n", error.c_str());
+            return 1;
+        }
+        std::ofstream config(folder + "club.conf");
+        config << "listen = 127.0.0.1\nport = 0\ncertificate = " << folder << "c.pem\nkey = " << folder
+               << "c.key\ndatabase = " << folder << "a.db\nlog = " << folder << "club.log\ncreate-accounts = yes\n"
+               << "max-users = " << clientsWanted + 16 << "\nmax-waiting = " << clientsWanted + 16 << "\n";
+        if (!interactiveHash) config << "hash-ops = 1\nhash-memory = 1\n";
+        if (unlimited) config << "chat-rate = 1000\nchat-burst = 10000\nsend-rate = 1073741824\nsend-burst = 1073741824\n";
+        config.close();
+        hashing = interactiveHash ? "the spawned server's interactive (full-cost) Argon2id hashing"
+                                  : "the spawned server's least Argon2id hashing (1 pass, 1 MiB)";
+        child = fork();
+        if (child == 0) {
+            execl(spawn.c_str(), spawn.c_str(), "--config", (folder + "club.conf").c_str(), "--port-file",
+                  (folder + "port").c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        gChild = child;
+        gChildFolder = folder;
+        std::atexit(StopChild);
+        for (int signal : {SIGINT, SIGTERM})
+            std::signal(signal, [](int) {
+                kill(gChild, SIGTERM);
+                _exit(1);
+            });
+        for (int i = 0; i < 500 && port == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::ifstream in(folder + "port");
+            int p = 0;
+            if (in >> p) port = static_cast<uint16_t>(p);
+        }
+        if (port == 0) {
+            std::fprintf(stderr, "clubload: %s did not start\n", spawn.c_str());
+            return 1;
+        }
+        pin = ClubCertificateFilePin(folder + "c.pem");
+    } else if (serverArg.empty()) {
         folder = (std::filesystem::temp_directory_path() / ("clubload-" + std::to_string(getpid()))).string() + "/";
         std::filesystem::create_directories(folder);
         ClubServerConfig config;
@@ -120,10 +219,16 @@ int main(int argc, char** argv) {
         config.logFile = folder + "club.log";
         config.createAccounts = true;
         config.maxUsers = clientsWanted + 16;
+        config.maxWaiting = clientsWanted + 16;
+        config.chatPerSecond = 1000;  // the relay's capacity is measured, not the send limits
+        config.chatBurst = 10000;
+        config.bytesPerSecond = config.bytesBurst = 1u << 30;
         if (!interactiveHash) {
             config.hashOps = 1;
             config.hashMemory = 64 * 1024;
         }
+        hashing = interactiveHash ? "in-process interactive (full-cost) Argon2id hashing"
+                                  : "in-process least Argon2id hashing (1 pass, 64 KiB)";
         config.hashThreads = 4;
         std::string error;
         if (!MakeClubCertificate(config.certificateFile, config.keyFile, {"127.0.0.1"}, 1, &error) ||
@@ -140,6 +245,7 @@ int main(int argc, char** argv) {
         port = static_cast<uint16_t>(std::atoi(serverArg.substr(colon + 1).c_str()));
     }
 
+    long restingKiB = child > 0 ? ResidentKiB(child) : -1;
     SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
     SSL_CTX_set_verify(ctx, SSL_VERIFY_NONE, nullptr);  // the pin is checked once the first link is up
     std::vector<LoadClient> clients(static_cast<size_t>(clientsWanted));
@@ -205,6 +311,21 @@ int main(int argc, char** argv) {
         if (framesSeen != before) quiet = Now();
     }
     double settledSeconds = Now() - t0;
+    long fullKiB = -1;
+    double restCpu = -1;
+    if (child > 0) {
+        // Everybody in and silent: the server's CPU over the rest, then its memory (the clients answer
+        // nothing meanwhile, and a rest over the idle time limit would drop them).
+        // The first half of the rest lets the server settle after the logins; the second is measured.
+        double rest0 = Now();
+        while (Now() - rest0 < restSeconds / 2)
+            Turn(clients, 100, [&](size_t, uint16_t, const std::vector<uint8_t>&) {});
+        double cpu0 = CpuSeconds(child), rest1 = Now();
+        while (Now() - rest0 < restSeconds)
+            Turn(clients, 100, [&](size_t, uint16_t, const std::vector<uint8_t>&) {});
+        restCpu = (CpuSeconds(child) - cpu0) / (Now() - rest1);
+        fullKiB = ResidentKiB(child);
+    }
 
     // Pairs chat back and forth, each keeping a few lines under way.
     for (size_t i = 0; i < clients.size(); ++i)
@@ -225,10 +346,10 @@ int main(int argc, char** argv) {
     for (LoadClient& c : clients)
         stillIn += c.link.over ? 0 : 1;
 
-    std::printf("clubload: %zu clients logged in in %.2f s (%.0f logins/s, %s password hashing; TLS handshakes "
-                "done after %.2f s); everybody had heard of everybody after %.2f s (%llu frames)\n",
-                loggedIn, loginSeconds, loggedIn / loginSeconds, interactiveHash ? "interactive" : "least",
-                handshakeSeconds, settledSeconds, static_cast<unsigned long long>(framesSeen));
+    std::printf("clubload: %zu clients logged in in %.2f s (%.0f logins/s, %s; TLS handshakes "
+                "done after %.2f s); everybody had heard of everybody after %.2f s (%llu frames, %.1f a login)\n",
+                loggedIn, loginSeconds, loggedIn / loginSeconds, hashing.c_str(), handshakeSeconds, settledSeconds,
+                static_cast<unsigned long long>(framesSeen), static_cast<double>(framesSeen) / loggedIn);
     std::printf("clubload: chat: %llu lines arrived in %.2f s = %.0f lines/s relayed, %zu pairs with %d lines "
                 "under way each; %zu of %zu clients still logged in\n",
                 static_cast<unsigned long long>(lines), chatSeconds, lines / chatSeconds, clients.size() / 2, inFlight,
@@ -236,6 +357,16 @@ int main(int argc, char** argv) {
     for (LoadClient& c : clients)
         ClubLinkClose(c.link);
     SSL_CTX_free(ctx);
+    if (child > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(3000));  // every link noticed as ended
+        long afterKiB = ResidentKiB(child);
+        std::printf("clubload: spawned server: %ld KiB resident before the logins, %ld KiB with %zu clients in "
+                    "(%.1f KiB a client), %ld KiB once they left; CPU at rest with them in: %.3f %% of a core "
+                    "over the last %.1f s of a rest\n",
+                    restingKiB, fullKiB, loggedIn, static_cast<double>(fullKiB - restingKiB) / loggedIn, afterKiB,
+                    restCpu * 100, restSeconds / 2);
+        StopChild();
+    }
     if (server) {
         ClubServerStats s = ClubServerGetStats(server);
         std::printf("clubload: server: %llu logins, %llu chat lines relayed, %llu frames in\n",

@@ -4,6 +4,9 @@
 #include "Synth.h"
 
 #include <cstdio>
+#include <future>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -59,8 +62,13 @@ const Track kTracks[8] = {
 }  // namespace
 
 bool MakeMusic(MkdataContext& ctx) {
-    for (const Track& t : kTracks) {
-        std::vector<int16_t> samples = RenderSong(ComposeTune(t.style), 0.7, 0.1, 1.5);
+    // The tracks are rendered side by side (each on its own, from its own seed) and written in order.
+    std::vector<std::future<std::vector<int16_t>>> rendered;
+    for (const Track& t : kTracks)
+        rendered.push_back(std::async(std::launch::async, [&t] { return RenderSong(ComposeTune(t.style), 0.7, 0.1, 1.5); }));
+    for (size_t k = 0; k < std::size(kTracks); ++k) {
+        const Track& t = kTracks[k];
+        std::vector<int16_t> samples = rendered[k].get();
         std::vector<uint8_t> bytes(samples.size() * 2);
         for (size_t i = 0; i < samples.size(); ++i) {
             bytes[2 * i] = static_cast<uint8_t>(samples[i]);

@@ -26,11 +26,14 @@ void Fields(Canvas& c, std::initializer_list<ArtRect> rects, int ox = 0, int oy 
 }
 
 // A strip under every text box whose background is this frame of this file, wherever the picture is placed;
-// boxes skipFirst..skipLast (nothing prints there) are left out.
-void BoxFields(Canvas& c, int file, int frame, int skipFirst = -1, int skipLast = -1) {
+// the boxes of the ranges given (nothing prints there, or text prints on the panel itself) are left out.
+struct BoxRange {
+    int first, last;
+};
+void BoxFields(Canvas& c, int file, int frame, std::initializer_list<BoxRange> skip = {}) {
     for (int b = 1; b < kNumTextBoxes; ++b) {
         int f = -1, fr = -1, x = 0, y = 0;
-        if (b >= skipFirst && b <= skipLast) continue;
+        if (std::any_of(skip.begin(), skip.end(), [b](BoxRange r) { return b >= r.first && b <= r.last; })) continue;
         if (!GetBoxPicturePlace(b, &f, &fr, &x, &y) || f != file || fr != frame) continue;
         const TextBox& t = kTextBoxLayout[b];
         TextField(c, Rc(t.left - x, t.top - y, t.right - x, t.bottom - y));
@@ -261,7 +264,7 @@ Canvas PurchaseBackground() {
             TextField(c, Rc(r.l, r.b + 4, r.r, std::min(r.b + 10, 467)));
         }
     // The statistics panels.
-    Section(c, Rc(309, 26, 486, 470), "", 35);
+    Section(c, Rc(309, 20, 486, 470), "", 35);
     ButtonWell(c, Rc(318, 37, 471, 98));
     for (int row = 0; row < 4; ++row)
         for (int col = 0; col < 4; ++col) {
@@ -276,14 +279,17 @@ Canvas PurchaseBackground() {
         ButtonWell(c, Sz(tx[k], ty[k], 40, 47));
     }
     ButtonWell(c, Sz(438, 346, 40, 47));
-    // The target and movement pictures fill only the top of their cells: the rest is a label's lower half.
+    // The target and movement pictures fill only the top of their cells: the rest is a label's lower half, where
+    // a movement cell shows the maximum move (boxes 33 and 45); the target cells hold no value.
     for (ArtRect cell : {Sz(356, 103, 40, 47), Sz(438, 155, 40, 47), Sz(356, 336, 40, 47), Sz(438, 346, 40, 47)}) {
+        const bool move = cell.l == 438;
         FillRect(c, cell.l, cell.t + 25, cell.r, cell.b, Col(kRampOlive, 10));
         FrameRect(c, cell.l, cell.t + 25, cell.r, cell.b, Col(kRampGrey, 1));
         Bevel(c, cell.l + 1, cell.t + 26, cell.r - 1, cell.b - 1, Col(kRampOlive, 14), Col(kRampOlive, 5));
-        DrawTextCentred(c, (cell.l + cell.r) / 2, cell.t + 27, cell.l == 438 ? "Move" : "Target", Col(kRampGrey, 1), Col(kRampOlive, 13));
-        FillRect(c, cell.l + 4, cell.t + 36, cell.r - 4, cell.t + 43, Col(kRampParchment, 13));
-        HLine(c, cell.l + 4, cell.r - 4, cell.t + 36, Col(kRampOlive, 4));
+        DrawTextCentred(c, (cell.l + cell.r) / 2, cell.t + 27, move ? "Move" : "Target", Col(kRampGrey, 1), Col(kRampOlive, 13));
+        if (!move) continue;
+        FillRect(c, cell.l + 4, cell.t + 35, cell.r - 4, cell.t + 44, Col(kRampParchment, 13));
+        HLine(c, cell.l + 4, cell.r - 4, cell.t + 35, Col(kRampOlive, 4));
     }
     // The unit list.
     Section(c, Rc(492, 20, 634, 476), "", 36);
@@ -295,8 +301,11 @@ Canvas PurchaseBackground() {
     ScrollChannel(c, Rc(603, 28, 627, 444));
     Wells(c, {Rc(504, 442, 528, 466), Rc(565, 442, 589, 466)});
     LabelAt(c, 531, 451, "Sell");
-    // Nothing prints over the transport heading (box 24).
-    BoxFields(c, kShapePurchase, 0, 24, 24);
+    // Nothing prints over the transport heading (box 24) nor in the target cells (27, 43), the moves print in their
+    // cells (33, 45); the equipment's name stands clear of its strip's top.
+    BoxFields(c, kShapePurchase, 0, {{24, 25}, {27, 27}, {33, 33}, {43, 43}, {45, 45}});
+    const TextBox& name = kTextBoxLayout[25];
+    TextField(c, Rc(name.left, name.top - 2, name.right, name.bottom));
     return c;
 }
 
@@ -386,8 +395,7 @@ Canvas StartPicture() {
     // The menu bar along the bottom edge, a well and a caption for each button.
     RaisedPanel(c, Rc(0, 414, 639, 479), 42, 9);
     SectionHeader(c, Rc(4, 418, 270, 428), "COMMAND");
-    DrawTextShadow(c, 10, 438, "Choose a command below:", Col(kRampOlive, 1), Col(kRampOlive, 13));
-    DrawTextShadow(c, 10, 450, "point at a button for help.", Col(kRampOlive, 1), Col(kRampOlive, 13));
+    // The command box below the header is printed by the game: a hint, or the help of the button pointed at.
     const int xs[10] = {291, 323, 355, 387, 419, 451, 483, 515, 547, 579};
     const char* words[10] = {"Play", "Camp", "Net", "Mail", "Best", "Edit", "Load", "Intro", "Team", "Quit"};
     for (int k = 0; k < 10; ++k) {
@@ -444,7 +452,8 @@ Canvas UnitPanelPicture() {
 // ---------------------------------------------------------------------------------------------------------------
 
 Canvas InspectBackground(bool withTransport) {
-    Canvas c = ScreenBackdrop("", withTransport ? 61 : 62);
+    // Both frames are one picture but for the transport's section.
+    Canvas c = ScreenBackdrop("", 61);
     Section(c, Rc(40, 14, 338, 252), "", 63);
     TextField(c, Rc(68, 44, 218, 75));
     ButtonWell(c, Rc(243, 30, 323, 90));
@@ -487,7 +496,8 @@ Canvas InspectBackground(bool withTransport) {
     for (int k = 0; k < 8; ++k) KillCategoryZone(c, k, Sz(kx[k % 4], k < 4 ? 337 : 370, 25, 25));
     FillRect(c, 521, 197, 638, 277, Col(kRampOlive, 3));
     Wells(c, {Rc(610, 391, 632, 413), Rc(610, 421, 632, 443)});
-    BoxFields(c, kShapeInspect, withTransport ? 0 : 1);
+    // The spare boxes stay bare, and the campaign note and the medal lines print on the record's panel.
+    BoxFields(c, kShapeInspect, withTransport ? 0 : 1, {{86, 86}, {93, 93}, {114, 120}});
     return c;
 }
 
@@ -611,9 +621,10 @@ std::vector<ShapeFrameImage> MakeDossier() {
     for (int x : row3) Shift(c, x + 1, 12, x + 63, 107, -3);
     for (int x : row2) Shift(c, x + 1, 108, x + 63, 203, -3);
     for (int x : row1) Shift(c, x + 1, 204, x + 63, 299, -3);
-    ButtonWell(c, Rc(189, 13, 334, 183));
-    // The commander's name prints on a strip across the portrait's foot.
-    TextField(c, Rc(184, 177, 324, 183));
+    // The portrait's frame ends above the name's strip, which lies under it and centred on the name's place,
+    // clear of the medal cases beside it.
+    ButtonWell(c, Rc(189, 13, 334, 173));
+    TextField(c, Rc(192, 177, 312, 183));
     DrawBigTextCentred(c, 120, 40, "SERVICE", Col(kRampParchment, 14), Col(kRampGrey, 1));
     DrawBigTextCentred(c, 120, 62, "RECORD", Col(kRampParchment, 14), Col(kRampGrey, 1));
     Section(c, Rc(20, 312, 620, 470), "", 83);
@@ -627,7 +638,7 @@ std::vector<ShapeFrameImage> MakeDossier() {
     }
     s.Put(0, c);
     const int nations[4] = {10, 8, 20, 23};  // frames 1-4: USA, German, Russia, United Kingdom
-    for (int i = 0; i < 4; ++i) s.Put(1 + i, Portrait(nations[i], 146, 171));
+    for (int i = 0; i < 4; ++i) s.Put(1 + i, Portrait(nations[i], 146, 161));
     const int bases[4] = {152, 155, 158, 161};
     for (int b = 0; b < 4; ++b)
         for (int grade = 0; grade < 3; ++grade) s.Put(bases[b] - 147 + grade, Medal(bases[b], grade));
@@ -739,7 +750,8 @@ std::vector<ShapeFrameImage> MakeLoadSave() {
         ScrollChannel(c, Rc(461, 104, 485, 220), ox, oy);
         ScrollChannel(c, Rc(461, 231, 485, 364), ox, oy);
         Wells(c, {Rc(160, 376, 184, 400), Rc(198, 376, 222, 400)}, ox, oy);
-        BoxFields(c, kShapeLoadSave, 0);
+        // Nothing prints in the two boxes above the description.
+        BoxFields(c, kShapeLoadSave, 0, {{182, 183}});
         s.Put(0, c);
     }
     {
@@ -836,7 +848,7 @@ std::vector<ShapeFrameImage> MakeScenario() {
     LabelAt(c, 480, 244, "AI");
     LabelAt(c, 502, 244, "Man");
     // The scenario information lines (boxes 157..168) stay bare: the selection screen prints nothing there.
-    BoxFields(c, kShapeScenario, 0, 157, 168);
+    BoxFields(c, kShapeScenario, 0, {{157, 168}});
     s.Put(0, c);
     const ButtonGroup g{223, 9, 18};
     PutIcon(s, g, 224, 25, 25, Icon::ArrowUp);
@@ -863,7 +875,7 @@ std::vector<ShapeFrameImage> MakeCampaign() {
     Section(c, Rc(368, 232, 620, 310), "PRESTIGE", 153);
     Wells(c, {Rc(424, 247, 448, 255), Rc(424, 282, 451, 290), Rc(412, 259, 440, 277)});
     // The campaign information lines (boxes 173..177) stay bare: the selection screen prints nothing there.
-    BoxFields(c, kShapeCampaign, 0, 173, 177);
+    BoxFields(c, kShapeCampaign, 0, {{173, 177}});
     s.Put(0, c);
     // Frame 5, drawn at (478, 261): a campaign ribbon with a star.
     Canvas emblem(120, 44);
@@ -893,7 +905,8 @@ namespace {
 Canvas WizardPage(int w, int h, uint32_t seed) {
     Canvas c(w, h);
     RaisedPanel(c, Rc(0, 0, w - 1, h - 1), seed, 9);
-    TextField(c, Rc(5, 12, w - 6, 19));
+    // The title strip lies inside the frame and clear of the title's letters (printed from row 10 or 12 on).
+    TextField(c, Rc(8, 8, w - 9, 19));
     return c;
 }
 
@@ -951,9 +964,10 @@ std::vector<ShapeFrameImage> MakeMultiplayer() {
         for (int k = 0; k < 3; ++k) TextField(p0, Rc(35, 56 + 30 * k, 200, 66 + 30 * k));
         Wells(p0, {Rc(147, 148, 171, 172), Rc(181, 148, 205, 172)});
         s.Put(5, p0);
+        // The network set-up's name and address pages and the start screen's address panel share this page, with
+        // their buttons in different places: it has no wells, which would show beside one pair or the other.
         Canvas p1 = WizardPage(259, 152, 170);
         TextField(p1, Rc(22, 57, 230, 64));
-        Wells(p1, {Rc(183, 104, 207, 128), Rc(215, 104, 239, 128), Rc(166, 104, 190, 128), Rc(198, 104, 222, 128)});
         s.Put(6, p1);
         Canvas p4 = WizardPage(259, 152, 171);
         Wells(p4, {Rc(46, 43, 90, 83), Rc(110, 43, 154, 83), Rc(174, 43, 218, 83), Rc(162, 103, 186, 127), Rc(194, 103, 218, 127)});
@@ -1104,10 +1118,11 @@ std::vector<ShapeFrameImage> MakeEditScen() {
         TextField(c, Rc(390, 401, 408, 409));
         TextField(c, Rc(481, 401, 499, 409));
         Wells(c, {Rc(365, 398, 389, 408), Rc(416, 398, 440, 408), Rc(456, 398, 480, 408), Rc(507, 398, 531, 408)});
-        LabelLeft(c, 355, 400, "Whole army");
+        // The army-wide row's label stands in its box (208), on the panel: no field is drawn there.
+        LabelLeft(c, 340, 400, "Whole army");
         ScrollChannel(c, Rc(551, 80, 575, 381));
         ButtonWell(c, Rc(551, 430, 575, 454));
-        BoxFields(c, kShapeEditScen, 4);
+        BoxFields(c, kShapeEditScen, 4, {{208, 208}});
         s.Put(4, c);
     }
     {  // 5: the editor player's display; 6-9: the player numbers drawn on it

@@ -19,6 +19,7 @@
 #include "records/CampaignScript.h"
 #include "frame/Frame.h"
 #include "platform/Platform.h"
+#include "rules/Scenario.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -158,8 +159,9 @@ int main(int argc, char** argv) {
         settings.seed = firstSeed + g;
         MatchResult result;
         if (!RunMatch(settings, result)) {
-            std::fprintf(stderr, "skirmish: %s could not be loaded from %s\n", settings.scenario.c_str(),
-                         settings.dataFolder.c_str());
+            const char* why = GetScenarioLoadError();
+            std::fprintf(stderr, "skirmish: %s could not be loaded from %s%s%s\n", settings.scenario.c_str(),
+                         settings.dataFolder.c_str(), why[0] ? ": " : "", why);
             return 1;
         }
         std::fputs(DescribeMatch(settings, result).c_str(), stdout);
