@@ -3,15 +3,19 @@
 // machine writes the same digest at the end of every turn, and all within the condition's time. Where the
 // machine cannot make namespaces (not root, tools missing) each test says why and skips.
 #include "platform/Platform.h"
+#include "support/ClubScripts.h"
 #include "support/GameProcesses.h"
 #include "support/NetLab.h"
 #include "support/NetScripts.h"
 #include "support/TestSupport.h"
 
+#include "platform/Profile.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -86,6 +90,8 @@ TEST_P(NetLabTest, TheGamesKeepInStepOrEndAsTheyShould) {
     if (!lab.Make(links, &why)) GTEST_SKIP() << why;
     if (c.delayMs > 0) {
         double rtt = lab.RoundTripMs(1, 0);
+        std::printf("netlab %s: round trip guest to host %.0f ms\n", c.name, rtt);
+        std::fflush(stdout); // before the games' processes copy the buffer
         EXPECT_GE(rtt, 2 * (c.delayMs - c.jitterMs) - 5) << "the link's delay";
         EXPECT_LE(rtt, 2 * (c.delayMs + c.jitterMs) + 60) << "the link's delay";
     }
@@ -145,6 +151,7 @@ TEST_P(NetLabTest, TheGamesKeepInStepOrEndAsTheyShould) {
                     double after = std::chrono::duration<double>(Clock::now() - cutAt).count();
                     EXPECT_TRUE(ended) << "game " << g << " machine " << m << " never ended";
                     EXPECT_LT(after, 15.0) << "game " << g << " machine " << m;
+                    std::printf("netlab %s: machine %d ended %.1f s after the cut\n", c.name, m, after);
                 }
         }
     }
@@ -160,6 +167,7 @@ TEST_P(NetLabTest, TheGamesKeepInStepOrEndAsTheyShould) {
             dropped += lab.Dropped(host(g) + 1);
         EXPECT_GT(dropped, 0) << "the loss was not in force";
         std::printf("netlab %s: %ld packets dropped\n", c.name, dropped);
+        std::fflush(stdout);
     }
     for (int g = 0; g < c.games; ++g) {
         SCOPED_TRACE("game " + std::to_string(g));
@@ -197,5 +205,67 @@ INSTANTIATE_TEST_SUITE_P(
                       Condition{"Partition15s", 2, 1, 0, 0, 0, 15000, 100},
                       Condition{"FourPlayersDelay100", 4, 1, 100, 30, 0, 0, 110}),
     [](const ::testing::TestParamInfo<Condition>& info) { return std::string(info.param.name); });
+
+// The club over the lab: its server on the first host, two players on hosts of their own with 150 ms (+- 30) each
+// way; they log in, meet in the lobby, launch a game of two and play a turn each.
+TEST(NetLabClubTest, TheClubWorksWith150MsOnEachClient) {
+    NetLab lab;
+    std::string why;
+    if (!lab.Make({{0, 0}, {150, 30}, {150, 30}}, &why)) GTEST_SKIP() << why;
+    double rtt = lab.RoundTripMs(1, 0);
+    EXPECT_GE(rtt, 2 * (150 - 30) - 5) << "the link's delay";
+    EXPECT_LE(rtt, 2 * (150 + 30) + 60) << "the link's delay";
+    std::printf("netlab Club150: round trip client to server %.0f ms\n", rtt);
+    std::fflush(stdout); // before the games' processes copy the buffer
+    GameProcesses games;
+    games.Prepare(2, "netlabclub");
+    const std::string dir = games.dir;
+    std::string out;
+    std::string make = std::string(TARVEK2_CLUB_BINARY) + " --make-certificate " + dir + "club.pem " + dir +
+                       "club.key " + NetLab::Address(0) + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    // The server runs in the first host's namespace until the lab goes (which ends every process it holds).
+    std::string serve = "/usr/sbin/ip netns exec " + lab.Namespace(0) + " " + TARVEK2_CLUB_BINARY + " --listen " +
+                        NetLab::Address(0) + " --port 0 --port-file " + dir + "clubport.txt --certificate " + dir +
+                        "club.pem --key " + dir + "club.key --database " + dir + "club.db --log " + dir +
+                        "club.log --create-accounts yes --hash-ops 1 --hash-memory 8 </dev/null >/dev/null 2>&1 &";
+    ASSERT_EQ(std::system(serve.c_str()), 0);
+    ASSERT_TRUE(GameProcesses::AwaitFile(dir + "clubport.txt", 20));
+    std::string port;
+    for (int tries = 0; tries < 100 && port.empty(); ++tries) {
+        std::ifstream(dir + "clubport.txt") >> port;
+        if (port.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_FALSE(port.empty());
+    for (int i = 0; i < 2; ++i) {
+        std::string settings = games.machines[static_cast<size_t>(i)].data + "CVLM.INI";
+        PlatWriteProfileString(settings, "gxonline", "server", NetLab::Address(0) + ":" + port);
+        PlatWriteProfileString(settings, "gxonline", "certificate", dir + "club.pem");
+        PlatWriteProfileString(settings, "gxonline", "bind", NetLab::Address(i + 1));
+    }
+    games.machines[0].script = club_scripts::Login("Hans") + club_scripts::Offer(club_scripts::kCrossingAtVarnel, "Duel") +
+                               "until slots 2 within 90000\nuntil launch 1 within 60000\ncontrol 6026\n"
+                               "until mode 13 within 90000\n" + Click(kCloseBanner) +
+                               "wait 300\nclickhex 4 4\nwait 200\nclickhex 5 4\nwait 200\n" + Click(kDeployDone) +
+                               "idle\nclickhex 7 4\nclickhex 11 6\nidle\n" + Click(kEndTurn) +
+                               "idle\nuntil myturn within 90000\n";
+    games.machines[1].script = club_scripts::Login("Eva") + club_scripts::JoinFirstGame() +
+                               "dialog 6007\ncontrol 1\nuntil mode 13 within 120000\n" +
+                               ClickAt(club_scripts::kCloseBanner) + club_scripts::Turn({{11, 5}, {11, 6}}) +
+                               "until network 0 within 90000\n";
+    auto start = Clock::now();
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(games.Launch(i, {}, lab.Prefix(i + 1)));
+    games.AwaitAll(100);
+    double took = std::chrono::duration<double>(Clock::now() - start).count();
+    for (const GameProcess& m : games.machines)
+        EXPECT_EQ(m.status, 0) << Tail(m.Log());
+    std::vector<std::string> creator = games.machines[0].Digests();
+    EXPECT_GE(creator.size(), 2u) << Tail(games.machines[0].Log());
+    std::vector<std::string> joiner = games.machines[1].Digests();
+    joiner.resize(std::min(joiner.size(), creator.size()));
+    EXPECT_EQ(joiner, std::vector<std::string>(creator.begin(), creator.begin() + static_cast<std::ptrdiff_t>(joiner.size())));
+    std::printf("netlab Club150: 1 game of 2 over the club, %.1f s\n", took);
+}
 
 } // namespace
