@@ -1,5 +1,6 @@
 // The unit panel: the window over the map screen with one unit's values and its commands.
 #include "screens/UnitPanel.h"
+#include "screens/mainmenu.h"
 
 #include "engine/Draw.h"
 #include "engine/Font.h"
@@ -297,7 +298,12 @@ void DrawUnitPanel() {
         const int32_t places[4][2] = {{0, 0}, {0, 35}, {600, 35}, {0, 439}};
         for (int32_t piece = 0; piece < 4; ++piece)
             DrawShape(&gMainView, &gInterfaceShapes[kShapeMainButtons], piece, places[piece][0], places[piece][1]);
-        if (gPanelForNotice) PrintInBox(kNoticeBox, 15, kDefaultTextColour, "%s", GetText(kTextGui, kTextNotice));
+        if (gPanelForNotice) {
+            PrintInBox(kNoticeBox, 15, kDefaultTextColour, "%s", GetText(kTextGui, kTextNotice));
+            // The gift is shown, as the new equipment after it, over the map screen, whose side column keeps
+            // its buttons.
+            DrawMapButtonsUnderBox();
+        }
         CopyMapViewToScreen();
         if (!DrawActiveObjects()) Logf("DrawMainScreen : failed to draw active object \n");
     }

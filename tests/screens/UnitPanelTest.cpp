@@ -527,6 +527,30 @@ TEST_F(UnitPanelTest, ClosingReturnsWhereThePanelWasOpened) {
     EXPECT_EQ(gGameMode, kModeMap);
 }
 
+// A campaign's gift opens the panel as the first page of the new-equipment notice; beside it the map screen's
+// side column keeps its buttons, as beside the notice.
+TEST_F(UnitPanelTest, TheGiftLeavesTheMapScreensSideColumnWithItsButtons) {
+    SetGameMode(kModeMap, true);
+    gRedrawBackground = 1;
+    DrawMainScreen();
+    FlipSurface();
+    std::vector<uint8_t> column;
+    for (int y = kMapViewTop; y < kMapViewBottom; ++y)
+        for (int x = kMapViewRight + 1; x < kScreenWidth; ++x)
+            column.push_back(FrontPixel(x, y));
+    gPanelForNotice = 1;
+    OpenUnitPanel(unit);
+    ASSERT_EQ(gGameMode, kModeUnitPanel);
+    DrawUnitPanel();
+    FlipSurface();
+    int changed = 0, k = 0;
+    for (int y = kMapViewTop; y < kMapViewBottom; ++y)
+        for (int x = kMapViewRight + 1; x < kScreenWidth; ++x)
+            changed += FrontPixel(x, y) != column[k++];
+    EXPECT_EQ(changed, 0);
+    gPanelForNotice = 0;
+}
+
 TEST_F(UnitPanelTest, TheCardOpensTheInspectionWhichReturnsToTheMap) {
     OpenUnitPanel(unit);
     ScanButtons(WM_LBUTTONDOWN, 300, 100);
