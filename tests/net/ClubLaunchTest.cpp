@@ -114,16 +114,32 @@ protected:
         return p;
     }
 
-    // Runs the lobby's pump (real time) until the condition holds.
+    // Runs the lobby's pump (real time) until the condition holds. Each empty pump is a frame of the virtual
+    // clock, unless the clock is held: then a slow round trip through the club costs the lobby no time.
     bool Until(const std::function<bool()>& what, int ms = 5000) {
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (std::chrono::steady_clock::now() < end) {
             PumpClubLobby(true, kPumpLobby);
+            if (clockHeld) PlatSetVirtualTimeMs(heldAt);
             React();
             if (what()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return false;
+    }
+
+    // While one lives, the lobby's clock moves only when the test moves it.
+    struct HeldClock {
+        ClubLaunchTest& t;
+        explicit HeldClock(ClubLaunchTest& test) : t(test) {
+            t.clockHeld = true;
+            t.heldAt = PlatTimeMs();
+        }
+        ~HeldClock() { t.clockHeld = false; }
+    };
+    void AdvanceHeldClock(uint32_t ms) {
+        heldAt += ms;
+        PlatSetVirtualTimeMs(heldAt);
     }
 
     // Everything I sent before now has reached the player: the club relays a user's traffic in order, so a line
@@ -189,16 +205,27 @@ protected:
     }
 
     // While a pass waits for an answer that is on its way through the club (mine, or a player's who answers
-    // it), real time goes by with the virtual clock, so that the pass's limit does not run out before the
-    // answer can arrive; waiting for a silent player still costs no real time.
+    // it), the pass's clock stands still, so that a slow round trip cannot use up its limit; a few seconds of real
+    // time bound that, so an answer that never comes still ends the pass. Waiting for a silent player costs no
+    // real time.
     void PaceThePass() {
         ClubUserRecord* me = Me();
         int32_t target = me && gLobby.launchRunning ? me->game.launchPassTarget : 0;
-        if (target <= 0) return;
         int32_t pass = gLobby.launchPhase ? 1 : 0;
+        if (target <= 0) {
+            pacedTarget = 0;
+            return;
+        }
         for (Player& p : players)
             if (p.Id() == target && p.answers[pass] == 0) return;
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        auto now = std::chrono::steady_clock::now();
+        if (target != pacedTarget || pass != pacedPass) {
+            pacedTarget = target;
+            pacedPass = pass;
+            pacedSince = now;
+        }
+        if (now - pacedSince < std::chrono::seconds(5)) PlatSetVirtualTimeMs(PlatTimeMs() - 1u);
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
 
     // I offer "Trio" of the scenario for three; Eva and Otto take slots 1 and 2.
@@ -315,6 +342,10 @@ protected:
     ClubGameRecord offered;  // Eva's game
     size_t infoAsked = 0;    // the records Eva heard that her answers looked at
     int marks = 0;           // the lines Settle told
+    bool clockHeld = false;  // a HeldClock lives
+    uint64_t heldAt = 0;     // the virtual time it holds
+    int32_t pacedTarget = 0, pacedPass = 0;  // the answer the pass's clock stands still for
+    std::chrono::steady_clock::time_point pacedSince;
 };
 
 constexpr char kAborted[] = "ZeraZoreve: The game was full for a moment, but one of the players aborted...\n";
@@ -510,8 +541,11 @@ TEST_F(ClubLaunchTest, AbortJoinInItsFirstEightSecondsOnlyEndsTheGuard) {
         JoinButtonPressed();
         ASSERT_TRUE(gClubJoinedGame);
         EXPECT_EQ(LobbyButtonCaption(kLobbyJoin), "Abort Join");
+        // From the join on, the guard's time is only what the case says, however long the club takes.
+        HeldClock held(*this);
         EXPECT_TRUE(Until([&] { return EvaHeard(eva, false); })) << "the join request never reached Eva";
-        PlatAdvanceVirtualClock(c.after);
+        ASSERT_NE(gClubJoinGuardTime, 0u) << "the join guard had already expired before the first press";
+        AdvanceHeldClock(c.after);
         for (int press = 1; press <= c.presses; ++press) {
             JoinButtonPressed();
             const bool withdrawn = press == c.presses;

@@ -5,10 +5,12 @@
 #include "rules/Equip.h"
 #include "rules/Hex.h"
 #include "rules/Move.h"
+#include "screens/MapDraw.h"
 #include "screens/SaveList.h"
 #include "support/GameFixture.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -81,6 +83,53 @@ TEST_F(CampaignTurnSave, APlayerZeroPositionLoadsWithHisUnitsShownAndMovable) {
         Run("wait 300\n", 500);
         ASSERT_EQ(gGameMode, kModeMap);
         ChooseAndMoveAUnitOfPlayerZero();
+    }
+}
+
+// The map surface's picture, row by row over the picture's size.
+std::vector<uint8_t> MapPicture() {
+    std::vector<uint8_t> out;
+    uint8_t* px = nullptr;
+    int32_t pitch = 0;
+    if (PlatLockSurface(gMapSurface, &px, &pitch) != DD_OK) return out;
+    for (int32_t y = 0; y < gMapPixelHeight; ++y)
+        out.insert(out.end(), px + static_cast<size_t>(y) * pitch, px + static_cast<size_t>(y) * pitch + gMapPixelWidth);
+    PlatUnlockSurface(gMapSurface);
+    return out;
+}
+
+TEST_F(CampaignTurnSave, EveryRowOfABattlesPictureDownToItsBottomBelongsToAHexAndTakesItsShade) {
+    // The second battle's picture ends in a half hex; recoloured whole (as it is while the computer moves), no
+    // band of its last rows keeps the picture's own colours, on the map or scaled on the strategic map.
+    SetGameMode(kModeLoadList, true);
+    int32_t entry = -1;
+    for (int32_t i = 0; i < gNumSaveEntries; ++i)
+        if (std::strcmp(gSaveList[i].name, "battle2.csv") == 0) entry = i;
+    ASSERT_GE(entry, 0);
+    ASSERT_TRUE(LoadSaveListEntry(entry));
+    Run("wait 300\nidle\n", 1000);
+    ASSERT_GT(gMapPixelHeight, 0);
+    RestoreAllObjectBackgrounds();
+    for (int32_t row = 0; row < gGameMap.height; ++row)
+        for (int32_t column = 0; column < gGameMap.width; ++column)
+            SetHexShade(column, row, kShadePicture);
+    const std::vector<uint8_t> picture = MapPicture();
+    for (int32_t row = 0; row < gGameMap.height; ++row)
+        for (int32_t column = 0; column < gGameMap.width; ++column)
+            SetHexShade(column, row, kShadeRecoloured);
+    const std::vector<uint8_t> shaded = MapPicture();
+    ASSERT_EQ(shaded.size(), picture.size());
+    // Of each row, the pixels that the recolouring changes and that kept their colour: at most a flag's few.
+    for (int32_t y = std::max(0, gMapPixelHeight - 150); y < gMapPixelHeight; ++y) {
+        int32_t changing = 0, kept = 0;
+        for (int32_t x = 0; x < gMapPixelWidth; ++x) {
+            uint8_t was = picture[static_cast<size_t>(y) * gMapPixelWidth + x];
+            if (gShadeRemap[kShadeRecoloured][was] == was) continue;
+            ++changing;
+            if (shaded[static_cast<size_t>(y) * gMapPixelWidth + x] == was) ++kept;
+        }
+        ASSERT_GT(changing, 0) << "row " << y;
+        EXPECT_LT(kept * 10, changing) << "row " << y << " of " << gMapPixelHeight << " kept its colours";
     }
 }
 
