@@ -11,11 +11,13 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# What the game, its data generator and its tests need to build and run.
+# What the game, its data generator and its tests need to build and run (the network tests across hosts make
+# namespaces with iproute2, lose and cut packets with nftables and delay them with a vde hub and wirefilter).
 PACKAGES=(build-essential cmake ninja-build pkg-config python3 libsdl2-dev libgtest-dev libbenchmark-dev
     libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
     libssl-dev libsodium-dev libsqlite3-dev libsecret-1-dev
-    espeak-ng clang libclang-rt-14-dev)
+    espeak-ng clang libclang-rt-14-dev
+    iproute2 nftables vde-switch vde-wirefilter)
 # What a developer uses to play the game in a virtual display and look at it (and ccache, which several
 # checkouts of one machine can share through CMAKE_CXX_COMPILER_LAUNCHER=ccache).
 DEV_PACKAGES=(xvfb x11-apps xdotool imagemagick dbus gnome-keyring libsecret-tools ccache)

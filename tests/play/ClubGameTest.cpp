@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 #include "platform/Profile.h"
 #include "support/ClubHarness.h"
+#include "support/ClubScripts.h"
 #include "support/GameProcesses.h"
 #include "support/MPlayControls.h"
 #include "support/TestSupport.h"
@@ -25,26 +26,11 @@ namespace {
 
 using namespace mplay_controls;
 
-const ScreenPoint kClubChoice = OnMPlayPage(0, 20, 115, 200, 127);
+using namespace club_scripts;
+
 const ScreenPoint kCloseBanner = {320, 240}, kEndTurn = {621, 372};
 // The map screen's chat: its button, the input line and the panel's close button (every recipient starts chosen).
 const ScreenPoint kChatButton = {621, 283}, kMapChatInput = {326, 418}, kChatClose = {580, 419};
-constexpr int kThreeAtVarnel = 4, kCrossingAtVarnel = 1;  // rows of the lobby's Scenarios list
-
-std::string Login(const std::string& name) {
-    return "idle\nwait 300\n" + ClickAt(kStartNetwork) + ClickAt(kClubChoice) + ClickAt(kConnectionOk) +
-           "dialog 6004\ndblcontrol 6002\ntype " + name + "\nkey tab\ntype pass-" + name +
-           "\ncontrol 1\ndialog 6048\ncontrol 1\ndialog 6005\n";
-}
-
-std::string Offer(int scenarioRow, const std::string& game) {
-    return "control 6024 " + std::to_string(scenarioRow) + "\nwait 300\ncontrol 6027\ndialog 6006\ncontrol 6046\ntype " +
-           game + "\ncontrol 1\nwait 300\n";
-}
-
-// Chooses the first game offered and, once its creator has told what it holds, asks to join it.
-std::string ChooseFirstGame() { return "until games 1 within 60000\ncontrol 6013 0\nuntil chosen 1 within 60000\n"; }
-std::string JoinFirstGame() { return ChooseFirstGame() + "control 6026\n"; }
 
 // A player's turn: its briefing closed, anything else first, then pairs of clicks on map hexes (a unit, then
 // where it goes or whom it attacks), then End Turn.

@@ -6,7 +6,7 @@
 #include "platform/Platform.h"
 #include "support/DelayRelay.h"
 #include "support/GameProcesses.h"
-#include "support/MPlayControls.h"
+#include "support/NetScripts.h"
 #include "support/TestSupport.h"
 
 #include <algorithm>
@@ -23,57 +23,10 @@
 
 namespace {
 
-using namespace mplay_controls;
+using namespace net_scripts;
 using Point = ScreenPoint;
-std::string Click(Point p) {
-    return ClickAt(p);
-}
 
-// The game room and the map screen.
 const Point kScenarioTitle[2] = {ScenarioTitle(0), ScenarioTitle(1)};
-const Point kCloseBanner = {320, 240}, kEndTurn = {621, 372}, kDeployDone = {621, 432};
-
-std::string Backspaces(int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i)
-        s += "key backspace\n";
-    return s;
-}
-
-// The host's way to its room: a network game over TCP/IP, host, the session name as it stands, its own name, the
-// player count. Each time another player joins, the host takes a picture the harness waits for.
-std::string HostToRoom(const std::string& dir, int players) {
-    std::string s = "idle\nwait 300\n" + Click(kStartNetwork) + Click(kTcp) + Click(kConnectionOk) +
-                    Click(kHostChoice) + Click(kJoinHostOk) + "key enter\nwait 100\n" + Backspaces(6) +
-                    "type Hostess\nkey enter\nwait 100\n" + Click(kPlayerCount[players - 2]) + Click(kPlayerCountOk) +
-                    "wait 300\n";
-    for (int n = 2; n <= players; ++n)
-        s += "until players " + std::to_string(n) + "\nshot " + dir + "joined" + std::to_string(n - 1) + ".png\n";
-    return s;
-}
-
-// A guest's way to the room: join, its name, the host's address from the host's file, the first session found.
-std::string GuestToRoom(const std::string& portFile, const std::string& name) {
-    return "idle\nwait 300\n" + Click(kStartNetwork) + Click(kTcp) + Click(kConnectionOk) + Click(kJoinChoice) +
-           Click(kJoinHostOk) + Backspaces(6) + "type " + name + "\nkey enter\nwait 100\ntypefile " + portFile +
-           "\nkey enter\nwait 300\nuntil sessions 1\n" + Click(kFirstSession) + Click(kSessionListOk) + "wait 300\n";
-}
-
-std::string Chat(const std::string& text) {
-    return Click(kChatInput) + "type " + text + "\nkey enter\nkey esc\nwait 100\n";
-}
-
-// A player's turn: its briefing closed, then pairs of clicks on map hexes (a unit, then where it goes or whom it
-// attacks; a click on another player's unit does nothing), then End Turn.
-std::string Turn(const std::vector<std::pair<int, int>>& hexes, bool messageToo = false) {
-    std::string s = "until myturn\n" + Click(kCloseBanner) + "wait 300\n";
-    if (messageToo) s += Click(kCloseBanner) + "wait 300\n";
-    for (size_t i = 0; i < hexes.size(); ++i) {
-        s += "clickhex " + std::to_string(hexes[i].first) + " " + std::to_string(hexes[i].second) + "\n";
-        if (i % 2 == 1) s += "idle\n";
-    }
-    return s + "idle\n" + Click(kEndTurn) + "idle\n";
-}
 
 // ---------------------------------------------------------------------------------------------------------------
 // The processes
@@ -162,14 +115,6 @@ TEST_F(NetGameTest, TwoPlayersSetUpChatAndPlayThreeTurnsOfTheSmallScenario) {
     }
     // The host quit last: the guest went back to the start screen with the session lost.
     EXPECT_NE(guest.find("the network game ends"), std::string::npos);
-}
-
-// The guests' scripts try the moves of every guest player; only the player whose turn it is has units there.
-std::string GuestTurns(int turns, const std::vector<std::pair<int, int>>& hexes) {
-    std::string s = "until mode 13\n" + Click(kCloseBanner);
-    for (int t = 0; t < turns; ++t)
-        s += Turn(hexes);
-    return s + "until network 0\n";
 }
 
 TEST_F(NetGameTest, ThreeAndFourPlayersKeepTheSameGame) {
@@ -301,14 +246,8 @@ class NetDelayTest : public NetGameTest {
     std::vector<std::string> PlayOpening(int delayMs) {
         TearDown();
         Prepare(2);
-        machines[0].script = HostToRoom(dir, 2) + Click(kStart) + "until mode 13\n" + Click(kCloseBanner) +
-                             "wait 300\nclickhex 4 4\nwait 200\nclickhex 5 4\n" + "wait 200\n" + Click(kDeployDone) +
-                             "idle\nclickhex 7 4\nclickhex 11 6\nidle\nclickhex 11 5\n" + "idle\n" + Click(kEndTurn) +
-                             "idle\nuntil myturn\n" + Click(kCloseBanner) + "wait 300\n" + Click(kCloseBanner) +
-                             "wait 300\nclickhex 8 6\nclickhex 9 6\nidle\n" + Click(kEndTurn) + "idle\nuntil myturn\n";
-        std::string room = GuestToRoom(dir + "address.txt", "Guest");
-        machines[1].script = room + "until mode 13\n" + Click(kCloseBanner) + Turn({{11, 5}, {11, 6}}) +
-                             Turn({{12, 7}, {11, 6}}) + "until network 0\n";
+        machines[0].script = OpeningHost(dir);
+        machines[1].script = OpeningGuest(dir + "address.txt");
         Launch(0);
         std::unique_ptr<DelayRelay> relay;
         EXPECT_TRUE(GameProcesses::AwaitFile(portFile, 30));
