@@ -11,8 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# What the game, its data generator and its tests need to build and run (the network tests across hosts make
-# namespaces with iproute2, lose and cut packets with nftables and delay them with a vde hub and wirefilter).
+# What the game, its data generator and its tests need to build and run.
 PACKAGES=(build-essential cmake ninja-build pkg-config python3 libsdl2-dev libgtest-dev libbenchmark-dev
     libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
     libssl-dev libsodium-dev libsqlite3-dev libsecret-1-dev

@@ -421,6 +421,10 @@ void StartFuzzGame() {
     if (!SetupDataFolders()) HarnessFailure("no data folders");
     ReopenGamePack();
     StartUp();
+    // The base game's player has switched the music off: a track streamed and mixed through every wait of every
+    // input is no part of any reader (the streams target plays its own).
+    gSettings.musicOn = 0;
+    if (!SaveInterfaceSettings()) HarnessFailure("the base game's settings cannot be written");
 
     // The game in progress: the small scenario, the computer on its second side, the first turn begun.
     SetRandomSeed(kBaseSeed, __LINE__, __FILE__);

@@ -45,7 +45,8 @@ bool MakeOwnerOnly(const std::string& path) {
 }
 
 // Names are unique by their folded form, which rows of older databases are given here; a row whose folded
-// name another already holds keeps none and is found by its own spelling only.
+// name another already holds keeps none and is found by its own spelling only (a login spelt as an account
+// is spelt finds that account first).
 bool FoldOlderNames(ClubAccounts& accounts) {
     sqlite3_exec(accounts.db, "ALTER TABLE accounts ADD COLUMN folded TEXT", nullptr, nullptr, nullptr);
     if (sqlite3_exec(accounts.db, "CREATE UNIQUE INDEX IF NOT EXISTS accounts_folded ON accounts (folded)", nullptr,
@@ -100,7 +101,7 @@ bool OpenClubAccounts(ClubAccounts& accounts, const std::string& path, std::stri
     if (!FoldOlderNames(accounts)) return Fail(accounts, error, "the account names cannot be folded");
     if (!Prepare(accounts, &accounts.find,
                  "SELECT id, name, hash FROM accounts WHERE folded = ?1 OR (folded IS NULL AND name = ?2)"
-                 " ORDER BY folded IS NULL LIMIT 1") ||
+                 " ORDER BY name = ?2 DESC, folded IS NULL LIMIT 1") ||
         !Prepare(accounts, &accounts.insert,
                  "INSERT INTO accounts (name, hash, created, folded) VALUES (?1, ?2, ?3, ?4)") ||
         !Prepare(accounts, &accounts.setHash, "UPDATE accounts SET hash = ?2 WHERE id = ?1") ||

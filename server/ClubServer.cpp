@@ -473,7 +473,7 @@ void HandleLogin(ClubServer& s, Client& c, std::vector<uint8_t>& payload) {
     c.loginName = name;
     if (!done) {
         WipeClubSecret(password);
-        Log(s, "a login from %s does not read", c.address.c_str());
+        if (WithinLogBudget(s.linksEnded, s.clock())) Log(s, "a login from %s does not read", c.address.c_str());
         RefuseLogin(s, c, kClubRefusedMalformed, "The login could not be read.");
         return;
     }
@@ -487,7 +487,8 @@ void HandleLogin(ClubServer& s, Client& c, std::vector<uint8_t>& payload) {
     c.version = version;
     if (!IsValidClubName(name, kClubMaxNameBytes)) {
         WipeClubSecret(password);
-        Log(s, "login refused for %s from %s: not a valid name", Shown(name).c_str(), c.address.c_str());
+        if (WithinLogBudget(s.linksEnded, s.clock()))
+            Log(s, "login refused for %s from %s: not a valid name", Shown(name).c_str(), c.address.c_str());
         RefuseLogin(s, c, kClubRefusedBadName,
                     "A login name has 1 to 29 letters, digits or signs, no ']' and no blank at either end.");
         return;
@@ -787,7 +788,7 @@ void HandleFrame(ClubServer& s, Client& c, uint16_t type, std::vector<uint8_t>& 
     ++s.counters.framesIn;
     if (c.state == ClientState::AwaitLogin) {
         if (type != kClubLogin) {
-            Log(s, "%s spoke before logging in", c.address.c_str());
+            if (WithinLogBudget(s.linksEnded, s.clock())) Log(s, "%s spoke before logging in", c.address.c_str());
             RefuseLogin(s, c, kClubRefusedMalformed, "Log in first.");
             return;
         }
@@ -945,7 +946,7 @@ void RunTimers(ClubServer& s, uint64_t now) {
     FlushLogBudget(s, s.connectionsRefused, now, "connections refused");
     FlushLogBudget(s, s.tooFast, now, "users sent too fast");
     FlushLogBudget(s, s.framesRefusedLog, now, "frames refused");
-    FlushLogBudget(s, s.linksEnded, now, "connections ended before a login");
+    FlushLogBudget(s, s.linksEnded, now, "connections refused or ended before a login");
     while (!s.timers.empty() && s.timers.top().first <= now) {
         auto [due, serial] = s.timers.top();
         s.timers.pop();

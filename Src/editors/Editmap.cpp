@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 int32_t gMapEditMode = 0;
@@ -190,8 +191,12 @@ void PrintHexLabel(int32_t x, int32_t y, const char* text, uint8_t colour) {
     int32_t cx = 0, cy = 0;
     HexToPixel(x, y, cx, cy);
     int32_t left = cx - GetTextWidth(text) / 2;
-    SetFontColor(colour);
     NoteMapTextDrawn(left, cy - 3, text);
+    // A dark rim round the letters keeps the label readable over any picture (a city's red roofs too).
+    SetFontColor(kLabelRimColour);
+    for (const auto& [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}})
+        DrawTextF(left + dx, cy - 3 + dy, &gMapView, "%s", text);
+    SetFontColor(colour);
     DrawTextF(left, cy - 3, &gMapView, "%s", text);
     SetFontColor(kTextColour);
 }

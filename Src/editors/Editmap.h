@@ -21,7 +21,7 @@ constexpr int32_t kMapEdRowMap = 0, kMapEdRowTerrain = 1, kMapEdRowSave = 2, kMa
 constexpr int16_t kTerrainDialog = 117, kPictureDialog = 119;
 constexpr int16_t kTerrainFirstButton = 5000, kPictureList = 1064;
 constexpr int32_t kNumMapPictures = 32;
-constexpr uint8_t kRoadColour = 122, kLabelColour = 122, kCurrentLabelColour = 109;
+constexpr uint8_t kRoadColour = 122, kLabelColour = 122, kCurrentLabelColour = 109, kLabelRimColour = 0;
 
 extern int32_t gMapEditMode; // 0 terrain, 1 road
 extern int16_t gCurrentTerrain;

@@ -230,21 +230,28 @@ void* PoolAlloc(int32_t bytes) {
     return gPool + best + kPoolHeaderSize;
 }
 
-void PoolFree(void* pointer) {
-    if (!gPool || !pointer) return;
+namespace {
+// PoolFree without the check of the whole pool after it.
+bool FreeBlock(void* pointer) {
+    if (!gPool || !pointer) return false;
     uint8_t* p = static_cast<uint8_t*>(pointer);
     // Only a block on the used list is freed: a stray or twice-freed pointer is never trusted.
     bool inPool = p >= gPool + kPoolHeaderSize && p < gPool + gPoolSize;
     int32_t block = inPool ? static_cast<int32_t>(p - gPool) - kPoolHeaderSize : kNone;
     if (!inPool || !IsOnList(gUsedHead, block) || gPool[block + SizeOf(block) - 1] != kPoolUsedMark) {
         Logf("corrupted mem block in free !!!\n");
-        return;
+        return false;
     }
     gPool[block + SizeOf(block) - 1] = kPoolFreeMark;
     Unlink(&gUsedHead, block);
     PushFront(&gFreeHead, block);
     MergeFreeBlock(block);
-    CheckPool();
+    return true;
+}
+} // namespace
+
+void PoolFree(void* pointer) {
+    if (FreeBlock(pointer)) CheckPool();
 }
 
 int32_t GetPoolBlocks(bool freeList, PoolBlockInfo* out, int32_t capacity) {
@@ -284,10 +291,12 @@ int32_t NewObject(int32_t width, int32_t height) {
     return i;
 }
 
-void FreeObject(int32_t i) {
-    if (!IsValidObject(i)) return;
+namespace {
+// The object given up, its pixels back in the pool; the pool is checked by the caller.
+bool ReleaseObject(int32_t i) {
+    if (!IsValidObject(i)) return false;
     DisplayObject& o = gObjects[i];
-    PoolFree(o.pixels);
+    bool freed = FreeBlock(o.pixels);
     o.pixels = nullptr;
     o.flags &= ~kObjectInUse;
     if (o.kind != kObjectKindUnit) o.flags &= ~kObjectDrawNow;
@@ -300,6 +309,19 @@ void FreeObject(int32_t i) {
                 break;
             }
     }
+    return freed;
+}
+} // namespace
+
+void FreeObject(int32_t i) {
+    if (ReleaseObject(i)) CheckPool();
+}
+
+void FreeObjects(const int16_t* objects, int32_t count) {
+    bool freed = false;
+    for (int32_t k = 0; k < count; ++k)
+        freed = ReleaseObject(objects[k]) || freed;
+    if (freed) CheckPool();
 }
 
 void SaveObjectBackground(int32_t x, int32_t y, int32_t i) {

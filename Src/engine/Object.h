@@ -69,6 +69,8 @@ void ClearDisplayObjects();
 // or no pool memory is free.
 int32_t NewObject(int32_t width, int32_t height);
 void FreeObject(int32_t objectIx);
+// FreeObject of each, the pool checked once after them all.
+void FreeObjects(const int16_t* objects, int32_t count);
 // Copies the map pixels under an object (top-left corner (x, y) on the map surface) into its buffer.
 void SaveObjectBackground(int32_t x, int32_t y, int32_t objectIx);
 void SaveObjectBackgrounds();

@@ -122,3 +122,5 @@ struct ShapeFrameImage {
 std::vector<uint8_t> EncodeShapeFile(const std::vector<ShapeFrameImage>& frames);
 // Decodes frame into a picture (transparent pixels 255); false when the image does not hold the frame.
 bool DecodeShapeFrame(const uint8_t* image, size_t size, int32_t frame, ShapeFrameImage* out);
+// Whether drawing the frame writes every pixel of its rectangle: no run skips a pixel and no row ends short.
+bool ShapeFrameIsSolid(const uint8_t* image, size_t size, int32_t frame);

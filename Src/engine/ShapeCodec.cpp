@@ -74,9 +74,11 @@ std::vector<uint8_t> EncodeShapeFile(const std::vector<ShapeFrameImage>& frames)
 
 namespace {
 
-// Walks one frame's rows; with a picture, paints them into it. False when a row leaves the file or its
-// frame's width.
-bool WalkFrame(const uint8_t* image, size_t size, int32_t frame, ShapeFrameImage* out, const char** why) {
+// Walks one frame's rows; with a picture, paints them into it; with solid, tells whether its runs cover every
+// pixel of its rectangle (no skips, no row ending short). False when a row leaves the file or its frame's width.
+bool WalkFrame(const uint8_t* image, size_t size, int32_t frame, ShapeFrameImage* out, const char** why,
+               bool* solid = nullptr) {
+    if (solid) *solid = false;
     size_t dir = kShapeFileHeaderSize + static_cast<size_t>(frame) * kShapeDirEntrySize;
     if (dir + kShapeDirEntrySize > size) {
         *why = "directory outside the file";
@@ -99,6 +101,7 @@ bool WalkFrame(const uint8_t* image, size_t size, int32_t frame, ShapeFrameImage
         }
     }
     if (right < left || bottom < top) return true; // an empty frame has no rows
+    bool covered = true;
     int64_t w = static_cast<int64_t>(right) - left + 1, h = static_cast<int64_t>(bottom) - top + 1;
     if (w > kShapeMaxFrameSide || h > kShapeMaxFrameSide) {
         *why = "frame rectangle out of range";
@@ -118,9 +121,13 @@ bool WalkFrame(const uint8_t* image, size_t size, int32_t frame, ShapeFrameImage
                 return false;
             }
             uint8_t k = image[p++];
-            if (k == kShapeCodeEndRow) break;
+            if (k == kShapeCodeEndRow) {
+                if (x < w) covered = false;
+                break;
+            }
             int64_t n;
             if (k == kShapeCodeSkip) {
+                covered = false;
                 if (p >= size) {
                     *why = "row runs past the end of the file";
                     return false;
@@ -152,6 +159,7 @@ bool WalkFrame(const uint8_t* image, size_t size, int32_t frame, ShapeFrameImage
             x += n;
         }
     }
+    if (solid) *solid = covered;
     return true;
 }
 
@@ -163,6 +171,15 @@ bool DecodeShapeFrame(const uint8_t* image, size_t size, int32_t frame, ShapeFra
     if (frame < 0 || frame >= count) return false;
     const char* why = "";
     return WalkFrame(image, size, frame, out, &why);
+}
+
+bool ShapeFrameIsSolid(const uint8_t* image, size_t size, int32_t frame) {
+    if (!image || size < kShapeFileHeaderSize) return false;
+    int32_t count = GetI32LE(image + kShapeFrameCountOffset);
+    if (frame < 0 || frame >= count) return false;
+    const char* why = "";
+    bool solid = false;
+    return WalkFrame(image, size, frame, nullptr, &why, &solid) && solid;
 }
 
 bool ValidateShapeFile(const uint8_t* image, size_t size, const char* name) {

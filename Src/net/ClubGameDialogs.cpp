@@ -200,7 +200,8 @@ void UpdateSlotButtons(DlgWindow* dlg, bool withPercentages) {
         bool closed = s >= gClubSlotCount || (gClubSlots[s].taken && !mine);
         EnableDlgItem(dlg, kClubSlotRadio + s, !closed);
         if (withPercentages) EnableDlgItem(dlg, kClubPercentEdit + s, !closed);
-        CheckDlgButton(dlg, kClubSlotRadio + s, closed || mine ? 1 : 0);
+        // Only my place is marked: a closed place is greyed, not marked, so that one place alone looks chosen.
+        CheckDlgButton(dlg, kClubSlotRadio + s, mine ? 1 : 0);
     }
 }
 

@@ -64,6 +64,13 @@ ClubGameRecord* MyClubRecord() {
     return me ? &me->game : nullptr;
 }
 
+const char* ClubSlotHolder(int32_t slot, int32_t scenarioIndex) {
+    const ClubGameRecord* r = MyClubRecord();
+    if (!r || r->creatorId <= 0 || r->scenarioIndex != scenarioIndex || slot < 0 || slot >= 4) return "";
+    if (r->slotUserId[slot] <= 0) return "";
+    return r->slotName[slot][sizeof r->slotName[slot] - 1] == 0 ? r->slotName[slot] : "";
+}
+
 int32_t MyClubUserId() {
     ClubUserRecord* me = MyClubUser();
     return me ? me->userId : 0;

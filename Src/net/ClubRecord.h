@@ -41,6 +41,9 @@ inline ClubUserRecord* MyClubUser() {
     return GXODLL_GetUserData();
 }
 ClubGameRecord* MyClubRecord();
+// The name of the user who holds a slot of the game my record holds (one I offered or chose) when that game is of
+// the scenario at this index of the scenario list; "" for a free slot or another scenario.
+const char* ClubSlotHolder(int32_t slot, int32_t scenarioIndex);
 int32_t MyClubUserId();
 // Whether a user (never the empty IDs 0 and -1 of a free slot) holds one of a record's player slots.
 bool HoldsClubSlot(const ClubGameRecord& record, int32_t userId);

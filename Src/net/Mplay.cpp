@@ -14,6 +14,7 @@
 #include "engine/Shapes.h"
 #include "engine/Text.h"
 #include "net/ClubFront.h"
+#include "net/ClubRecord.h"
 #include "net/comm.h"
 #include "net/lobby.h"
 #include "rules/Phase.h"
@@ -989,7 +990,13 @@ void DrawSidePanelRow(int32_t row) {
     int32_t country = e->players[k].countries[0];
     if (country > 0) DrawShape(&view, &gInterfaceShapes[kShapeFlags], country - 1, 4, 4);
     SetFontColor(kSidePanelInk);
-    DrawTextF(32, 8, &view, "Player %d: %s", k + 1, e->players[k].side == 0 ? "Axis" : "Allies");
+    // A slot someone holds in the game chosen in the club shows his name in the place of the slot's number.
+    const char* side = e->players[k].side == 0 ? "Axis" : "Allies";
+    const char* holder = ClubSlotHolder(k, gChosenScenario);
+    if (holder[0])
+        DrawTextF(32, 8, &view, "%s: %s", holder, side);
+    else
+        DrawTextF(32, 8, &view, "Player %d: %s", k + 1, side);
     SetFontColor(kDefaultTextColour);
 }
 

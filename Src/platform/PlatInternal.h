@@ -26,6 +26,9 @@ const PlatBackendOps* PlatNullBackend();
 void PlatNullForgetScript();
 #ifdef TARVEK2_HAVE_SDL
 const PlatBackendOps* PlatSdlBackend();
+// For tests of the window: the colour (0xRRGGBB) the window shows at a pixel of the 640 x 480 screen, read back
+// from what the last present handed to the display; -1 without an SDL window.
+int64_t PlatSdlShownColour(int x, int y);
 #endif
 
 // Queue access for the back-ends.

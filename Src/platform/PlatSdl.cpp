@@ -444,6 +444,23 @@ void SdlSetScreenSaver(bool on) {
         SDL_DisableScreenSaver();
 }
 
+}  // namespace
+
+int64_t PlatSdlShownColour(int x, int y) {
+    if (!gWindow || x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return -1;
+    if (gRenderer || !gWindowSurface) return gRgb[static_cast<size_t>(y) * kScreenWidth + x] & 0xFFFFFFu;
+    SDL_Rect at = WindowRect(PlatRect{x, y, x + 1, y + 1});
+    uint32_t pixel = 0;
+    const auto* row = static_cast<const uint8_t*>(gWindowSurface->pixels) + static_cast<size_t>(at.y) * gWindowSurface->pitch;
+    std::memcpy(&pixel, row + static_cast<size_t>(at.x) * gWindowSurface->format->BytesPerPixel,
+                std::min<size_t>(sizeof pixel, gWindowSurface->format->BytesPerPixel));
+    uint8_t r = 0, g = 0, b = 0;
+    SDL_GetRGB(pixel, gWindowSurface->format, &r, &g, &b);
+    return (static_cast<int64_t>(r) << 16) | (g << 8) | b;
+}
+
+namespace {
+
 const PlatBackendOps kSdlOps = {SdlOpen,       SdlClose, SdlPump,      SdlPresent,       SdlMessageBox,
                                 SdlShowCursor, SdlRaise, SdlWaitInput, SdlScreenSaverOn, SdlSetScreenSaver};
 

@@ -116,6 +116,7 @@ struct Search {
 };
 
 constexpr uint64_t kSearchRepeatMs = 1000; // an open search asks again this often
+constexpr uint64_t kEnumRepeatMs = 500;    // a search that waits for its answers, this often
 
 struct Player {
     uint32_t id;
@@ -803,6 +804,8 @@ int32_t PlatSessionEnum(PlatSession* s, const uint8_t application[kPlatGuidSize]
                                  search.broadcast ? PlatGetNetSettings().broadcastWaitMs : UINT32_MAX);
         for (;;) {
             ReadAnswers(s, search);
+            // A query or its answer may be lost on the way: every address is asked again now and then.
+            if (MonotonicMs() - search.askedAt >= kEnumRepeatMs) AskSearch(search);
             bool all = !search.broadcast && std::all_of(search.answered.begin(), search.answered.end(),
                                                          [](bool b) { return b; });
             uint64_t spent = MonotonicMs() - start;

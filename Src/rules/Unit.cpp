@@ -382,8 +382,7 @@ void ClearUnitsForLoad(bool keepCore) {
     if (freed == 0) return;
     RebuildOccupancyMap();
     View().drawAllObjects(0, 1);
-    for (int32_t i = 0; i < freed; ++i)
-        FreeObject(objects[i]);
+    FreeObjects(objects, freed);
 }
 
 void CountPlayerUnits(int32_t player, int32_t& core, int32_t& auxiliary) {

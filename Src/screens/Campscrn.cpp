@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <strings.h>
 
 Hotspot gCampaignRows[kNumCampaignRows + 1];
@@ -36,6 +37,7 @@ constexpr int32_t kTextTrackTop = 75, kTextTrackBottom = 204, kVisibleLines = 8;
 constexpr int16_t kPercentPlate = 244; // button graphic under the percentage
 constexpr int32_t kDecorationFrame = 5, kDecorationX = 478, kDecorationY = 261;
 constexpr uint8_t kShadowColour = 15, kSelectedColour = 109;
+constexpr int32_t kNameLeft = 44, kNameMargin = 6; // a list row's name: where it starts, what it leaves free
 // The flags the first five rows show ("flags1.shp" frames).
 constexpr int16_t kRowFlags[5] = {9, 7, 9, 22, 19};
 
@@ -254,6 +256,24 @@ void EraseCampaignRow(int32_t row) {
     DrawPictureInRect(h.left, h.top, h.right, h.bottom, 0, &gInterfaceShapes[kShapeCampaign]);
 }
 
+namespace {
+// A name as wide as the room at most: the whole words that fit, then "...", so that no word is cut at the row's
+// end (a first word too long alone is cut between letters).
+std::string FitCampaignName(const std::string& name, int32_t room) {
+    if (GetTextWidth(name.c_str()) <= room) return name;
+    const std::string more = "...";
+    auto fits = [room, &more](const std::string& text) { return GetTextWidth((text + more).c_str()) <= room; };
+    for (size_t end = name.rfind(' '); end != std::string::npos && end > 0; end = name.rfind(' ', end - 1)) {
+        std::string words = name.substr(0, end);
+        while (!words.empty() && words.back() == ' ') words.pop_back();
+        if (!words.empty() && fits(words)) return words + more;
+    }
+    std::string letters = name;
+    while (!letters.empty() && !fits(letters)) letters.pop_back();
+    return letters + more;
+}
+} // namespace
+
 void DrawCampaignListEntry(int32_t row) {
     if (row == kCampaignPercentRow) {
         if (!(gCampaignRows[row].flags & kHotPicture)) return;
@@ -269,7 +289,9 @@ void DrawCampaignListEntry(int32_t row) {
         // The chosen campaign's name stands out of its row's dark selected plate.
         SetFontColor(row == gSelectedCampaign ? kSelectedColour : kDefaultTextColour);
         ShapeView view{&MainBuffer, h.left, h.top, h.right, h.bottom};
-        DrawTextF(44, 8, &view, "%s", gCampaignList[row].name);
+        // The row's plate ends where the scroll bar begins.
+        const int32_t room = h.right - h.left - kNameLeft - kNameMargin;
+        DrawTextF(kNameLeft, 8, &view, "%s", FitCampaignName(gCampaignList[row].name, room).c_str());
         SetFontColor(kDefaultTextColour);
     }
 }

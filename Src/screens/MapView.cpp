@@ -74,15 +74,66 @@ int32_t FlagNation(int32_t column, int32_t row, uint32_t bits) {
     }
 }
 
-// A loaded map piece, checked before it is drawn.
+// A loaded map piece, checked before it is drawn; same when its bytes are those it had when last checked.
 struct Piece {
     uint8_t* image = nullptr;
     int32_t width = 0, height = 0;
+    bool same = false;
     ~Piece() { std::free(image); }
 };
 
-// The bytes of each piece of the picture last loaded, as they were when they passed the shape file check.
+// The bytes of each piece of the picture last loaded, as they were when they passed the shape file check, and
+// whether its picture covers every pixel of its rectangle; the count changes whenever one of them does.
 std::vector<uint8_t> gCheckedPieces[kMapPieceRows][kMapPieceColumns];
+bool gSolidPiece[kMapPieceRows][kMapPieceColumns];
+uint32_t gCheckedChanges = 0;
+
+// The map surface as the pieces left it, kept where they cover it: when the same solid pieces are drawn in the
+// same places again, their pixels are copied back instead of decoded anew, which leaves the surface as drawing
+// them would, and everything outside them as it is.
+// A rectangle of the map surface, right and bottom exclusive.
+struct SurfaceArea {
+    int32_t left, top, right, bottom;
+};
+struct PictureCopy {
+    bool valid = false;
+    uint32_t checkedChanges = 0;
+    int32_t lastColumn = -1, lastRow = -1; // the surface's size then
+    std::vector<int32_t> slots; // row * kMapPieceColumns + column, in drawing order
+    std::vector<SurfaceArea> areas;
+    std::vector<uint8_t> pixels;
+};
+PictureCopy gPictureCopy;
+
+// Where a piece's picture lies on the map surface, cut to the surface; false when it lies outside.
+bool PieceArea(const Piece& piece, int32_t column, int32_t row, SurfaceArea* out) {
+    int32_t l = 0, t = 0, r = 0, b = 0;
+    if (!GetShapeFrameRect(piece.image, 0, &l, &t, &r, &b)) return false;
+    int32_t x = kMapPieceWidth * column, y = kMapPieceHeight * row;
+    *out = SurfaceArea{std::max(x + l, 0), std::max(y + t, 0), std::min(x + r + 1, gMapView.bitmap->lastColumn + 1),
+                    std::min(y + b + 1, gMapView.bitmap->lastRow + 1)};
+    return out->left < out->right && out->top < out->bottom;
+}
+
+// Copies the pixels of the areas between the surface and the kept copy.
+void CopyAreas(const std::vector<SurfaceArea>& areas, uint8_t* kept, bool toSurface) {
+    size_t pitch = static_cast<size_t>(gMapView.bitmap->lastColumn) + 1;
+    for (const SurfaceArea& a : areas)
+        for (int32_t y = a.top; y < a.bottom; ++y) {
+            uint8_t* onSurface = gMapView.bitmap->pixels + static_cast<size_t>(y) * pitch + a.left;
+            size_t n = static_cast<size_t>(a.right - a.left);
+            if (toSurface)
+                std::memcpy(onSurface, kept, n);
+            else
+                std::memcpy(kept, onSurface, n);
+            kept += n;
+        }
+}
+
+bool MapViewIsWholeSurface() {
+    return gMapView.bitmap && gMapView.bitmap->pixels && gMapView.left == 0 && gMapView.top == 0 &&
+           gMapView.right == gMapView.bitmap->lastColumn && gMapView.bottom == gMapView.bitmap->lastRow;
+}
 
 bool LoadPiece(int32_t mapNumber, int32_t column, int32_t row, Piece* piece) {
     char name[16];
@@ -98,11 +149,17 @@ bool LoadPiece(int32_t mapNumber, int32_t column, int32_t row, Piece* piece) {
                   GetShapeFrameCount(piece->image) < 1)) {
         Logf("LoadMapPicture : %s is damaged \n", name);
         checked.clear();
+        ++gCheckedChanges;
         std::free(piece->image);
         piece->image = nullptr;
         return false;
     }
-    if (!same) checked.assign(piece->image, piece->image + size);
+    if (!same) {
+        checked.assign(piece->image, piece->image + size);
+        gSolidPiece[row][column] = ShapeFrameIsSolid(piece->image, static_cast<size_t>(size), 0);
+        ++gCheckedChanges;
+    }
+    piece->same = same;
     ShapeTable table{piece->image, GetShapeFrameCount(piece->image)};
     GetShapeFrameSize(0, &table, &piece->width, &piece->height);
     return true;
@@ -151,17 +208,69 @@ bool LoadMapPicture(int32_t mapNumber) {
         if (!LoadPiece(mapNumber, 0, 0, &first)) return false;
         ResetMapShade();
         int32_t width = 0, height = 0;
+        Piece others[kMapPieceRows][kMapPieceColumns];
+        std::vector<int32_t> slots;
+        bool allSame = true, allSolid = true;
         for (int32_t row = 0; row < kMapPieceRows; ++row) {
             for (int32_t column = 0; column < kMapPieceColumns; ++column) {
-                Piece other;
-                const Piece* piece = &first;
+                Piece* piece = &first;
                 if (row != 0 || column != 0) {
-                    if (!LoadPiece(mapNumber, column, row, &other)) break;
-                    piece = &other;
+                    if (!LoadPiece(mapNumber, column, row, &others[row][column])) break;
+                    piece = &others[row][column];
                 }
-                DrawPiece(*piece, column, row);
+                slots.push_back(row * kMapPieceColumns + column);
+                allSame = allSame && piece->same;
+                allSolid = allSolid && gSolidPiece[row][column];
                 if (row == 0) width += piece->width;
                 if (column == 0) height += piece->height;
+            }
+        }
+        auto pieceAt = [&](int32_t slot) -> const Piece& {
+            return slot == 0 ? first : others[slot / kMapPieceColumns][slot % kMapPieceColumns];
+        };
+        const PictureCopy& kept = gPictureCopy;
+        if (allSame && kept.valid && kept.checkedChanges == gCheckedChanges && kept.slots == slots &&
+            MapViewIsWholeSurface() && kept.lastColumn == gMapView.bitmap->lastColumn &&
+            kept.lastRow == gMapView.bitmap->lastRow) {
+            // Said drawn piece by piece as drawing them says it, then their pixels put back.
+            for (int32_t slot : slots) {
+                const Piece& piece = pieceAt(slot);
+                int32_t l = 0, t = 0, r = 0, b = 0;
+                int32_t x = kMapPieceWidth * (slot % kMapPieceColumns), y = kMapPieceHeight * (slot / kMapPieceColumns);
+                if (GetShapeFrameRect(piece.image, 0, &l, &t, &r, &b))
+                    NoteMapSurfaceDrawn(x + l, y + t, x + r + 1, y + b + 1);
+                else
+                    NoteMapSurfaceDrawn();
+            }
+            CopyAreas(kept.areas, gPictureCopy.pixels.data(), true);
+        } else {
+            for (int32_t slot : slots)
+                DrawPiece(pieceAt(slot), slot % kMapPieceColumns, slot / kMapPieceColumns);
+            // Kept for the next time the same pieces are drawn, when they cover their rectangles whole.
+            gPictureCopy = PictureCopy{};
+            if (allSolid && MapViewIsWholeSurface()) {
+                PictureCopy copy;
+                size_t total = 0;
+                bool placed = true;
+                for (int32_t slot : slots) {
+                    SurfaceArea a{};
+                    if (!PieceArea(pieceAt(slot), slot % kMapPieceColumns, slot / kMapPieceColumns, &a)) {
+                        placed = false;
+                        break;
+                    }
+                    copy.areas.push_back(a);
+                    total += static_cast<size_t>(a.right - a.left) * static_cast<size_t>(a.bottom - a.top);
+                }
+                if (placed) {
+                    copy.pixels.resize(total);
+                    CopyAreas(copy.areas, copy.pixels.data(), false);
+                    copy.slots = slots;
+                    copy.lastColumn = gMapView.bitmap->lastColumn;
+                    copy.lastRow = gMapView.bitmap->lastRow;
+                    copy.checkedChanges = gCheckedChanges;
+                    copy.valid = true;
+                    gPictureCopy = std::move(copy);
+                }
             }
         }
         gMapPixelWidth = static_cast<int16_t>(std::min<int32_t>(width, INT16_MAX));

@@ -349,6 +349,19 @@ TEST_F(MapEditorTest, TheLabelsNameEachHexsTerrain) {
     };
     const int current = count(kCurrentLabelColour);
     EXPECT_GT(current, 0);
+    // Each letter stands on a dark rim, so that it reads over any picture: no pixel of a label (in the hexes
+    // of the picture's left half, where the picture has none of those colours) borders the picture itself.
+    int bare = 0;
+    for (int y = 1; y < gMapPixelHeight - 1; ++y)
+        for (int x = 1; x < gMapPixelWidth / 2; ++x) {
+            uint8_t c = GetViewPixel(&gMapView, x, y);
+            if (c != kCurrentLabelColour && c != kLabelColour) continue;
+            for (auto [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
+                uint8_t n = GetViewPixel(&gMapView, x + dx, y + dy);
+                bare += n != kLabelRimColour && n != kCurrentLabelColour && n != kLabelColour;
+            }
+        }
+    EXPECT_EQ(bare, 0);
     // Painting another terrain with labels on writes its name at once.
     gCurrentTerrain = kTerrainMountain;
     Run(ClickHex(2, 2), 200);

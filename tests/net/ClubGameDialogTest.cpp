@@ -99,9 +99,29 @@ TEST_F(ClubGameDialogTest, JoiningOffersTheFreeSlotsOfTheGame) {
     eva.slotUserId[1] = -1;
     eva.slotUserId[2] = 901;
     eva.slotUserId[3] = -1;
+    CopyClubText(eva.slotName[0], sizeof eva.slotName[0], "Eva");
+    CopyClubText(eva.slotName[2], sizeof eva.slotName[2], "Otto");
     ASSERT_TRUE(CopyGameRecord(eva));
     ASSERT_TRUE(TakeFirstFreeSlot(eva));
     EXPECT_EQ(gLocalPlayer, 1);
+    // The lobby's sides of the game's scenario name who holds each slot; another scenario's sides name nobody.
+    EXPECT_STREQ(ClubSlotHolder(0, 1), "Eva");
+    EXPECT_STREQ(ClubSlotHolder(2, 1), "Otto");
+    EXPECT_STREQ(ClubSlotHolder(3, 1), "");
+    EXPECT_STREQ(ClubSlotHolder(0, 0), "");
+    // The places: mine alone is marked; the others' and the closed one are greyed and not marked.
+    const DlgItem radios[] = {
+        {kDlgRadio, kClubSlotRadio + 0, 0, 0, 60, 10, "1", kDlgGroup}, {kDlgRadio, kClubSlotRadio + 1, 0, 12, 60, 10, "2"},
+        {kDlgRadio, kClubSlotRadio + 2, 0, 24, 60, 10, "3"},           {kDlgRadio, kClubSlotRadio + 3, 0, 36, 60, 10, "4"}};
+    const DlgTemplate places = {9999, "", 80, 60, radios, 4};
+    DlgWindow* dlg = CreateModelessDialog(places, [](DlgWindow*, uint32_t, WPARAM, LPARAM) { return false; }, nullptr);
+    ASSERT_NE(dlg, nullptr);
+    UpdateSlotButtons(dlg, false);
+    for (int s = 0; s < 4; ++s) {
+        EXPECT_EQ(IsDlgButtonChecked(dlg, kClubSlotRadio + s), s == 1 ? 1 : 0) << s;
+        EXPECT_EQ(IsDlgItemEnabled(dlg, kClubSlotRadio + s), s == 1) << s;
+    }
+    DestroyModelessDialog(dlg);
     gChosenScenario = 1;
     // Otto's slot and the fourth one cannot be had; mine can be given up for none other.
     ASSERT_EQ(Play("dialog 6007\ncontrol 6031\ncontrol 6032\ncontrol 6029\ncontrol 1\n", RunJoinDialog), 1);

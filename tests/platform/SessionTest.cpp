@@ -641,6 +641,7 @@ class DatagramRelay {
     std::string Address() const { return "127.0.0.3:" + std::to_string(port_); }
     std::atomic<bool> cut{false};
     std::atomic<int> passed{0};
+    std::atomic<int> dropFirst{0}; // datagrams lost on the way before the relay passes any
 
   private:
     struct Held {
@@ -657,6 +658,10 @@ class DatagramRelay {
             socklen_t n = sizeof from;
             ssize_t got = ::recvfrom(fd_, b, sizeof b, 0, reinterpret_cast<sockaddr*>(&from), &n);
             auto now = std::chrono::steady_clock::now();
+            if (got > 0 && dropFirst > 0) {
+                --dropFirst;
+                got = 0;
+            }
             if (got > 0 && !cut) {
                 bool fromHost = from.sin_addr.s_addr == host_.sin_addr.s_addr && from.sin_port == host_.sin_port;
                 if (!fromHost) guest = from;
@@ -749,6 +754,24 @@ TEST_F(SessionTest, OverTcpTheWaitForInputWatchesEverySessionSocket) {
     fds.clear();
     PlatSessionWaitFds(&fds);
     EXPECT_EQ(fds.size(), 3u);
+}
+
+// A search that waits for its answers asks again while it waits: a lost query does not lose the session.
+TEST_F(SessionTest, OverTcpASearchWhoseFirstQueryIsLostStillFindsTheHost) {
+    PlatNetSettings st = PlatGetNetSettings();
+    st.findWaitMs = 3000;
+    PlatSetNetSettings(st);
+    uint32_t hostId = 0;
+    PlatSession* host = Host(kPlatProviderTcp, 2, &hostId, "Lossy");
+    DatagramRelay relay(PlatSessionPort(host), 0);
+    relay.dropFirst = 1;
+    PlatSession* g = Make(kPlatProviderTcp, relay.Address().c_str());
+    std::vector<PlatSessionDesc> found;
+    HostLoop running(host);
+    ASSERT_EQ(PlatSessionEnum(g, kApp, &found), DP_OK);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_STREQ(found[0].name, "Lossy");
+    EXPECT_EQ(relay.dropFirst, 0);
 }
 
 TEST_F(SessionTest, OverTcpAPeerThatFallsSilentIsNoticedByTheKeepAlive) {

@@ -206,7 +206,8 @@ TEST_F(ClubGameTest, TwoPlayersFromOneAddressAreBothToldOfTheClashAtOnce) {
     const std::string joinerText = "You are forced to abort this game due to an IP Clash.";
     m[0].script = Login("Hans") + Offer(kCrossingAtVarnel, "Duel") + "answer ok\n" + Shot("offered.png") +
                   "typefile " + dir + "done.txt\ncontrol 2\nwait 300\n";
-    m[1].script = Login("Eva") + "answer ok\n" + JoinFirstGame() + "dialog 6007\ncontrol 1\ntypefile " + dir +
+    // The joiner's second box: the creator's game goes when he leaves the lobby, which may come before she leaves.
+    m[1].script = Login("Eva") + "answer ok\nanswer ok\n" + JoinFirstGame() + "dialog 6007\ncontrol 1\ntypefile " + dir +
                   "done.txt\ncontrol 2\nwait 300\n";
     ASSERT_TRUE(Launch(0));
     ASSERT_TRUE(Await("offered.png"));

@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 #include "support/DelayRelay.h"
 #include "support/GameProcesses.h"
+#include "support/MPlayControls.h"
 #include "support/NetScripts.h"
 #include "support/TestSupport.h"
 
@@ -24,9 +25,7 @@
 namespace {
 
 using namespace net_scripts;
-using Point = ScreenPoint;
-
-const Point kScenarioTitle[2] = {ScenarioTitle(0), ScenarioTitle(1)};
+using namespace mplay_controls;
 
 // ---------------------------------------------------------------------------------------------------------------
 // The processes
@@ -246,8 +245,14 @@ class NetDelayTest : public NetGameTest {
     std::vector<std::string> PlayOpening(int delayMs) {
         TearDown();
         Prepare(2);
-        machines[0].script = OpeningHost(dir);
-        machines[1].script = OpeningGuest(dir + "address.txt");
+        machines[0].script = HostToRoom(dir, 2) + Click(kStart) + "until mode 13\n" + Click(kCloseBanner) +
+                             "wait 300\nclickhex 4 4\nwait 200\nclickhex 5 4\n" + "wait 200\n" + Click(kDeployDone) +
+                             "idle\nclickhex 7 4\nclickhex 11 6\nidle\nclickhex 11 5\n" + "idle\n" + Click(kEndTurn) +
+                             "idle\nuntil myturn\n" + Click(kCloseBanner) + "wait 300\n" + Click(kCloseBanner) +
+                             "wait 300\nclickhex 8 6\nclickhex 9 6\nidle\n" + Click(kEndTurn) + "idle\nuntil myturn\n";
+        std::string room = GuestToRoom(dir + "address.txt", "Guest");
+        machines[1].script = room + "until mode 13\n" + Click(kCloseBanner) + Turn({{11, 5}, {11, 6}}) +
+                             Turn({{12, 7}, {11, 6}}) + "until network 0\n";
         Launch(0);
         std::unique_ptr<DelayRelay> relay;
         EXPECT_TRUE(GameProcesses::AwaitFile(portFile, 30));

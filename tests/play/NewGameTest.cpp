@@ -78,14 +78,7 @@ TEST_F(NewGameTest, AfterAGameThatEndedOnTheComputersTurnEveryScreenIsLeftByItsK
 
 TEST_F(NewGameTest, TheStartScreensHelpGoesWhenThePointerLeavesAButtonForThePanelsPlace) {
     // The command box at the bottom left shows a button's help, and its hint again once the pointer leaves.
-    const TextBox& box = gTextBoxes[295];
-    auto commandBox = [&] {
-        std::vector<uint8_t> px;
-        for (int y = box.top; y <= box.bottom; ++y)
-            for (int x = box.left; x <= box.right; ++x)
-                px.push_back(FrontPixel(x, y));
-        return px;
-    };
+    auto commandBox = [] { return BoxPixels(gTextBoxes[295]); };
     Run("idle\nwait 300\nmove 320 200\nwait 100\n");
     const std::vector<uint8_t> hint = commandBox();
     Run("move 303 442\nwait 100\n");

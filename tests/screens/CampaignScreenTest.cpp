@@ -162,6 +162,38 @@ TEST_F(CampaignScreenTest, TheListHoldsTheCampaignsThatLoadWithTheirDescriptions
     EXPECT_EQ(gNumCampaigns, 0);
 }
 
+TEST_F(CampaignScreenTest, ALongNameEndsAtAWholeWordBeforeTheScrollBar) {
+    SetGameMode(kModeCampaign, true);
+    ASSERT_GE(gNumCampaigns, 1);
+    const Hotspot& h = gCampaignRows[0];
+    const auto row = [&h](const char* name) {
+        char* before = gCampaignList[0].name;
+        gCampaignList[0].name = const_cast<char*>(name);
+        DrawButton(gCampaignRows, 0);
+        gCampaignList[0].name = before;
+        std::vector<uint8_t> pixels;
+        for (int y = h.top; y <= h.bottom; ++y)
+            for (int x = h.left; x <= h.right; ++x)
+                pixels.push_back(GetViewPixel(&gMainView, x, y));
+        return pixels;
+    };
+    const std::string name = "The Campaign of the Northern Marshes and the Long Retreat to the River Crossings";
+    const std::vector<uint8_t> drawn = row(name.c_str()), empty = row("");
+    // Nothing of it is drawn in the last pixels of the row, where the scroll bar begins.
+    const int width = h.right - h.left + 1;
+    for (int y = 0; y <= h.bottom - h.top; ++y)
+        for (int x = width - 4; x < width; ++x)
+            ASSERT_EQ(drawn[static_cast<size_t>(y * width + x)], empty[static_cast<size_t>(y * width + x)]) << x;
+    // What is drawn is the name's first whole words and "...".
+    bool whole = false;
+    for (size_t end = name.find(' '); end != std::string::npos && !whole; end = name.find(' ', end + 1))
+        whole = row((name.substr(0, end) + "...").c_str()) == drawn;
+    EXPECT_TRUE(whole);
+    // A short name stands as it is.
+    EXPECT_EQ(row("Varnel"), row("Varnel"));
+    EXPECT_NE(row("Varnel"), row("Varnel..."));
+}
+
 TEST_F(CampaignScreenTest, WithoutCampaignsOrAChoiceNothingStarts) {
     SetGameMode(kModeCampaign, true);
     Press(kCampaignStartRow); // nothing chosen

@@ -143,6 +143,53 @@ TEST_F(MapPictureTest, APieceDamagedSinceItWasCheckedIsRefusedOnTheNextLoad) {
     EXPECT_EQ(MapPixel(50, 50), 3);
 }
 
+// A picture loaded again from the same pieces leaves the surface as drawing them leaves it: their pixels within
+// them, what was there outside them and where a piece has holes.
+TEST_F(MapPictureTest, APictureLoadedAgainLeavesTheSurfaceAsDrawingItDoes) {
+    WritePiece(5, 0, 0, 640, 480);
+    WritePiece(5, 1, 0, 300, 480);
+    // Row 1: a piece with a hole (transparent pixels) in its middle.
+    ShapeFrameImage holed;
+    holed.width = 640;
+    holed.height = 200;
+    holed.pixels.assign(640 * 200, PieceColour(0, 1));
+    for (int y = 50; y < 100; ++y)
+        for (int x = 100; x < 200; ++x) holed.pixels[y * 640 + x] = 255;
+    char name[16];
+    ASSERT_TRUE(MakeMapPieceName(5, 0, 1, name, sizeof name));
+    ASSERT_TRUE(WriteFileBytes(folder + "map/" + name, EncodeShapeFile({holed})));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        // Painted over inside the pieces, in the hole and beyond the picture.
+        FillBox(&gMapView, 0, 0, 1000, 800, static_cast<uint8_t>(3 + round));
+        ASSERT_TRUE(LoadMapPicture(5));
+        struct Probe {
+            int x, y;
+            uint8_t colour;
+        } probes[] = {{0, 0, PieceColour(0, 0)},       {639, 479, PieceColour(0, 0)},
+                      {640, 0, PieceColour(1, 0)},     {939, 479, PieceColour(1, 0)},
+                      {0, 480, PieceColour(0, 1)},     {639, 679, PieceColour(0, 1)},
+                      {150, 555, static_cast<uint8_t>(3 + round)}, // the hole
+                      {940, 10, static_cast<uint8_t>(3 + round)},  // right of the picture
+                      {700, 600, static_cast<uint8_t>(3 + round)}, // below the short column
+                      {10, 700, static_cast<uint8_t>(3 + round)}}; // below the picture
+        for (const Probe& p : probes)
+            EXPECT_EQ(MapPixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+    }
+    // Solid pieces only: loaded again, the same.
+    WritePiece(5, 0, 1, 640, 200);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        FillBox(&gMapView, 0, 0, 1000, 800, static_cast<uint8_t>(6 + round));
+        ASSERT_TRUE(LoadMapPicture(5));
+        EXPECT_EQ(MapPixel(150, 555), PieceColour(0, 1));
+        EXPECT_EQ(MapPixel(939, 0), PieceColour(1, 0));
+        EXPECT_EQ(MapPixel(940, 10), 6 + round);
+        EXPECT_EQ(MapPixel(700, 600), 6 + round);
+        EXPECT_EQ(MapPixel(10, 700), 6 + round);
+    }
+}
+
 TEST_F(MapPictureTest, AnOversizedPictureIsCappedAtFortyFiveByFortyHexes) {
     for (int row = 0; row < 4; ++row)
         WritePiece(8, 0, row, 900, 700);

@@ -73,14 +73,7 @@ TEST_F(StartScreenTest, TheIntroEndsOnTheStartScreenWithEveryMenuButtonWorking) 
 TEST_F(StartScreenTest, AButtonsHelpShowsInTheCommandBoxAndNotOverTheCaptions) {
     ShapeFrameImage picture;
     ASSERT_TRUE(DecodeShapeFrame(gStartPicture.image, 1u << 24, 0, &picture));
-    const TextBox& box = gTextBoxes[295];
-    auto boxPixels = [&] {
-        std::vector<uint8_t> px;
-        for (int y = box.top; y <= box.bottom; ++y)
-            for (int x = box.left; x <= box.right; ++x)
-                px.push_back(FrontPixel(x, y));
-        return px;
-    };
+    auto boxPixels = [] { return BoxPixels(gTextBoxes[295]); };
     const std::vector<uint8_t> hint = boxPixels();
     for (int row : {0, 9}) {
         const Hotspot& h = Row(row);

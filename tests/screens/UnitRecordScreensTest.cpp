@@ -170,6 +170,26 @@ TEST_F(UnitRecordScreens, TheInspectionsLeaderTransportNextUnitAndName) {
     EXPECT_EQ(gInspectUnitPtr, enemy);
 }
 
+// A leader's portrait is chosen by one rule however the unit is reached: by the next-unit button it is the same
+// picture as when the unit is opened, also for a nation of its own (the owner's first country's portrait).
+TEST_F(UnitRecordScreens, TheNextUnitShowsTheLeaderAsOpeningItDoes) {
+    UnitSlot* able = Named("Able Company");
+    ASSERT_NE(able, nullptr);
+    able->nation = 3;
+    gScenario.players[0].countries[0] = 23;
+    Open(able);
+    ASSERT_TRUE(Shown(Inspect(kInspectRowLeader)));
+    const int16_t opened = Inspect(kInspectRowLeader).shape;
+    EXPECT_EQ(opened, 172);
+    InspectNextUnit();
+    ASSERT_NE(gInspectUnitPtr, able);
+    for (int step = 0; step < 100 && gInspectUnitPtr != able; ++step)
+        InspectNextUnit();
+    ASSERT_EQ(gInspectUnitPtr, able);
+    EXPECT_TRUE(Shown(Inspect(kInspectRowLeader)) && Shown(Inspect(kInspectRowClassAbility)));
+    EXPECT_EQ(Inspect(kInspectRowLeader).shape, opened);
+}
+
 // Where nothing prints (the spare boxes, and outside a campaign the note and the medal lines) the screen of a
 // unit with a truck is the bare panel, as it is for a unit without one.
 TEST_F(UnitRecordScreens, TheInspectionOfAUnitWithATruckShowsNoEmptyStrips) {

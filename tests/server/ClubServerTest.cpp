@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <openssl/ssl.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -377,7 +378,7 @@ TEST_F(ClubServerTest, AFloodIsCutToItsSendersShareAndEndsOnlyTheSendersLink) {
     EXPECT_EQ(GetU16LE(refusal.data()), kClubRefusedTooFast);
     EXPECT_FALSE(mallory.link.over);
     // One who keeps on is dropped.
-    for (int i = 0; i < 20000 && !mallory.link.over; ++i)
+    for (int i = 0; i < 4000 && !mallory.link.over; ++i)
         mallory.Send(kClubChat, shout);
     EXPECT_TRUE(mallory.WaitClosed(5000));
     SettleClub(300);
@@ -571,6 +572,46 @@ TEST_F(ClubServerTest, ANewcomerHearsTheUsersOnlineInAsFewFramesAsTheyFillAndThe
     ASSERT_EQ(carol.Connect(server, "carol", "charlie"), 0);
     EXPECT_TRUE(PumpClub([&] { return carol.Count(5) == 203; }));
     EXPECT_STREQ(carol.With([&] { return GXOUL_GetUserRecFromID(alice.Me()->userId); })->name, "alice");
+}
+
+TEST(ClubAccountsFile, AnOlderDatabaseGetsItsNamesFoldedAndTwoNamesThatNowClashKeepTheirAccounts) {
+    std::string folder = MakeTempFolder("clubaccounts");
+    std::string path = folder + "old.db";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE accounts (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                           " name TEXT NOT NULL UNIQUE COLLATE NOCASE, hash TEXT NOT NULL, created INTEGER NOT NULL,"
+                           " last_login INTEGER, last_address TEXT);"
+                           "INSERT INTO accounts (name, hash, created) VALUES"
+                           " ('\xC3\x84lice', 'first', 0), ('\xC3\xA4lice', 'second', 0), ('Bob', 'bob', 0),"
+                           " ('\xC3\x98yvind', 'oyvind', 0);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    ClubAccounts accounts;
+    ASSERT_TRUE(OpenClubAccounts(accounts, path, nullptr));
+    struct Case {
+        const char* login;
+        const char* hash;
+    };
+    const Case cases[] = {
+        {"BOB", "bob"},
+        {"\xC3\x84lice", "first"},
+        {"\xC3\xA4lice", "second"},  // spelt as the account that lost its folded name is spelt
+        {"\xC3\x84LICE", "first"},
+        {"\xC3\xB8YVIND", "oyvind"},
+    };
+    for (const Case& c : cases) {
+        ClubAccount found;
+        EXPECT_EQ(FindClubAccount(accounts, c.login, found), 1) << c.login;
+        EXPECT_EQ(found.hash, c.hash) << c.login;
+    }
+    EXPECT_EQ(CreateClubAccount(accounts, "\xC3\xA4LICE", "third"), 0);  // taken in any case
+    EXPECT_EQ(CreateClubAccount(accounts, "\xC3\xB8yvind", "third"), 0);
+    EXPECT_GT(CreateClubAccount(accounts, "Carol", "carol"), 0);
+    CloseClubAccounts(accounts);
+    RemoveTree(folder);
 }
 
 TEST(ClubLinkBuffers, ABurstOfFramesLeavesNoBigBufferBehind) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/Draw.h"
+#include "engine/Font.h"
 #include "engine/Gamefile.h"
 #include "engine/Gui.h"
 #include "engine/Hotspot.h"
@@ -35,6 +36,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 // From the start screen (once the intro has ended) to the briefing of the small scenario with the default sides:
 // the centres of the controls a newcomer clicks.
@@ -99,5 +101,13 @@ class GameFixture : public ::testing::Test {
         int32_t pitch = 0;
         const uint8_t* px = PlatGetFrontPixels(&pitch);
         return px ? px[y * pitch + x] : 0;
+    }
+    // The front page's pixels in a text box's rectangle, row by row.
+    static std::vector<uint8_t> BoxPixels(const TextBox& box) {
+        std::vector<uint8_t> px;
+        for (int y = box.top; y <= box.bottom; ++y)
+            for (int x = box.left; x <= box.right; ++x)
+                px.push_back(FrontPixel(x, y));
+        return px;
     }
 };

@@ -34,7 +34,7 @@ void GameProcesses::Prepare(int count, const std::string& tag) {
         machines.push_back(GameProcess{CopyDemoData(tag + std::to_string(i)), ""});
 }
 
-bool GameProcesses::Launch(int i, const std::vector<std::string>& environment) {
+bool GameProcesses::Launch(int i, const std::vector<std::string>& environment, const std::vector<std::string>& prefix) {
     GameProcess& m = machines[static_cast<size_t>(i)];
     WriteFileBytes(m.data + "script.txt", std::vector<uint8_t>(m.script.begin(), m.script.end()));
     std::vector<std::string> env = {"TARVEK2_HEADLESS=1",
@@ -55,8 +55,13 @@ bool GameProcesses::Launch(int i, const std::vector<std::string>& environment) {
         for (std::string& e : env)
             envp.push_back(e.data());
         envp.push_back(nullptr);
-        char* argv[] = {const_cast<char*>(TARVEK2_GAME_BINARY), nullptr};
-        ::execve(TARVEK2_GAME_BINARY, argv, envp.data());
+        std::vector<std::string> args = prefix;
+        args.push_back(TARVEK2_GAME_BINARY);
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
     m.pid = pid;

@@ -20,8 +20,9 @@ public:
     ~GameProcesses() { Clear(); }
     // Copies the demo data for count processes and makes the shared folder.
     void Prepare(int count, const std::string& tag);
-    // Starts process i on its script with these settings besides the headless ones.
-    bool Launch(int i, const std::vector<std::string>& environment);
+    // Starts process i on its script with these settings besides the headless ones; a prefix runs the game
+    // through another program (such as "ip netns exec NAME").
+    bool Launch(int i, const std::vector<std::string>& environment, const std::vector<std::string>& prefix = {});
     // Waits for every process to end, at most the time given; the ones still running then are killed.
     void AwaitAll(int seconds);
     // Kills what still runs and removes every folder.

@@ -1,5 +1,5 @@
-// The input scripts of network games between game processes: the host's and a guest's way into the game room, a
-// chat line, and a player's turn.
+// The input scripts of network games between game processes: the host's way to its room, a guest's way in, a chat
+// line, a player's turn of clicks on map hexes.
 #pragma once
 
 #include "support/MPlayControls.h"
@@ -11,13 +11,14 @@
 namespace net_scripts {
 
 using namespace mplay_controls;
-
-inline std::string Click(ScreenPoint p) {
+using Point = ScreenPoint;
+inline std::string Click(Point p) {
     return ClickAt(p);
 }
 
-// The map screen.
-inline constexpr ScreenPoint kCloseBanner = {320, 240}, kEndTurn = {621, 372}, kDeployDone = {621, 432};
+// The game room and the map screen.
+const Point kScenarioTitle[2] = {ScenarioTitle(0), ScenarioTitle(1)};
+const Point kCloseBanner = {320, 240}, kEndTurn = {621, 372}, kDeployDone = {621, 432};
 
 inline std::string Backspaces(int n) {
     std::string s;
@@ -27,7 +28,7 @@ inline std::string Backspaces(int n) {
 }
 
 // The host's way to its room: a network game over TCP/IP, host, the session name as it stands, its own name, the
-// player count. Each time another player joins, the host takes a picture in dir the harness may wait for.
+// player count. Each time another player joins, the host takes a picture the harness waits for.
 inline std::string HostToRoom(const std::string& dir, int players) {
     std::string s = "idle\nwait 300\n" + Click(kStartNetwork) + Click(kTcp) + Click(kConnectionOk) +
                     Click(kHostChoice) + Click(kJoinHostOk) + "key enter\nwait 100\n" + Backspaces(6) +
@@ -38,10 +39,10 @@ inline std::string HostToRoom(const std::string& dir, int players) {
     return s;
 }
 
-// A guest's way to the room: join, its name, the host's address from a file, the first session found.
-inline std::string GuestToRoom(const std::string& addressFile, const std::string& name) {
+// A guest's way to the room: join, its name, the host's address from the host's file, the first session found.
+inline std::string GuestToRoom(const std::string& portFile, const std::string& name) {
     return "idle\nwait 300\n" + Click(kStartNetwork) + Click(kTcp) + Click(kConnectionOk) + Click(kJoinChoice) +
-           Click(kJoinHostOk) + Backspaces(6) + "type " + name + "\nkey enter\nwait 100\ntypefile " + addressFile +
+           Click(kJoinHostOk) + Backspaces(6) + "type " + name + "\nkey enter\nwait 100\ntypefile " + portFile +
            "\nkey enter\nwait 300\nuntil sessions 1\n" + Click(kFirstSession) + Click(kSessionListOk) + "wait 300\n";
 }
 
@@ -69,26 +70,5 @@ inline std::string GuestTurns(int turns, const std::vector<std::pair<int, int>>&
     return s + "until network 0\n";
 }
 
-// The opening of the small scenario for two, once the game has begun: the first player places his two waiting
-// units, his jeep crosses the river and attacks, the second answers, the first moves again; the first player's
-// script then waits for his third turn, the second's for the game's end.
-inline std::string OpeningFirst() {
-    return "until mode 13\n" + Click(kCloseBanner) + "wait 300\nclickhex 4 4\nwait 200\nclickhex 5 4\n" +
-           "wait 200\n" + Click(kDeployDone) + "idle\nclickhex 7 4\nclickhex 11 6\nidle\nclickhex 11 5\n" +
-           "idle\n" + Click(kEndTurn) + "idle\nuntil myturn\n" + Click(kCloseBanner) + "wait 300\n" +
-           Click(kCloseBanner) + "wait 300\nclickhex 8 6\nclickhex 9 6\nidle\n" + Click(kEndTurn) +
-           "idle\nuntil myturn\n";
-}
-inline std::string OpeningSecond() {
-    return "until mode 13\n" + Click(kCloseBanner) + Turn({{11, 5}, {11, 6}}) + Turn({{12, 7}, {11, 6}}) +
-           "until network 0\n";
-}
-// The opening played in a network game: the host is the first player.
-inline std::string OpeningHost(const std::string& dir) {
-    return HostToRoom(dir, 2) + Click(kStart) + OpeningFirst();
-}
-inline std::string OpeningGuest(const std::string& addressFile) {
-    return GuestToRoom(addressFile, "Guest") + OpeningSecond();
-}
 
-}  // namespace net_scripts
+} // namespace net_scripts

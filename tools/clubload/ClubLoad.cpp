@@ -40,6 +40,18 @@ namespace {
 
 double Now() { return ClubNowMs() / 1000.0; }
 
+// A spawned server goes with clubload, however it ends.
+pid_t gChild = -1;
+std::string gChildFolder;
+void StopChild() {
+    if (gChild <= 0) return;
+    kill(gChild, SIGTERM);
+    waitpid(gChild, nullptr, 0);
+    gChild = -1;
+    std::error_code ignored;
+    std::filesystem::remove_all(gChildFolder, ignored);
+}
+
 // A process's resident size in KiB and its CPU time in seconds, from /proc.
 long ResidentKiB(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
@@ -177,6 +189,14 @@ int main(int argc, char** argv) {
                   (folder + "port").c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
+        gChild = child;
+        gChildFolder = folder;
+        std::atexit(StopChild);
+        for (int signal : {SIGINT, SIGTERM})
+            std::signal(signal, [](int) {
+                kill(gChild, SIGTERM);
+                _exit(1);
+            });
         for (int i = 0; i < 500 && port == 0; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             std::ifstream in(folder + "port");
@@ -185,7 +205,6 @@ int main(int argc, char** argv) {
         }
         if (port == 0) {
             std::fprintf(stderr, "clubload: %s did not start\n", spawn.c_str());
-            kill(child, SIGTERM);
             return 1;
         }
         pin = ClubCertificateFilePin(folder + "c.pem");
@@ -346,9 +365,7 @@ int main(int argc, char** argv) {
                     "over the last %.1f s of a rest\n",
                     restingKiB, fullKiB, loggedIn, static_cast<double>(fullKiB - restingKiB) / loggedIn, afterKiB,
                     restCpu * 100, restSeconds / 2);
-        kill(child, SIGTERM);
-        waitpid(child, nullptr, 0);
-        std::filesystem::remove_all(folder);
+        StopChild();
     }
     if (server) {
         ClubServerStats s = ClubServerGetStats(server);
