@@ -3,6 +3,8 @@
 // machine writes the same digest at the end of every turn, and all within the condition's time. Where the
 // machine cannot make namespaces (not root, tools missing) each test says why and skips.
 #include "platform/Platform.h"
+#include "platform/Profile.h"
+#include "support/ClubScripts.h"
 #include "support/GameProcesses.h"
 #include "support/NetLab.h"
 #include "support/NetScripts.h"
@@ -197,5 +199,70 @@ INSTANTIATE_TEST_SUITE_P(
                       Condition{"Partition15s", 2, 1, 0, 0, 0, 15000, 100},
                       Condition{"FourPlayersDelay100", 4, 1, 100, 30, 0, 0, 110}),
     [](const ::testing::TestParamInfo<Condition>& info) { return std::string(info.param.name); });
+
+// The club: its server on a host of its own, each player's host 150 ms (give or take 30) from it each way. Two
+// players log in, one offers a game of two, the other joins, and they play the opening of the small scenario
+// over the club.
+TEST(NetLabClubTest, TwoPlayersEachFarFromTheServerPlayTheSameGame) {
+    NetLab lab;
+    std::string why;
+    if (!lab.Make({{0, 0}, {150, 30}, {150, 30}}, &why)) GTEST_SKIP() << why;
+    for (int h : {1, 2}) {
+        double rtt = lab.RoundTripMs(h, 0);
+        EXPECT_GE(rtt, 2 * (150 - 30) - 5) << "host " << h << "'s delay";
+        EXPECT_LE(rtt, 2 * (150 + 30) + 60) << "host " << h << "'s delay";
+    }
+    GameProcesses games;
+    games.Prepare(2, "netlabclub");
+    const std::string dir = games.dir, club = TARVEK2_CLUB_BINARY, server = NetLab::Address(0);
+    RunResult made = RunCommand("'" + club + "' --make-certificate " + dir + "club.pem " + dir + "club.key " + server);
+    ASSERT_EQ(made.status, 0) << made.output;
+    const std::string config = "listen = " + server + "\nport = 0\ncertificate = " + dir + "club.pem\nkey = " + dir +
+                               "club.key\ndatabase = " + dir + "accounts.db\nlog = " + dir + "club.log\n" +
+                               "hash-ops = 1\nhash-memory = 1\ncreate-accounts = yes\nmin-password = 1\n";
+    ASSERT_TRUE(WriteFileBytes(dir + "club.conf", std::vector<uint8_t>(config.begin(), config.end())));
+    // The server runs in its host until the lab ends every process there.
+    std::string start;
+    for (const std::string& word : lab.Prefix(0))
+        start += word + " ";
+    RunResult started = RunCommand(start + "'" + club + "' --config " + dir + "club.conf --port-file " + dir +
+                                   "club-port </dev/null >" + dir + "club.out 2>&1 &");
+    ASSERT_EQ(started.status, 0) << started.output;
+    ASSERT_TRUE(GameProcesses::AwaitFile(dir + "club-port", 10));
+    std::vector<uint8_t> port;
+    for (int tries = 0; tries < 250 && port.empty(); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        port = ReadFileBytes(dir + "club-port");
+    }
+    ASSERT_FALSE(port.empty());
+    const std::string where = server + ":" + std::to_string(std::stoi(std::string(port.begin(), port.end())));
+    for (int i = 0; i < 2; ++i) {
+        const std::string settings = games.machines[static_cast<size_t>(i)].data + "CVLM.INI";
+        ASSERT_TRUE(PlatWriteProfileString(settings, "gxonline", "server", where));
+        ASSERT_TRUE(PlatWriteProfileString(settings, "gxonline", "certificate", dir + "club.pem"));
+    }
+    using namespace club_scripts;
+    games.machines[0].script = Login("Hans") + Offer(kCrossingAtVarnel, "Duel") +
+                               "until slots 2 within 90000\nuntil launch 1 within 30000\ncontrol 6026\n" +
+                               OpeningFirst();
+    games.machines[1].script = Login("Eva") + JoinFirstGame() + "dialog 6007\ncontrol 1\n" + OpeningSecond();
+    auto begun = Clock::now();
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(games.Launch(i, {"TARVEK2_NET_BIND=" + NetLab::Address(i + 1)}, lab.Prefix(i + 1)));
+    games.AwaitAll(110);
+    double took = std::chrono::duration<double>(Clock::now() - begun).count();
+    RecordProperty("seconds", std::to_string(took));
+    for (const GameProcess& m : games.machines) {
+        EXPECT_EQ(m.status, 0) << Tail(m.Log());
+        // A script that met a condition that never came went off its way, though the game ended well.
+        EXPECT_EQ(m.Log().find("tarvek2 script: "), std::string::npos) << Tail(m.Log());
+    }
+    const std::vector<std::string> creator = games.machines[0].Digests(), joiner = games.machines[1].Digests();
+    EXPECT_GE(creator.size(), 3u) << Tail(games.machines[0].Log());
+    EXPECT_GE(joiner.size() + 1, creator.size()) << Tail(games.machines[1].Log());
+    EXPECT_EQ(joiner, std::vector<std::string>(creator.begin(), creator.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                                     joiner.size(), creator.size()))));
+    std::printf("netlab club: %zu digests, %.1f s\n", creator.size(), took);
+}
 
 } // namespace
