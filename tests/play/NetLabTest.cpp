@@ -90,6 +90,8 @@ TEST_P(NetLabTest, TheGamesKeepInStepOrEndAsTheyShould) {
         double rtt = lab.RoundTripMs(1, 0);
         EXPECT_GE(rtt, 2 * (c.delayMs - c.jitterMs) - 5) << "the link's delay";
         EXPECT_LE(rtt, 2 * (c.delayMs + c.jitterMs) + 60) << "the link's delay";
+        std::printf("netlab %s: round trip %.0f ms\n", c.name, rtt);
+        std::fflush(stdout); // before the games fork, or they print it again
     }
     for (int g = 0; g < c.games; ++g)
         for (int m = 1; m < perGame; ++m)
@@ -214,6 +216,8 @@ TEST(NetLabClubTest, TwoPlayersEachFarFromTheServerPlayTheSameGame) {
         double rtt = lab.RoundTripMs(h, 0);
         EXPECT_GE(rtt, 2 * (150 - 30) - 5) << "host " << h << "'s delay";
         EXPECT_LE(rtt, 2 * (150 + 30) + 60) << "host " << h << "'s delay";
+        std::printf("netlab club: host %d's round trip %.0f ms\n", h, rtt);
+        std::fflush(stdout);
     }
     GameProcesses games;
     games.Prepare(2, "netlabclub");
