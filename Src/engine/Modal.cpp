@@ -137,7 +137,16 @@ bool RunModalLoop(const ModalLoop& loop, int32_t* quitCode) {
     return ended;
 }
 
+namespace {
+int32_t gInputHolds = 0;
+}
+
+void HoldPlayerInput(bool hold) {
+    gInputHolds += hold ? 1 : (gInputHolds > 0 ? -1 : 0);
+}
+
 int32_t PumpMessagesOnce() {
+    if (gInputHolds > 0) return PumpMessagesHoldingInput();
     if (gGameMode != kModeMovie) RunTick(Tick::Music);
     RunBackgroundTick();
     PlatMsg msg;
@@ -737,6 +746,7 @@ int32_t FadePaletteIn() {
 // ---------------------------------------------------------------------------------------------------------------
 
 void ResetModal() {
+    gInputHolds = 0;
     ClearPopupMenu();
     gPopupResult = -1;
     gPopupRunning = 0;

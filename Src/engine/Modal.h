@@ -37,11 +37,15 @@ int32_t PumpMessagesOnce();
 // As PumpMessagesOnce, but the player's input (mouse, keys, commands) is held back in the queue, in order, for
 // the loop that comes after: code that waits in the middle of an action starts no other action meanwhile.
 int32_t PumpMessagesHoldingInput();
+// While held (counted: each hold has its release), PumpMessagesOnce holds the player's input back too: a wait for
+// the network holds it, so that a message run during the wait (a move shown, with its own pumps) takes none of it.
+void HoldPlayerInput(bool hold);
 // The sleep of a pass with nothing due (it took no input): until the next input or platform timer, at most
 // IdleWaitMs. Never on the virtual clock or without a display, so scripted runs and tests keep their timings.
 void WaitWhileIdle();
-// The longest idle sleep: 10 ms while a button animates or is held, or messages may come from a network game or
-// from outside (the probe below); otherwise 50 ms (the turn clock and the background pass come once a second).
+// The longest idle sleep: 10 ms while a button animates or is held, or messages may come from outside (the probe
+// below); otherwise 50 ms (the turn clock and the background pass come once a second; a network game's sockets wake
+// the sleep themselves).
 uint32_t IdleWaitMs();
 // Whether the layers above expect messages the platform's wait does not see (the club's socket); wiring made at
 // start-up, which ResetModal leaves.

@@ -115,13 +115,12 @@ bool PlayPlayerQuit(size_t size, const uint8_t* payload, bool) {
     std::snprintf(text, sizeof text, "%s %s ", GetNetPlayerName(p.slot), GetText(kTextGui, 422));
     NetLogf("%s\n", text);
     CloseNetwork();
+    // The players left behind read who went before the start screen or the scenario's end covers the screen.
+    RunTimedMessageBox(text, kPlayerLeftNoticeMs);
     if (gGameMode == kModeMultiplayer) {
-        ShowCenteredTextBox(text);
         SetGameMode(kModeStart, true);
         return true;
     }
-    // The players left behind read who went before the scenario's end covers the map.
-    RunTimedMessageBox(text, kPlayerLeftNoticeMs);
     gForcedWinner = static_cast<uint8_t>(1 - (gPlayerState[p.slot].side & 1));
     EndScenario();
     gForcedWinner = 255;

@@ -256,12 +256,14 @@ bool WaitForReceipt(uint32_t destination, int32_t sequence) {
     // The session's clock: over TCP/IP the peers answer in real time, however fast a headless game's clock runs.
     uint32_t deadline = DPlayTimeMs() + kReceiptWaitMs;
     ++gReceiptWaits;
+    HoldPlayerInput(true);
     while (!gReceiptSlots[ix].complete && static_cast<int32_t>(deadline - DPlayTimeMs()) > 0 && DPlayIsOpen()) {
         // The player's input waits: a click now would start an action in the middle of this one.
         PumpMessagesHoldingInput();
         ReceiveMessages();
         if (!gReceiptSlots[ix].complete) DPlayIdle(kWaitStepMs);
     }
+    HoldPlayerInput(false);
     --gReceiptWaits;
     if (gReceiptSlots[ix].inUse && gReceiptSlots[ix].complete && gReceiptSlots[ix].sequence == sequence) {
         gReceiptSlots[ix] = ReceiptSlot{};

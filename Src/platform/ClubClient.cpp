@@ -69,13 +69,17 @@ bool IsAnyConnected() {
 }
 
 // Asked by the message loop: posts a socket message for each connection that has something to read, one at
-// a time (the next only once the last was handled), and writes what is queued when the socket takes it.
+// a time (the next only once the last was handled), and writes what is queued when the socket takes it. A
+// connection whose receive is under way (a handler's message box runs its own loop) is not posted for: the
+// receive takes what came once the handler returns, and a message posted on every pass would keep the loop from
+// ever reaching the player's input.
 void WatchSockets() {
     for (ClubClient* c : gClients) {
         if (!c->connected || c->eventPosted) continue;
         pollfd p{c->link.fd, ClubLinkPollEvents(c->link), 0};
         if (poll(&p, 1, 0) < 0) continue;
         if ((p.revents & POLLOUT) && ClubLinkHasOutput(c->link)) ClubLinkPump(c->link);
+        if (c->inReceive) continue;
         bool readable = (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
         if (readable || ClubLinkHasFrame(c->link) || ClubLinkHasBufferedInput(c->link) || c->link.over) {
             c->eventPosted = true;

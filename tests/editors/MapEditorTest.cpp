@@ -48,6 +48,36 @@ TEST_F(MapEditorTest, EntryShowsTheGridAndTheCurrentTerrainInPictureColours) {
                 << x << "," << y;
 }
 
+TEST_F(MapEditorTest, ShadingDarkensEveryPixelOfTheDemoPicture) {
+    // No pixel of a shaded hex of the picture turns lighter than the picture shows it (a shadow gone white would
+    // stand out like a piece of a hex outline). The picture alone: the scenario's flags and the units are taken
+    // off it.
+    const uint8_t* palette = PlatGetPalette();
+    ASSERT_NE(palette, nullptr);
+    const auto light = [palette](uint8_t c) {
+        return 0.299 * palette[4 * c] + 0.587 * palette[4 * c + 1] + 0.114 * palette[4 * c + 2];
+    };
+    for (auto& row : gScenario.hexes)
+        for (ScenarioHex& h : row)
+            h.bits = 0;
+    RestoreAllObjectBackgrounds();
+    ASSERT_TRUE(LoadMapPicture(gCurrentMap));
+    std::vector<uint8_t> picture;
+    for (int y = 0; y < gMapPixelHeight; ++y)
+        for (int x = 0; x < gMapPixelWidth; ++x)
+            picture.push_back(static_cast<uint8_t>(GetViewPixel(&gMapView, x, y)));
+    for (int y = 0; y < gGameMap.height; ++y)
+        for (int x = 0; x < gGameMap.width; ++x)
+            SetHexShade(x, y, kShadeRecoloured);
+    int lighter = 0;
+    for (int y = 0; y < gMapPixelHeight; ++y)
+        for (int x = 0; x < gMapPixelWidth; ++x) {
+            uint8_t was = picture[static_cast<size_t>(y * gMapPixelWidth + x)];
+            lighter += light(static_cast<uint8_t>(GetViewPixel(&gMapView, x, y))) > light(was) + 0.5;
+        }
+    EXPECT_EQ(lighter, 0);
+}
+
 TEST_F(MapEditorTest, APressPaintsAndADragPaintsOnTheWay) {
     gCurrentTerrain = kTerrainSwamp;
     ShadeCurrentTerrain();

@@ -7,7 +7,9 @@
 
 #include "engine/ByteIO.h"
 #include "engine/Hotspot.h"
+#include "engine/Modal.h"
 #include "engine/Modes.h"
+#include "platform/PlatInternal.h"
 #include "platform/Session.h"
 #include "records/Play.h"
 #include "rules/Outbox.h"
@@ -573,6 +575,31 @@ TEST_F(EnvelopeTest, AJoiningPlayerIsToldTheTableAndItsSlotAndAMessageToOneWaits
     int32_t ix = GetReceiptIndex(0, 999);
     ASSERT_GE(ix, 0);
     EXPECT_EQ(gReceiptSlots[ix].complete, 1);
+}
+
+// The player's input waits while a message waits for its receipts, even where something run meanwhile pumps the
+// window's messages itself (a move shown has its own pumps): the click comes after the wait, once.
+TEST_F(EnvelopeTest, AClickMadeWhileAReceiptIsAwaitedWaitsForTheEndOfTheWait) {
+    Connect(2, 2);
+    size_t queuedInTheWait = 0;
+    bool pumped = false;
+    links.decide = [&](const Wire& w, uint32_t*) {
+        if (w.Type() == kMsgReceipt && !pumped) {
+            pumped = true;
+            PlatClearMessages();
+            PlatPostMessage(WM_LBUTTONDOWN, 1, 0);
+            PumpMessagesOnce(); // as a move's animation does
+            queuedInTheWait = PlatQueuedCount();
+        }
+        return PlatFault::Deliver;
+    };
+    machines->SwitchTo(0);
+    SendTimeLimitQuit(3);
+    ASSERT_TRUE(pumped);
+    EXPECT_EQ(queuedInTheWait, 1u) << "the click was taken in the middle of the wait";
+    EXPECT_EQ(PlatQueuedCount(), 1u);
+    PumpMessagesOnce(); // after the wait it is the player's again
+    EXPECT_EQ(PlatQueuedCount(), 0u);
 }
 
 TEST_F(EnvelopeTest, AReceiptThatNeverComesEndsTheNetworkGameWithoutEndingTheProgram) {

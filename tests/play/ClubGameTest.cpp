@@ -6,8 +6,8 @@
 #include "platform/Platform.h"
 #include "platform/Profile.h"
 #include "support/ClubHarness.h"
-#include "support/ClubScripts.h"
 #include "support/GameProcesses.h"
+#include "support/ClubScripts.h"
 #include "support/MPlayControls.h"
 #include "support/TestSupport.h"
 
@@ -24,24 +24,8 @@
 
 namespace {
 
-using namespace mplay_controls;
-
 using namespace club_scripts;
-
-const ScreenPoint kCloseBanner = {320, 240}, kEndTurn = {621, 372};
-// The map screen's chat: its button, the input line and the panel's close button (every recipient starts chosen).
-const ScreenPoint kChatButton = {621, 283}, kMapChatInput = {326, 418}, kChatClose = {580, 419};
-
-// A player's turn: its briefing closed, anything else first, then pairs of clicks on map hexes (a unit, then
-// where it goes or whom it attacks), then End Turn.
-std::string Turn(const std::vector<std::pair<int, int>>& hexes, const std::string& first = "") {
-    std::string s = "until myturn\n" + ClickAt(kCloseBanner) + "wait 300\n" + first;
-    for (size_t i = 0; i < hexes.size(); ++i) {
-        s += "clickhex " + std::to_string(hexes[i].first) + " " + std::to_string(hexes[i].second) + "\n";
-        if (i % 2 == 1) s += "idle\n";
-    }
-    return s + "idle\n" + ClickAt(kEndTurn) + "idle\n";
-}
+using namespace mplay_controls;
 
 std::string MapChat(const std::string& text) {
     return ClickAt(kChatButton) + "wait 300\n" + ClickAt(kMapChatInput) + "type " + text + "\nkey enter\nkey esc\nwait 100\n" + ClickAt(kChatClose) +
@@ -197,34 +181,34 @@ TEST_F(ClubGameTest, AJoinerWhoDropsDuringTheLaunchSendsTheOthersBackWithinTheLi
 
 TEST_F(ClubGameTest, TwoPlayersFromOneAddressAreBothToldOfTheClashAtOnce) {
     // Behind one router: both connect from 127.0.0.2. The joiner asks to join; the creator refuses him as soon as
-    // his request comes, and both are told why (their boxes answered beforehand), the joiner within seconds of
-    // the creator, not after the creator's answer times out.
+    // his request comes, and both are told why in drawn boxes, which each reads and closes as a user would: the
+    // joiner's box opens while the creator's own is still open, not after the creator's answer times out.
     Prepare(2);
     server.NameIn(games.machines[1].data + "CVLM.INI", 2);
     std::vector<GameProcess>& m = games.machines;
     const std::string creatorText = "A user with the same IP as someone in your game is trying to join it.";
     const std::string joinerText = "You are forced to abort this game due to an IP Clash.";
-    m[0].script = Login("Hans") + Offer(kCrossingAtVarnel, "Duel") + "answer ok\n" + Shot("offered.png") +
-                  "typefile " + dir + "done.txt\ncontrol 2\nwait 300\n";
-    // The joiner's second box: the creator's game goes when he leaves the lobby, which may come before she leaves.
-    m[1].script = Login("Eva") + "answer ok\nanswer ok\n" + JoinFirstGame() + "dialog 6007\ncontrol 1\ntypefile " + dir +
-                  "done.txt\ncontrol 2\nwait 300\n";
+    m[0].script = Login("Hans") + Offer(kCrossingAtVarnel, "Duel") + Shot("offered.png") + "dialog 6048\n" +
+                  Shot("creator-clash.png") + "typefile " + dir + "joiner-told.txt\ncontrol 1\ndialog 6005\n" +
+                  "typefile " + dir + "joiner-gone.txt\ncontrol 2\nwait 300\n";
+    m[1].script = Login("Eva") + JoinFirstGame() + "dialog 6007\ncontrol 1\ndialog 6048\n" + Shot("joiner-clash.png") +
+                  "key enter\ndialog 6005\ntypefile " + dir + "leave.txt\ncontrol 2\nwait 300\n" +
+                  Shot("joiner-gone.png");
     ASSERT_TRUE(Launch(0));
     ASSERT_TRUE(Await("offered.png"));
     ASSERT_TRUE(Launch(1));
-    auto told = [&](int i, const std::string& text) { return Log(i).find(text) != std::string::npos; };
-    auto until = [](auto holds, int seconds) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (!holds() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        return holds();
-    };
-    EXPECT_TRUE(until([&] { return told(0, creatorText); }, 60)) << Log(0);
-    EXPECT_TRUE(until([&] { return told(1, joinerText); }, 5)) << Log(1);
-    Tell("done.txt", "x");
+    // The creator's box stays open until the joiner's has been drawn: both are on the screen together.
+    EXPECT_TRUE(GameProcesses::AwaitFile(dir + "creator-clash.png", 60)) << Log(0);
+    EXPECT_TRUE(GameProcesses::AwaitFile(dir + "joiner-clash.png", 10)) << Log(1) << "\nthe creator:\n" << Log(0);
+    Tell("joiner-told.txt", "x");
+    Tell("leave.txt", "x");
+    EXPECT_TRUE(GameProcesses::AwaitFile(dir + "joiner-gone.png", 30)) << Log(1);
+    Tell("joiner-gone.txt", "x");
     games.AwaitAll(30);
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(m[static_cast<size_t>(i)].status, 0) << Log(i);
+    EXPECT_NE(Log(0).find(creatorText), std::string::npos) << Log(0);
+    EXPECT_NE(Log(1).find(joinerText), std::string::npos) << Log(1);
 }
 
 } // namespace

@@ -82,6 +82,19 @@ class NetGameTest : public ::testing::Test {
 
     static int Count(const std::string& text, const std::string& what) { return GameProcesses::Count(text, what); }
 
+    // The guest left (his picture guest.png), and the host read who in a box (left.png) before the screen that
+    // follows it (after).
+    void PlayAndExpectTheHostToldWhoLeft(const std::string& after) {
+        LaunchAll();
+        AwaitAll(60);
+        for (const GameProcess& m : machines)
+            EXPECT_EQ(m.status, 0) << m.Log();
+        EXPECT_TRUE(PlatFileExists(dir + "guest.png")) << machines[1].Log();
+        EXPECT_TRUE(PlatFileExists(dir + "left.png")) << "no box named who left\n" << machines[0].Log();
+        EXPECT_TRUE(PlatFileExists(dir + after)) << "no " << after << " after the box\n" << machines[0].Log();
+        EXPECT_NE(machines[0].Log().find("Guest has left the game."), std::string::npos) << machines[0].Log();
+    }
+
     GameProcesses games;
     std::vector<GameProcess>& machines = games.machines;
     std::string dir, portFile;
@@ -199,14 +212,18 @@ TEST_F(NetGameTest, AGuestWhoLeavesThroughTheGameMenuIsNamedToTheHostBeforeTheBa
     machines[1].script = GuestToRoom(portFile, "Guest") + "until mode 13\n" + Click(kCloseBanner) +
                          "until myturn\n" + Click(kCloseBanner) + "wait 300\nkey esc\nwait 300\n" +
                          Click(kQuitChoice) + Click(kMenuOk) + "until mode 1\nshot " + dir + "guest.png\n";
-    LaunchAll();
-    AwaitAll(60);
-    for (const GameProcess& m : machines)
-        EXPECT_EQ(m.status, 0) << m.Log();
-    EXPECT_TRUE(PlatFileExists(dir + "guest.png")) << machines[1].Log();
-    EXPECT_TRUE(PlatFileExists(dir + "left.png")) << "no box named who left\n" << machines[0].Log();
-    EXPECT_TRUE(PlatFileExists(dir + "banner.png")) << "no banner after the box\n" << machines[0].Log();
-    EXPECT_NE(machines[0].Log().find("Guest has left the game."), std::string::npos) << machines[0].Log();
+    PlayAndExpectTheHostToldWhoLeft("banner.png");
+}
+
+TEST_F(NetGameTest, AGuestWhoLeavesTheRoomIsNamedToTheHostBeforeTheStartScreen) {
+    // In the game room, before the start, the guest leaves by the room's Leave button. The host reads who left in
+    // a box of his own over the room, and comes to the start screen once he has closed it.
+    Prepare(2);
+    machines[0].script = HostToRoom(dir, 2) + "until mode 27 within 30000\nshot " + dir + "left.png\n" +
+                         Click(kCloseBanner) + "until mode 1 within 5000\nwait 300\nshot " + dir + "start.png\n";
+    machines[1].script = GuestToRoom(portFile, "Guest") + "until players 2\nwait 300\n" + Click(kLeave) +
+                         "until mode 1\nshot " + dir + "guest.png\n";
+    PlayAndExpectTheHostToldWhoLeft("start.png");
 }
 
 } // namespace

@@ -1,19 +1,24 @@
-// The input scripts of club players in game processes: logging in from the multiplayer screen, offering a game
-// in the lobby and joining the first one offered.
+// The input scripts of club games between game processes: the login from the multiplayer screen, offering a game
+// in the lobby, choosing and joining the first one offered, a player's turn.
 #pragma once
 
 #include "support/MPlayControls.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace club_scripts {
 
-inline const ScreenPoint kClubChoice = OnMPlayPage(0, 20, 115, 200, 127);
-inline constexpr int kThreeAtVarnel = 4, kCrossingAtVarnel = 1;  // rows of the lobby's Scenarios list
+using namespace mplay_controls;
 
-// Logs in as name with the password "pass-name".
+const ScreenPoint kClubChoice = OnMPlayPage(0, 20, 115, 200, 127);
+const ScreenPoint kCloseBanner = {320, 240}, kEndTurn = {621, 372};
+// The map screen's chat: its button, the input line and the panel's close button (every recipient starts chosen).
+const ScreenPoint kChatButton = {621, 283}, kMapChatInput = {326, 418}, kChatClose = {580, 419};
+constexpr int kThreeAtVarnel = 4, kCrossingAtVarnel = 1;  // rows of the lobby's Scenarios list
+
 inline std::string Login(const std::string& name) {
-    using namespace mplay_controls;
     return "idle\nwait 300\n" + ClickAt(kStartNetwork) + ClickAt(kClubChoice) + ClickAt(kConnectionOk) +
            "dialog 6004\ndblcontrol 6002\ntype " + name + "\nkey tab\ntype pass-" + name +
            "\ncontrol 1\ndialog 6048\ncontrol 1\ndialog 6005\n";
@@ -25,11 +30,18 @@ inline std::string Offer(int scenarioRow, const std::string& game) {
 }
 
 // Chooses the first game offered and, once its creator has told what it holds, asks to join it.
-inline std::string ChooseFirstGame() {
-    return "until games 1 within 60000\ncontrol 6013 0\nuntil chosen 1 within 60000\n";
-}
-inline std::string JoinFirstGame() {
-    return ChooseFirstGame() + "control 6026\n";
+inline std::string ChooseFirstGame() { return "until games 1 within 60000\ncontrol 6013 0\nuntil chosen 1 within 60000\n"; }
+inline std::string JoinFirstGame() { return ChooseFirstGame() + "control 6026\n"; }
+
+// A player's turn: its briefing closed, anything else first, then pairs of clicks on map hexes (a unit, then
+// where it goes or whom it attacks), then End Turn.
+inline std::string Turn(const std::vector<std::pair<int, int>>& hexes, const std::string& first = "") {
+    std::string s = "until myturn\n" + ClickAt(kCloseBanner) + "wait 300\n" + first;
+    for (size_t i = 0; i < hexes.size(); ++i) {
+        s += "clickhex " + std::to_string(hexes[i].first) + " " + std::to_string(hexes[i].second) + "\n";
+        if (i % 2 == 1) s += "idle\n";
+    }
+    return s + "idle\n" + ClickAt(kEndTurn) + "idle\n";
 }
 
-}  // namespace club_scripts
+} // namespace club_scripts

@@ -79,11 +79,16 @@ bool NetLab::Make(const std::vector<std::pair<int, int>>& delays, std::string* w
         Run("ip netns exec " + Ns(i) + " cat /sys/class/net/eth0/address", &mac);
         macs.push_back(mac.substr(0, 17));
     }
-    for (int i = 0; i < hosts_; ++i)
+    for (int i = 0; i < hosts_; ++i) {
+        std::string batch;
         for (int j = 0; j < hosts_; ++j)
             if (i != j)
-                Run("ip -n " + Ns(i) + " neigh replace " + Address(j) + " lladdr " + macs[static_cast<size_t>(j)] +
-                    " dev eth0 nud permanent");
+                batch += "neigh replace " + Address(j) + " lladdr " + macs[static_cast<size_t>(j)] +
+                         " dev eth0 nud permanent\n";
+        std::string file = dir_ + "neigh" + std::to_string(i);
+        WriteFileBytes(file, std::vector<uint8_t>(batch.begin(), batch.end()));
+        Run("ip -n " + Ns(i) + " -batch " + file);
+    }
     // The filters are up once a host can reach the first.
     for (int i = 1; i < hosts_; ++i)
         if (RoundTripMs(i, 0) < 0) {

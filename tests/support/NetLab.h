@@ -19,6 +19,7 @@ class NetLab {
     // Host i's address (10.77.0.i+1) and the prefix that runs a program inside its namespace.
     static std::string Address(int host) { return "10.77.0." + std::to_string(host + 1); }
     std::vector<std::string> Prefix(int host) const;
+    std::string Namespace(int host) const { return Ns(host); }
     // Host i drops this share of its packets in each direction (0: none).
     bool Loss(int host, int percent);
     // The packets host i's loss has dropped so far.

@@ -71,19 +71,4 @@ inline std::string GuestTurns(int turns, const std::vector<std::pair<int, int>>&
 }
 
 
-// The opening of the small scenario for two once the game has begun, as the players of a club game play it: the
-// first places his two waiting units, his jeep crosses the river and attacks, the second answers, the first moves
-// again and waits for his third turn; the second waits for the game's end.
-inline std::string OpeningFirst() {
-    return "until mode 13 within 100000\n" + Click(kCloseBanner) +
-           "wait 300\nclickhex 4 4\nwait 200\nclickhex 5 4\nwait 200\n" + Click(kDeployDone) +
-           "idle\nclickhex 7 4\nclickhex 11 6\nidle\nclickhex 11 5\nidle\n" + Click(kEndTurn) +
-           "idle\nuntil myturn within 100000\n" + Click(kCloseBanner) + "wait 300\n" + Click(kCloseBanner) +
-           "wait 300\nclickhex 8 6\nclickhex 9 6\nidle\n" + Click(kEndTurn) + "idle\nuntil myturn within 100000\n";
-}
-inline std::string OpeningSecond() {
-    return "until mode 13 within 100000\n" + Click(kCloseBanner) + Turn({{11, 5}, {11, 6}}) +
-           Turn({{12, 7}, {11, 6}}) + "until network 0 within 100000\n";
-}
-
 } // namespace net_scripts

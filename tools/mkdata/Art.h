@@ -63,6 +63,11 @@ struct Canvas {
 };
 
 ShapeFrameImage ToFrame(const Canvas& c);
+// Art drawn on the map surface (the map pictures, the flags over the hexes) avoids the few shades above each ramp's
+// darkest that the hexes' shading rounds to the ramp's lightest: their pixels take the darkest shade, which the
+// shading leaves as it is, so that no dark pixel of a shaded hex turns white.
+uint8_t KeptDarkWhenShaded(uint8_t c);
+void KeepDarkWhenShaded(std::vector<ShapeFrameImage>& frames);
 ShapeFrameImage EmptyFrame();
 
 // Rectangles are inclusive, in canvas pixels.

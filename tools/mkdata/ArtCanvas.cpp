@@ -1,6 +1,8 @@
 // Canvases and the drawing the generated art is made of.
 #include "Art.h"
 
+#include "screens/MapDraw.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -280,4 +282,16 @@ void DrawBigTextCentred(Canvas& c, int cx, int y, const std::string& text, uint8
     int x = cx - BigTextWidth(text) / 2;
     if (shadow != kClear) DrawBigText(c, x + 1, y + 1, text, shadow);
     DrawBigText(c, x, y, text, colour);
+}
+
+uint8_t KeptDarkWhenShaded(uint8_t c) {
+    if (c == kClear) return c;
+    int level = LevelOf(c);
+    return level >= 1 && level <= kShadeSteps ? Col(RampOf(c), 0) : c;
+}
+
+void KeepDarkWhenShaded(std::vector<ShapeFrameImage>& frames) {
+    for (ShapeFrameImage& f : frames)
+        for (uint8_t& c : f.pixels)
+            c = KeptDarkWhenShaded(c);
 }

@@ -426,9 +426,16 @@ void MakeInterfaceShapes(MkdataContext& ctx) {
     files[kShapeExplode] = MakeExplosionFrames();
     files[kShapeHex] = MakeHexFrames();
     files[kShapeMainButtons] = MakeMainButtons();
+    {
+        // Frames 10 to 12, the supply and victory markers, stand on the map's hexes.
+        std::vector<ShapeFrameImage> markers(files[kShapeMainButtons].begin() + 10, files[kShapeMainButtons].begin() + 13);
+        KeepDarkWhenShaded(markers);
+        std::copy(markers.begin(), markers.end(), files[kShapeMainButtons].begin() + 10);
+    }
     files[kShapeUnitInfo] = MakeUnitInfoFrames();
     files[kShapePurchase] = MakePurchase();
     files[kShapeFlags] = MakeFlagFrames();
+    KeepDarkWhenShaded(files[kShapeFlags]);
     files[kShapeTurnPlate] = MakeTurnPlate();
     files[kShapeViewUnit] = MakeViewUnit();
     files[kShapeDossier] = MakeDossier();

@@ -1,5 +1,6 @@
 // The map pictures: each map's terrain painted procedurally per hex into pieces of at most 640 x 480, written
 // as the shape files "mapNCR.shp" of the map folder, and the demolished-bridge frames of the map's bridge sites.
+#include "Art.h"
 #include "Mkdata.h"
 
 #include "engine/Prim.h"
@@ -398,7 +399,7 @@ bool MakeMapPicture(MkdataContext& ctx, const GameMap& m) {
             for (int y = 0; y < f.height; ++y)
                 for (int x = 0; x < f.width; ++x)
                     f.pixels[static_cast<size_t>(y) * f.width + x] =
-                        pic.Get(col * kMapPieceWidth + x, row * kMapPieceHeight + y);
+                        KeptDarkWhenShaded(pic.Get(col * kMapPieceWidth + x, row * kMapPieceHeight + y));
             char name[16];
             if (!MakeMapPieceName(m.number, col, row, name, sizeof name)) {
                 std::fprintf(stderr, "mkdata: map %d has no picture number\n", m.number);
