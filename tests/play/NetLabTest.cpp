@@ -143,13 +143,15 @@ TEST_P(NetLabTest, TheGamesKeepInStepOrEndAsTheyShould) {
             for (int g = 0; g < c.games; ++g)
                 ASSERT_TRUE(lab.Cut(host(g) + 1, false));
         } else {
-            // Both sides end within the time a silent link is given (10 s) and a margin, while still cut.
+            // Both sides end once the link has been silent for the time it is given (10 s; the last word heard
+            // may have come up to a keep-alive's second before the cut), within a margin, while still cut.
             for (int g = 0; g < c.games; ++g)
                 for (int m : {0, 1}) {
                     std::string end = dir + "g" + std::to_string(g) + "-end" + std::to_string(m) + ".png";
                     bool ended = GameProcesses::AwaitFile(end, 15);
                     double after = std::chrono::duration<double>(Clock::now() - cutAt).count();
                     EXPECT_TRUE(ended) << "game " << g << " machine " << m << " never ended";
+                    EXPECT_GT(after, 8.0) << "game " << g << " machine " << m << " ended before 10 s of silence";
                     EXPECT_LT(after, 15.0) << "game " << g << " machine " << m;
                     std::printf("netlab %s: machine %d ended %.1f s after the cut\n", c.name, m, after);
                 }
