@@ -84,18 +84,33 @@ void BM_ScrollOneStep(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollOneStep)->Unit(benchmark::kMicrosecond);
 
-// The full redraw, and the redraw with nothing changed, each beside a plain copy of the view's pixels to the screen
-// in the same run (the limit each is held to: under 1.2x for the unchanged one).
+// The view's pixels copied from the map surface into a page of the screen's size that is not the screen's, so that
+// the copy, which stands for the limit, does not draw over what the redraw left on the screen page.
+void CopyViewAside(PlatSurface* aside) {
+    int32_t w = gViewRect[2] - gViewRect[0] + 1, h = gViewRect[3] - gViewRect[1] + 1;
+    PlatRect src{gViewX, gViewY, gViewX + w, gViewY + h};
+    benchmark::DoNotOptimize(PlatBltFast(aside, gViewRect[0], gViewRect[1], gMapSurface, &src, false));
+}
+
+// The full redraw, and the redraw with nothing changed, each beside a plain copy of the view's pixels in the same
+// run (the limit each is held to: under 1.2x for the unchanged one).
 void BM_FullMapRedrawVsViewCopy(benchmark::State& state) {
     if (!SetUpBigBattle()) {
         state.SkipWithError("the large scenario does not load");
+        return;
+    }
+    int32_t made = DD_OK;
+    PlatSurface* aside = PlatCreateSurface(kScreenWidth, kScreenHeight, &made);
+    if (!aside) {
+        state.SkipWithError("no surface for the copy");
         return;
     }
     bool unchanged = state.range(0) == 1;
     if (unchanged) RedrawDueAndCopy();
     RunSideBySide(
         state, "redraw", [&] { unchanged ? RedrawDueAndCopy() : RedrawAndCopy(); }, "copy",
-        [] { BltMapView(gViewX, gViewY); });
+        [&] { CopyViewAside(aside); });
+    PlatReleaseSurface(aside);
     state.SetLabel(unchanged ? "nothing changed; limit: 1.2x a view copy" : "every sprite; limit: a view copy");
 }
 BENCHMARK(BM_FullMapRedrawVsViewCopy)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

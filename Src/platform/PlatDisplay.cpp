@@ -15,6 +15,7 @@ struct PlatSurface {
     bool locked = false;
     bool lost = false;
     bool primary = false;
+    uint64_t stamp = 0;  // the write that last touched these pixels (it travels with them through a flip)
 };
 
 namespace {
@@ -29,6 +30,9 @@ int gStillDrawing = 0;
 uint32_t gFlipCount = 0;
 uint32_t gPaletteSets = 0;
 bool gPaletteLost = false;
+uint64_t gWriteStamps = 0;
+
+void Touch(PlatSurface* s) { s->stamp = ++gWriteStamps; }
 
 void InitSurface(PlatSurface* s, int w, int h) {
     s->width = w;
@@ -39,6 +43,7 @@ void InitSurface(PlatSurface* s, int w, int h) {
     s->colorKey = -1;
     s->locked = false;
     s->lost = false;
+    Touch(s);
 }
 
 bool TakeStillDrawing() {
@@ -127,10 +132,13 @@ int32_t PlatLockSurface(PlatSurface* s, uint8_t** pixels, int32_t* pitch) {
     if (s->locked) return DDERR_SURFACEBUSY;
     if (PlatRefusesSurfaceLock()) return DDERR_GENERIC;
     s->locked = true;
+    Touch(s);
     if (pixels) *pixels = s->pixels;
     if (pitch) *pitch = s->pitch;
     return DD_OK;
 }
+
+uint64_t PlatSurfaceWriteStamp(const PlatSurface* s) { return s ? s->stamp : 0; }
 
 int32_t PlatUnlockSurface(PlatSurface* s) {
     if (!s) return DDERR_INVALIDOBJECT;
@@ -156,6 +164,7 @@ int32_t PlatFlip() {
     // The surface objects keep their roles; their memory trades places.
     std::swap(gPrimary->memory, gBack->memory);
     std::swap(gPrimary->pixels, gBack->pixels);
+    std::swap(gPrimary->stamp, gBack->stamp);
     ++gFlipCount;
     PlatPresentNow(true);
     return DD_OK;
@@ -174,6 +183,7 @@ int32_t CheckBlt(PlatSurface* dst, PlatSurface* src) {
 // A write to the front page is shown at the next present only when it changed a pixel: a page copied over
 // itself unchanged (the pointer taken off and put back where it was) presents nothing.
 void NoteWrite(PlatSurface* dst, bool changed, const PlatRect& area) {
+    Touch(dst);
     if (dst == gPrimary && changed) PlatNoteFrontChangedIn(area);
 }
 
@@ -260,6 +270,7 @@ int32_t PlatBlt(PlatSurface* dst, const PlatRect* dstRect, PlatSurface* src, con
 int32_t PlatRestoreSurface(PlatSurface* s) {
     if (!s) return DDERR_INVALIDOBJECT;
     s->lost = false;
+    Touch(s);
     return DD_OK;
 }
 

@@ -210,6 +210,9 @@ int PlatSurfaceHeight(const PlatSurface* surface);
 int32_t PlatLockSurface(PlatSurface* surface, uint8_t** pixels, int32_t* pitch);
 int32_t PlatUnlockSurface(PlatSurface* surface);
 bool PlatSurfaceIsLocked(const PlatSurface* surface);
+// Changes whenever the surface's pixels may have been written (a lock, a blit into it, a restore); a flip hands
+// it on with the pixels, so that an unchanged stamp means the same page holds the same pixels.
+uint64_t PlatSurfaceWriteStamp(const PlatSurface* surface);
 int32_t PlatSetColorKey(PlatSurface* surface, int key);  // -1 for none
 int32_t PlatFlip();
 // Copies srcRect of src to (x, y) of dst; with keyed, source pixels equal to the source's colour key are skipped.

@@ -61,7 +61,8 @@ void CenterViewOnMatchingHex(const UnitSlot* unit);
 bool KeepObjectInView(int32_t object);
 bool GetObjectsMidpoint(int32_t a, int32_t b);
 // Copies the view from the map surface into the back buffer when the map changed (gDirty) or the back
-// buffer shows another origin; true when it copied.
+// buffer shows another origin; true when it copied. A page that still holds the very copy it would make (the
+// same origin and viewport, the map surface unchanged since, the page not written to since) is left as it is.
 bool CopyMapViewToScreen();
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -122,6 +123,10 @@ void NoteMapTextDrawn(int32_t x, int32_t y, const char* text);
 // How often the map surface was said to be drawn on (or painted afresh): a rule knows by it whether what it drew
 // is still there as it left it.
 uint32_t MapSurfaceDrawCount();
+// Changes with every drawing said done on the map surface and every object painted on it or taken off it.
+uint64_t MapSurfaceChangeCount();
+// True when the last redraw of the objects found the surface as it would leave it, and nothing changed it since.
+bool LastRedrawFoundNothing();
 // Shows the occupants of the air (or ground) layer and hides those of the other, then redraws.
 void ShowUnitLayer(bool airOnTop);
 // The animations of a unit firing and of a unit destroyed; false (and nothing shown) without a display or a

@@ -574,6 +574,15 @@ void FinishAreaRedraw(const AreaPlan& plan, std::vector<ObjectLook>& looks) {
 
 namespace {
 uint32_t gMapSurfaceDrawCount = 0;
+// Bumped by every redraw that put pixels on the map surface and by every object painted or taken off outside one.
+uint32_t gMapSurfaceRepaints = 0;
+// The last redraw found the surface holding what it would draw, and nothing was painted or drawn since.
+bool gRedrawFoundNothing = false;
+
+void NoteRepainted() {
+    ++gMapSurfaceRepaints;
+    gRedrawFoundNothing = false;
+}
 
 void StartDrawnSince() {
     gDrawnSince = DrawnSince{false, Area{0, 0, 0, 0}, gMapSurfaceDrawCount};
@@ -584,8 +593,17 @@ uint32_t MapSurfaceDrawCount() {
     return gMapSurfaceDrawCount;
 }
 
+uint64_t MapSurfaceChangeCount() {
+    return (static_cast<uint64_t>(gMapSurfaceDrawCount) << 32) | gMapSurfaceRepaints;
+}
+
+bool LastRedrawFoundNothing() {
+    return gRedrawFoundNothing;
+}
+
 void NoteMapSurfaceDrawn() {
     ++gMapSurfaceDrawCount;
+    gRedrawFoundNothing = false;
     gLastRedraw.valid = false;
     if (gLiftOnTouch && !gLifted) {
         gLifted = true;
@@ -601,6 +619,7 @@ void NoteMapSurfaceDrawn(int32_t left, int32_t top, int32_t right, int32_t botto
         return;
     }
     ++gMapSurfaceDrawCount;
+    gRedrawFoundNothing = false;
     Area a{left, top, right, bottom};
     if (gDrawnSince.any)
         gDrawnSince.area.Add(a);
@@ -630,6 +649,7 @@ void RestoreObjectBackground(int32_t object) {
     ViewBitmap buffer{o.pixels, o.width - 1, o.height - 1};
     ShapeView from{&buffer, 0, 0, o.savedWidth - 1, o.savedHeight - 1};
     CopyView(&from, 0, 0, &gMapView, o.savedX, o.savedY, -1);
+    NoteRepainted();
     // The saved pixels are on the map again; they are stale until the next save.
     o.flags &= ~kObjectBackgroundSaved;
     gLastRedraw.valid = false;
@@ -643,6 +663,7 @@ void RestoreAllObjectBackgrounds() {
 
 void ForgetDrawnWindow() {
     ++gMapSurfaceDrawCount;
+    gRedrawFoundNothing = false;
     gDrawnWindow.valid = false;
     gLastRedraw.valid = false;
 }
@@ -686,20 +707,28 @@ void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
         runShading = 0;
         if (!gLifted && !inAreas && !gDrawnSince.any && SameLooks(looks, gLastRedraw.looks)) {
             gLastRedraw.valid = true;
+            gRedrawFoundNothing = true;
             return;
         }
         if (!gLifted && inAreas) {
             // No areas: the same looks as the last redraw left and nothing drawn, nothing to redraw.
-            if (!plan.areas.empty()) FinishAreaRedraw(plan, looks);
+            if (plan.areas.empty())
+                gRedrawFoundNothing = true;
+            else {
+                NoteRepainted();
+                FinishAreaRedraw(plan, looks);
+            }
             gLastRedraw.looks = looks;
             gLastRedraw.boxes = boxes;
             gLastRedraw.valid = MapSurfaceHoldsObjects();
             StartDrawnSince();
             return;
         }
+        NoteRepainted();
         // The rule ran already, with the sprites off once it touched the surface.
         if (gLifted) restored = true;
     }
+    NoteRepainted();
     if (!restored) RestoreAllObjectBackgrounds();
     if (runShading && gShadeCallback) gShadeCallback();
     SaveObjectBackgroundsWithin(w.left, w.top, w.right, w.bottom);
@@ -717,12 +746,14 @@ void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
 bool DrawObject(int32_t object) {
     if (!IsValidObject(object) || gObjects[object].kind != kObjectKindUnit) return false;
     ObjectLook look;
+    NoteRepainted();
     return LookOfObject(object, &look) && PaintLook(look);
 }
 
 bool DrawEffectObject(int32_t object) {
     if (!IsValidObject(object) || gObjects[object].kind == kObjectKindUnit) return false;
     ObjectLook look;
+    NoteRepainted();
     return LookOfObject(object, &look) && PaintLook(look);
 }
 

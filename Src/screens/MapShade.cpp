@@ -254,12 +254,36 @@ struct ZoneDrawn {
 };
 ZoneDrawn gZoneDrawn;
 
+bool CellReachable(const MoveCell& cell) {
+    return (cell.layer[0].value & (kMoveUnreached | kMoveFriendly)) == 0 ||
+           (cell.layer[1].value & (kMoveUnreached | kMoveFriendly)) == 0;
+}
+
+// Each hex of the map in rows, 1 where it is reachable; a hex beyond the grid is not.
+template <typename Visit> void WalkReach(Visit visit) {
+    for (int32_t row = 0; row < gGameMap.height; ++row) {
+        int32_t inGrid = row < kMoveGridSize ? std::min<int32_t>(gGameMap.width, kMoveGridSize) : 0;
+        for (int32_t column = 0; column < gGameMap.width; ++column)
+            if (!visit(column < inGrid && CellReachable(gMoveGrid[row][column]) ? 1 : 0)) return;
+    }
+}
+
 void ReachableHexes(std::vector<uint8_t>& reach) {
     reach.resize(static_cast<size_t>(gGameMap.width) * gGameMap.height);
     size_t i = 0;
-    for (int32_t row = 0; row < gGameMap.height; ++row)
-        for (int32_t column = 0; column < gGameMap.width; ++column)
-            reach[i++] = IsHexReachable(column, row) ? 1 : 0;
+    WalkReach([&](uint8_t r) {
+        reach[i++] = r;
+        return true;
+    });
+}
+
+// Whether the hexes reachable now are those of the list (of the map's size), stopping at the first that is not.
+bool SameReach(const std::vector<uint8_t>& reach) {
+    if (reach.size() != static_cast<size_t>(gGameMap.width) * gGameMap.height) return false;
+    size_t i = 0;
+    bool same = true;
+    WalkReach([&](uint8_t r) { return same = reach[i++] == r; });
+    return same;
 }
 
 // The outline's dots within an area, in the order they were drawn: each puts back the pixel it saved and saves
@@ -317,11 +341,10 @@ void RememberZone(const std::vector<uint8_t>& reach, bool viewer) {
 
 void OutlineZoneHexes() {
     static std::vector<uint8_t> reach;
-    ReachableHexes(reach);
     bool viewer = ViewerIsActiveHuman();
     ZoneDrawn& z = gZoneDrawn;
     if (z.valid && z.viewer == viewer && z.width == gGameMap.width && z.height == gGameMap.height &&
-        z.hexes == gNumOutlineHexes && z.dots == gNumOutlineDots && z.reach == reach) {
+        z.hexes == gNumOutlineHexes && z.dots == gNumOutlineDots && SameReach(z.reach)) {
         int32_t area[4];
         if (z.drawCount == MapSurfaceDrawCount()) {
             gDirty = 1;
@@ -336,6 +359,7 @@ void OutlineZoneHexes() {
             return;
         }
     }
+    ReachableHexes(reach);
     EraseOutlines();
     gDirty = 1;
     ShadeMoveRange();

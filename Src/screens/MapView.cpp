@@ -459,12 +459,44 @@ bool GetObjectsMidpoint(int32_t a, int32_t b) {
     return true;
 }
 
+namespace {
+// What the last copy of the view left on its page: the page's write stamp just after it, and what it copied from.
+struct ViewCopy {
+    bool valid = false;
+    uint64_t pageStamp = 0, mapStamp = 0, mapChanges = 0;
+    int16_t x = 0, y = 0;
+    int16_t rect[4] = {};
+};
+ViewCopy gLastViewCopy;
+
+ViewCopy CurrentViewCopy() {
+    ViewCopy c;
+    c.valid = true;
+    c.pageStamp = PlatSurfaceWriteStamp(gBackBuffer);
+    c.mapStamp = PlatSurfaceWriteStamp(gMapSurface);
+    c.mapChanges = MapSurfaceChangeCount();
+    c.x = gViewX;
+    c.y = gViewY;
+    std::copy(std::begin(gViewRect), std::end(gViewRect), std::begin(c.rect));
+    return c;
+}
+
+bool PageHoldsCopy(const ViewCopy& now) {
+    const ViewCopy& was = gLastViewCopy;
+    return was.valid && LastRedrawFoundNothing() && gBackBuffer && gMapSurface && was.pageStamp == now.pageStamp &&
+           was.mapStamp == now.mapStamp && was.mapChanges == now.mapChanges && was.x == now.x && was.y == now.y &&
+           std::equal(std::begin(was.rect), std::end(was.rect), std::begin(now.rect));
+}
+} // namespace
+
 bool CopyMapViewToScreen() {
     int32_t b = gBackBufferIndex == 1 ? 1 : 0;
     if (!gDirty && gDrawnOrigin[b] == gViewX && gDrawnOrigin[2 + b] == gViewY) return false;
     gDrawnOrigin[b] = gViewX;
     gDrawnOrigin[2 + b] = gViewY;
     DrawViewObjectsWhenDue();
+    if (PageHoldsCopy(CurrentViewCopy())) return false;
     BltMapView(gViewX, gViewY);
+    gLastViewCopy = CurrentViewCopy();
     return true;
 }

@@ -10,6 +10,7 @@
 #include "support/TestSupport.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 using namespace map_fixture;
@@ -454,6 +455,70 @@ TEST_F(MapViewTest, EachFlipBufferGetsTheViewOncePerChange) {
     gDrawnOrigin[gBackBufferIndex] = -1; // or the buffer's drawn origin is forgotten
     EXPECT_TRUE(CopyMapViewToScreen());
     EXPECT_FALSE(CopyMapViewToScreen());
+}
+
+TEST_F(MapViewTest, AnUnchangedViewIsCopiedAgainOnlyOverAPageThatLostIt) {
+    auto poison = [] {
+        ASSERT_TRUE(LockMainBuffer());
+        FillBox(&gMainView, 40, 35, 599, 438, 7);
+        UnlockMainBuffer();
+    };
+    // The page's pixel against the map's under it (reading the page locks it, as drawing on it does).
+    auto shows = [](int x, int y) {
+        int32_t mx = gViewX + x - gViewRect[0], my = gViewY + y - gViewRect[1];
+        return PixelAt(gBackBuffer, x, y) == GetViewPixel(&gMapView, mx, my);
+    };
+    // A redraw that finds nothing to do and the view copied; asked again with nothing changed, the page holds the
+    // copy already.
+    auto settle = [] {
+        DrawAllObjectsOnMap(0, 0);
+        DrawAllObjectsOnMap(0, 0);
+        gDirty = 1;
+        CopyMapViewToScreen();
+        gDirty = 1;
+        return !CopyMapViewToScreen();
+    };
+    gViewX = 16;
+    gViewY = 8;
+    poison();
+    EXPECT_TRUE(settle());
+    EXPECT_TRUE(shows(320, 240));
+
+    // The page drawn over, the map surface drawn on, the view moved, the other page after a flip, the viewport
+    // changed: each is copied again.
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int x, y; // probed where the page's pixel and the map's differ after the change
+    } cases[] = {
+        {"page drawn over", poison, 320, 240},
+        {"surface drawn on",
+         [] {
+             SetViewPixel(&gMapView, 16 + 280, 8 + 205, 9);
+             NoteMapSurfaceDrawn(296, 213, 297, 214);
+             DrawAllObjectsOnMap(0, 0);
+         },
+         320, 240},
+        {"view moved", [] { gViewX = 17; }, 320, 240},
+        {"flipped", [] { FlipSurface(); }, 320, 240},
+        {"viewport", [] { SetMapViewport(41, 35, 599, 438, false); }, 321, 240},
+        {"unit placed",
+         [] {
+             ASSERT_NE(Stand(0, kInfantry, 8, 6), nullptr);
+             DrawAllObjectsOnMap(0, 0);
+         },
+         345 - 16 + 40, 305 - 8 + 35},
+    };
+    for (const Case& c : cases) {
+        gViewX = 16;
+        gViewY = 8;
+        SetMapViewport(40, 35, 599, 438, false);
+        ASSERT_TRUE(settle()) << c.what;
+        c.change();
+        gDirty = 1;
+        EXPECT_TRUE(CopyMapViewToScreen()) << c.what;
+        EXPECT_TRUE(shows(c.x, c.y)) << c.what;
+    }
 }
 
 TEST_F(MapViewTest, MapViewportIsCheckedAndClampsTheScroll) {
