@@ -151,6 +151,14 @@ class PlayScreenFixture : public ::testing::Test {
         const uint8_t* px = PlatGetFrontPixels(&pitch);
         return px ? px[y * pitch + x] : 0;
     }
+    // The front page's pixels of the map screen's side column, beside the map view, row by row.
+    static std::vector<uint8_t> SideColumnPixels() {
+        std::vector<uint8_t> px;
+        for (int y = kMapViewTop; y < kMapViewBottom; ++y)
+            for (int x = kMapViewRight + 1; x < kScreenWidth; ++x)
+                px.push_back(FrontPixel(x, y));
+        return px;
+    }
     // How many pixels of a colour lie in a screen rectangle (inclusive) of the front page.
     static int CountColour(int left, int top, int right, int bottom, uint8_t colour) {
         int n = 0;

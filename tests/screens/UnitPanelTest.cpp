@@ -534,20 +534,13 @@ TEST_F(UnitPanelTest, TheGiftLeavesTheMapScreensSideColumnWithItsButtons) {
     gRedrawBackground = 1;
     DrawMainScreen();
     FlipSurface();
-    std::vector<uint8_t> column;
-    for (int y = kMapViewTop; y < kMapViewBottom; ++y)
-        for (int x = kMapViewRight + 1; x < kScreenWidth; ++x)
-            column.push_back(FrontPixel(x, y));
+    const std::vector<uint8_t> column = SideColumnPixels();
     gPanelForNotice = 1;
     OpenUnitPanel(unit);
     ASSERT_EQ(gGameMode, kModeUnitPanel);
     DrawUnitPanel();
     FlipSurface();
-    int changed = 0, k = 0;
-    for (int y = kMapViewTop; y < kMapViewBottom; ++y)
-        for (int x = kMapViewRight + 1; x < kScreenWidth; ++x)
-            changed += FrontPixel(x, y) != column[k++];
-    EXPECT_EQ(changed, 0);
+    EXPECT_TRUE(SideColumnPixels() == column);
     gPanelForNotice = 0;
 }
 

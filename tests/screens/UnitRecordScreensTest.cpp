@@ -309,10 +309,7 @@ TEST_F(UnitRecordScreens, TheNoticeShowsWhatIsNewAndThenStartsTheScenario) {
     SetGameMode(kModeMap, true);
     DrawMainScreen();
     FlipSurface();
-    std::vector<uint8_t> column;
-    for (int y = kMapViewTop; y < kMapViewBottom; ++y)
-        for (int x = kMapViewRight + 1; x < kScreenWidth; ++x)
-            column.push_back(FrontPixel(x, y));
+    const std::vector<uint8_t> column = SideColumnPixels();
     BuildNewEquipmentList(23, 44, 1, 44, 6);
     ASSERT_EQ(gEquipmentListCount, 3);
     ShowNewEquipmentNotice(23, 44, 1, 44, 6);
@@ -321,11 +318,7 @@ TEST_F(UnitRecordScreens, TheNoticeShowsWhatIsNewAndThenStartsTheScenario) {
     gRedrawBackground = 1;
     DrawNewEquipmentScreen();
     FlipSurface();
-    int changed = 0, k = 0;
-    for (int y = kMapViewTop; y < kMapViewBottom; ++y)
-        for (int x = kMapViewRight + 1; x < kScreenWidth; ++x)
-            changed += FrontPixel(x, y) != column[k++];
-    EXPECT_EQ(changed, 0);
+    EXPECT_TRUE(SideColumnPixels() == column);
     EXPECT_EQ(gNoticeNation, 23);
     Hotspot* rows = GetNoticeRows();
     for (int k = 0; k < 4; ++k)
