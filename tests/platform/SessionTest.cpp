@@ -92,6 +92,10 @@ class SessionTest : public ::testing::Test {
         if (s) sessions.push_back(s);
         return s;
     }
+    // A machine that looks for a TCP host at the host's own address.
+    PlatSession* TcpGuestOf(PlatSession* host) {
+        return Make(kPlatProviderTcp, ("127.0.0.1:" + std::to_string(PlatSessionPort(host))).c_str());
+    }
     // Hosts a session with its player; the player's id in *id.
     PlatSession* Host(int32_t provider, uint32_t maxPlayers, uint32_t* id, const char* name = "Room") {
         PlatSession* h = Make(provider);
@@ -379,6 +383,22 @@ class HostLoop {
     std::thread thread_;
 };
 
+// The sessions a machine finds while the host answers it.
+std::vector<PlatSessionDesc> FoundWhileTheHostAnswers(PlatSession* finder, PlatSession* host) {
+    std::vector<PlatSessionDesc> found;
+    HostLoop running(host);
+    EXPECT_EQ(PlatSessionEnum(finder, kApp, &found), DP_OK);
+    return found;
+}
+
+// The hello that joins a session by hand: the application and the instance, which a search tells.
+std::vector<uint8_t> HelloTo(const PlatSessionDesc& session) {
+    std::vector<uint8_t> hello(2 * kPlatGuidSize);
+    std::memcpy(hello.data(), kApp, kPlatGuidSize);
+    std::memcpy(hello.data() + kPlatGuidSize, session.instance, kPlatGuidSize);
+    return hello;
+}
+
 std::vector<uint8_t> U32(uint32_t v) {
     return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
 }
@@ -442,7 +462,7 @@ TEST_F(SessionTest, OverTcpASearchQueryShorterThanItsAnswerGetsNone) {
                 answered.push_back(size);
             }
         }
-        PlatSession* finder = Make(kPlatProviderTcp, ("127.0.0.1:" + std::to_string(PlatSessionPort(host))).c_str());
+        PlatSession* finder = TcpGuestOf(host);
         std::vector<PlatSessionDesc> found;
         ASSERT_EQ(PlatSessionEnum(finder, kApp, &found), DP_OK);
         EXPECT_EQ(found.size(), 1u);
@@ -508,15 +528,9 @@ TEST_F(SessionTest, OverTcpAForgedSenderIsStampedAndAnOversizeFrameClosesOnlyTha
     RawLink raw(PlatSessionPort(host));
     ASSERT_GE(raw.fd, 0);
     // Joining by hand: the hello names the application and the instance, which a search tells.
-    PlatSession* finder = Make(kPlatProviderTcp, ("127.0.0.1:" + std::to_string(PlatSessionPort(host))).c_str());
-    std::vector<PlatSessionDesc> found;
-    {
-        HostLoop running(host);
-        ASSERT_EQ(PlatSessionEnum(finder, kApp, &found), DP_OK);
-    }
+    std::vector<PlatSessionDesc> found = FoundWhileTheHostAnswers(TcpGuestOf(host), host);
     ASSERT_EQ(found.size(), 1u);
-    std::vector<uint8_t> hello(kApp, kApp + kPlatGuidSize);
-    hello.insert(hello.end(), found[0].instance, found[0].instance + kPlatGuidSize);
+    std::vector<uint8_t> hello = HelloTo(found[0]);
     raw.Frame(1, hello);
     raw.Frame(4, {3, 'R', 'a', 'w'});
     uint32_t rawId = 0;
@@ -540,7 +554,7 @@ TEST_F(SessionTest, OverTcpAForgedSenderIsStampedAndAnOversizeFrameClosesOnlyTha
 
     // A second machine joins properly, then the first announces a frame of 5,000 bytes.
     uint32_t aId = 0;
-    PlatSession* a = Make(kPlatProviderTcp, ("127.0.0.1:" + std::to_string(PlatSessionPort(host))).c_str());
+    PlatSession* a = TcpGuestOf(host);
     {
         HostLoop running(host);
         ASSERT_EQ(PlatSessionEnum(a, kApp, &found), DP_OK);
@@ -565,7 +579,7 @@ TEST_F(SessionTest, OverTcpAPlayerWhoseIdComesTooLateLeavesAndTheHostFreesTheSea
     PlatSetNetSettings(st);
     uint32_t hostId = 0, aId = 0;
     PlatSession* host = Host(kPlatProviderTcp, 2, &hostId);
-    PlatSession* a = Make(kPlatProviderTcp, ("127.0.0.1:" + std::to_string(PlatSessionPort(host))).c_str());
+    PlatSession* a = TcpGuestOf(host);
     std::vector<PlatSessionDesc> found;
     {
         HostLoop running(host);
@@ -781,16 +795,10 @@ TEST_F(SessionTest, OverTcpAPeerThatFallsSilentIsNoticedByTheKeepAlive) {
     PlatSetNetSettings(st);
     uint32_t hostId = 0;
     PlatSession* host = Host(kPlatProviderTcp, 2, &hostId);
-    PlatSession* finder = Make(kPlatProviderTcp, ("127.0.0.1:" + std::to_string(PlatSessionPort(host))).c_str());
-    std::vector<PlatSessionDesc> found;
-    {
-        HostLoop running(host);
-        ASSERT_EQ(PlatSessionEnum(finder, kApp, &found), DP_OK);
-    }
+    std::vector<PlatSessionDesc> found = FoundWhileTheHostAnswers(TcpGuestOf(host), host);
     ASSERT_EQ(found.size(), 1u);
     RawLink raw(PlatSessionPort(host));
-    std::vector<uint8_t> hello(kApp, kApp + kPlatGuidSize);
-    hello.insert(hello.end(), found[0].instance, found[0].instance + kPlatGuidSize);
+    std::vector<uint8_t> hello = HelloTo(found[0]);
     // The links' clock stands still from here: the host took the raw machine's frames at this time.
     NetClockOfTheTest clock(0);
     raw.Frame(1, hello);
