@@ -95,23 +95,22 @@ struct RawPair {
     bool Ok() const { return a >= 0 && b >= 0; }
 };
 
-bool WriteAll(int fd, const uint8_t* p, size_t n) {
+// Moves all n bytes through read or write, which may take them a part at a time.
+template <typename Call, typename Byte>
+bool Whole(Call call, int fd, Byte* p, size_t n) {
     while (n > 0) {
-        ssize_t put = ::write(fd, p, n);
-        if (put <= 0) return false;
-        p += put;
-        n -= static_cast<size_t>(put);
+        ssize_t moved = call(fd, p, n);
+        if (moved <= 0) return false;
+        p += moved;
+        n -= static_cast<size_t>(moved);
     }
     return true;
 }
+bool WriteAll(int fd, const uint8_t* p, size_t n) {
+    return Whole(::write, fd, p, n);
+}
 bool ReadAll(int fd, uint8_t* p, size_t n) {
-    while (n > 0) {
-        ssize_t got = ::read(fd, p, n);
-        if (got <= 0) return false;
-        p += got;
-        n -= static_cast<size_t>(got);
-    }
-    return true;
+    return Whole(::read, fd, p, n);
 }
 
 // What the session puts on the wire for a message: its frame head, the two player ids, the message.
