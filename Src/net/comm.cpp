@@ -458,7 +458,6 @@ void EvaluateSystemMessage(const uint8_t* message, size_t size, uint32_t, uint32
             CloseNetwork();
             return;
         }
-        // The box names the player who went; a player of no slot or without a name is told by his slot's number.
         int32_t slot = FindNetPlayerSlot(player);
         // Before the start nothing is lost with him: the room goes on with his slot free (a join that could not
         // be finished ends so on every machine).
@@ -468,6 +467,7 @@ void EvaluateSystemMessage(const uint8_t* message, size_t size, uint32_t, uint32
             FreeRoomSlot(player);
             return;
         }
+        // The box names the player who went; a player of no slot or without a name is told by his slot's number.
         const char* name = slot >= 0 ? GetNetPlayerName(slot) : "";
         char text[160];
         if (name[0])
