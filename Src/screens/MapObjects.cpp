@@ -165,7 +165,7 @@ bool IsActiveUnit(const DisplayObject& o) {
 }
 
 // Whether the viewing side may see a unit object standing on the map.
-bool IsUnitObjectShown(const DisplayObject& o) {
+inline bool IsUnitObjectShown(const DisplayObject& o) {
     const UnitSlot* u = ObjectUnit(o);
     if (!u || u->state < kUnitStateOnMap || !(o.flags & kObjectInUse)) return false;
     if ((o.flags & kObjectHidden) && gFogOfWar == 1) return false;
@@ -297,14 +297,16 @@ bool PaintLook(const ObjectLook& look) {
     return PaintLook(look, &gMapView, 0, 0);
 }
 
-// The objects stand on the map surface only around the view, which is all of the surface that is ever shown with
-// them: the window around the view's source rectangle they were drawn for. An object paints at most kPaintReach
-// pixels beyond its box (its plates and the selection hex); the window reaches kScrollSlack further, so that the
-// view scrolls that far before the objects are drawn again.
+// The objects stand on the whole map surface (the window they were drawn for covers it and the view), so that a
+// view that moves finds them painted where it comes; a redraw looks again only at the objects that may reach into
+// the view. Without a surface to hold them (no display), nothing is painted and the window only bounds the looks
+// worked out: it lies around the view, kScrollSlack beyond what reaches into it. An object paints at most
+// kPaintReach pixels beyond its box (its plates and the selection hex).
 constexpr int32_t kPaintReach = 64, kScrollSlack = 64;
 struct DrawnWindow {
     bool valid;
     int32_t left, top, right, bottom; // right and bottom exclusive
+    bool wholeSurface;
 };
 DrawnWindow gDrawnWindow{};
 
@@ -348,52 +350,6 @@ bool DrawsNow(const DisplayObject& o) {
     return (o.flags & kObjectInUse) != 0;
 }
 
-// Each object's draw-now flag, and the looks of those in the window, in drawing order (ground, then air; effects
-// in both passes, as they always were).
-void LooksInWindow(const DrawnWindow& w, std::vector<ObjectLook>& looks) {
-    looks.clear();
-    static ObjectLook planned[kNumDisplayObjects];
-    for (int32_t i = 0; i < kNumDisplayObjects; ++i) {
-        DisplayObject& o = gObjects[i];
-        if (DrawsNow(o))
-            o.flags |= kObjectDrawNow;
-        else
-            o.flags &= ~kObjectDrawNow;
-        ObjectLook& look = planned[i];
-        look.kind = 0;
-        if (!(o.flags & kObjectDrawNow) || !ObjectBoxMeets(o, w.left, w.top, w.right, w.bottom)) continue;
-        if (!LookOfObject(i, &look)) continue;
-        look.saved = (o.flags & kObjectBackgroundSaved) ? 1 : 0;
-        look.savedX = o.savedX;
-        look.savedY = o.savedY;
-        look.savedWidth = o.savedWidth;
-        look.savedHeight = o.savedHeight;
-    }
-    for (int32_t medium = 0; medium < 2; ++medium)
-        for (int32_t i = 0; i < kNumDisplayObjects; ++i) {
-            const ObjectLook& look = planned[i];
-            if (look.kind == 2 || (look.kind == 1 && look.medium == medium)) looks.push_back(look);
-        }
-}
-
-bool MapSurfaceHoldsObjects() {
-    return gDirectDrawReady && gMapSurface && gMapBitmap.pixels;
-}
-
-bool SameLooks(const std::vector<ObjectLook>& a, const std::vector<ObjectLook>& b) {
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0);
-}
-
-void BoxesInWindow(const DrawnWindow& w, std::vector<SavedBox>& boxes) {
-    boxes.clear();
-    for (int32_t i = 0; i < kNumDisplayObjects; ++i) {
-        const DisplayObject& o = gObjects[i];
-        if (!(o.flags & kObjectInUse) || !o.pixels || !ObjectBoxMeets(o, w.left, w.top, w.right, w.bottom)) continue;
-        boxes.push_back(SavedBox{static_cast<uint16_t>(i), static_cast<int16_t>(o.centreX - o.width / 2),
-                                 static_cast<int16_t>(o.centreY - o.height / 2), o.width, o.height});
-    }
-}
-
 // A rectangle of the map surface, right and bottom exclusive.
 struct Area {
     int32_t left, top, right, bottom;
@@ -405,6 +361,216 @@ struct Area {
         bottom = std::max(bottom, a.bottom);
     }
 };
+
+// An object's box: where its background buffer goes on the surface.
+Area BoxOf(const DisplayObject& o) {
+    int32_t x = o.centreX - o.width / 2, y = o.centreY - o.height / 2;
+    return Area{x, y, x + o.width, y + o.height};
+}
+
+// What an object's look, its draw-now flag and its box follow besides the object itself and its unit: while
+// these and an object's own inputs stay as they were, its look is the one worked out last.
+struct SharedLookInputs {
+    int32_t window[5];
+    uint32_t shapeLoads;
+    int32_t activePlayer;
+    int32_t viewSide;
+    int32_t fogOfWar;
+    int32_t networkGame;
+    int32_t plates;
+    int32_t airLayer;
+    int32_t bridgeShape;
+    int32_t sides[4];
+};
+// An object's own inputs packed into words: the fields of the object a look and a box read (its animation clock
+// left out), those of its unit with the unit's equipment's shape and layer, and who stands in the unit's hex on
+// the ground and in the air.
+constexpr int32_t kLookInputWords = 12;
+struct ObjectLookInputs {
+    uint64_t word[kLookInputWords];
+};
+
+uint64_t Pack16(int32_t a, int32_t b, int32_t c, int32_t d) {
+    return static_cast<uint64_t>(static_cast<uint16_t>(a)) | static_cast<uint64_t>(static_cast<uint16_t>(b)) << 16 |
+           static_cast<uint64_t>(static_cast<uint16_t>(c)) << 32 | static_cast<uint64_t>(static_cast<uint16_t>(d)) << 48;
+}
+
+void ObjectInputsNow(int32_t object, ObjectLookInputs& in) {
+    const DisplayObject& o = gObjects[object];
+    uint64_t* w = in.word;
+    w[0] = o.flags | static_cast<uint64_t>(static_cast<uint16_t>(o.mirrored)) << 32;
+    w[1] = Pack16(o.centreX, o.centreY, o.hotX, o.hotY);
+    w[2] = Pack16(o.width, o.height, o.shapeSlot, o.frame);
+    w[3] = Pack16(o.savedX, o.savedY, o.savedWidth, o.savedHeight);
+    w[4] = Pack16(o.kind, o.player, o.unitSlot, IsActiveUnit(o) ? 1 : 0);
+    w[5] = reinterpret_cast<uintptr_t>(o.pixels);
+    w[6] = reinterpret_cast<uintptr_t>(o.effectShapes);
+    w[11] = o.effectShapes ? reinterpret_cast<uintptr_t>(o.effectShapes->image) : 0;
+    const UnitSlot* u = o.kind == kObjectKindUnit ? GetUnit(o.player, o.unitSlot) : nullptr;
+    if (!u) {
+        w[7] = w[8] = w[9] = w[10] = 0;
+        return;
+    }
+    const EquipRecord* e = u->equip;
+    // The picture its shape slot holds: a shape file replaced there is a new look.
+    const ShapeTable* shape = GetUnitShape(e ? e->shape : o.shapeSlot);
+    w[11] = shape ? reinterpret_cast<uintptr_t>(shape->image) ^ static_cast<uint64_t>(static_cast<uint16_t>(shape->frameCount)) << 48 : 0;
+    w[7] = reinterpret_cast<uintptr_t>(e);
+    w[8] = u->flags | static_cast<uint64_t>(Pack16(u->x, u->y, 0, 0)) << 32;
+    w[9] = Pack16(u->state | u->player << 8, u->side | u->strength << 8, u->leader | (e ? e->medium : 0) << 8,
+                  e ? e->shape : 0);
+    w[10] = 0;
+    if (u->x >= 0 && u->x < kMoveGridSize && u->y >= 0 && u->y < kMoveGridSize) {
+        const MoveLayer& cell = gMoveGrid[u->y][u->x].layer[0];
+        w[10] = Pack16(cell.surfacePlayer, cell.surfaceSlot, cell.airPlayer, cell.airSlot) | uint64_t{1} << 63;
+    }
+}
+
+bool SameInputs(const ObjectLookInputs& a, const ObjectLookInputs& b) {
+    uint64_t diff = 0;
+    for (int32_t k = 0; k < kLookInputWords; ++k)
+        diff |= a.word[k] ^ b.word[k];
+    return diff == 0;
+}
+
+void SharedInputsNow(const DrawnWindow& w, SharedLookInputs& in) {
+    std::memset(&in, 0, sizeof in);
+    in.window[0] = w.valid ? 1 : 0;
+    in.window[1] = w.left;
+    in.window[2] = w.top;
+    in.window[3] = w.right;
+    in.window[4] = w.bottom;
+    in.shapeLoads = GetShapeLoadCount();
+    in.activePlayer = gActivePlayer;
+    in.viewSide = gViewSide;
+    in.fogOfWar = gFogOfWar;
+    in.networkGame = gNetworkGame;
+    in.plates = gShowUnitPlates;
+    in.airLayer = gAirLayer;
+    in.bridgeShape = gBridgeShapeSlot;
+    for (int32_t p = 0; p < 4; ++p)
+        in.sides[p] = gPlayerState[p].side;
+}
+
+// The objects whose look was worked out again by the last LooksInWindow (their inputs changed), in index order.
+std::vector<uint16_t> gLooksRedone;
+// Objects whose look a redraw changed after LooksInWindow worked it out: worked out again next time.
+bool gLookStale[kNumDisplayObjects];
+// A look LooksInWindow gave has no background buffer, and so no box that bounds what it paints.
+bool gLookWithoutBuffer = false;
+// LooksInWindow kept each object's inputs last time (a redraw that paints nothing keeps none).
+bool gLookInputsKept = false;
+
+// Each object's draw-now flag, and the looks of those in the window, in drawing order (ground, then air; effects
+// in both passes, as they always were). Unless every one is asked for, only the objects whose inputs changed are
+// looked at again; false, with the looks as the last call left them, when none did. keepInputs: the inputs are
+// kept for the next call to compare with.
+bool LooksInWindow(const DrawnWindow& w, std::vector<ObjectLook>& looks, bool every, bool keepInputs) {
+    static ObjectLook planned[kNumDisplayObjects];
+    static ObjectLookInputs inputs[kNumDisplayObjects];
+    // Each object's box when its look was worked out.
+    static Area boxThen[kNumDisplayObjects];
+    static SharedLookInputs shared;
+    SharedLookInputs sharedNow;
+    SharedInputsNow(w, sharedNow);
+    bool all = every || !gLookInputsKept || std::memcmp(&sharedNow, &shared, sizeof shared) != 0;
+    gLookInputsKept = keepInputs;
+    shared = sharedNow;
+    gLooksRedone.clear();
+    // Only what may reach into the view is looked at again: an object far from it, where it stands and where it
+    // stood when its look was worked out, keeps that look and its box on the surface, unseen, until the view comes
+    // near. One that stops (or starts) being drawn is looked at wherever it stands: its sprite comes off while its
+    // saved pixels are still there to put back.
+    int32_t l, t, r, b;
+    ViewSource(l, t, r, b);
+    const Area near{l - kPaintReach, t - kPaintReach, r + kPaintReach, b + kPaintReach};
+    ObjectLookInputs now;
+    for (int32_t i = 0; i < kNumDisplayObjects; ++i) {
+        if (!all && !gLookStale[i]) {
+            const DisplayObject& o = gObjects[i];
+            // An object out of use then and now has no look and no box either time.
+            if (!(o.flags & kObjectInUse) && !(inputs[i].word[0] & kObjectInUse)) continue;
+            if (!boxThen[i].Meets(near) && !BoxOf(o).Meets(near) &&
+                DrawsNow(o) == ((inputs[i].word[0] & kObjectDrawNow) != 0))
+                continue;
+            ObjectInputsNow(i, now);
+            if (SameInputs(now, inputs[i])) continue;
+        }
+        gLookStale[i] = false;
+        gLooksRedone.push_back(static_cast<uint16_t>(i));
+        DisplayObject& o = gObjects[i];
+        if (DrawsNow(o))
+            o.flags |= kObjectDrawNow;
+        else
+            o.flags &= ~kObjectDrawNow;
+        ObjectLook& look = planned[i];
+        look.kind = 0;
+        if ((o.flags & kObjectDrawNow) && ObjectBoxMeets(o, w.left, w.top, w.right, w.bottom) &&
+            LookOfObject(i, &look)) {
+            look.saved = (o.flags & kObjectBackgroundSaved) ? 1 : 0;
+            look.savedX = o.savedX;
+            look.savedY = o.savedY;
+            look.savedWidth = o.savedWidth;
+            look.savedHeight = o.savedHeight;
+        } else {
+            look.kind = 0;
+        }
+        if (!keepInputs) continue;
+        // Taken after the look, which sets the object's shape slot and hot spot.
+        ObjectInputsNow(i, inputs[i]);
+        boxThen[i] = BoxOf(o);
+    }
+    if (gLooksRedone.empty()) return false;
+    looks.clear();
+    gLookWithoutBuffer = false;
+    for (int32_t medium = 0; medium < 2; ++medium)
+        for (int32_t i = 0; i < kNumDisplayObjects; ++i) {
+            const ObjectLook& look = planned[i];
+            if (look.kind == 2 || (look.kind == 1 && look.medium == medium)) {
+                looks.push_back(look);
+                if (!gObjects[i].pixels) gLookWithoutBuffer = true;
+            }
+        }
+    return true;
+}
+
+bool MapSurfaceHoldsObjects() {
+    return gDirectDrawReady && gMapSurface && gMapBitmap.pixels;
+}
+
+bool SameLooks(const std::vector<ObjectLook>& a, const std::vector<ObjectLook>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0);
+}
+
+// An object's box when it is in use with a buffer and meets the window.
+inline void AddBoxInWindow(uint16_t i, const Area& window, std::vector<SavedBox>& boxes) {
+    const DisplayObject& o = gObjects[i];
+    if (!(o.flags & kObjectInUse) || !o.pixels || !BoxOf(o).Meets(window)) return;
+    boxes.push_back(SavedBox{i, static_cast<int16_t>(o.centreX - o.width / 2),
+                             static_cast<int16_t>(o.centreY - o.height / 2), o.width, o.height});
+}
+
+void BoxesInWindow(const DrawnWindow& w, std::vector<SavedBox>& boxes) {
+    boxes.clear();
+    for (uint16_t i = 0; i < kNumDisplayObjects; ++i)
+        AddBoxInWindow(i, Area{w.left, w.top, w.right, w.bottom}, boxes);
+}
+
+
+// The boxes of the objects LooksInWindow worked out again as they stand now, the others' as the last redraw left
+// them (where what they painted stands), in the order of the objects.
+void PatchBoxes(const DrawnWindow& w, std::vector<SavedBox>& boxes) {
+    boxes.clear();
+    const Area window{w.left, w.top, w.right, w.bottom};
+    auto before = gLastRedraw.boxes.begin();
+    for (uint16_t i : gLooksRedone) {
+        for (; before != gLastRedraw.boxes.end() && before->index < i; ++before)
+            boxes.push_back(*before);
+        if (before != gLastRedraw.boxes.end() && before->index == i) ++before;
+        AddBoxInWindow(i, window, boxes);
+    }
+    boxes.insert(boxes.end(), before, gLastRedraw.boxes.end());
+}
 
 Area ReachOf(const SavedBox& b) {
     return Area{b.left - kPaintReach, b.top - kPaintReach, b.left + b.width + kPaintReach,
@@ -479,7 +645,8 @@ struct AreaPlan {
     Area drawn;                          // empty when nothing was drawn
 };
 
-// False, having changed nothing, when the change is too large to redraw in areas.
+// False, having changed nothing, when the change is too large to redraw in areas. Only the objects LooksInWindow
+// worked out again can have changed: the boxes stand as the last redraw left them unless it worked out any.
 bool PlanChangedAreas(const DrawnWindow& w, const std::vector<ObjectLook>& looks, std::vector<SavedBox>& boxes,
                       AreaPlan& plan) {
     static const ObjectLook* lookBefore[kNumDisplayObjects];
@@ -491,16 +658,17 @@ bool PlanChangedAreas(const DrawnWindow& w, const std::vector<ObjectLook>& looks
     plan.boxNow.assign(kNumDisplayObjects, nullptr);
     plan.areas.clear();
     plan.changed.clear();
+    if (gLookWithoutBuffer) return false;
     for (const ObjectLook& l : gLastRedraw.looks)
         lookBefore[l.index] = &l;
     for (const ObjectLook& l : looks)
         lookNow[l.index] = &l;
     for (const SavedBox& b : gLastRedraw.boxes)
         boxBefore[b.index] = &b;
-    BoxesInWindow(w, boxes);
+    PatchBoxes(w, boxes);
     for (const SavedBox& b : boxes)
         plan.boxNow[b.index] = &b;
-    for (int32_t i = 0; i < kNumDisplayObjects; ++i) {
+    for (uint16_t i : gLooksRedone) {
         const ObjectLook *lb = lookBefore[i], *ln = lookNow[i];
         const SavedBox *bb = boxBefore[i], *bn = plan.boxNow[i];
         // A painted object without a buffer has no box to bound what it painted.
@@ -508,7 +676,7 @@ bool PlanChangedAreas(const DrawnWindow& w, const std::vector<ObjectLook>& looks
         bool sameLook = (!lb && !ln) || (lb && ln && std::memcmp(lb, ln, sizeof *lb) == 0);
         bool sameBox = (!bb && !bn) || (bb && bn && std::memcmp(bb, bn, sizeof *bb) == 0);
         if (sameLook && sameBox) continue;
-        plan.changed.push_back(static_cast<uint16_t>(i));
+        plan.changed.push_back(i);
         for (const SavedBox* b : {bb, bn})
             if (b) AddMerged(plan.areas, ReachOf(*b));
     }
@@ -556,6 +724,7 @@ void FinishAreaRedraw(const AreaPlan& plan, std::vector<ObjectLook>& looks) {
     // The changed looks take what the saves left.
     for (ObjectLook& l : looks) {
         if (std::find(plan.changed.begin(), plan.changed.end(), l.index) == plan.changed.end()) continue;
+        gLookStale[l.index] = true;
         const DisplayObject& o = gObjects[l.index];
         l.saved = (o.flags & kObjectBackgroundSaved) ? 1 : 0;
         l.savedX = o.savedX;
@@ -678,19 +847,27 @@ void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
     static std::vector<ObjectLook> looks;
     static std::vector<SavedBox> boxes;
     static AreaPlan plan;
-    // The window stays while the view is inside it; otherwise it is laid around the view anew.
-    if (!ViewInsideWindow(gDrawnWindow)) {
+    // The window stays while the view is inside it; otherwise it is laid around the surface and the view anew.
+    bool wholeSurface = MapSurfaceHoldsObjects();
+    if (!ViewInsideWindow(gDrawnWindow) || gDrawnWindow.wholeSurface != wholeSurface) {
         int32_t l, t, r, b;
         ViewSource(l, t, r, b);
-        constexpr int32_t kMargin = kPaintReach + kScrollSlack;
-        gDrawnWindow = DrawnWindow{true, l - kMargin, t - kMargin, r + kMargin, b + kMargin};
+        int32_t margin = kPaintReach + kScrollSlack;
+        if (wholeSurface) {
+            l = std::min(l, 0);
+            t = std::min(t, 0);
+            r = std::max(r, gMapView.bitmap->lastColumn + 1);
+            b = std::max(b, gMapView.bitmap->lastRow + 1);
+            margin = kPaintReach;
+        }
+        gDrawnWindow = DrawnWindow{true, l - margin, t - margin, r + margin, b + margin, wholeSurface};
         gLastRedraw.valid = false;
     }
     const DrawnWindow& w = gDrawnWindow;
     bool restored = skipRestore != 0;
     if (gLastRedraw.shapeLoads != GetShapeLoadCount()) gLastRedraw.valid = false;
     if (!skipRestore && gLastRedraw.valid) {
-        LooksInWindow(w, looks);
+        bool redone = LooksInWindow(w, looks, false, true);
         // A few objects changed or the surface drawn on in a small area: only there are the sprites taken off,
         // before the rule runs, so that what it draws again there it draws on the bare surface.
         bool inAreas = PlanChangedAreas(w, looks, boxes, plan);
@@ -718,8 +895,10 @@ void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
                 NoteRepainted();
                 FinishAreaRedraw(plan, looks);
             }
-            gLastRedraw.looks = looks;
-            gLastRedraw.boxes = boxes;
+            if (redone) {
+                gLastRedraw.looks = looks;
+                gLastRedraw.boxes = boxes;
+            }
             gLastRedraw.valid = MapSurfaceHoldsObjects();
             StartDrawnSince();
             return;
@@ -732,7 +911,7 @@ void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
     if (!restored) RestoreAllObjectBackgrounds();
     if (runShading && gShadeCallback) gShadeCallback();
     SaveObjectBackgroundsWithin(w.left, w.top, w.right, w.bottom);
-    LooksInWindow(w, looks);
+    LooksInWindow(w, looks, true, MapSurfaceHoldsObjects());
     for (const ObjectLook& look : looks)
         PaintLook(look);
     BoxesInWindow(w, boxes);
