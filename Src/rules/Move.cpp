@@ -5,8 +5,6 @@
 #include "engine/ByteIO.h"
 #include "engine/Log.h"
 #include "engine/Main.h"
-#include "engine/Modal.h"
-#include "engine/Modes.h"
 #include "engine/Object.h"
 #include "engine/Session.h"
 #include "platform/Platform.h"
@@ -716,7 +714,7 @@ void CloseOutOfStepGame() {
 void CompleteMoveTail(UnitSlot* unit, bool marked, bool fromMessage, bool& result) {
     if (unit->state >= kUnitStateOnMap) {
         if (marked) UnmarkObjectMoving(unit->displayObject);
-        gDirty = 1;
+        View().screenChanged();
         UnitSlot* active = GetUnit(gActivePlayer, gActiveUnit);
         ComputeMoveRange(active, 255, 255);
         View().drawAllObjects(0, 1);
@@ -782,27 +780,7 @@ bool MoveUnitComplete(UnitSlot* unit, int32_t x, int32_t y, bool fromMessage) {
     if (ValidObject(object)) gObjects[object].flags &= ~kObjectBackgroundSaved;
 
     // The movement sound starts once the unit can be seen (a unit of the side this machine views always can).
-    int32_t sound = kMoveSoundBase + unit->equip->moveSound;
-    bool soundPlayed = false;
-    if (IsUnitVisible(unit)) {
-        PlaySoundEffect(sound);
-        soundPlayed = true;
-    }
-
-    gStopMoveRequest = 0;
-    // The steps are timed from now: a frame time left from an earlier pass (or an earlier game) would move the
-    // first step early or late.
-    gFrameTime = PlatTimeMs();
-    for (;;) {
-        gTankIsMoving = StepMovementTracks();
-        if (gTankIsMoving == 0 || gStopMoveRequest) break;
-        PumpMessagesOnce();
-        gFrameTime = PlatTimeMs();
-        if (!soundPlayed && IsUnitVisible(unit)) {
-            PlaySoundEffect(sound);
-            soundPlayed = true;
-        }
-    }
+    View().playMoveTracks(unit, kMoveSoundBase + unit->equip->moveSound);
     gTankIsMoving = 0;
     FinishUnitMove(unit, true, fromMessage);
     bool result = false;
@@ -837,11 +815,7 @@ void AnimateUnitMove(UnitSlot* unit, int32_t x, int32_t y) {
     gMoveFinishPending = pending;  // a direct move is not completed
     gTankIsMoving = 1;
     if (ValidObject(object)) gObjects[object].flags &= ~kObjectBackgroundSaved;
-    gFrameTime = PlatTimeMs();
-    while (StepMovementTracks()) {
-        WaitMilliseconds(15, true);
-        gFrameTime = PlatTimeMs();
-    }
+    View().playDirectMoveTracks();
     gTankIsMoving = 0;
     unit->entrenchLevel = 0;
     unit->entrenchProgress = 0;
@@ -849,7 +823,7 @@ void AnimateUnitMove(UnitSlot* unit, int32_t x, int32_t y) {
     if (UnitSlot* active = GetUnit(gActivePlayer, gActiveUnit)) {
         ComputeMoveRange(active, 255, 255);
         View().drawAllObjects(0, 1);
-        gDirty = 1;
+        View().screenChanged();
     }
 }
 
@@ -976,7 +950,7 @@ bool AbortUnitMove(UnitSlot* unit, bool fromMessage) {
     } else {
         View().drawAllObjects(0, 1);
     }
-    gDirty = 1;
+    View().screenChanged();
     gNewEnemySeen = 0;
     return true;
 }
@@ -996,7 +970,7 @@ void FinishUnitMove(UnitSlot* unit, bool moved, bool quiet) {
             (terrain == kTerrainRiverFord || terrain == kTerrainStream) && !GetHexTerrainFlag(unit->x, unit->y))
             unit->flags |= kUnitInFord;
         unit->flags &= ~kUnitMoveState;
-        gDirty = 1;
+        View().screenChanged();
 
         int32_t range = GetSpottingRange(unit);
         if (unit->equip && unit->equip->medium == kMediumAir) {

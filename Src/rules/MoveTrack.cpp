@@ -3,7 +3,6 @@
 
 #include "engine/Draw.h"
 #include "engine/Main.h"
-#include "engine/Modes.h"
 #include "engine/Object.h"
 #include "engine/Prim.h"
 #include "engine/Shapes.h"
@@ -260,7 +259,7 @@ void SetObjectFacing(int32_t object, int32_t frame) {
 void TurnUnitToward(UnitSlot* unit, const UnitSlot* target) {
     if (!unit || !target || !ValidObject(unit->displayObject)) return;
     int32_t object = unit->displayObject;
-    if (View().keepObjectInView(object)) gDirty = 1;
+    if (View().keepObjectInView(object)) View().screenChanged();
     if (unit->x == target->x && unit->y == target->y) return;
     bool marked = !IsMarkedMoving(object);
     if (marked) MarkObjectMoving(object, false);
@@ -279,7 +278,7 @@ void FaceUnitsToEachOther(UnitSlot* a, UnitSlot* b) {
     if (!a || !b || !ValidObject(a->displayObject) || !ValidObject(b->displayObject)) return;
     if (a->x == b->x && a->y == b->y) return;
     int32_t oa = a->displayObject, ob = b->displayObject;
-    if (View().keepObjectInView(oa)) gDirty = 1;
+    if (View().keepObjectInView(oa)) View().screenChanged();
     bool markedA = !IsMarkedMoving(oa), markedB = !IsMarkedMoving(ob);
     if (markedA) MarkObjectMoving(oa, false);
     if (markedB) MarkObjectMoving(ob, false);

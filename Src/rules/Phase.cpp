@@ -4,7 +4,6 @@
 
 #include "engine/Log.h"
 #include "engine/Modes.h"
-#include "engine/Object.h"
 #include "engine/Pointer.h"
 #include "engine/Session.h"
 #include "rules/CampaignState.h"

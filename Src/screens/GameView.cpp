@@ -2,6 +2,7 @@
 #include "screens/GameView.h"
 
 #include "engine/Draw.h"
+#include "engine/Modes.h"
 #include "rules/Scenario.h"
 #include "rules/View.h"
 #include "screens/Banner.h"
@@ -13,6 +14,16 @@
 namespace {
 
 void DrawActiveObjectsNow() { DrawActiveObjects(); }
+
+void MarkScreenChanged() { gDirty = 1; }
+
+void CloseUnitPanelWhenOpen() {
+    if (gGameMode == kModeUnitPanel) CloseUnitPanel();
+}
+
+void UpdateButtonsOnMapScreen() {
+    if (gGameMode == kModeMap) UpdateMainScreenButtons();
+}
 
 void LoadMapPictureWithGrid(int32_t mapNumber) {
     if (LoadMapPicture(mapNumber)) DrawHexGridIfOn();
@@ -39,14 +50,19 @@ const GameView kScreensView = {
     .drawDemolishedBridges = DrawDemolishedBridges,
     .demolishBridge = DemolishBridge,
     .refreshHover = RefreshMapHover,
+    .screenChanged = MarkScreenChanged,
+    .redrawScreen = RedrawAll,
+    .playMoveTracks = PlayMoveTracksOnTheClock,
+    .playDirectMoveTracks = PlayDirectMoveTracksOnTheClock,
     .playFiringAnimation = PlayFiringAnimation,
     .playHitAnimation = PlayHitAnimation,
     .showTurnBriefing = ShowTurnBriefing,
     .showScenarioEndBanner = ShowScenarioEndBanner,
     .slideStatusPanel = SlideInStatusPanel,
-    .closeUnitPanel = CloseUnitPanel,
+    .closeUnitPanel = CloseUnitPanelWhenOpen,
     .refreshDeployRows = UpdateDeployListRows,
     .updateMapButtons = UpdateMainScreenButtons,
+    .updateMapButtonsOnMap = UpdateButtonsOnMapScreen,
     .showCombatUnitInfo = ShowCombatUnitInfo,
 };
 
