@@ -71,6 +71,7 @@ const GameView kNoView = {
     .playHitAnimation = NoObject,
     .showTurnBriefing = NoNumber,
     .showScenarioEndBanner = NoNumber,
+    .showArmyRoster = Nothing,
     .slideStatusPanel = Nothing,
     .closeUnitPanel = Nothing,
     .refreshDeployRows = Nothing,

@@ -50,6 +50,8 @@ struct GameView {
     // ---- Banners and panels ----
     void (*showTurnBriefing)(int32_t kind);
     void (*showScenarioEndBanner)(int32_t kind);
+    // The army roster shown before a campaign's next scenario begins.
+    void (*showArmyRoster)();
     // The status panel slides in when it is out and out when it is in.
     void (*slideStatusPanel)();
     // The unit panel closed when it is open (a fight begins).

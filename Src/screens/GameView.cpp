@@ -21,6 +21,8 @@ void CloseUnitPanelWhenOpen() {
     if (gGameMode == kModeUnitPanel) CloseUnitPanel();
 }
 
+void ShowArmyRoster() { SetGameMode(kModeRoster, true); }
+
 void UpdateButtonsOnMapScreen() {
     if (gGameMode == kModeMap) UpdateMainScreenButtons();
 }
@@ -58,6 +60,7 @@ const GameView kScreensView = {
     .playHitAnimation = PlayHitAnimation,
     .showTurnBriefing = ShowTurnBriefing,
     .showScenarioEndBanner = ShowScenarioEndBanner,
+    .showArmyRoster = ShowArmyRoster,
     .slideStatusPanel = SlideInStatusPanel,
     .closeUnitPanel = CloseUnitPanelWhenOpen,
     .refreshDeployRows = UpdateDeployListRows,

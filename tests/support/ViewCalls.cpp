@@ -45,6 +45,12 @@ const GameView kNotingView = {
     .playHitAnimation = [](int32_t object) { return Note("playHitAnimation", {object}), false; },
     .showTurnBriefing = [](int32_t kind) { Note("showTurnBriefing", {kind}); },
     .showScenarioEndBanner = [](int32_t kind) { Note("showScenarioEndBanner", {kind}); },
+    // The roster's mode is entered as the screens' view enters it.
+    .showArmyRoster =
+        [] {
+            Note("showArmyRoster");
+            SetGameMode(kModeRoster, true);
+        },
     .slideStatusPanel = [] { Note("slideStatusPanel"); },
     .closeUnitPanel =
         [] {
