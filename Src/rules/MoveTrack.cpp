@@ -1,10 +1,8 @@
 // Movement tracks: the precomputed pixel steps of moving sprites, their facings, and turning units to face.
 #include "rules/Move.h"
 
-#include "engine/Draw.h"
 #include "engine/Main.h"
 #include "engine/Object.h"
-#include "engine/Prim.h"
 #include "engine/Shapes.h"
 #include "rules/Equip.h"
 #include "rules/Hex.h"
@@ -267,7 +265,6 @@ void TurnUnitToward(UnitSlot* unit, const UnitSlot* target) {
     // Facing indexes are compared, and a turn is at most a full circle.
     for (int32_t i = 0; i < kNumFacings && gObjects[object].frame != goal; ++i) {
         View().drawActiveObjects();
-        PresentDirtyRects(false);
         int32_t shown = 0;
         TurnObjectOneStep(object, goal, shown);
     }
@@ -285,7 +282,6 @@ void FaceUnitsToEachOther(UnitSlot* a, UnitSlot* b) {
     int32_t goalA = GetFacingFrameToward(a, b), goalB = GetFacingFrameToward(b, a);
     for (int32_t i = 0; i < kNumFacings && (gObjects[oa].frame != goalA || gObjects[ob].frame != goalB); ++i) {
         View().drawActiveObjects();
-        PresentDirtyRects(false);
         int32_t shown = 0;
         if (gObjects[oa].frame != goalA) TurnObjectOneStep(oa, goalA, shown);
         if (gObjects[ob].frame != goalB) TurnObjectOneStep(ob, goalB, shown);

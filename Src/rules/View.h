@@ -15,7 +15,8 @@ struct GameView {
     // current shading rule runs when runShading).
     void (*drawAllObjects)(int32_t skipRestore, int32_t runShading);
     void (*restoreAllObjectBackgrounds)();
-    // Draws the moving objects onto the screen over fresh map pixels.
+    // Draws the moving objects onto the screen over fresh map pixels and presents what changed (a frame of a
+    // unit turning to face another).
     void (*drawActiveObjects)();
     // Moves the view when the object is too near its edges; true when the origin moved.
     bool (*keepObjectInView)(int32_t object);

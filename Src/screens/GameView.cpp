@@ -13,7 +13,10 @@
 
 namespace {
 
-void DrawActiveObjectsNow() { DrawActiveObjects(); }
+void DrawActiveObjectsNow() {
+    DrawActiveObjects();
+    PresentDirtyRects(false);
+}
 
 void MarkScreenChanged() { gDirty = 1; }
 
