@@ -323,6 +323,86 @@ struct LastRedraw {
     std::vector<SavedBox> boxes;
 };
 LastRedraw gLastRedraw{};
+
+// What the looks and boxes of the last redraw were made of, byte for byte: the objects, the units, the few
+// settings a look reads, and for each unit look what it reads beyond its object and unit. While all of it holds,
+// working the looks and boxes out again would give the same; comparing it costs a fraction of that, and catches
+// every writer without any of them saying so.
+struct LookSettings {
+    int16_t activePlayer, activeUnit, bridgeSlot;
+    uint8_t fog, viewSide, plates, airLayer, network, reserved;
+    uint8_t sides[kNumPlayers];
+    uint32_t shapeLoads;
+    int32_t window[4];
+};
+struct UnitLookReads {
+    const EquipRecord* equip;
+    uint16_t shape;
+    uint8_t medium;
+    uint8_t otherLayerEmpty;
+    bool operator==(const UnitLookReads&) const = default;
+};
+struct LookInputs {
+    bool valid;
+    LookSettings settings;
+    DisplayObject objects[kNumDisplayObjects];
+    UnitSlot units[kNumPlayers][kUnitsPerPlayer];
+    std::vector<UnitLookReads> unitReads; // one for each unit look, in the order of the looks
+};
+LookInputs gLookInputs{};
+
+LookSettings CurrentLookSettings(const DrawnWindow& w) {
+    LookSettings s;
+    std::memset(&s, 0, sizeof s);
+    s.activePlayer = gActivePlayer;
+    s.activeUnit = gActiveUnit;
+    s.bridgeSlot = gBridgeShapeSlot;
+    s.fog = gFogOfWar;
+    s.viewSide = gViewSide;
+    s.plates = gShowUnitPlates;
+    s.airLayer = gAirLayer;
+    s.network = gNetworkGame;
+    for (int32_t p = 0; p < kNumPlayers; ++p)
+        s.sides[p] = gPlayerState[p].side;
+    s.shapeLoads = GetShapeLoadCount();
+    s.window[0] = w.left;
+    s.window[1] = w.top;
+    s.window[2] = w.right;
+    s.window[3] = w.bottom;
+    return s;
+}
+
+UnitLookReads UnitLookReadsOf(const ObjectLook& look) {
+    const UnitSlot* u = ObjectUnit(gObjects[look.index]);
+    if (!u) return UnitLookReads{nullptr, 0, 0, 2};
+    return UnitLookReads{u->equip, u->equip ? u->equip->shape : uint16_t{0}, u->equip ? u->equip->medium : uint8_t{0},
+                         static_cast<uint8_t>(OtherLayerIsEmpty(*u) ? 1 : 0)};
+}
+
+// Taken when a redraw has worked out the looks and boxes it leaves in gLastRedraw.
+void TakeLookInputs(const DrawnWindow& w) {
+    gLookInputs.valid = gLastRedraw.valid;
+    gLookInputs.settings = CurrentLookSettings(w);
+    std::memcpy(gLookInputs.objects, gObjects, sizeof gObjects);
+    std::memcpy(gLookInputs.units, gUnits, sizeof gUnits);
+    gLookInputs.unitReads.clear();
+    for (const ObjectLook& l : gLastRedraw.looks)
+        if (l.kind == 1) gLookInputs.unitReads.push_back(UnitLookReadsOf(l));
+}
+
+bool LookInputsHold(const DrawnWindow& w) {
+    if (!gLookInputs.valid) return false;
+    LookSettings now = CurrentLookSettings(w);
+    if (std::memcmp(&now, &gLookInputs.settings, sizeof now) != 0 ||
+        std::memcmp(gLookInputs.objects, gObjects, sizeof gObjects) != 0 ||
+        std::memcmp(gLookInputs.units, gUnits, sizeof gUnits) != 0)
+        return false;
+    size_t k = 0;
+    for (const ObjectLook& l : gLastRedraw.looks)
+        if (l.kind == 1 && !(k < gLookInputs.unitReads.size() && gLookInputs.unitReads[k++] == UnitLookReadsOf(l)))
+            return false;
+    return true;
+}
 // While the shading rule runs in a redraw that leaves the sprites on: the first pixel it reads or draws takes
 // them all off first, as the full redraw had before the rule.
 bool gLiftOnTouch = false, gLifted = false;
@@ -479,6 +559,23 @@ struct AreaPlan {
     Area drawn;                          // empty when nothing was drawn
 };
 
+// Adds where the surface was drawn on to the plan's areas, cut to the surface; false when the areas are too many
+// or cover too much of the window to redraw in areas.
+bool PlanDrawnArea(const DrawnWindow& w, AreaPlan& plan) {
+    plan.drawn = Area{0, 0, 0, 0};
+    if (gDrawnSince.any) {
+        plan.drawn = ClippedToSurface(gDrawnSince.area);
+        if (!IsEmpty(plan.drawn)) AddMerged(plan.areas, plan.drawn);
+    }
+    int64_t covered = 0;
+    for (Area& a : plan.areas) {
+        a = ClippedToSurface(a);
+        if (!IsEmpty(a)) covered += static_cast<int64_t>(a.right - a.left) * (a.bottom - a.top);
+    }
+    int64_t window = static_cast<int64_t>(w.right - w.left) * (w.bottom - w.top);
+    return plan.areas.size() <= kMaxChangedAreas && covered * kMaxChangedShare <= window;
+}
+
 // False, having changed nothing, when the change is too large to redraw in areas.
 bool PlanChangedAreas(const DrawnWindow& w, const std::vector<ObjectLook>& looks, std::vector<SavedBox>& boxes,
                       AreaPlan& plan) {
@@ -512,18 +609,21 @@ bool PlanChangedAreas(const DrawnWindow& w, const std::vector<ObjectLook>& looks
         for (const SavedBox* b : {bb, bn})
             if (b) AddMerged(plan.areas, ReachOf(*b));
     }
-    plan.drawn = Area{0, 0, 0, 0};
-    if (gDrawnSince.any) {
-        plan.drawn = ClippedToSurface(gDrawnSince.area);
-        if (!IsEmpty(plan.drawn)) AddMerged(plan.areas, plan.drawn);
-    }
-    int64_t covered = 0;
-    for (Area& a : plan.areas) {
-        a = ClippedToSurface(a);
-        if (!IsEmpty(a)) covered += static_cast<int64_t>(a.right - a.left) * (a.bottom - a.top);
-    }
-    int64_t window = static_cast<int64_t>(w.right - w.left) * (w.bottom - w.top);
-    return plan.areas.size() <= kMaxChangedAreas && covered * kMaxChangedShare <= window;
+    return PlanDrawnArea(w, plan);
+}
+
+// The plan when every object looks as the last redraw left it and keeps its box: only where the surface was
+// drawn on is redrawn.
+bool PlanUnchangedObjects(const DrawnWindow& w, const std::vector<ObjectLook>& looks,
+                          const std::vector<SavedBox>& boxes, AreaPlan& plan) {
+    plan.boxNow.assign(kNumDisplayObjects, nullptr);
+    plan.areas.clear();
+    plan.changed.clear();
+    for (const SavedBox& b : boxes)
+        plan.boxNow[b.index] = &b;
+    for (const ObjectLook& l : looks)
+        if (!plan.boxNow[l.index]) return false;
+    return PlanDrawnArea(w, plan);
 }
 
 // The saved pixels of every object go back within the areas as a full redraw puts them back (the reverse of the
@@ -690,10 +790,19 @@ void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
     bool restored = skipRestore != 0;
     if (gLastRedraw.shapeLoads != GetShapeLoadCount()) gLastRedraw.valid = false;
     if (!skipRestore && gLastRedraw.valid) {
-        LooksInWindow(w, looks);
+        // Nothing a look is made of changed: the looks and boxes are the last redraw's, and only what was drawn on
+        // the surface since is redrawn.
+        bool sameInputs = LookInputsHold(w);
+        if (sameInputs) {
+            looks = gLastRedraw.looks;
+            boxes = gLastRedraw.boxes;
+        } else {
+            LooksInWindow(w, looks);
+        }
         // A few objects changed or the surface drawn on in a small area: only there are the sprites taken off,
         // before the rule runs, so that what it draws again there it draws on the bare surface.
-        bool inAreas = PlanChangedAreas(w, looks, boxes, plan);
+        bool inAreas =
+            sameInputs ? PlanUnchangedObjects(w, looks, boxes, plan) : PlanChangedAreas(w, looks, boxes, plan);
         if (inAreas) RestoreWithinAreas(plan);
         gDrawnAreaReady = inAreas && !IsEmpty(plan.drawn);
         gReadyArea = plan.drawn;
@@ -708,6 +817,7 @@ void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
         if (!gLifted && !inAreas && !gDrawnSince.any && SameLooks(looks, gLastRedraw.looks)) {
             gLastRedraw.valid = true;
             gRedrawFoundNothing = true;
+            if (!sameInputs) TakeLookInputs(w);
             return;
         }
         if (!gLifted && inAreas) {
@@ -718,9 +828,13 @@ void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
                 NoteRepainted();
                 FinishAreaRedraw(plan, looks);
             }
-            gLastRedraw.looks = looks;
-            gLastRedraw.boxes = boxes;
+            // With the same inputs the looks and boxes are the last redraw's, and what they were made of stands.
+            if (!sameInputs) {
+                gLastRedraw.looks = looks;
+                gLastRedraw.boxes = boxes;
+            }
             gLastRedraw.valid = MapSurfaceHoldsObjects();
+            if (!sameInputs) TakeLookInputs(w);
             StartDrawnSince();
             return;
         }
@@ -740,6 +854,7 @@ void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
     gLastRedraw.boxes = boxes;
     gLastRedraw.shapeLoads = GetShapeLoadCount();
     gLastRedraw.valid = MapSurfaceHoldsObjects();
+    TakeLookInputs(w);
     StartDrawnSince();
 }
 
