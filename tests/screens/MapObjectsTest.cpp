@@ -219,6 +219,13 @@ TEST_F(MapObjectsTest, ARedrawLeavesWhatAFullRedrawLeavesAndNothingChangedPaints
         {"the tank's equipment drawn as infantry",
          [](UnitSlot*, UnitSlot*) { gEquipTable[kTank].shape = kInfantryShape; }},
         {"and as a tank again", [](UnitSlot*, UnitSlot*) { gEquipTable[kTank].shape = kTankShape; }},
+        // A shape file put in place of another, as a test or an editor may, with no load counted.
+        {"the tank's shapes drawn anew",
+         [](UnitSlot*, UnitSlot*) {
+             ShapeTable old = gUnitShapes[kTankShape];
+             gUnitShapes[kTankShape] = MakeShapes(9, 60, 50, UnitFrame<0>);
+             std::free(old.image);
+         }},
         {"the plates of a network game", [](UnitSlot*, UnitSlot*) { gNetworkGame = 1; }},
         {"and of one machine", [](UnitSlot*, UnitSlot*) { gNetworkGame = 0; }},
         {"fog of war, the enemy not spotted",
