@@ -859,6 +859,8 @@ void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
         if (!gLifted && !inAreas && !gDrawnSince.any && SameLooks(looks, gLastRedraw.looks)) {
             gLastRedraw.valid = true;
             gRedrawFoundNothing = true;
+            // The last redraw's boxes stay as they were: the next redraw does not take them for today's.
+            if (!sameInputs) gLookInputs.valid = false;
             return;
         }
         if (!gLifted && inAreas) {
