@@ -217,7 +217,7 @@ void AcknowledgeAll(PlatSession* peer, uint32_t peerId, const std::atomic<bool>&
         ReadMessageHeader(b, h);
         if (h.type == kMsgReceipt) continue;
         uint8_t receipt[kMessageHeaderSize + kReceiptPayloadSize];
-        WriteReceiptPayload(ReceiptPayload{1, h.sequence}, receipt + kMessageHeaderSize);
+        WritePayload(ReceiptPayload{1, h.sequence}, receipt + kMessageHeaderSize);
         MessageHeader rh{kMsgReceipt, kReceiptPayloadSize,
                          ComputeChecksum(kReceiptPayloadSize, receipt + kMessageHeaderSize), 0, 1};
         WriteMessageHeader(rh, receipt);

@@ -81,9 +81,8 @@ void ReapplyDemolishedBridgeRoads() {
 void SendDemolishBridge(const UnitSlot* engineer, int32_t site) {
     if (!engineer || site < 0 || site >= kBridgeSitesPerMap) return;
     uint8_t payload[kDemolishBridgeSize];
-    payload[0] = engineer->player;
-    PutU16LE(payload + 1, static_cast<uint16_t>(engineer->slot));
-    payload[3] = static_cast<uint8_t>(site);
+    WritePayload(DemolishBridgePayload{engineer->player, static_cast<uint16_t>(engineer->slot), static_cast<uint8_t>(site)},
+                 payload);
     RecordMessage(kMsgDemolishBridge, kDemolishBridgeSize, payload);
     if (gNetworkGame) {
         NetLogf("SendDemolishBridge unit[%d][%d] site %d \n", engineer->player, engineer->slot, site);
@@ -92,8 +91,10 @@ void SendDemolishBridge(const UnitSlot* engineer, int32_t site) {
 }
 
 bool PlayDemolishBridge(int32_t size, const uint8_t* payload, bool display) {
-    if (!payload || size != static_cast<int32_t>(kDemolishBridgeSize)) return false;
-    int32_t player = payload[0], slot = GetU16LE(payload + 1), site = payload[3];
+    DemolishBridgePayload p{};
+    if (!payload || size != static_cast<int32_t>(kDemolishBridgeSize) || !ReadPayload(payload, kDemolishBridgeSize, p))
+        return false;
+    int32_t player = p.player, slot = p.slot, site = p.site;
     UnitSlot* engineer = GetUnit(player, slot); // null for a player or slot out of range
     if (!engineer || engineer->state != kUnitStateOnMap || site >= kBridgeSitesPerMap) {
         Logf("DEMOLISH_BRIDGE refused : unit %d,%d site %d \n", player, slot, site);

@@ -20,34 +20,25 @@ namespace {
 
 using NetworkExecutors = Executors;
 
-struct Fixed {
-    int32_t type;
-    Executor run;
-};
-const Fixed kFixed[] = {
-    {kMsgSetPlayer, PlaySetPlayer},
-    {kMsgSetScenario, PlaySetScenario},
-    {kMsgChat, PlayChat},
-    {kMsgIncCounter, PlayIncCounter},
-    {kMsgResendMessage, PlayResend},
-    {kMsgSwapPlayers, PlaySwapPlayer},
-    {kMsgSetPrestige, PlaySetPrestige},
-    {kMsgPlayerQuit, PlayPlayerQuit},
-    {kMsgTimeLimit, PlayTimeLimit},
-    {kMsgReceipt, PlayReceipt},
-};
-
 TEST_F(NetworkExecutors, PayloadsOfAnotherSizeAreRefusedAndChangeNothing) {
     const std::vector<uint8_t> before = World();
     std::vector<uint8_t> zeros(200, 0);
-    for (const Fixed& f : kFixed) {
-        size_t size = static_cast<size_t>(kMessagePayloadSize[f.type]);
-        SCOPED_TRACE(kMessageEventNames[f.type]);
-        EXPECT_FALSE(f.run(size - 1, zeros.data(), true));
-        EXPECT_FALSE(f.run(size + 1, zeros.data(), true));
-        EXPECT_FALSE(f.run(size, nullptr, true));
+    // Every type only the network carries, through its executor in the message table, and RESEND_MESSAGE's own.
+    for (int16_t type = 0; type < kNumMessageTypes; ++type) {
+        const MessageType& row = kMessageTypes[type];
+        if (row.recorded) continue;
+        SCOPED_TRACE(row.name);
+        auto run = [type](size_t size, const uint8_t* payload) {
+            return RunMessageExecutor(PlayedMessage{type, size, payload, true, true, -1});
+        };
+        EXPECT_FALSE(run(row.size - 1u, zeros.data()));
+        EXPECT_FALSE(run(row.size + 1u, zeros.data()));
+        EXPECT_FALSE(run(row.size, nullptr));
         EXPECT_EQ(DescribeStateDifference(World(), before), "");
     }
+    EXPECT_FALSE(PlayResend(kResendPayloadSize - 1, zeros.data(), true));
+    EXPECT_FALSE(PlayResend(kResendPayloadSize + 1, zeros.data(), true));
+    EXPECT_FALSE(PlayResend(kResendPayloadSize, nullptr, true));
     EXPECT_TRUE(ReplayRecords().empty());
 }
 
@@ -177,7 +168,7 @@ TEST_F(NetworkExecutors, ChatQuittingAndWhoMaySendWhat) {
     chat.screen = kModeMap;
     chat.sender = 1;
     uint8_t bytes[kChatPayloadSize];
-    WriteChatPayload(chat, bytes);
+    WritePayload(chat, bytes);
     gGameMode = kModeBuy;
     gSidePanels = 0;
     const int16_t lines = gChatIx;
@@ -206,7 +197,7 @@ TEST_F(NetworkExecutors, ChatQuittingAndWhoMaySendWhat) {
 
     // Who may send what: actions only from the active player's machine, a quit only for one's own slot.
     uint8_t move[kMoveUnitPayloadSize];
-    WriteMoveUnitPayload(MoveUnitPayload{0, tank->slot, 2, 7}, move);
+    WritePayload(MoveUnitPayload{0, tank->slot, 2, 7}, move);
     EXPECT_FALSE(DispatchGameMessage(kMsgMoveUnit, sizeof move, move, 1));
     EXPECT_FALSE(DispatchGameMessage(kMsgPlayerQuit, 1, axis, 0));
 }
@@ -215,11 +206,11 @@ TEST_F(NetworkExecutors, APlayerBuysUpgradesAndSellsOnlyForHimselfInHisOwnTurn) 
     gActivePlayer = 0;
     auto buy = [](uint8_t player) {
         uint8_t b[kPurchasePayloadSize];
-        WritePurchasePayload(PurchasePayload{kInf, 0, player, 0, 0}, b);
+        WritePayload(PurchasePayload{kInf, 0, player, 0, 0}, b);
         return std::vector<uint8_t>(b, b + sizeof b);
     };
     uint8_t mine[kUpgradeUnitPayloadSize];
-    WriteUpgradeUnitPayload(UpgradeUnitPayload{0, static_cast<uint16_t>(tank->slot), kTank, 0}, mine);
+    WritePayload(UpgradeUnitPayload{0, static_cast<uint16_t>(tank->slot), kTank, 0}, mine);
     std::vector<uint8_t> own = buy(0), other = buy(1);
     EXPECT_TRUE(MaySendGameMessage(kMsgPurchase, 0, false, own.data(), own.size()));
     EXPECT_FALSE(MaySendGameMessage(kMsgPurchase, 0, false, other.data(), other.size()));

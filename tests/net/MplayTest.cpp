@@ -58,7 +58,7 @@ struct Peer {
             got.emplace_back(h.type, payload);
             if (h.type != kMsgReceipt && acknowledges) {
                 std::vector<uint8_t> r(kReceiptPayloadSize);
-                WriteReceiptPayload(ReceiptPayload{static_cast<uint8_t>(slot), h.sequence}, r.data());
+                WritePayload(ReceiptPayload{static_cast<uint8_t>(slot), h.sequence}, r.data());
                 Send(kMsgReceipt, r, from);
             }
         }
@@ -349,7 +349,7 @@ TEST_F(MplayTest, TheHostsRoomFillsTalksAndStartsTheGame) {
         c.screen = kModeMultiplayer;
         c.sender = 1;
         std::vector<uint8_t> bytes(kChatPayloadSize);
-        WriteChatPayload(c, bytes.data());
+        WritePayload(c, bytes.data());
         peer->Send(kMsgChat, bytes);
     }
     Run("wait 300\n", 500);
@@ -426,10 +426,10 @@ TEST_F(MplayTest, AGuestFollowsTheHostAndCannotChooseForHim) {
     // The host's table, as a host tells it: itself in slot 0, the guest in slot 1.
     SetPlayerPayload me{0, 2, peer->id, "Hostess"};
     std::vector<uint8_t> bytes(kSetPlayerPayloadSize);
-    WriteSetPlayerPayload(me, bytes.data());
+    WritePayload(me, bytes.data());
     peer->Send(kMsgSetPlayer, bytes);
     SetPlayerPayload guest{1, 2, gPlayerID, "HV2 Player"};
-    WriteSetPlayerPayload(guest, bytes.data());
+    WritePayload(guest, bytes.data());
     peer->Send(kMsgSetPlayer, bytes);
     Run("wait 200\n", 300);
     ASSERT_EQ(gLocalPlayer, 1);
@@ -445,7 +445,7 @@ TEST_F(MplayTest, AGuestFollowsTheHostAndCannotChooseForHim) {
     EXPECT_EQ(peer->Count(kMsgSetScenario) + peer->Count(kMsgSetPrestige) + peer->Count(kMsgTimeLimit), 0);
     // The host's SET_SCENARIO chooses for it.
     std::vector<uint8_t> scenario(kSetScenarioPayloadSize);
-    WriteSetScenarioPayload(SetScenarioPayload{"kellford.scn"}, scenario.data());
+    WritePayload(SetScenarioPayload{"kellford.scn"}, scenario.data());
     peer->Send(kMsgSetScenario, scenario);
     Run("wait 200\n", 300);
     EXPECT_STREQ(ChosenMPlayScenarioFile(), "kellford.scn");

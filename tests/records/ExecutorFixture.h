@@ -8,6 +8,7 @@
 #include "engine/Modes.h"
 #include "engine/Session.h"
 #include "support/StubCalls.h"
+#include "records/Play.h"
 #include "records/Replay.h"
 #include "support/ReplayCapture.h"
 #include "support/TwoState.h"
@@ -20,6 +21,7 @@ class Executors : public CombatFixture {
   protected:
     void SetUp() override {
         CombatFixture::SetUp();
+        ConnectPlayExecutors();
         tank = Put(0, combat_fixture::kTank, 2, 6);
         infantry = Put(0, combat_fixture::kInf, 4, 7);
         guard = Put(1, combat_fixture::kInf, 3, 6);

@@ -16,40 +16,21 @@ using namespace combat_fixture;
 
 namespace {
 
-struct Fixed {
-    int32_t type;
-    Executor run;
-};
-const Fixed kFixed[] = {
-    {kMsgMoveUnit, PlayMoveUnit},
-    {kMsgAttackUnit, PlayAttack},
-    {kMsgSetSeed, PlaySetSeed},
-    {kMsgChangeMount, PlayChangeMount},
-    {kMsgDisembark, PlayDisembark},
-    {kMsgEmbark, PlayEmbark},
-    {kMsgSupply, PlaySupply},
-    {kMsgPurchase, PlayPurchase},
-    {kMsgPlaceUnit, PlayPlaceUnit},
-    {kMsgPickUpUnit, PlayPickUpUnit},
-    {kMsgReplacements, PlayReplacement},
-    {kMsgDestroyUnit, PlayDestroyUnit},
-    {kMsgSetActiveUnit, PlaySetActive},
-    {kMsgAbortMove, PlayAbortMove},
-    {kMsgSellUnit, PlaySellUnit},
-    {kMsgUpgradeUnit, PlayUpgradeUnit},
-};
-
-
 TEST_F(Executors, PayloadsOfAnotherSizeAreRefusedAndChangeNothing) {
-    EXPECT_EQ(kMessagePayloadSize[kMsgResendMessage], 5);
+    EXPECT_EQ(kMessageTypes[kMsgResendMessage].size, 5);
     const std::vector<uint8_t> before = World();
     std::vector<uint8_t> zeros(200, 0);
-    for (const Fixed& f : kFixed) {
-        size_t size = static_cast<size_t>(kMessagePayloadSize[f.type]);
-        SCOPED_TRACE(kMessageEventNames[f.type]);
-        EXPECT_FALSE(f.run(size - 1, zeros.data(), true));
-        EXPECT_FALSE(f.run(size + 1, zeros.data(), true));
-        EXPECT_FALSE(f.run(size, nullptr, true));
+    // Every recorded type of a fixed size, through its executor in the message table.
+    for (int16_t type = 0; type < kNumMessageTypes; ++type) {
+        const MessageType& row = kMessageTypes[type];
+        if (!row.recorded || row.snapshot) continue;
+        SCOPED_TRACE(row.name);
+        auto run = [type](size_t size, const uint8_t* payload) {
+            return RunMessageExecutor(PlayedMessage{type, size, payload, true, false, -1});
+        };
+        EXPECT_FALSE(run(row.size - 1u, zeros.data()));
+        EXPECT_FALSE(run(row.size + 1u, zeros.data()));
+        EXPECT_FALSE(run(row.size, nullptr));
         EXPECT_EQ(DescribeStateDifference(World(), before), "");
     }
     EXPECT_FALSE(PlayStartMsg(kStartPayloadFixedSize + kStartNameMax + 1, zeros.data(), false));
@@ -175,7 +156,7 @@ TEST_F(Executors, ASaleAndADestructionDoWhatTheirMessagesSay) {
 TEST_F(Executors, WhatTheRulesSayOfPeersMessages) {
     // A move to a hex the unit cannot reach is carried out as far as the rules allow, and still true.
     uint8_t move[kMoveUnitPayloadSize];
-    WriteMoveUnitPayload(MoveUnitPayload{0, tank->slot, 11, 11}, move);
+    WritePayload(MoveUnitPayload{0, tank->slot, 11, 11}, move);
     EXPECT_TRUE(PlayMoveUnit(sizeof move, move, false));
     EXPECT_EQ(tank->x, 2);
     EXPECT_EQ(tank->y, 6);
@@ -186,7 +167,7 @@ TEST_F(Executors, WhatTheRulesSayOfPeersMessages) {
     gEquipTable[kInf].cost = 2;
     SetEquipNation(gEquipTable[kInf], 23);
     uint8_t buy[kPurchasePayloadSize];
-    WritePurchasePayload(PurchasePayload{kInf, 0, 1, 23, 0}, buy);
+    WritePayload(PurchasePayload{kInf, 0, 1, 23, 0}, buy);
     const int units = CountAllUnits();
     EXPECT_FALSE(PlayPurchase(sizeof buy, buy, false));
     EXPECT_EQ(CountAllUnits(), units);
@@ -203,7 +184,7 @@ TEST_F(Executors, WhatTheRulesSayOfPeersMessages) {
     gPrestige[0] = 10;
     tank->strength = 4;
     uint8_t rep[kReplacementsPayloadSize];
-    WriteReplacementsPayload(ReplacementsPayload{0, 3, static_cast<uint16_t>(tank->slot), 50}, rep);
+    WritePayload(ReplacementsPayload{0, 3, static_cast<uint16_t>(tank->slot), 50}, rep);
     EXPECT_TRUE(PlayReplacement(sizeof rep, rep, false));
     EXPECT_EQ(tank->strength, 7);
     EXPECT_EQ(gPrestige[0], 0);

@@ -33,7 +33,7 @@ protected:
         for (const CapturedMessage& m : ReplayRecords()) {
             if (m.type != kMsgAttackUnit || m.payload.size() != kAttackPayloadSize) continue;
             AttackPayload p{};
-            ReadAttackPayload(m.payload.data(), p);
+            ReadPayload(m.payload.data(), m.payload.size(), p);
             out.push_back(p);
         }
         return out;

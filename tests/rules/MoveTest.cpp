@@ -356,7 +356,7 @@ TEST_F(MoveFixture, UndoPutsBackTheCapturedHexAndItsPrestige) {
     EXPECT_EQ(abort.type, kMsgAbortMove);
     ASSERT_EQ(abort.payload.size(), kAbortMovePayloadSize);
     AbortMovePayload p{};
-    ReadAbortMovePayload(abort.payload.data(), p);
+    ReadPayload(abort.payload.data(), abort.payload.size(), p);
     EXPECT_EQ(p.slot, tank->slot);
     EXPECT_EQ(p.undo.captured, 1);
     EXPECT_EQ(p.undo.capturedX, 4);

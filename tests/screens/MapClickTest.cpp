@@ -85,7 +85,7 @@ class MapClickTest : public PlayScreenFixture {
     // The payload of the one MOVE_UNIT recorded: who went where.
     static std::vector<uint8_t> MovePayload(const UnitSlot* u, int x, int y) {
         uint8_t bytes[kMoveUnitPayloadSize];
-        WriteMoveUnitPayload(MoveUnitPayload{u->player, u->slot, static_cast<int16_t>(x), static_cast<int16_t>(y)},
+        WritePayload(MoveUnitPayload{u->player, u->slot, static_cast<int16_t>(x), static_cast<int16_t>(y)},
                              bytes);
         return {bytes, bytes + sizeof bytes};
     }
@@ -204,7 +204,7 @@ TEST_F(MapClickTest, TheBranchesAreTriedInOrderAndTheFirstThatAppliesWins) {
              }
              ASSERT_EQ(Recorded(), std::vector<int32_t>{kMsgAttackUnit});
              AttackPayload a{};
-             ReadAttackPayload(RecordOf(kMsgAttackUnit)->payload.data(), a);
+             ReadPayload(RecordOf(kMsgAttackUnit)->payload.data(), RecordOf(kMsgAttackUnit)->payload.size(), a);
              EXPECT_EQ(a.attackerPlayer, rifles->player);
              EXPECT_EQ(a.attackerSlot, rifles->slot);
              EXPECT_EQ(a.defenderPlayer, enemy->player);
@@ -340,7 +340,7 @@ TEST_F(MapClickTest, HiddenEnemiesAreNeitherSelectedNorAttacked) {
     for (const CapturedMessage& m : records) {
         if (m.type != kMsgAttackUnit) continue;
         AttackPayload a{};
-        ReadAttackPayload(m.payload.data(), a);
+        ReadPayload(m.payload.data(), m.payload.size(), a);
         EXPECT_EQ(a.reactionFire, 1);
     }
     EXPECT_EQ(gActiveUnit, rifles->slot);

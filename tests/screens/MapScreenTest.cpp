@@ -296,7 +296,7 @@ TEST_F(MapScreenTest, APeersChatLineJoinsTheMapChatOnlyFromItsSendersMachine) {
     chat.screen = kChatScreenMap;
     chat.sender = 1;
     uint8_t bytes[kChatPayloadSize];
-    WriteChatPayload(chat, bytes);
+    WritePayload(chat, bytes);
     const int16_t lines = gChatIx;
     // The sender byte names player 1, but the envelope says the message came from slot 2: refused.
     EXPECT_FALSE(DispatchGameMessage(kMsgChat, sizeof bytes, bytes, 2));

@@ -132,7 +132,7 @@ class PlacePanelTest : public MapFixture {
         for (const CapturedMessage& m : ReplayRecords()) {
             if (m.type != kMsgPlaceUnit || m.payload.size() != kPlaceUnitPayloadSize) continue;
             PlaceUnitPayload p;
-            ReadPlaceUnitPayload(m.payload.data(), p);
+            ReadPayload(m.payload.data(), m.payload.size(), p);
             if (p.x == x && p.y == y && p.player == u->player && p.slot == u->slot && p.skipCheck == 0) return true;
         }
         return false;

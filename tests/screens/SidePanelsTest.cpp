@@ -45,7 +45,7 @@ class SidePanelsTest : public PlayScreenFixture {
         for (const CapturedMessage& m : SentNetMessages()) {
             if (m.type != kMsgChat || m.payload.size() != kChatPayloadSize) continue;
             ChatPayload p{};
-            ReadChatPayload(m.payload.data(), p);
+            ReadPayload(m.payload.data(), m.payload.size(), p);
             out.push_back(std::string(p.text) + " " + std::to_string(p.sender) + " " + std::to_string(p.screen) + " " +
                           std::to_string(m.destination));
         }
