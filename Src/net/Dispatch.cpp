@@ -172,41 +172,9 @@ void ConnectNetworkExecutors() {
     ConnectMessageExecutors(kNetworkExecutors);
 }
 
-bool IsSetUpMessage(int32_t type) {
-    const MessageType* row = FindMessageType(type);
-    return row && row->setUp;
-}
-
-bool MaySendGameMessage(int32_t type, int32_t senderSlot, bool fromHost, const uint8_t* payload, size_t size) {
-    const MessageType* row = FindMessageType(type);
-    if (!row) return false;
-    // The set-up of the game is the host's alone, whether or not the table names his slot yet.
-    if (row->hostOnly) return fromHost;
-    if (senderSlot < 0 || senderSlot >= kNumPlayers) return false;
-    switch (row->sender) {
-    case MessageSender::kActivePlayer:
-        return senderSlot == gActivePlayer;
-    case MessageSender::kActiveBuyer: {
-        // A player buys, upgrades and sells for his own army, in his own turn.
-        int32_t buyer = payload && size > row->playerAt ? payload[row->playerAt] : -1;
-        return senderSlot == gActivePlayer && buyer == senderSlot;
-    }
-    case MessageSender::kOwnSlot:
-        // A machine quits, and acknowledges, only for its own slot.
-        return payload && size == row->size && payload[0] == senderSlot;
-    case MessageSender::kAnyPlayer:
-        return true;
-    }
-    return false;
-}
-
 bool DispatchGameMessage(int32_t type, size_t size, const uint8_t* payload, int32_t senderSlot, bool fromHost) {
-    if (!FindMessageType(type)) return false;
-    if (!MaySendGameMessage(type, senderSlot, fromHost, payload, size)) {
-        NetLogf("%s : refused from slot %d \n", MessageName(type), senderSlot);
-        return false;
-    }
-    bool result = RunMessageExecutor(PlayedMessage{type, size, payload, true, true, senderSlot});
-    gDirty = 1;
+    bool ran = false;
+    bool result = PlayPeerMessage(PlayedMessage{type, size, payload, true, true, senderSlot}, fromHost, ran);
+    if (ran) gDirty = 1;
     return result;
 }

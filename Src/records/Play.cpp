@@ -404,8 +404,5 @@ const MessageExecutorRow kPlayExecutors[] = {
 void ConnectPlayExecutors() { ConnectMessageExecutors(kPlayExecutors); }
 
 bool ExecuteReplayRecord(int32_t type, size_t size, const uint8_t* payload, bool display) {
-    const MessageType* row = FindMessageType(type);
-    if (!row) return false;
-    if (!row->recorded) return true;
-    return RunMessageExecutor(PlayedMessage{type, size, payload, display, false, -1});
+    return PlayReplayRecord(PlayedMessage{type, size, payload, display, false, -1});
 }

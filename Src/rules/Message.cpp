@@ -52,6 +52,52 @@ bool RunMessageExecutor(const PlayedMessage& message) {
     return gExecutors[message.type](message);
 }
 
+bool IsSetUpMessage(int32_t type) {
+    const MessageType* row = FindMessageType(type);
+    return row && row->setUp;
+}
+
+bool MaySendGameMessage(int32_t type, int32_t senderSlot, bool fromHost, const uint8_t* payload, size_t size) {
+    const MessageType* row = FindMessageType(type);
+    if (!row) return false;
+    // The set-up of the game is the host's alone, whether or not the table names his slot yet.
+    if (row->hostOnly) return fromHost;
+    if (senderSlot < 0 || senderSlot >= kNumPlayers) return false;
+    switch (row->sender) {
+    case MessageSender::kActivePlayer:
+        return senderSlot == gActivePlayer;
+    case MessageSender::kActiveBuyer: {
+        // A player buys, upgrades and sells for his own army, in his own turn.
+        int32_t buyer = payload && size > row->playerAt ? payload[row->playerAt] : -1;
+        return senderSlot == gActivePlayer && buyer == senderSlot;
+    }
+    case MessageSender::kOwnSlot:
+        // A machine quits, and acknowledges, only for its own slot.
+        return payload && size == row->size && payload[0] == senderSlot;
+    case MessageSender::kAnyPlayer:
+        return true;
+    }
+    return false;
+}
+
+bool PlayPeerMessage(const PlayedMessage& message, bool fromHost, bool& ran) {
+    ran = false;
+    if (!FindMessageType(message.type)) return false;
+    if (!MaySendGameMessage(message.type, message.senderSlot, fromHost, message.payload, message.size)) {
+        NetLogf("%s : refused from slot %d \n", MessageName(message.type), message.senderSlot);
+        return false;
+    }
+    ran = true;
+    return RunMessageExecutor(message);
+}
+
+bool PlayReplayRecord(const PlayedMessage& message) {
+    const MessageType* row = FindMessageType(message.type);
+    if (!row) return false;
+    if (!row->recorded) return true;
+    return RunMessageExecutor(message);
+}
+
 namespace payload_io {
 
 void Writer::Add(const PlayerState (&states)[4]) {

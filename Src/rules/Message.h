@@ -453,6 +453,19 @@ void ConnectMessageExecutors(const MessageExecutorRow (&rows)[N]) {
 }
 // The executor of the message's type; false when the type has none.
 bool RunMessageExecutor(const PlayedMessage& message);
+
+// START, SET_SEED, SET_PLAYER, SET_SCENARIO, SWAP_PLAYERS, SET_PRESTIGE and TIME_LIMIT: the game's set-up.
+bool IsSetUpMessage(int32_t type);
+// Whether the machine of a network player slot (-1: a machine in no slot) may send a message of the type, by its
+// row: the host for the set-up, the active player's machine for actions, a player's own slot for its quitting and
+// its receipts, any player of the game for the rest.
+bool MaySendGameMessage(int32_t type, int32_t senderSlot, bool fromHost, const uint8_t* payload, size_t size);
+// A network peer's message: refused, logged and not run (ran false) when its type is outside the table or its
+// sender may not send it; otherwise the result of its executor.
+bool PlayPeerMessage(const PlayedMessage& message, bool fromHost, bool& ran);
+// A replay record: false for a type outside the table, true (skipped) for a type only the network carries,
+// otherwise the result of its executor.
+bool PlayReplayRecord(const PlayedMessage& message);
 // An executor that takes the payload's size, the payload and display, as the play executors do.
 template <bool (*Play)(size_t, const uint8_t*, bool)>
 bool PlayPayload(const PlayedMessage& m) {
