@@ -35,7 +35,7 @@ bool PlaySetPlayer(size_t size, const uint8_t* payload, bool) {
 bool PlaySetScenario(size_t size, const uint8_t* payload, bool) {
     SetScenarioPayload p{};
     if (!TakePayload<kMsgSetScenario>(size, payload, p)) return false;
-    if (!IsTerminatedField(payload, kSetScenarioPayloadSize)) return RefusePayload(kMsgSetScenario, "name not terminated");
+    if (!IsTerminatedField(payload, kMessageTypes[kMsgSetScenario].size)) return RefusePayload(kMsgSetScenario, "name not terminated");
     if (!p.name[0] || !IsPlainFileName(p.name, sizeof p.name)) return RefusePayload(kMsgSetScenario, "name not plain");
     SelectMPlayScenarioByName(p.name);
     return true;
@@ -69,7 +69,7 @@ bool PlayChat(size_t size, const uint8_t* payload, bool) {
 }
 
 bool PlayIncCounter(size_t size, const uint8_t* payload, bool) {
-    if (!IsSizedPayload(kMsgIncCounter, size, payload, kIncCounterPayloadSize)) return false;
+    if (!IsSizedPayload(kMsgIncCounter, size, payload, kMessageTypes[kMsgIncCounter].size)) return false;
     return false;
 }
 
@@ -129,7 +129,7 @@ bool PlayTimeLimit(size_t size, const uint8_t* payload, bool) {
 
 bool PlayReceipt(size_t size, const uint8_t* payload, bool) {
     LogPlayedMessage(kMsgReceipt);
-    if (!payload || !IsPayloadSize(size, kReceiptPayloadSize)) {
+    if (!payload || !IsPayloadSize(size, kMessageTypes[kMsgReceipt].size)) {
         Logf("Receipt Message size is bad \n");
         return false;
     }

@@ -361,7 +361,7 @@ bool PlaySellUnit(size_t size, const uint8_t* payload, bool) {
 bool PlayDemolition(size_t size, const uint8_t* payload, bool display) {
     LogPlayedMessage(kMsgDemolishBridge);
     // The executor checks the size with the rest of the message.
-    int32_t bytes = size > kDemolishBridgeSize ? -1 : static_cast<int32_t>(size);
+    int32_t bytes = size > kMessageTypes[kMsgDemolishBridge].size ? -1 : static_cast<int32_t>(size);
     return PlayDemolishBridge(bytes, payload, display);
 }
 

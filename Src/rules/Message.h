@@ -393,33 +393,9 @@ constexpr const MessageType* FindMessageType(int32_t type) {
 // Payload sizes, as the table has them.
 constexpr size_t kStartPayloadFixedSize = kMessageTypes[kMsgStart].size;
 constexpr size_t kStartNameMax = kMessageTypes[kMsgStart].maxSize - kStartPayloadFixedSize;
-constexpr size_t kMoveUnitPayloadSize = kMessageTypes[kMsgMoveUnit].size;
-constexpr size_t kAttackPayloadSize = kMessageTypes[kMsgAttackUnit].size;
-constexpr size_t kSeedPayloadSize = kMessageTypes[kMsgSetSeed].size;
-constexpr size_t kChangeMountPayloadSize = kMessageTypes[kMsgChangeMount].size;
-constexpr size_t kDisembarkPayloadSize = kMessageTypes[kMsgDisembark].size;
-constexpr size_t kUnitPayloadSize = kMessageTypes[kMsgEmbark].size;  // EMBARK, SUPPLY, PICKUP_UNIT, SET_ACTIVE_UNIT
-constexpr size_t kPurchasePayloadSize = kMessageTypes[kMsgPurchase].size;
-constexpr size_t kPlaceUnitPayloadSize = kMessageTypes[kMsgPlaceUnit].size;
-constexpr size_t kReplacementsPayloadSize = kMessageTypes[kMsgReplacements].size;
-constexpr size_t kDestroyUnitPayloadSize = kMessageTypes[kMsgDestroyUnit].size;
-constexpr size_t kAbortMovePayloadSize = kMessageTypes[kMsgAbortMove].size;
-constexpr size_t kSetPlayerPayloadSize = kMessageTypes[kMsgSetPlayer].size;
-constexpr size_t kSetScenarioPayloadSize = kMessageTypes[kMsgSetScenario].size;
-constexpr size_t kChatPayloadSize = kMessageTypes[kMsgChat].size;
 constexpr size_t kChatTextMax = sizeof ChatPayload::text - 1;
-constexpr size_t kIncCounterPayloadSize = kMessageTypes[kMsgIncCounter].size;
-constexpr size_t kResendPayloadSize = kMessageTypes[kMsgResendMessage].size;
-constexpr size_t kSellUnitPayloadSize = kMessageTypes[kMsgSellUnit].size;
-constexpr size_t kSwapPlayersPayloadSize = kMessageTypes[kMsgSwapPlayers].size;
-constexpr size_t kSetPrestigePayloadSize = kMessageTypes[kMsgSetPrestige].size;
-constexpr size_t kPlayerQuitPayloadSize = kMessageTypes[kMsgPlayerQuit].size;
-constexpr size_t kTimeLimitPayloadSize = kMessageTypes[kMsgTimeLimit].size;
-constexpr size_t kReceiptPayloadSize = kMessageTypes[kMsgReceipt].size;
-constexpr size_t kDemolishBridgeSize = kMessageTypes[kMsgDemolishBridge].size;
-constexpr size_t kUpgradeUnitPayloadSize = kMessageTypes[kMsgUpgradeUnit].size;
-constexpr size_t kMaxPayloadSize = kChatPayloadSize;
-static_assert(kAbortMovePayloadSize == 3 + kMoveUndoSize, "ABORT_MOVE is player, slot and the undo record");
+constexpr size_t kMaxPayloadSize = kMessageTypes[kMsgChat].size;
+static_assert(kMessageTypes[kMsgAbortMove].size == 3 + kMoveUndoSize, "ABORT_MOVE is player, slot and the undo record");
 static_assert(kStartNameMax == 19, "START's name is at most 19 characters");
 
 // Recorded in the replay while recording (the others go only to network peers).

@@ -120,62 +120,62 @@ void WriteSeeds(FuzzSeedSink& sink) {
     std::strcpy(start.name, "crossing.scn");
     add("start", kMsgStart, WritePayload(start, b), 255);
     WritePayload(MoveUnitPayload{own->player, own->slot, static_cast<int16_t>(own->x + 1), own->y}, b);
-    add("move", kMsgMoveUnit, kMoveUnitPayloadSize, me);
+    add("move", kMsgMoveUnit, kMessageTypes[kMsgMoveUnit].size, me);
     WritePayload(AttackPayload{static_cast<uint8_t>(own->player), static_cast<uint16_t>(own->slot),
                         static_cast<uint8_t>(enemy->player), static_cast<uint16_t>(enemy->slot), 1, 0, 77, 1},
                        b);
-    add("attack", kMsgAttackUnit, kAttackPayloadSize, me);
+    add("attack", kMsgAttackUnit, kMessageTypes[kMsgAttackUnit].size, me);
     UnitPayload unit{static_cast<uint8_t>(own->player), static_cast<uint16_t>(own->slot)};
     for (int type : {kMsgEmbark, kMsgSupply, kMsgPickUpUnit, kMsgSetActiveUnit}) {
         WritePayload(unit, b);
-        add(kMessageTypes[type].name + 7, type, kUnitPayloadSize, me);
+        add(kMessageTypes[type].name + 7, type, kMessageTypes[kMsgEmbark].size, me);
     }
     WritePayload(ChangeMountPayload{unit.player, unit.slot, 1, own->organicTransport}, b);
-    add("mount", kMsgChangeMount, kChangeMountPayloadSize, me);
+    add("mount", kMsgChangeMount, kMessageTypes[kMsgChangeMount].size, me);
     WritePayload(DisembarkPayload{unit.player, unit.slot, own->x, static_cast<int16_t>(own->y + 1)}, b);
-    add("disembark", kMsgDisembark, kDisembarkPayloadSize, me);
+    add("disembark", kMsgDisembark, kMessageTypes[kMsgDisembark].size, me);
     WritePayload(PurchasePayload{static_cast<int16_t>(own->ownEquip), 0, static_cast<uint8_t>(own->player), own->nation, 1},
                          b);
-    add("purchase", kMsgPurchase, kPurchasePayloadSize, me);
+    add("purchase", kMsgPurchase, kMessageTypes[kMsgPurchase].size, me);
     WritePayload(PlaceUnitPayload{own->x, own->y, unit.player, unit.slot, 1}, b);
-    add("place", kMsgPlaceUnit, kPlaceUnitPayloadSize, me);
+    add("place", kMsgPlaceUnit, kMessageTypes[kMsgPlaceUnit].size, me);
     WritePayload(ReplacementsPayload{unit.player, 2, unit.slot, 30}, b);
-    add("replacements", kMsgReplacements, kReplacementsPayloadSize, me);
+    add("replacements", kMsgReplacements, kMessageTypes[kMsgReplacements].size, me);
     WritePayload(DestroyUnitPayload{unit.player, unit.slot, 1}, b);
-    add("destroy", kMsgDestroyUnit, kDestroyUnitPayloadSize, me);
+    add("destroy", kMsgDestroyUnit, kMessageTypes[kMsgDestroyUnit].size, me);
     AbortMovePayload abort{unit.player, unit.slot, gMoveUndo};
     WritePayload(abort, b);
-    add("abort", kMsgAbortMove, kAbortMovePayloadSize, me);
+    add("abort", kMsgAbortMove, kMessageTypes[kMsgAbortMove].size, me);
     WritePayload(SetPlayerPayload{1, 2, 1234, "Peer"}, b);
-    add("setplayer", kMsgSetPlayer, kSetPlayerPayloadSize, 255);
+    add("setplayer", kMsgSetPlayer, kMessageTypes[kMsgSetPlayer].size, 255);
     WritePayload(SetScenarioPayload{"crossing.scn"}, b);
-    add("setscenario", kMsgSetScenario, kSetScenarioPayloadSize, 255);
+    add("setscenario", kMsgSetScenario, kMessageTypes[kMsgSetScenario].size, 255);
     ChatPayload chat{};
     std::strcpy(chat.text, "Hello from the other side");
     chat.screen = 4;
     chat.sender = 1;
     WritePayload(chat, b);
-    add("chat", kMsgChat, kChatPayloadSize, 1);
+    add("chat", kMsgChat, kMessageTypes[kMsgChat].size, 1);
     WritePayload(IncCounterPayload{1}, b);
-    add("inccounter", kMsgIncCounter, kIncCounterPayloadSize, 1);
+    add("inccounter", kMsgIncCounter, kMessageTypes[kMsgIncCounter].size, 1);
     WritePayload(ResendPayload{3, 1}, b);
-    add("resend", kMsgResendMessage, kResendPayloadSize, 1);
+    add("resend", kMsgResendMessage, kMessageTypes[kMsgResendMessage].size, 1);
     WritePayload(SellUnitPayload{unit.player, own->slot, 40}, b);
-    add("sell", kMsgSellUnit, kSellUnitPayloadSize, me);
+    add("sell", kMsgSellUnit, kMessageTypes[kMsgSellUnit].size, me);
     WritePayload(SwapPlayersPayload{0, 1}, b);
-    add("swap", kMsgSwapPlayers, kSwapPlayersPayloadSize, 255);
+    add("swap", kMsgSwapPlayers, kMessageTypes[kMsgSwapPlayers].size, 255);
     WritePayload(SetPrestigePayload{1, 150}, b);
-    add("prestige", kMsgSetPrestige, kSetPrestigePayloadSize, 255);
+    add("prestige", kMsgSetPrestige, kMessageTypes[kMsgSetPrestige].size, 255);
     WritePayload(PlayerQuitPayload{1}, b);
-    add("quit", kMsgPlayerQuit, kPlayerQuitPayloadSize, 1);
+    add("quit", kMsgPlayerQuit, kMessageTypes[kMsgPlayerQuit].size, 1);
     WritePayload(TimeLimitPayload{5}, b);
-    add("timelimit", kMsgTimeLimit, kTimeLimitPayloadSize, 255);
+    add("timelimit", kMsgTimeLimit, kMessageTypes[kMsgTimeLimit].size, 255);
     WritePayload(ReceiptPayload{1, 9}, b);
-    add("receipt", kMsgReceipt, kReceiptPayloadSize, 1);
+    add("receipt", kMsgReceipt, kMessageTypes[kMsgReceipt].size, 1);
     b[0] = me;
     PutU16LE(b + 1, static_cast<uint16_t>(own->slot));
     b[3] = 0;
-    add("demolish", kMsgDemolishBridge, kDemolishBridgeSize, me);
+    add("demolish", kMsgDemolishBridge, kMessageTypes[kMsgDemolishBridge].size, me);
 }
 
 } // namespace

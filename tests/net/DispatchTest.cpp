@@ -23,38 +23,28 @@ using NetworkExecutors = Executors;
 TEST_F(NetworkExecutors, PayloadsOfAnotherSizeAreRefusedAndChangeNothing) {
     const std::vector<uint8_t> before = World();
     std::vector<uint8_t> zeros(200, 0);
-    // Every type only the network carries, through its executor in the message table, and RESEND_MESSAGE's own.
-    for (int16_t type = 0; type < kNumMessageTypes; ++type) {
-        const MessageType& row = kMessageTypes[type];
-        if (row.recorded) continue;
-        SCOPED_TRACE(row.name);
-        auto run = [type](size_t size, const uint8_t* payload) {
-            return RunMessageExecutor(PlayedMessage{type, size, payload, true, true, -1});
-        };
-        EXPECT_FALSE(run(row.size - 1u, zeros.data()));
-        EXPECT_FALSE(run(row.size + 1u, zeros.data()));
-        EXPECT_FALSE(run(row.size, nullptr));
-        EXPECT_EQ(DescribeStateDifference(World(), before), "");
-    }
-    EXPECT_FALSE(PlayResend(kResendPayloadSize - 1, zeros.data(), true));
-    EXPECT_FALSE(PlayResend(kResendPayloadSize + 1, zeros.data(), true));
-    EXPECT_FALSE(PlayResend(kResendPayloadSize, nullptr, true));
+    // Every type only the network carries, and RESEND_MESSAGE's own executor, which the table does not run.
+    ExpectOtherSizesRefused(false);
+    EXPECT_FALSE(PlayResend(kMessageTypes[kMsgResendMessage].size - 1, zeros.data(), true));
+    EXPECT_FALSE(PlayResend(kMessageTypes[kMsgResendMessage].size + 1, zeros.data(), true));
+    EXPECT_FALSE(PlayResend(kMessageTypes[kMsgResendMessage].size, nullptr, true));
+    EXPECT_EQ(DescribeStateDifference(World(), before), "");
     EXPECT_TRUE(ReplayRecords().empty());
 }
 
 TEST_F(NetworkExecutors, FieldsOutOfRangeAreRefusedAndChangeNothing) {
-    std::vector<uint8_t> chat(kChatPayloadSize, 'a');
+    std::vector<uint8_t> chat(kMessageTypes[kMsgChat].size, 'a');
     chat[100] = 4;
     chat[101] = 0;
-    std::vector<uint8_t> chatSender(kChatPayloadSize, 0);
+    std::vector<uint8_t> chatSender(kMessageTypes[kMsgChat].size, 0);
     chatSender[100] = 4;
     chatSender[101] = 4;
-    std::vector<uint8_t> player(kSetPlayerPayloadSize, 0);
+    std::vector<uint8_t> player(kMessageTypes[kMsgSetPlayer].size, 0);
     player[1] = 2;
     std::vector<uint8_t> playerOpen = player;
     std::memset(playerOpen.data() + 6, 'n', 30);
-    std::vector<uint8_t> scenario(kSetScenarioPayloadSize, 'n');
-    std::vector<uint8_t> scenarioPath(kSetScenarioPayloadSize, 0);
+    std::vector<uint8_t> scenario(kMessageTypes[kMsgSetScenario].size, 'n');
+    std::vector<uint8_t> scenarioPath(kMessageTypes[kMsgSetScenario].size, 0);
     std::memcpy(scenarioPath.data(), "../crossing.scn", 15);
 
     const struct {
@@ -77,7 +67,7 @@ TEST_F(NetworkExecutors, FieldsOutOfRangeAreRefusedAndChangeNothing) {
         {"set player: name not terminated", PlaySetPlayer, playerOpen},
         {"scenario: name not terminated", PlaySetScenario, scenario},
         {"scenario: name with a folder", PlaySetScenario, scenarioPath},
-        {"scenario: no name", PlaySetScenario, std::vector<uint8_t>(kSetScenarioPayloadSize, 0)},
+        {"scenario: no name", PlaySetScenario, std::vector<uint8_t>(kMessageTypes[kMsgSetScenario].size, 0)},
         {"chat: text not terminated", PlayChat, chat},
         {"chat: sender 4", PlayChat, chatSender},
         {"resend: sender 4", PlayResend, {0, 0, 0, 0, 4}},
@@ -155,7 +145,7 @@ TEST_F(NetworkExecutors, BuiltMessagesExecutedOnACopyGiveTheSameState) {
 
 TEST_F(NetworkExecutors, APrestigePercentageIsTheSlotsFromThenOn) {
     gPrestigePercent[0] = gPrestigePercent[1] = 100;
-    const uint8_t percent[kSetPrestigePayloadSize] = {1, 250, 0, 0, 0};
+    const uint8_t percent[kMessageTypes[kMsgSetPrestige].size] = {1, 250, 0, 0, 0};
     EXPECT_TRUE(PlaySetPrestige(sizeof percent, percent, false));
     EXPECT_EQ(gPrestigePercent[1], 250);
     EXPECT_EQ(gPrestigePercent[0], 100);
@@ -167,7 +157,7 @@ TEST_F(NetworkExecutors, ChatQuittingAndWhoMaySendWhat) {
     std::snprintf(chat.text, sizeof chat.text, "hello");
     chat.screen = kModeMap;
     chat.sender = 1;
-    uint8_t bytes[kChatPayloadSize];
+    uint8_t bytes[kMessageTypes[kMsgChat].size];
     WritePayload(chat, bytes);
     gGameMode = kModeBuy;
     gSidePanels = 0;
@@ -196,7 +186,7 @@ TEST_F(NetworkExecutors, ChatQuittingAndWhoMaySendWhat) {
     EXPECT_EQ(gForcedWinner, 255);
 
     // Who may send what: actions only from the active player's machine, a quit only for one's own slot.
-    uint8_t move[kMoveUnitPayloadSize];
+    uint8_t move[kMessageTypes[kMsgMoveUnit].size];
     WritePayload(MoveUnitPayload{0, tank->slot, 2, 7}, move);
     EXPECT_FALSE(DispatchGameMessage(kMsgMoveUnit, sizeof move, move, 1));
     EXPECT_FALSE(DispatchGameMessage(kMsgPlayerQuit, 1, axis, 0));
@@ -205,11 +195,11 @@ TEST_F(NetworkExecutors, ChatQuittingAndWhoMaySendWhat) {
 TEST_F(NetworkExecutors, APlayerBuysUpgradesAndSellsOnlyForHimselfInHisOwnTurn) {
     gActivePlayer = 0;
     auto buy = [](uint8_t player) {
-        uint8_t b[kPurchasePayloadSize];
+        uint8_t b[kMessageTypes[kMsgPurchase].size];
         WritePayload(PurchasePayload{kInf, 0, player, 0, 0}, b);
         return std::vector<uint8_t>(b, b + sizeof b);
     };
-    uint8_t mine[kUpgradeUnitPayloadSize];
+    uint8_t mine[kMessageTypes[kMsgUpgradeUnit].size];
     WritePayload(UpgradeUnitPayload{0, static_cast<uint16_t>(tank->slot), kTank, 0}, mine);
     std::vector<uint8_t> own = buy(0), other = buy(1);
     EXPECT_TRUE(MaySendGameMessage(kMsgPurchase, 0, false, own.data(), own.size()));

@@ -132,7 +132,7 @@ TEST_F(EnvelopeTest, ChecksumsSumSignedBytes) {
 TEST_F(EnvelopeTest, EveryMessageTypeCrossesOnceWithOneReceipt) {
     Connect(2, 2);
     const uint32_t b = IdOf(1);
-    uint8_t move[kMoveUnitPayloadSize];
+    uint8_t move[kMessageTypes[kMsgMoveUnit].size];
     WritePayload(MoveUnitPayload{0, tank->slot, 3, 6}, move);
     ChatPayload chat{};
     std::snprintf(chat.text, sizeof chat.text, "over");
@@ -155,7 +155,7 @@ TEST_F(EnvelopeTest, EveryMessageTypeCrossesOnceWithOneReceipt) {
         {kMsgStart, startBytes, 0},
         {kMsgSetActiveUnit, Bytes(UnitPayload{0, static_cast<uint16_t>(tank->slot)}, WritePayload<UnitPayload>, 3), 0},
         {kMsgMoveUnit, std::vector<uint8_t>(move, move + sizeof move), 0},
-        {kMsgAttackUnit, Bytes(attack, WritePayload<AttackPayload>, kAttackPayloadSize), 0},
+        {kMsgAttackUnit, Bytes(attack, WritePayload<AttackPayload>, kMessageTypes[kMsgAttackUnit].size), 0},
         {kMsgSetSeed, Bytes(SeedPayload{4321}, WritePayload<SeedPayload>, 4), 0},
         {kMsgChangeMount,
          Bytes(ChangeMountPayload{0, static_cast<uint16_t>(tank->slot), 0, kTank}, WritePayload<ChangeMountPayload>, 6), 0},
@@ -163,10 +163,10 @@ TEST_F(EnvelopeTest, EveryMessageTypeCrossesOnceWithOneReceipt) {
          0},
         {kMsgEmbark, Bytes(UnitPayload{0, static_cast<uint16_t>(tank->slot)}, WritePayload<UnitPayload>, 3), 0},
         {kMsgSupply, Bytes(UnitPayload{0, static_cast<uint16_t>(infantry->slot)}, WritePayload<UnitPayload>, 3), 0},
-        {kMsgPurchase, Bytes(PurchasePayload{kInf, 0, 0, 8, 0}, WritePayload<PurchasePayload>, kPurchasePayloadSize), 0},
+        {kMsgPurchase, Bytes(PurchasePayload{kInf, 0, 0, 8, 0}, WritePayload<PurchasePayload>, kMessageTypes[kMsgPurchase].size), 0},
         {kMsgUpgradeUnit,
          Bytes(UpgradeUnitPayload{0, static_cast<uint16_t>(infantry->slot), kInf, 0}, WritePayload<UpgradeUnitPayload>,
-               kUpgradeUnitPayloadSize),
+               kMessageTypes[kMsgUpgradeUnit].size),
          0},
         {kMsgPlaceUnit, Bytes(PlaceUnitPayload{1, 1, 0, 99, 0}, WritePayload<PlaceUnitPayload>, 8), 0},
         {kMsgPickUpUnit, Bytes(UnitPayload{0, 99}, WritePayload<UnitPayload>, 3), 0},
@@ -174,7 +174,7 @@ TEST_F(EnvelopeTest, EveryMessageTypeCrossesOnceWithOneReceipt) {
          Bytes(ReplacementsPayload{0, 0, static_cast<uint16_t>(infantry->slot), 0}, WritePayload<ReplacementsPayload>, 6), 0},
         {kMsgAbortMove,
          Bytes(AbortMovePayload{0, static_cast<uint16_t>(tank->slot), undo}, WritePayload<AbortMovePayload>,
-               kAbortMovePayloadSize),
+               kMessageTypes[kMsgAbortMove].size),
          0},
         {kMsgSellUnit, Bytes(SellUnitPayload{0, 98, 0}, WritePayload<SellUnitPayload>, 5), 0},
         {kMsgDemolishBridge, {0, static_cast<uint8_t>(tank->slot), 0, 0}, 0},
@@ -183,11 +183,11 @@ TEST_F(EnvelopeTest, EveryMessageTypeCrossesOnceWithOneReceipt) {
         {kMsgSetPlayer,
          [&] {
              SetPlayerPayload p{1, 2, b, "Guest1"};
-             return Bytes(p, WritePayload<SetPlayerPayload>, kSetPlayerPayloadSize);
+             return Bytes(p, WritePayload<SetPlayerPayload>, kMessageTypes[kMsgSetPlayer].size);
          }(),
          0},
         {kMsgSetScenario, Bytes(SetScenarioPayload{"nosuch.scn"}, WritePayload<SetScenarioPayload>, 30), 0},
-        {kMsgChat, Bytes(chat, WritePayload<ChatPayload>, kChatPayloadSize), b},
+        {kMsgChat, Bytes(chat, WritePayload<ChatPayload>, kMessageTypes[kMsgChat].size), b},
         {kMsgIncCounter, {0}, b},
         {kMsgResendMessage, Bytes(ResendPayload{3, 0}, WritePayload<ResendPayload>, 5), b},
         {kMsgSwapPlayers, {0, 1}, 0}, // sent by the host's own swap, which moves the host's table first
@@ -403,7 +403,7 @@ TEST_F(EnvelopeTest, MalformedMessagesAreDroppedAndChangeNothing) {
     chat.sender = 9;
     std::vector<uint8_t> longStart(kStartPayloadFixedSize + 25, 'a');
     std::fill(longStart.begin(), longStart.begin() + kStartPayloadFixedSize, 0);
-    std::vector<uint8_t> goodMove(kMoveUnitPayloadSize);
+    std::vector<uint8_t> goodMove(kMessageTypes[kMsgMoveUnit].size);
     WritePayload(MoveUnitPayload{0, tank->slot, 3, 6}, goodMove.data());
     std::vector<uint8_t> shortHeader = Message(kMsgMoveUnit, goodMove, 50, 0);
     shortHeader.resize(9);
@@ -426,9 +426,9 @@ TEST_F(EnvelopeTest, MalformedMessagesAreDroppedAndChangeNothing) {
         {"a START name of 25 characters", Message(kMsgStart, longStart, 56, 0), true},
         {"a RECEIPT for slot 4", Message(kMsgReceipt, Bytes(ReceiptPayload{4, 1}, WritePayload<ReceiptPayload>, 5), 57, 0),
          false},
-        {"a CHAT from slot 9", Message(kMsgChat, Bytes(chat, WritePayload<ChatPayload>, kChatPayloadSize), 58, 0), true},
+        {"a CHAT from slot 9", Message(kMsgChat, Bytes(chat, WritePayload<ChatPayload>, kMessageTypes[kMsgChat].size), 58, 0), true},
         {"a MOVE_UNIT of 7 bytes", Message(kMsgMoveUnit, std::vector<uint8_t>(7, 0), 59, 0), true},
-        {"a SET_PLAYER for slot 4", Message(kMsgSetPlayer, std::vector<uint8_t>(kSetPlayerPayloadSize, 4), 60, 0),
+        {"a SET_PLAYER for slot 4", Message(kMsgSetPlayer, std::vector<uint8_t>(kMessageTypes[kMsgSetPlayer].size, 4), 60, 0),
          true},
     };
     machines->SwitchTo(1);
@@ -471,7 +471,7 @@ TEST_F(EnvelopeTest, MalformedMessagesAreDroppedAndChangeNothing) {
 TEST_F(EnvelopeTest, ATorrentOfRefusedMessagesLogsAFewOfEachKindAndThenCounts) {
     Connect(2, 2);
     LogCapture log;
-    std::vector<uint8_t> goodMove(kMoveUnitPayloadSize);
+    std::vector<uint8_t> goodMove(kMessageTypes[kMsgMoveUnit].size);
     WritePayload(MoveUnitPayload{0, tank->slot, 3, 6}, goodMove.data());
     std::vector<uint8_t> shortHeader = Message(kMsgMoveUnit, goodMove, 50, 0);
     shortHeader.resize(9);
@@ -491,7 +491,7 @@ TEST_F(EnvelopeTest, ATorrentOfRefusedMessagesLogsAFewOfEachKindAndThenCounts) {
 TEST_F(EnvelopeTest, OnlyTheRightMachineIsHeard) {
     Connect(3, 3);
     const uint32_t host = IdOf(0);
-    std::vector<uint8_t> move(kMoveUnitPayloadSize);
+    std::vector<uint8_t> move(kMessageTypes[kMsgMoveUnit].size);
     WritePayload(MoveUnitPayload{0, tank->slot, 3, 6}, move.data());
     ChatPayload chat{};
     std::snprintf(chat.text, sizeof chat.text, "not mine");
@@ -513,7 +513,7 @@ TEST_F(EnvelopeTest, OnlyTheRightMachineIsHeard) {
         {"a move from a player whose turn it is not", 1, move, kMsgMoveUnit},
         {"a quit for another slot", 1, {0}, kMsgPlayerQuit},
         {"a receipt for another slot", 1, Bytes(ReceiptPayload{2, outstanding}, WritePayload<ReceiptPayload>, 5), kMsgReceipt},
-        {"a chat for another sender", 1, Bytes(chat, WritePayload<ChatPayload>, kChatPayloadSize), kMsgChat},
+        {"a chat for another sender", 1, Bytes(chat, WritePayload<ChatPayload>, kMessageTypes[kMsgChat].size), kMsgChat},
     };
     const std::vector<uint8_t> before = GameStateBytes();
     const int16_t chatLines = gChatIx;
@@ -539,7 +539,7 @@ TEST_F(EnvelopeTest, OnlyTheRightMachineIsHeard) {
     // A machine that is in no slot of the table is not heard at all.
     gPlayerSlots[2].inUse = 0;
     machines->On(2, [&] {
-        Inject(2, Message(kMsgChat, Bytes(ChatPayload{"who?", 4, 2}, WritePayload<ChatPayload>, kChatPayloadSize), 7, 2), host);
+        Inject(2, Message(kMsgChat, Bytes(ChatPayload{"who?", 4, 2}, WritePayload<ChatPayload>, kMessageTypes[kMsgChat].size), 7, 2), host);
     });
     int16_t lines = gChatIx;
     ReceiveMessages();

@@ -57,7 +57,7 @@ struct Peer {
             }
             got.emplace_back(h.type, payload);
             if (h.type != kMsgReceipt && acknowledges) {
-                std::vector<uint8_t> r(kReceiptPayloadSize);
+                std::vector<uint8_t> r(kMessageTypes[kMsgReceipt].size);
                 WritePayload(ReceiptPayload{static_cast<uint8_t>(slot), h.sequence}, r.data());
                 Send(kMsgReceipt, r, from);
             }
@@ -348,7 +348,7 @@ TEST_F(MplayTest, TheHostsRoomFillsTalksAndStartsTheGame) {
         std::snprintf(c.text, sizeof c.text, "line %d", i);
         c.screen = kModeMultiplayer;
         c.sender = 1;
-        std::vector<uint8_t> bytes(kChatPayloadSize);
+        std::vector<uint8_t> bytes(kMessageTypes[kMsgChat].size);
         WritePayload(c, bytes.data());
         peer->Send(kMsgChat, bytes);
     }
@@ -425,7 +425,7 @@ TEST_F(MplayTest, AGuestFollowsTheHostAndCannotChooseForHim) {
     peer->Drain();
     // The host's table, as a host tells it: itself in slot 0, the guest in slot 1.
     SetPlayerPayload me{0, 2, peer->id, "Hostess"};
-    std::vector<uint8_t> bytes(kSetPlayerPayloadSize);
+    std::vector<uint8_t> bytes(kMessageTypes[kMsgSetPlayer].size);
     WritePayload(me, bytes.data());
     peer->Send(kMsgSetPlayer, bytes);
     SetPlayerPayload guest{1, 2, gPlayerID, "HV2 Player"};
@@ -444,7 +444,7 @@ TEST_F(MplayTest, AGuestFollowsTheHostAndCannotChooseForHim) {
     EXPECT_STREQ(gPlayerSlots[0].name, "Hostess");
     EXPECT_EQ(peer->Count(kMsgSetScenario) + peer->Count(kMsgSetPrestige) + peer->Count(kMsgTimeLimit), 0);
     // The host's SET_SCENARIO chooses for it.
-    std::vector<uint8_t> scenario(kSetScenarioPayloadSize);
+    std::vector<uint8_t> scenario(kMessageTypes[kMsgSetScenario].size);
     WritePayload(SetScenarioPayload{"kellford.scn"}, scenario.data());
     peer->Send(kMsgSetScenario, scenario);
     Run("wait 200\n", 300);

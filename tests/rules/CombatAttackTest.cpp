@@ -31,7 +31,7 @@ protected:
     static std::vector<AttackPayload> RecordedAttacks() {
         std::vector<AttackPayload> out;
         for (const CapturedMessage& m : ReplayRecords()) {
-            if (m.type != kMsgAttackUnit || m.payload.size() != kAttackPayloadSize) continue;
+            if (m.type != kMsgAttackUnit || m.payload.size() != kMessageTypes[kMsgAttackUnit].size) continue;
             AttackPayload p{};
             ReadPayload(m.payload.data(), m.payload.size(), p);
             out.push_back(p);

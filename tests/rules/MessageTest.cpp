@@ -193,7 +193,7 @@ TEST_F(MessageSet, BuildersThatRefuseAndCut) {
 }
 
 TEST(MessagePayloads, ReadersTakeTheFieldsWhereTheWritersPutThem) {
-    const uint8_t attack[kAttackPayloadSize] = {3, 37, 0, 1, 99, 0, 2, 0, 1, 0xEF, 0xCD, 0xAB, 0x89, 1};
+    const uint8_t attack[kMessageTypes[kMsgAttackUnit].size] = {3, 37, 0, 1, 99, 0, 2, 0, 1, 0xEF, 0xCD, 0xAB, 0x89, 1};
     AttackPayload a{};
     ReadPayload(attack, sizeof attack, a);
     EXPECT_EQ(a.attackerSlot, 37);
@@ -202,7 +202,7 @@ TEST(MessagePayloads, ReadersTakeTheFieldsWhereTheWritersPutThem) {
     EXPECT_EQ(a.seed, static_cast<int32_t>(0x89ABCDEF));
     EXPECT_EQ(a.show, 1);
 
-    const uint8_t replacements[kReplacementsPayloadSize] = {3, 4, 37, 0, 0x50, 1};
+    const uint8_t replacements[kMessageTypes[kMsgReplacements].size] = {3, 4, 37, 0, 0x50, 1};
     ReplacementsPayload r{};
     ReadPayload(replacements, sizeof replacements, r);
     EXPECT_EQ(r.strength, 4);
@@ -220,29 +220,29 @@ TEST(MessagePayloads, ReadersTakeTheFieldsWhereTheWritersPutThem) {
     EXPECT_FALSE(ReadPayload(start, 23, s));
 
     // A chat line from a peer always ends inside its field.
-    uint8_t chat[kChatPayloadSize];
+    uint8_t chat[kMessageTypes[kMsgChat].size];
     std::memset(chat, 'x', sizeof chat);
     ChatPayload c{};
     ReadPayload(chat, sizeof chat, c);
     EXPECT_EQ(std::strlen(c.text), 99u);
 
     // Each payload read and written again is unchanged.
-    uint8_t bytes[kAbortMovePayloadSize], again[kAbortMovePayloadSize] = {};
+    uint8_t bytes[kMessageTypes[kMsgAbortMove].size], again[kMessageTypes[kMsgAbortMove].size] = {};
     for (size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<uint8_t>(0xA0 + i);
     AbortMovePayload m{};
-    ReadPayload(bytes, kAbortMovePayloadSize, m);
+    ReadPayload(bytes, kMessageTypes[kMsgAbortMove].size, m);
     WritePayload(m, again);
     EXPECT_EQ(0, std::memcmp(bytes, again, sizeof bytes));
     PlaceUnitPayload p{};
-    ReadPayload(bytes, kPlaceUnitPayloadSize, p);
+    ReadPayload(bytes, kMessageTypes[kMsgPlaceUnit].size, p);
     WritePayload(p, again);
-    EXPECT_EQ(0, std::memcmp(bytes, again, kPlaceUnitPayloadSize));
+    EXPECT_EQ(0, std::memcmp(bytes, again, kMessageTypes[kMsgPlaceUnit].size));
     SellUnitPayload sell{};
-    ReadPayload(bytes, kSellUnitPayloadSize, sell);
+    ReadPayload(bytes, kMessageTypes[kMsgSellUnit].size, sell);
     WritePayload(sell, again);
-    EXPECT_EQ(0, std::memcmp(bytes, again, kSellUnitPayloadSize));
-    EXPECT_TRUE(IsPayloadSize(8, kMoveUnitPayloadSize));
-    EXPECT_FALSE(IsPayloadSize(9, kMoveUnitPayloadSize));
+    EXPECT_EQ(0, std::memcmp(bytes, again, kMessageTypes[kMsgSellUnit].size));
+    EXPECT_TRUE(IsPayloadSize(8, kMessageTypes[kMsgMoveUnit].size));
+    EXPECT_FALSE(IsPayloadSize(9, kMessageTypes[kMsgMoveUnit].size));
     EXPECT_STREQ(kMessageTypes[kMsgSetScenario].name, "Replay SET SCENARIO");
     EXPECT_STREQ(kMessageTypes[kMsgReceipt].name, "Replay Receipt");
     EXPECT_STREQ(kMessageTypes[kMsgDemolishBridge].name, "Replay DEMOLISH_BRIDGE");

@@ -354,7 +354,7 @@ TEST_F(MoveFixture, UndoPutsBackTheCapturedHexAndItsPrestige) {
     ASSERT_EQ(SentNetMessages().size(), 1u);
     const CapturedMessage& abort = SentNetMessages()[0];
     EXPECT_EQ(abort.type, kMsgAbortMove);
-    ASSERT_EQ(abort.payload.size(), kAbortMovePayloadSize);
+    ASSERT_EQ(abort.payload.size(), kMessageTypes[kMsgAbortMove].size);
     AbortMovePayload p{};
     ReadPayload(abort.payload.data(), abort.payload.size(), p);
     EXPECT_EQ(p.slot, tank->slot);

@@ -321,12 +321,12 @@ TEST_F(Purchase, MalformedPeerPurchasesAndUpgradesAreRefusedWithNothingChanged) 
     ASSERT_NE(rifles, nullptr);
     const uint8_t s = static_cast<uint8_t>(rifles->slot);
     auto buy = [](int16_t equip, int16_t truck, uint8_t player, uint8_t nation, uint8_t aux) {
-        uint8_t b[kPurchasePayloadSize];
+        uint8_t b[kMessageTypes[kMsgPurchase].size];
         WritePayload(PurchasePayload{equip, truck, player, nation, aux}, b);
         return std::vector<uint8_t>(b, b + sizeof b);
     };
     auto upgrade = [](uint8_t player, uint16_t slot, int16_t equip, int16_t truck) {
-        uint8_t b[kUpgradeUnitPayloadSize];
+        uint8_t b[kMessageTypes[kMsgUpgradeUnit].size];
         WritePayload(UpgradeUnitPayload{player, slot, equip, truck}, b);
         return std::vector<uint8_t>(b, b + sizeof b);
     };
