@@ -165,7 +165,7 @@ bool IsActiveUnit(const DisplayObject& o) {
 }
 
 // Whether the viewing side may see a unit object standing on the map.
-inline bool IsUnitObjectShown(const DisplayObject& o) {
+bool IsUnitObjectShown(const DisplayObject& o) {
     const UnitSlot* u = ObjectUnit(o);
     if (!u || u->state < kUnitStateOnMap || !(o.flags & kObjectInUse)) return false;
     if ((o.flags & kObjectHidden) && gFogOfWar == 1) return false;
@@ -298,10 +298,10 @@ bool PaintLook(const ObjectLook& look) {
 }
 
 // The objects stand on the whole map surface (the window they were drawn for covers it and the view), so that a
-// view that moves finds them painted where it comes; a redraw looks again only at the objects that may reach into
-// the view. Without a surface to hold them (no display), nothing is painted and the window only bounds the looks
-// worked out: it lies around the view, kScrollSlack beyond what reaches into it. An object paints at most
-// kPaintReach pixels beyond its box (its plates and the selection hex).
+// view that moves finds them painted where it comes and a drawn computer turn that follows its units around the
+// map redraws only what changed. Without a surface to hold them (no display) nothing is painted and the window
+// only bounds the looks worked out: it lies around the view, kScrollSlack beyond what reaches into it. An object
+// paints at most kPaintReach pixels beyond its box (its plates and the selection hex).
 constexpr int32_t kPaintReach = 64, kScrollSlack = 64;
 struct DrawnWindow {
     bool valid;
@@ -325,6 +325,126 @@ struct LastRedraw {
     std::vector<SavedBox> boxes;
 };
 LastRedraw gLastRedraw{};
+
+// What each object's look was last worked out from, byte for byte: the object, the units, the few settings a look
+// reads, and for a unit's look what it reads beyond its object and unit. Where all of it holds, working the look
+// out again would give the same; comparing it costs a fraction of that, and catches every writer without any of
+// them saying so.
+struct LookSettings {
+    int16_t activePlayer, bridgeSlot;
+    uint8_t fog, viewSide, plates, airLayer, network, reserved;
+    uint8_t sides[kNumPlayers];
+    uint32_t shapeLoads;
+    int32_t window[4];
+};
+struct UnitLookReads {
+    const EquipRecord* equip;
+    uint16_t shape;
+    uint8_t medium;
+    uint8_t otherLayerEmpty;
+    bool operator==(const UnitLookReads&) const = default;
+};
+struct LookInputs {
+    bool valid;
+    LookSettings settings;
+    int16_t activeUnit; // the active player's unit that shows the selection hex
+    DisplayObject objects[kNumDisplayObjects];
+    UnitSlot units[kNumPlayers][kUnitsPerPlayer];
+    UnitLookReads reads[kNumDisplayObjects]; // of each unit's look
+};
+LookInputs gLookInputs{};
+
+LookSettings CurrentLookSettings(const DrawnWindow& w) {
+    LookSettings s;
+    std::memset(&s, 0, sizeof s);
+    s.activePlayer = gActivePlayer;
+    s.bridgeSlot = gBridgeShapeSlot;
+    s.fog = gFogOfWar;
+    s.viewSide = gViewSide;
+    s.plates = gShowUnitPlates;
+    s.airLayer = gAirLayer;
+    s.network = gNetworkGame;
+    for (int32_t p = 0; p < kNumPlayers; ++p)
+        s.sides[p] = gPlayerState[p].side;
+    s.shapeLoads = GetShapeLoadCount();
+    s.window[0] = w.left;
+    s.window[1] = w.top;
+    s.window[2] = w.right;
+    s.window[3] = w.bottom;
+    return s;
+}
+
+UnitLookReads UnitLookReadsOf(int32_t object) {
+    const UnitSlot* u = ObjectUnit(gObjects[object]);
+    if (!u) return UnitLookReads{nullptr, 0, 0, 2};
+    return UnitLookReads{u->equip, u->equip ? u->equip->shape : uint16_t{0}, u->equip ? u->equip->medium : uint8_t{0},
+                         static_cast<uint8_t>(OtherLayerIsEmpty(*u) ? 1 : 0)};
+}
+
+// Calls found(first, count) for each run of elements of a table that differs from its copy, compared in blocks.
+template <typename T, typename Found> void DifferingElements(const T* copy, const T* table, size_t count, Found found) {
+    constexpr size_t kBlock = 256;
+    const auto* a = reinterpret_cast<const uint8_t*>(copy);
+    const auto* b = reinterpret_cast<const uint8_t*>(table);
+    size_t size = count * sizeof(T);
+    for (size_t at = 0; at < size; at += kBlock) {
+        size_t n = std::min(kBlock, size - at);
+        if (std::memcmp(a + at, b + at, n) == 0) continue;
+        size_t first = at / sizeof(T), last = (at + n - 1) / sizeof(T);
+        found(first, last - first + 1);
+    }
+}
+
+// Marks the objects whose look is to be worked out again: all of them when a setting changed, else those whose
+// object or unit differs from what it was then; the copy of the units is brought up to date. False when none is.
+bool MarkChangedLooks(const DrawnWindow& w, const std::vector<ObjectLook>& inWindow, bool* changed) {
+    LookSettings now = CurrentLookSettings(w);
+    bool all = !gLookInputs.valid || std::memcmp(&now, &gLookInputs.settings, sizeof now) != 0;
+    gLookInputs.valid = true;
+    gLookInputs.settings = now;
+    std::fill(changed, changed + kNumDisplayObjects, all);
+    bool any = all;
+    // Another unit chosen: the selection hex leaves one object for another.
+    if (!all && gLookInputs.activeUnit != gActiveUnit)
+        for (int32_t i = 0; i < kNumDisplayObjects; ++i) {
+            const DisplayObject& o = gObjects[i];
+            if (o.kind == kObjectKindUnit && o.player == gActivePlayer &&
+                (o.unitSlot == gActiveUnit || o.unitSlot == gLookInputs.activeUnit))
+                changed[i] = any = true;
+        }
+    gLookInputs.activeUnit = gActiveUnit;
+    // Most redraws find the tables as they were: one comparison of each says so.
+    static bool unitChanged[kNumPlayers * kUnitsPerPlayer];
+    bool unitsDiffer = std::memcmp(gLookInputs.units, gUnits, sizeof gUnits) != 0;
+    if (unitsDiffer) {
+        std::fill(std::begin(unitChanged), std::end(unitChanged), false);
+        DifferingElements(&gLookInputs.units[0][0], &gUnits[0][0], std::size(unitChanged), [&](size_t first, size_t n) {
+            std::fill(unitChanged + first, unitChanged + first + n, true);
+            std::memcpy(&gLookInputs.units[0][0] + first, &gUnits[0][0] + first, n * sizeof(UnitSlot));
+        });
+    }
+    if (all) return true;
+    if (std::memcmp(gLookInputs.objects, gObjects, sizeof gObjects) != 0)
+        DifferingElements(gLookInputs.objects, gObjects, kNumDisplayObjects, [&](size_t first, size_t n) {
+            std::fill(changed + first, changed + first + n, true);
+            any = true;
+        });
+    if (unitsDiffer)
+        for (int32_t i = 0; i < kNumDisplayObjects; ++i) {
+            const DisplayObject& o = gObjects[i];
+            if (!changed[i] && o.kind == kObjectKindUnit && o.player >= 0 && o.player < kNumPlayers &&
+                o.unitSlot >= 0 && o.unitSlot < kUnitsPerPlayer && unitChanged[o.player * kUnitsPerPlayer + o.unitSlot])
+                changed[i] = any = true;
+        }
+    // The looks in the window: their shape file replaced, or what a unit's look reads beyond its tables changed.
+    for (const ObjectLook& l : inWindow) {
+        if (changed[l.index]) continue;
+        if (l.shape->image != l.image || (l.kind == 1 && !(gLookInputs.reads[l.index] == UnitLookReadsOf(l.index))))
+            changed[l.index] = any = true;
+    }
+    return any;
+}
+
 // While the shading rule runs in a redraw that leaves the sprites on: the first pixel it reads or draws takes
 // them all off first, as the full redraw had before the rule.
 bool gLiftOnTouch = false, gLifted = false;
@@ -350,153 +470,24 @@ bool DrawsNow(const DisplayObject& o) {
     return (o.flags & kObjectInUse) != 0;
 }
 
-// A rectangle of the map surface, right and bottom exclusive.
-struct Area {
-    int32_t left, top, right, bottom;
-    bool Meets(const Area& a) const { return left < a.right && a.left < right && top < a.bottom && a.top < bottom; }
-    void Add(const Area& a) {
-        left = std::min(left, a.left);
-        top = std::min(top, a.top);
-        right = std::max(right, a.right);
-        bottom = std::max(bottom, a.bottom);
-    }
-};
-
-// An object's box: where its background buffer goes on the surface.
-Area BoxOf(const DisplayObject& o) {
-    int32_t x = o.centreX - o.width / 2, y = o.centreY - o.height / 2;
-    return Area{x, y, x + o.width, y + o.height};
-}
-
-// What an object's look, its draw-now flag and its box follow besides the object itself and its unit: while
-// these and an object's own inputs stay as they were, its look is the one worked out last.
-struct SharedLookInputs {
-    int32_t window[5];
-    uint32_t shapeLoads;
-    int32_t activePlayer;
-    int32_t viewSide;
-    int32_t fogOfWar;
-    int32_t networkGame;
-    int32_t plates;
-    int32_t airLayer;
-    int32_t bridgeShape;
-    int32_t sides[4];
-};
-// An object's own inputs packed into words: the fields of the object a look and a box read (its animation clock
-// left out), those of its unit with the unit's equipment's shape and layer, and who stands in the unit's hex on
-// the ground and in the air.
-constexpr int32_t kLookInputWords = 12;
-struct ObjectLookInputs {
-    uint64_t word[kLookInputWords];
-};
-
-uint64_t Pack16(int32_t a, int32_t b, int32_t c, int32_t d) {
-    return static_cast<uint64_t>(static_cast<uint16_t>(a)) | static_cast<uint64_t>(static_cast<uint16_t>(b)) << 16 |
-           static_cast<uint64_t>(static_cast<uint16_t>(c)) << 32 | static_cast<uint64_t>(static_cast<uint16_t>(d)) << 48;
-}
-
-void ObjectInputsNow(int32_t object, ObjectLookInputs& in) {
-    const DisplayObject& o = gObjects[object];
-    uint64_t* w = in.word;
-    w[0] = o.flags | static_cast<uint64_t>(static_cast<uint16_t>(o.mirrored)) << 32;
-    w[1] = Pack16(o.centreX, o.centreY, o.hotX, o.hotY);
-    w[2] = Pack16(o.width, o.height, o.shapeSlot, o.frame);
-    w[3] = Pack16(o.savedX, o.savedY, o.savedWidth, o.savedHeight);
-    w[4] = Pack16(o.kind, o.player, o.unitSlot, IsActiveUnit(o) ? 1 : 0);
-    w[5] = reinterpret_cast<uintptr_t>(o.pixels);
-    w[6] = reinterpret_cast<uintptr_t>(o.effectShapes);
-    w[11] = o.effectShapes ? reinterpret_cast<uintptr_t>(o.effectShapes->image) : 0;
-    const UnitSlot* u = o.kind == kObjectKindUnit ? GetUnit(o.player, o.unitSlot) : nullptr;
-    if (!u) {
-        w[7] = w[8] = w[9] = w[10] = 0;
-        return;
-    }
-    const EquipRecord* e = u->equip;
-    // The picture its shape slot holds: a shape file replaced there is a new look.
-    const ShapeTable* shape = GetUnitShape(e ? e->shape : o.shapeSlot);
-    w[11] = shape ? reinterpret_cast<uintptr_t>(shape->image) ^ static_cast<uint64_t>(static_cast<uint16_t>(shape->frameCount)) << 48 : 0;
-    w[7] = reinterpret_cast<uintptr_t>(e);
-    w[8] = u->flags | static_cast<uint64_t>(Pack16(u->x, u->y, 0, 0)) << 32;
-    w[9] = Pack16(u->state | u->player << 8, u->side | u->strength << 8, u->leader | (e ? e->medium : 0) << 8,
-                  e ? e->shape : 0);
-    w[10] = 0;
-    if (u->x >= 0 && u->x < kMoveGridSize && u->y >= 0 && u->y < kMoveGridSize) {
-        const MoveLayer& cell = gMoveGrid[u->y][u->x].layer[0];
-        w[10] = Pack16(cell.surfacePlayer, cell.surfaceSlot, cell.airPlayer, cell.airSlot) | uint64_t{1} << 63;
-    }
-}
-
-bool SameInputs(const ObjectLookInputs& a, const ObjectLookInputs& b) {
-    uint64_t diff = 0;
-    for (int32_t k = 0; k < kLookInputWords; ++k)
-        diff |= a.word[k] ^ b.word[k];
-    return diff == 0;
-}
-
-void SharedInputsNow(const DrawnWindow& w, SharedLookInputs& in) {
-    std::memset(&in, 0, sizeof in);
-    in.window[0] = w.valid ? 1 : 0;
-    in.window[1] = w.left;
-    in.window[2] = w.top;
-    in.window[3] = w.right;
-    in.window[4] = w.bottom;
-    in.shapeLoads = GetShapeLoadCount();
-    in.activePlayer = gActivePlayer;
-    in.viewSide = gViewSide;
-    in.fogOfWar = gFogOfWar;
-    in.networkGame = gNetworkGame;
-    in.plates = gShowUnitPlates;
-    in.airLayer = gAirLayer;
-    in.bridgeShape = gBridgeShapeSlot;
-    for (int32_t p = 0; p < 4; ++p)
-        in.sides[p] = gPlayerState[p].side;
-}
-
-// The objects whose look was worked out again by the last LooksInWindow (their inputs changed), in index order.
+// The objects whose look the last LooksInWindow worked out again, in the order of the objects: the others look and
+// stand as they did when their look was last worked out.
 std::vector<uint16_t> gLooksRedone;
-// Objects whose look a redraw changed after LooksInWindow worked it out: worked out again next time.
-bool gLookStale[kNumDisplayObjects];
 // A look LooksInWindow gave has no background buffer, and so no box that bounds what it paints.
 bool gLookWithoutBuffer = false;
-// LooksInWindow kept each object's inputs last time (a redraw that paints nothing keeps none).
-bool gLookInputsKept = false;
 
 // Each object's draw-now flag, and the looks of those in the window, in drawing order (ground, then air; effects
-// in both passes, as they always were). Unless every one is asked for, only the objects whose inputs changed are
-// looked at again; false, with the looks as the last call left them, when none did. keepInputs: the inputs are
-// kept for the next call to compare with.
-bool LooksInWindow(const DrawnWindow& w, std::vector<ObjectLook>& looks, bool every, bool keepInputs) {
+// in both passes, as they always were). Only the looks of objects that changed since they were last worked out are
+// worked out again; true when none had.
+bool LooksInWindow(const DrawnWindow& w, std::vector<ObjectLook>& looks) {
     static ObjectLook planned[kNumDisplayObjects];
-    static ObjectLookInputs inputs[kNumDisplayObjects];
-    // Each object's box when its look was worked out.
-    static Area boxThen[kNumDisplayObjects];
-    static SharedLookInputs shared;
-    SharedLookInputs sharedNow;
-    SharedInputsNow(w, sharedNow);
-    bool all = every || !gLookInputsKept || std::memcmp(&sharedNow, &shared, sizeof shared) != 0;
-    gLookInputsKept = keepInputs;
-    shared = sharedNow;
+    static bool changed[kNumDisplayObjects];
+    // The looks in drawing order, put in order again only when one changed.
+    static std::vector<ObjectLook> ordered;
+    bool any = MarkChangedLooks(w, ordered, changed);
     gLooksRedone.clear();
-    // Only what may reach into the view is looked at again: an object far from it, where it stands and where it
-    // stood when its look was worked out, keeps that look and its box on the surface, unseen, until the view comes
-    // near. One that stops (or starts) being drawn is looked at wherever it stands: its sprite comes off while its
-    // saved pixels are still there to put back.
-    int32_t l, t, r, b;
-    ViewSource(l, t, r, b);
-    const Area near{l - kPaintReach, t - kPaintReach, r + kPaintReach, b + kPaintReach};
-    ObjectLookInputs now;
-    for (int32_t i = 0; i < kNumDisplayObjects; ++i) {
-        if (!all && !gLookStale[i]) {
-            const DisplayObject& o = gObjects[i];
-            // An object out of use then and now has no look and no box either time.
-            if (!(o.flags & kObjectInUse) && !(inputs[i].word[0] & kObjectInUse)) continue;
-            if (!boxThen[i].Meets(near) && !BoxOf(o).Meets(near) &&
-                DrawsNow(o) == ((inputs[i].word[0] & kObjectDrawNow) != 0))
-                continue;
-            ObjectInputsNow(i, now);
-            if (SameInputs(now, inputs[i])) continue;
-        }
-        gLookStale[i] = false;
+    for (int32_t i = 0; any && i < kNumDisplayObjects; ++i) {
+        if (!changed[i]) continue;
         gLooksRedone.push_back(static_cast<uint16_t>(i));
         DisplayObject& o = gObjects[i];
         if (DrawsNow(o))
@@ -512,26 +503,25 @@ bool LooksInWindow(const DrawnWindow& w, std::vector<ObjectLook>& looks, bool ev
             look.savedY = o.savedY;
             look.savedWidth = o.savedWidth;
             look.savedHeight = o.savedHeight;
-        } else {
-            look.kind = 0;
         }
-        if (!keepInputs) continue;
-        // Taken after the look, which sets the object's shape slot and hot spot.
-        ObjectInputsNow(i, inputs[i]);
-        boxThen[i] = BoxOf(o);
+        // What it was worked out from, as working it out left the object.
+        std::memcpy(&gLookInputs.objects[i], &o, sizeof o);
+        if (look.kind == 1) gLookInputs.reads[i] = UnitLookReadsOf(i);
     }
-    if (gLooksRedone.empty()) return false;
-    looks.clear();
-    gLookWithoutBuffer = false;
-    for (int32_t medium = 0; medium < 2; ++medium)
-        for (int32_t i = 0; i < kNumDisplayObjects; ++i) {
-            const ObjectLook& look = planned[i];
-            if (look.kind == 2 || (look.kind == 1 && look.medium == medium)) {
-                looks.push_back(look);
-                if (!gObjects[i].pixels) gLookWithoutBuffer = true;
+    if (any) {
+        ordered.clear();
+        gLookWithoutBuffer = false;
+        for (int32_t medium = 0; medium < 2; ++medium)
+            for (int32_t i = 0; i < kNumDisplayObjects; ++i) {
+                const ObjectLook& look = planned[i];
+                if (look.kind == 2 || (look.kind == 1 && look.medium == medium)) {
+                    ordered.push_back(look);
+                    if (!gObjects[i].pixels) gLookWithoutBuffer = true;
+                }
             }
-        }
-    return true;
+    }
+    looks = ordered;
+    return !any;
 }
 
 bool MapSurfaceHoldsObjects() {
@@ -542,32 +532,41 @@ bool SameLooks(const std::vector<ObjectLook>& a, const std::vector<ObjectLook>& 
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0);
 }
 
-// An object's box when it is in use with a buffer and meets the window.
-inline void AddBoxInWindow(uint16_t i, const Area& window, std::vector<SavedBox>& boxes) {
-    const DisplayObject& o = gObjects[i];
-    if (!(o.flags & kObjectInUse) || !o.pixels || !BoxOf(o).Meets(window)) return;
-    boxes.push_back(SavedBox{i, static_cast<int16_t>(o.centreX - o.width / 2),
-                             static_cast<int16_t>(o.centreY - o.height / 2), o.width, o.height});
-}
-
 void BoxesInWindow(const DrawnWindow& w, std::vector<SavedBox>& boxes) {
     boxes.clear();
-    for (uint16_t i = 0; i < kNumDisplayObjects; ++i)
-        AddBoxInWindow(i, Area{w.left, w.top, w.right, w.bottom}, boxes);
+    for (int32_t i = 0; i < kNumDisplayObjects; ++i) {
+        const DisplayObject& o = gObjects[i];
+        if (!(o.flags & kObjectInUse) || !o.pixels || !ObjectBoxMeets(o, w.left, w.top, w.right, w.bottom)) continue;
+        boxes.push_back(SavedBox{static_cast<uint16_t>(i), static_cast<int16_t>(o.centreX - o.width / 2),
+                                 static_cast<int16_t>(o.centreY - o.height / 2), o.width, o.height});
+    }
 }
 
+// A rectangle of the map surface, right and bottom exclusive.
+struct Area {
+    int32_t left, top, right, bottom;
+    bool Meets(const Area& a) const { return left < a.right && a.left < right && top < a.bottom && a.top < bottom; }
+    void Add(const Area& a) {
+        left = std::min(left, a.left);
+        top = std::min(top, a.top);
+        right = std::max(right, a.right);
+        bottom = std::max(bottom, a.bottom);
+    }
+};
 
 // The boxes of the objects LooksInWindow worked out again as they stand now, the others' as the last redraw left
-// them (where what they painted stands), in the order of the objects.
+// them, in the order of the objects.
 void PatchBoxes(const DrawnWindow& w, std::vector<SavedBox>& boxes) {
     boxes.clear();
-    const Area window{w.left, w.top, w.right, w.bottom};
     auto before = gLastRedraw.boxes.begin();
     for (uint16_t i : gLooksRedone) {
         for (; before != gLastRedraw.boxes.end() && before->index < i; ++before)
             boxes.push_back(*before);
         if (before != gLastRedraw.boxes.end() && before->index == i) ++before;
-        AddBoxInWindow(i, window, boxes);
+        const DisplayObject& o = gObjects[i];
+        if ((o.flags & kObjectInUse) && o.pixels && ObjectBoxMeets(o, w.left, w.top, w.right, w.bottom))
+            boxes.push_back(SavedBox{i, static_cast<int16_t>(o.centreX - o.width / 2),
+                                     static_cast<int16_t>(o.centreY - o.height / 2), o.width, o.height});
     }
     boxes.insert(boxes.end(), before, gLastRedraw.boxes.end());
 }
@@ -645,41 +644,9 @@ struct AreaPlan {
     Area drawn;                          // empty when nothing was drawn
 };
 
-// False, having changed nothing, when the change is too large to redraw in areas. Only the objects LooksInWindow
-// worked out again can have changed: the boxes stand as the last redraw left them unless it worked out any.
-bool PlanChangedAreas(const DrawnWindow& w, const std::vector<ObjectLook>& looks, std::vector<SavedBox>& boxes,
-                      AreaPlan& plan) {
-    static const ObjectLook* lookBefore[kNumDisplayObjects];
-    static const ObjectLook* lookNow[kNumDisplayObjects];
-    static const SavedBox* boxBefore[kNumDisplayObjects];
-    std::fill(std::begin(lookBefore), std::end(lookBefore), nullptr);
-    std::fill(std::begin(lookNow), std::end(lookNow), nullptr);
-    std::fill(std::begin(boxBefore), std::end(boxBefore), nullptr);
-    plan.boxNow.assign(kNumDisplayObjects, nullptr);
-    plan.areas.clear();
-    plan.changed.clear();
-    if (gLookWithoutBuffer) return false;
-    for (const ObjectLook& l : gLastRedraw.looks)
-        lookBefore[l.index] = &l;
-    for (const ObjectLook& l : looks)
-        lookNow[l.index] = &l;
-    for (const SavedBox& b : gLastRedraw.boxes)
-        boxBefore[b.index] = &b;
-    PatchBoxes(w, boxes);
-    for (const SavedBox& b : boxes)
-        plan.boxNow[b.index] = &b;
-    for (uint16_t i : gLooksRedone) {
-        const ObjectLook *lb = lookBefore[i], *ln = lookNow[i];
-        const SavedBox *bb = boxBefore[i], *bn = plan.boxNow[i];
-        // A painted object without a buffer has no box to bound what it painted.
-        if ((lb && !bb) || (ln && !bn)) return false;
-        bool sameLook = (!lb && !ln) || (lb && ln && std::memcmp(lb, ln, sizeof *lb) == 0);
-        bool sameBox = (!bb && !bn) || (bb && bn && std::memcmp(bb, bn, sizeof *bb) == 0);
-        if (sameLook && sameBox) continue;
-        plan.changed.push_back(i);
-        for (const SavedBox* b : {bb, bn})
-            if (b) AddMerged(plan.areas, ReachOf(*b));
-    }
+// Adds where the surface was drawn on to the plan's areas, cut to the surface; false when the areas are too many
+// or cover too much of the window to redraw in areas.
+bool PlanDrawnArea(const DrawnWindow& w, AreaPlan& plan) {
     plan.drawn = Area{0, 0, 0, 0};
     if (gDrawnSince.any) {
         plan.drawn = ClippedToSurface(gDrawnSince.area);
@@ -692,6 +659,59 @@ bool PlanChangedAreas(const DrawnWindow& w, const std::vector<ObjectLook>& looks
     }
     int64_t window = static_cast<int64_t>(w.right - w.left) * (w.bottom - w.top);
     return plan.areas.size() <= kMaxChangedAreas && covered * kMaxChangedShare <= window;
+}
+
+// False, having changed nothing, when the change is too large to redraw in areas.
+bool PlanChangedAreas(const DrawnWindow& w, const std::vector<ObjectLook>& looks, std::vector<SavedBox>& boxes,
+                      AreaPlan& plan) {
+    static const ObjectLook* lookBefore[kNumDisplayObjects];
+    static const ObjectLook* lookNow[kNumDisplayObjects];
+    static const SavedBox* boxBefore[kNumDisplayObjects];
+    std::fill(std::begin(lookBefore), std::end(lookBefore), nullptr);
+    std::fill(std::begin(lookNow), std::end(lookNow), nullptr);
+    std::fill(std::begin(boxBefore), std::end(boxBefore), nullptr);
+    plan.boxNow.assign(kNumDisplayObjects, nullptr);
+    plan.areas.clear();
+    plan.changed.clear();
+    // A painted object without a buffer has no box to bound what it painted.
+    if (gLookWithoutBuffer) return false;
+    for (const ObjectLook& l : gLastRedraw.looks)
+        lookBefore[l.index] = &l;
+    for (const ObjectLook& l : looks)
+        lookNow[l.index] = &l;
+    for (const SavedBox& b : gLastRedraw.boxes)
+        boxBefore[b.index] = &b;
+    PatchBoxes(w, boxes);
+    for (const SavedBox& b : boxes)
+        plan.boxNow[b.index] = &b;
+    // Only the objects worked out again can look or stand otherwise than the last redraw left them.
+    for (uint16_t i : gLooksRedone) {
+        const ObjectLook *lb = lookBefore[i], *ln = lookNow[i];
+        const SavedBox *bb = boxBefore[i], *bn = plan.boxNow[i];
+        // A painted object without a buffer has no box to bound what it painted.
+        if ((lb && !bb) || (ln && !bn)) return false;
+        bool sameLook = (!lb && !ln) || (lb && ln && std::memcmp(lb, ln, sizeof *lb) == 0);
+        bool sameBox = (!bb && !bn) || (bb && bn && std::memcmp(bb, bn, sizeof *bb) == 0);
+        if (sameLook && sameBox) continue;
+        plan.changed.push_back(i);
+        for (const SavedBox* b : {bb, bn})
+            if (b) AddMerged(plan.areas, ReachOf(*b));
+    }
+    return PlanDrawnArea(w, plan);
+}
+
+// The plan when every object looks as the last redraw left it and keeps its box: only where the surface was
+// drawn on is redrawn.
+bool PlanUnchangedObjects(const DrawnWindow& w, const std::vector<ObjectLook>& looks,
+                          const std::vector<SavedBox>& boxes, AreaPlan& plan) {
+    plan.boxNow.assign(kNumDisplayObjects, nullptr);
+    plan.areas.clear();
+    plan.changed.clear();
+    for (const SavedBox& b : boxes)
+        plan.boxNow[b.index] = &b;
+    for (const ObjectLook& l : looks)
+        if (!plan.boxNow[l.index]) return false;
+    return PlanDrawnArea(w, plan);
 }
 
 // The saved pixels of every object go back within the areas as a full redraw puts them back (the reverse of the
@@ -724,7 +744,6 @@ void FinishAreaRedraw(const AreaPlan& plan, std::vector<ObjectLook>& looks) {
     // The changed looks take what the saves left.
     for (ObjectLook& l : looks) {
         if (std::find(plan.changed.begin(), plan.changed.end(), l.index) == plan.changed.end()) continue;
-        gLookStale[l.index] = true;
         const DisplayObject& o = gObjects[l.index];
         l.saved = (o.flags & kObjectBackgroundSaved) ? 1 : 0;
         l.savedX = o.savedX;
@@ -835,6 +854,8 @@ void ForgetDrawnWindow() {
     gRedrawFoundNothing = false;
     gDrawnWindow.valid = false;
     gLastRedraw.valid = false;
+    // Every look is worked out anew.
+    gLookInputs.valid = false;
 }
 
 void DrawViewObjectsWhenDue() {
@@ -867,10 +888,14 @@ void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
     bool restored = skipRestore != 0;
     if (gLastRedraw.shapeLoads != GetShapeLoadCount()) gLastRedraw.valid = false;
     if (!skipRestore && gLastRedraw.valid) {
-        bool redone = LooksInWindow(w, looks, false, true);
+        // No object changed since its look was worked out: the boxes are the last redraw's too, and only what was
+        // drawn on the surface since is redrawn.
+        bool sameInputs = LooksInWindow(w, looks);
+        if (sameInputs) boxes = gLastRedraw.boxes;
         // A few objects changed or the surface drawn on in a small area: only there are the sprites taken off,
         // before the rule runs, so that what it draws again there it draws on the bare surface.
-        bool inAreas = PlanChangedAreas(w, looks, boxes, plan);
+        bool inAreas =
+            sameInputs ? PlanUnchangedObjects(w, looks, boxes, plan) : PlanChangedAreas(w, looks, boxes, plan);
         if (inAreas) RestoreWithinAreas(plan);
         gDrawnAreaReady = inAreas && !IsEmpty(plan.drawn);
         gReadyArea = plan.drawn;
@@ -885,6 +910,8 @@ void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
         if (!gLifted && !inAreas && !gDrawnSince.any && SameLooks(looks, gLastRedraw.looks)) {
             gLastRedraw.valid = true;
             gRedrawFoundNothing = true;
+            // The last redraw's boxes stay as they were: the next redraw does not take them for today's.
+            if (!sameInputs) gLookInputs.valid = false;
             return;
         }
         if (!gLifted && inAreas) {
@@ -895,7 +922,8 @@ void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
                 NoteRepainted();
                 FinishAreaRedraw(plan, looks);
             }
-            if (redone) {
+            // With the same inputs the looks and boxes are the last redraw's.
+            if (!sameInputs) {
                 gLastRedraw.looks = looks;
                 gLastRedraw.boxes = boxes;
             }
@@ -911,7 +939,7 @@ void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
     if (!restored) RestoreAllObjectBackgrounds();
     if (runShading && gShadeCallback) gShadeCallback();
     SaveObjectBackgroundsWithin(w.left, w.top, w.right, w.bottom);
-    LooksInWindow(w, looks, true, MapSurfaceHoldsObjects());
+    LooksInWindow(w, looks);
     for (const ObjectLook& look : looks)
         PaintLook(look);
     BoxesInWindow(w, boxes);
