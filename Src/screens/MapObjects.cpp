@@ -377,8 +377,12 @@ LookSettings CurrentLookSettings(const DrawnWindow& w) {
 UnitLookReads UnitLookReadsOf(int32_t object) {
     const UnitSlot* u = ObjectUnit(gObjects[object]);
     if (!u) return UnitLookReads{nullptr, 0, 0, 2};
+    // Whether the other layer of its hex is empty counts only for the plates of a unit below the top layer (the
+    // plates and the top layer are settings of every look).
+    int32_t layer = u->equip && u->equip->medium != kMediumSurface ? 1 : 0;
+    bool platesReadIt = gShowUnitPlates && layer != (gAirLayer ? 1 : 0);
     return UnitLookReads{u->equip, u->equip ? u->equip->shape : uint16_t{0}, u->equip ? u->equip->medium : uint8_t{0},
-                         static_cast<uint8_t>(OtherLayerIsEmpty(*u) ? 1 : 0)};
+                         static_cast<uint8_t>(!platesReadIt ? 2 : OtherLayerIsEmpty(*u) ? 1 : 0)};
 }
 
 // Calls found(first, count) for each run of elements of a table that differs from its copy, compared in blocks.
