@@ -524,7 +524,9 @@ bool LooksInWindow(const DrawnWindow& w, std::vector<ObjectLook>& looks) {
                 }
             }
     }
-    looks = ordered;
+    // Unchanged, the looks are still those the last call handed out (a redraw changes the saved boxes only of
+    // objects that then differ from what their look was worked out from).
+    if (any) looks = ordered;
     return !any;
 }
 
