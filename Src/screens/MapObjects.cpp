@@ -486,9 +486,10 @@ bool gLookWithoutBuffer = false;
 bool LooksInWindow(const DrawnWindow& w, std::vector<ObjectLook>& looks) {
     static ObjectLook planned[kNumDisplayObjects];
     static bool changed[kNumDisplayObjects];
-    // The looks in drawing order, put in order again only when one changed.
-    static std::vector<ObjectLook> ordered;
-    bool any = MarkChangedLooks(w, ordered, changed);
+    // looks holds the looks the last call handed out, in drawing order: put in order again only when one changed.
+    // (A redraw changes in them only the saved boxes of objects that then differ from what their look was worked
+    // out from.)
+    bool any = MarkChangedLooks(w, looks, changed);
     gLooksRedone.clear();
     for (int32_t i = 0; any && i < kNumDisplayObjects; ++i) {
         if (!changed[i]) continue;
@@ -513,20 +514,17 @@ bool LooksInWindow(const DrawnWindow& w, std::vector<ObjectLook>& looks) {
         if (look.kind == 1) gLookInputs.reads[i] = UnitLookReadsOf(i);
     }
     if (any) {
-        ordered.clear();
+        looks.clear();
         gLookWithoutBuffer = false;
         for (int32_t medium = 0; medium < 2; ++medium)
             for (int32_t i = 0; i < kNumDisplayObjects; ++i) {
                 const ObjectLook& look = planned[i];
                 if (look.kind == 2 || (look.kind == 1 && look.medium == medium)) {
-                    ordered.push_back(look);
+                    looks.push_back(look);
                     if (!gObjects[i].pixels) gLookWithoutBuffer = true;
                 }
             }
     }
-    // Unchanged, the looks are still those the last call handed out (a redraw changes the saved boxes only of
-    // objects that then differ from what their look was worked out from).
-    if (any) looks = ordered;
     return !any;
 }
 
