@@ -11,6 +11,7 @@
 #include "engine/Object.h"
 #include "engine/Session.h"
 #include "engine/Shapes.h"
+#include "platform/Platform.h"
 #include "rules/Hex.h"
 #include "rules/Move.h"
 #include "rules/Place.h"
@@ -74,12 +75,16 @@ int32_t FlagNation(int32_t column, int32_t row, uint32_t bits) {
     }
 }
 
-// A loaded map piece, checked before it is drawn; same when its bytes are those it had when last checked.
+// A loaded map piece, checked before it is drawn; same when its bytes are those it had when last checked (then
+// the image may be the kept copy of them, not its own).
 struct Piece {
     uint8_t* image = nullptr;
+    bool ownsImage = true;
     int32_t width = 0, height = 0;
     bool same = false;
-    ~Piece() { std::free(image); }
+    ~Piece() {
+        if (ownsImage) std::free(image);
+    }
 };
 
 // The bytes of each piece of the picture last loaded, as they were when they passed the shape file check, and
@@ -87,6 +92,10 @@ struct Piece {
 std::vector<uint8_t> gCheckedPieces[kMapPieceRows][kMapPieceColumns];
 bool gSolidPiece[kMapPieceRows][kMapPieceColumns];
 uint32_t gCheckedChanges = 0;
+// The file's stamp, taken before the checked bytes were read, and whether it was settled: while a settled stamp
+// stays the same the file still holds those bytes and is not read again.
+PlatFileStamp gCheckedStamps[kMapPieceRows][kMapPieceColumns];
+bool gTrustedStamps[kMapPieceRows][kMapPieceColumns];
 
 // The map surface as the pieces left it, kept where they cover it: when the same solid pieces are drawn in the
 // same places again, their pixels are copied back instead of decoded anew, which leaves the surface as drawing
@@ -138,26 +147,38 @@ bool MapViewIsWholeSurface() {
 bool LoadPiece(int32_t mapNumber, int32_t column, int32_t row, Piece* piece) {
     char name[16];
     if (!MakeMapPieceName(mapNumber, column, row, name, sizeof name)) return false;
-    int32_t size = 0;
-    piece->image = LoadWholeFile(name, kFolderMap, &size, nullptr, kMaxMapPieceSize);
-    if (!piece->image) return false;
-    // A piece read with the very bytes it had when it was last checked is not walked again.
     std::vector<uint8_t>& checked = gCheckedPieces[row][column];
-    bool same = checked.size() == static_cast<size_t>(size) && size > 0 &&
-                std::memcmp(checked.data(), piece->image, checked.size()) == 0;
-    if (!same && (!ValidateShapeFile(piece->image, static_cast<size_t>(size), name) ||
-                  GetShapeFrameCount(piece->image) < 1)) {
-        Logf("LoadMapPicture : %s is damaged \n", name);
-        checked.clear();
-        ++gCheckedChanges;
-        std::free(piece->image);
-        piece->image = nullptr;
-        return false;
-    }
-    if (!same) {
-        checked.assign(piece->image, piece->image + size);
-        gSolidPiece[row][column] = ShapeFrameIsSolid(piece->image, static_cast<size_t>(size), 0);
-        ++gCheckedChanges;
+    PlatFileStamp stamp;
+    bool stamped = GetFileStamp(name, kFolderMap, &stamp);
+    bool same = stamped && gTrustedStamps[row][column] && !checked.empty() && stamp == gCheckedStamps[row][column];
+    if (same) {
+        // Unchanged since its bytes were checked: those bytes stand for it, unread.
+        piece->image = checked.data();
+        piece->ownsImage = false;
+    } else {
+        int32_t size = 0;
+        piece->image = LoadWholeFile(name, kFolderMap, &size, nullptr, kMaxMapPieceSize);
+        if (!piece->image) return false;
+        // A piece read with the very bytes it had when it was last checked is not walked again.
+        same = checked.size() == static_cast<size_t>(size) && size > 0 &&
+               std::memcmp(checked.data(), piece->image, checked.size()) == 0;
+        if (!same && (!ValidateShapeFile(piece->image, static_cast<size_t>(size), name) ||
+                      GetShapeFrameCount(piece->image) < 1)) {
+            Logf("LoadMapPicture : %s is damaged \n", name);
+            checked.clear();
+            gTrustedStamps[row][column] = false;
+            ++gCheckedChanges;
+            std::free(piece->image);
+            piece->image = nullptr;
+            return false;
+        }
+        if (!same) {
+            checked.assign(piece->image, piece->image + size);
+            gSolidPiece[row][column] = ShapeFrameIsSolid(piece->image, static_cast<size_t>(size), 0);
+            ++gCheckedChanges;
+        }
+        gCheckedStamps[row][column] = stamp;
+        gTrustedStamps[row][column] = stamped && stamp.settled;
     }
     piece->same = same;
     ShapeTable table{piece->image, GetShapeFrameCount(piece->image)};

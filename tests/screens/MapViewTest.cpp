@@ -129,6 +129,11 @@ TEST_F(MapPictureTest, MissingPiecesShortenRowsOrRefuseThePicture) {
 
 TEST_F(MapPictureTest, APieceDamagedSinceItWasCheckedIsRefusedOnTheNextLoad) {
     WritePiece(6, 0, 0, 640, 480);
+    // Written just now, its stamp may yet stand for another content written in the same tick: it is read again.
+    PlatFileStamp stamp;
+    ASSERT_TRUE(PlatGetFileStamp(folder + "map/map0600.shp", &stamp));
+    EXPECT_FALSE(stamp.settled);
+    EXPECT_FALSE(PlatGetFileStamp(folder + "map/map0610.shp", &stamp));
     ASSERT_TRUE(LoadMapPicture(6));
     // Loaded again unchanged, it is drawn again over what the surface holds now.
     FillBox(&gMapView, 0, 0, 100, 100, 3);
@@ -142,6 +147,36 @@ TEST_F(MapPictureTest, APieceDamagedSinceItWasCheckedIsRefusedOnTheNextLoad) {
     FillBox(&gMapView, 0, 0, 100, 100, 3);
     EXPECT_FALSE(LoadMapPicture(6));
     EXPECT_EQ(MapPixel(50, 50), 3);
+}
+
+// A piece whose file is as it was when its bytes passed the check is not read again; one replaced since is read
+// and checked again, whether it is damaged now or shows another picture.
+TEST_F(MapPictureTest, APieceReplacedSinceItWasCheckedIsReadAgainWhenItsStampHadSettled) {
+    int64_t settleAge = PlatSetFileSettleAgeNs(0);
+    WritePiece(6, 0, 0, 640, 480);
+    ASSERT_TRUE(LoadMapPicture(6));
+    std::string path = folder + "map/map0600.shp";
+    std::vector<uint8_t> good;
+    ASSERT_TRUE(PlatReadFile(path, good, 1 << 24));
+    std::vector<uint8_t> damaged = good;
+    std::fill(damaged.begin() + 2, damaged.begin() + std::min<size_t>(damaged.size(), 64), 0xEE);
+    ASSERT_TRUE(PlatWriteFileAtomic(path, damaged.data(), damaged.size()));
+    FillBox(&gMapView, 0, 0, 100, 100, 3);
+    EXPECT_FALSE(LoadMapPicture(6));
+    EXPECT_EQ(MapPixel(50, 50), 3);
+    // Another picture of the same size in its place is drawn.
+    ShapeFrameImage other;
+    other.width = 640;
+    other.height = 480;
+    other.pixels.assign(640 * 480, 77);
+    std::vector<uint8_t> otherBytes = EncodeShapeFile({other});
+    ASSERT_TRUE(PlatWriteFileAtomic(path, otherBytes.data(), otherBytes.size()));
+    ASSERT_TRUE(LoadMapPicture(6));
+    EXPECT_EQ(MapPixel(50, 50), 77);
+    ASSERT_TRUE(PlatWriteFileAtomic(path, good.data(), good.size()));
+    ASSERT_TRUE(LoadMapPicture(6));
+    EXPECT_EQ(MapPixel(50, 50), PieceColour(0, 0));
+    PlatSetFileSettleAgeNs(settleAge);
 }
 
 // A picture loaded again from the same pieces leaves the surface as drawing them leaves it: their pixels within
