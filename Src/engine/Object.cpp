@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Prim.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,8 @@ int64_t gUsedTotal = 0;
 // While an allocation run lasts, the units hold no object but those NewObject handed out in it.
 int32_t gAllocationRuns = 0;
 bool gUnitObjectsMarked = false;
+// Within a run, every object below this one is in use.
+int32_t gRunFreeFrom = 0;
 
 // ---- Block headers, read and written as little-endian words inside the pool ----
 
@@ -282,7 +285,9 @@ int32_t GetPoolBlocks(bool freeList, PoolBlockInfo* out, int32_t capacity) {
 // ---- Objects ----
 
 ObjectAllocationRun::ObjectAllocationRun() {
-    if (gAllocationRuns++ == 0) gUnitObjectsMarked = false;
+    if (gAllocationRuns++ > 0) return;
+    gUnitObjectsMarked = false;
+    gRunFreeFrom = 0;
 }
 
 ObjectAllocationRun::~ObjectAllocationRun() {
@@ -300,8 +305,9 @@ int32_t NewObject(int32_t width, int32_t height) {
                 if (IsValidObject(ix)) gObjects[ix].flags |= kObjectInUse;
             }
     }
-    int32_t i = 0;
+    int32_t i = gAllocationRuns > 0 ? gRunFreeFrom : 0;
     while (i < kNumDisplayObjects && (gObjects[i].flags & kObjectInUse)) ++i;
+    if (gAllocationRuns > 0) gRunFreeFrom = i;
     if (i == kNumDisplayObjects) return -1;
     DisplayObject& o = gObjects[i];
     std::memset(&o, 0, sizeof o);
@@ -311,6 +317,7 @@ int32_t NewObject(int32_t width, int32_t height) {
     o.pixels = static_cast<uint8_t*>(PoolAlloc(static_cast<int32_t>(bytes)));
     if (!o.pixels) return -1;
     o.flags = kObjectInUse;
+    if (gAllocationRuns > 0) gRunFreeFrom = i + 1;
     o.width = static_cast<int16_t>(width);
     o.height = static_cast<int16_t>(h);
     return i;
@@ -324,6 +331,7 @@ bool ReleaseObject(int32_t i) {
     bool freed = FreeBlock(o.pixels);
     o.pixels = nullptr;
     o.flags &= ~kObjectInUse;
+    gRunFreeFrom = std::min(gRunFreeFrom, i);
     if (o.kind != kObjectKindUnit) o.flags &= ~kObjectDrawNow;
     // A freed object never stays on the moving list, whatever its kind.
     if (o.flags & kObjectMoving) {

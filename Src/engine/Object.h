@@ -69,8 +69,9 @@ void ClearDisplayObjects();
 // or no pool memory is free.
 int32_t NewObject(int32_t width, int32_t height);
 // Many objects taken one after another, as a load does for all its units: while one of these lives, the unit
-// table gives units no objects but those NewObject hands out, so the units are walked for the objects they hold
-// at the run's first allocation alone.
+// table gives units no objects but those NewObject hands out and only NewObject and FreeObject change which
+// objects are in use, so the units are walked for the objects they hold at the run's first allocation alone and
+// each allocation looks for a free object from where the last one found it.
 class ObjectAllocationRun {
   public:
     ObjectAllocationRun();

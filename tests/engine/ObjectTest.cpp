@@ -307,13 +307,21 @@ TEST_F(ObjectTest, AnAllocationRunWalksTheUnitsOnceAndStillSkipsTheirObjects) {
         EXPECT_EQ(gFakeUnitAsks, 400);
         for (int32_t expected = 2; expected < 6; ++expected) EXPECT_EQ(NewObject(4, 4), expected);
         EXPECT_EQ(gFakeUnitAsks, 400);
+        // One given back in the run is taken again first.
+        FreeObject(3);
+        EXPECT_EQ(NewObject(4, 4), 3);
+        EXPECT_EQ(NewObject(4, 4), 6);
+        FreeObject(6);
     }
-    // Object 6 taken by a unit behind the objects' back, as a restored snapshot does, is seen after the run.
+    // After the run, object 6 taken by a unit behind the objects' back (as a restored snapshot does) and object 0
+    // losing its flag while its unit holds it are seen again, and an object given up behind them is found.
     gObjects[0].flags = 0;
     gFakeUnitObjects[2][50] = 6;
     EXPECT_EQ(NewObject(4, 4), 7);
     EXPECT_EQ(gFakeUnitAsks, 800);
     EXPECT_TRUE(gObjects[0].flags & kObjectInUse);
+    gObjects[1].flags = 0;
+    EXPECT_EQ(NewObject(4, 4), 1);
 }
 
 TEST_F(ObjectTest, FreeingTakesTheObjectOffTheMovingListAndEffectsStopDrawing) {
