@@ -124,19 +124,45 @@ bool PieceArea(const Piece& piece, int32_t column, int32_t row, SurfaceArea* out
     return out->left < out->right && out->top < out->bottom;
 }
 
-// Copies the pixels of the areas between the surface and the kept copy.
+// Copies the pixels of the areas between the surface and the kept copy; to the surface, only those of the tiles
+// written since the copy matched it.
 void CopyAreas(const std::vector<SurfaceArea>& areas, uint8_t* kept, bool toSurface) {
     size_t pitch = static_cast<size_t>(gMapView.bitmap->lastColumn) + 1;
-    for (const SurfaceArea& a : areas)
-        for (int32_t y = a.top; y < a.bottom; ++y) {
-            uint8_t* onSurface = gMapView.bitmap->pixels + static_cast<size_t>(y) * pitch + a.left;
-            size_t n = static_cast<size_t>(a.right - a.left);
-            if (toSurface)
-                std::memcpy(onSurface, kept, n);
-            else
-                std::memcpy(kept, onSurface, n);
-            kept += n;
+    struct Run {
+        int32_t left, right;
+    };
+    std::vector<Run> runs;
+    for (const SurfaceArea& a : areas) {
+        size_t n = static_cast<size_t>(a.right - a.left);
+        uint8_t* surface = gMapView.bitmap->pixels;
+        if (!toSurface) {
+            for (int32_t y = a.top; y < a.bottom; ++y, kept += n)
+                std::memcpy(kept, surface + static_cast<size_t>(y) * pitch + a.left, n);
+            continue;
         }
+        for (int32_t top = a.top; top < a.bottom;) {
+            int32_t tileRow = top / kWriteTileSide;
+            int32_t bottom = std::min(a.bottom, (tileRow + 1) * kWriteTileSide);
+            // The runs of written tiles along this row of tiles, cut to the area.
+            runs.clear();
+            for (int32_t x = a.left; x < a.right;) {
+                int32_t end = std::min(a.right, (x / kWriteTileSide + 1) * kWriteTileSide);
+                if (BitmapTileWritten(gMapView.bitmap, x / kWriteTileSide, tileRow)) {
+                    if (!runs.empty() && runs.back().right == x) runs.back().right = end;
+                    else runs.push_back(Run{x, end});
+                }
+                x = end;
+            }
+            for (int32_t y = top; y < bottom; ++y) {
+                const uint8_t* from = kept + static_cast<size_t>(y - a.top) * n;
+                uint8_t* to = surface + static_cast<size_t>(y) * pitch;
+                for (const Run& r : runs)
+                    std::memcpy(to + r.left, from + (r.left - a.left), static_cast<size_t>(r.right - r.left));
+            }
+            top = bottom;
+        }
+        kept += n * static_cast<size_t>(a.bottom - a.top);
+    }
 }
 
 bool MapViewIsWholeSurface() {
@@ -264,6 +290,7 @@ bool LoadMapPicture(int32_t mapNumber) {
                     NoteMapSurfaceDrawn();
             }
             CopyAreas(kept.areas, gPictureCopy.pixels.data(), true);
+            ClearBitmapWrites(gMapView.bitmap);
         } else {
             for (int32_t slot : slots)
                 DrawPiece(pieceAt(slot), slot % kMapPieceColumns, slot / kMapPieceColumns);
@@ -291,6 +318,9 @@ bool LoadMapPicture(int32_t mapNumber) {
                     copy.checkedChanges = gCheckedChanges;
                     copy.valid = true;
                     gPictureCopy = std::move(copy);
+                    // From now on the surface differs from the copy only where it is written.
+                    WatchBitmapWrites(gMapView.bitmap);
+                    ClearBitmapWrites(gMapView.bitmap);
                 }
             }
         }

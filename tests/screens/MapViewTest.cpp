@@ -149,6 +149,43 @@ TEST_F(MapPictureTest, APieceDamagedSinceItWasCheckedIsRefusedOnTheNextLoad) {
     EXPECT_EQ(MapPixel(50, 50), 3);
 }
 
+// Loaded again, the picture comes back wherever anything drew on it since, by every kind of drawing, and whole
+// once the surface was made anew.
+TEST_F(MapPictureTest, APictureLoadedAgainTakesBackEveryDrawingSinceAndAllOfASurfaceMadeAnew) {
+    WritePiece(4, 0, 0, 640, 480);
+    WritePiece(4, 1, 0, 640, 480);
+    ASSERT_TRUE(LoadMapPicture(4));
+    struct Mark {
+        int x, y;
+    };
+    const Mark marks[] = {{5, 5}, {300, 100}, {620, 400}, {700, 200}, {1000, 450}};
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        SetViewPixel(&gMapView, 5, 5, 3);
+        FillBox(&gMapView, 290, 90, 310, 110, 3);
+        DrawViewLine(&gMapView, 600, 400, 640, 400, 3);
+        CopyView(&gMapView, 0, 0, &gMapView, 700, 200, 3);
+        ShapeFrameImage dot;
+        dot.width = dot.height = 4;
+        dot.pixels.assign(16, 3);
+        std::vector<uint8_t> dotFile = EncodeShapeFile({dot});
+        DrawShapeFrame(&gMapView, dotFile.data(), 0, 1000, 450);
+        for (const Mark& m : marks) ASSERT_EQ(MapPixel(m.x, m.y), 3) << m.x << "," << m.y;
+        ASSERT_TRUE(LoadMapPicture(4));
+        for (const Mark& m : marks)
+            EXPECT_EQ(MapPixel(m.x, m.y), PieceColour(m.x / 640, 0)) << m.x << "," << m.y;
+    }
+    // Pixels set behind the drawing's back, and then the surface said made anew.
+    uint8_t* pixels = gMapView.bitmap->pixels;
+    size_t pitch = static_cast<size_t>(gMapView.bitmap->lastColumn) + 1;
+    pixels[10 * pitch + 10] = 3;
+    pixels[470 * pitch + 1270] = 3;
+    NoteBitmapReplaced(gMapView.bitmap);
+    ASSERT_TRUE(LoadMapPicture(4));
+    EXPECT_EQ(MapPixel(10, 10), PieceColour(0, 0));
+    EXPECT_EQ(MapPixel(1270, 470), PieceColour(1, 0));
+}
+
 // A piece whose file is as it was when its bytes passed the check is not read again; one replaced since is read
 // and checked again, whether it is damaged now or shows another picture.
 TEST_F(MapPictureTest, APieceReplacedSinceItWasCheckedIsReadAgainWhenItsStampHadSettled) {
