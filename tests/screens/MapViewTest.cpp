@@ -186,6 +186,27 @@ TEST_F(MapPictureTest, APictureLoadedAgainTakesBackEveryDrawingSinceAndAllOfASur
     EXPECT_EQ(MapPixel(1270, 470), PieceColour(1, 0));
 }
 
+// A sprite drawn mirrored onto the picture and left there (its object given up without taking it off) goes with
+// the picture's next load.
+TEST_F(MapPictureTest, ASpriteDrawnMirroredGoesWithThePictureLoadedAgain) {
+    WritePiece(4, 0, 0, 640, 480);
+    WritePiece(4, 1, 0, 640, 480);
+    ASSERT_TRUE(LoadMapPicture(4));
+    UnitSlot* unit = Stand(0, kTank, 8, 4, 12);
+    ASSERT_NE(unit, nullptr);
+    gShowUnitPlates = 0; // the sprite alone
+    DrawAllObjectsOnMap(0, 0);
+    gShowUnitPlates = 1;
+    const DisplayObject& o = gObjects[unit->displayObject];
+    int x = o.centreX - 20, y = o.centreY;
+    ASSERT_NE(MapPixel(x, y), PieceColour(x / 640, 0));
+    FreeObject(unit->displayObject);
+    unit->displayObject = -1;
+    unit->state = kUnitStateFree;
+    ASSERT_TRUE(LoadMapPicture(4));
+    EXPECT_EQ(MapPixel(x, y), PieceColour(x / 640, 0));
+}
+
 // A piece whose file is as it was when its bytes passed the check is not read again; one replaced since is read
 // and checked again, whether it is damaged now or shows another picture.
 TEST_F(MapPictureTest, APieceReplacedSinceItWasCheckedIsReadAgainWhenItsStampHadSettled) {
