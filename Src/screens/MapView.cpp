@@ -153,7 +153,7 @@ void CopyAreas(const std::vector<SurfaceArea>& areas, uint8_t* kept, bool toSurf
                 }
                 x = end;
             }
-            for (int32_t y = top; y < bottom; ++y) {
+            for (int32_t y = top; y < bottom && !runs.empty(); ++y) {
                 const uint8_t* from = kept + static_cast<size_t>(y - a.top) * n;
                 uint8_t* to = surface + static_cast<size_t>(y) * pitch;
                 for (const Run& r : runs)
