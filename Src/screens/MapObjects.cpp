@@ -97,6 +97,8 @@ bool DrawShapeMirrored(ShapeView* view, const ShapeTable* table, int32_t frame, 
         size_t rowLength = static_cast<size_t>(bitmap->lastColumn) + 1;
         // Bitmap column of the work buffer's last column: the frame's columns run right to left from there.
         int32_t rightmost = view->left + x + l + (w - 1);
+        NoteBitmapWritten(bitmap, std::max(rightmost - (w - 1), clipLeft), std::max(view->top + y + t, clipTop),
+                          std::min(rightmost, clipRight) + 1, std::min(view->top + y + t + h - 1, clipBottom) + 1);
         for (int32_t row = 0; row < h; ++row) {
             int32_t by = view->top + y + t + row;
             if (by < clipTop || by > clipBottom) continue;
