@@ -204,6 +204,64 @@ bool IsUsableUndoRecord(const UnitSlot* unit, const MoveUndo& undo) {
 
 }  // namespace
 
+namespace {
+
+// The open list as one first-in first-out queue per number of points, the entries in gOpenList: taking the entry
+// with the most points, and among equal points the one inserted first, is what a list sorted by points gives when
+// it inserts each entry below the equal ones and takes from the top. Points are small, so a range walks down at
+// most 256 queues and never shifts an entry.
+constexpr uint16_t kNoEntry = 0xFFFF;
+struct OpenQueues {
+    uint16_t head[256], tail[256];
+    uint16_t next[kOpenListSize];
+    uint16_t freeEntry = kNoEntry;  // entries taken and given back, linked through next
+    uint16_t fresh = 0;             // entries below this have been handed out
+    int32_t top = -1;               // every queue above this is empty
+};
+OpenQueues gQueues;
+
+// Every queue empty. A list whose count was set to 0 from outside may still hold entries in its queues.
+void EmptyOpenQueues() {
+    for (int32_t p = 0; p <= gQueues.top; ++p)
+        gQueues.head[p] = kNoEntry;
+    gQueues.top = -1;
+    gQueues.freeEntry = kNoEntry;
+    gQueues.fresh = 0;
+}
+
+inline void PushOpen(uint8_t x, uint8_t y, uint8_t points) {
+    if (gOpenCount >= kOpenListSize) return;
+    if (gOpenCount == 0) EmptyOpenQueues();
+    uint16_t e = gQueues.freeEntry;
+    if (e != kNoEntry) gQueues.freeEntry = gQueues.next[e];
+    else e = gQueues.fresh++;
+    gOpenList[e] = OpenEntry{x, y, points};
+    gQueues.next[e] = kNoEntry;
+    if (points > gQueues.top) {
+        for (int32_t p = gQueues.top + 1; p <= points; ++p)
+            gQueues.head[p] = kNoEntry;
+        gQueues.top = points;
+    }
+    if (gQueues.head[points] == kNoEntry) gQueues.head[points] = e;
+    else gQueues.next[gQueues.tail[points]] = e;
+    gQueues.tail[points] = e;
+    ++gOpenCount;
+}
+
+// Only with gOpenCount above 0.
+inline const OpenEntry& PopOpen() {
+    while (gQueues.head[gQueues.top] == kNoEntry)
+        --gQueues.top;
+    uint16_t e = gQueues.head[gQueues.top];
+    gQueues.head[gQueues.top] = gQueues.next[e];
+    gQueues.next[e] = gQueues.freeEntry;
+    gQueues.freeEntry = e;
+    --gOpenCount;
+    return gOpenList[e];
+}
+
+}  // namespace
+
 uint32_t gMoveRangeComputations = 0;
 
 void ResetMove() {
@@ -211,6 +269,7 @@ void ResetMove() {
     ClearOccupancyMap();
     std::memset(gOpenList, 0, sizeof gOpenList);
     gOpenCount = 0;
+    EmptyOpenQueues();
     gFullMovePoints = 0;
     std::memset(gPath, 0, sizeof gPath);
     gPathLength = 0;
@@ -310,22 +369,12 @@ uint8_t GetMovePointsLeftAt(int32_t layer, int32_t x, int32_t y) {
 }
 
 void InsertOpenEntry(int32_t x, int32_t y, int32_t points) {
-    if (gOpenCount >= kOpenListSize) return;
-    // The first position whose entry has at least as many points.
-    int32_t lo = 0, hi = gOpenCount;
-    while (lo < hi) {
-        int32_t mid = (lo + hi) / 2;
-        if (gOpenList[mid].points < points) lo = mid + 1;
-        else hi = mid;
-    }
-    std::memmove(&gOpenList[lo + 1], &gOpenList[lo], (gOpenCount - lo) * sizeof(OpenEntry));
-    gOpenList[lo] = OpenEntry{static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(points)};
-    ++gOpenCount;
+    PushOpen(static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(points));
 }
 
 void PopOpenEntry(uint8_t& x, uint8_t& y, uint8_t& points) {
     if (gOpenCount == 0) return;
-    const OpenEntry& e = gOpenList[--gOpenCount];
+    const OpenEntry& e = PopOpen();
     x = e.x;
     y = e.y;
     points = e.points;
@@ -450,8 +499,8 @@ void FloodWithTables(UnitSlot* unit) {
     bool roadsServe = m != kMoveAir && roadCost != kCostImpassable;
     MoveCell* grid = &gMoveGrid[0][0];
     while (gOpenCount > 0) {
-        uint8_t x = 0, y = 0, p = 0;
-        PopOpenEntry(x, y, p);
+        const OpenEntry& top = PopOpen();
+        uint8_t x = top.x, y = top.y, p = top.points;
         uint16_t here = Cell(x, y, layer).value;
         uint8_t u = static_cast<uint8_t>(here & kMovePointsMask);
         if (u != p || u == 0 || (here & kMoveVisibleZoc)) continue;
@@ -494,7 +543,7 @@ void FloodWithTables(UnitSlot* unit) {
                 Touch(n);
                 next.value = static_cast<uint16_t>((w & ~(kMoveUnreached | kMovePointsMask)) + q);
                 next.parent = static_cast<uint8_t>((d + 4) % 8);
-                if (q > 0) InsertOpenEntry(n % kMoveGridSize, n / kMoveGridSize, q);
+                if (q > 0) PushOpen(static_cast<uint8_t>(n % kMoveGridSize), static_cast<uint8_t>(n / kMoveGridSize), q);
             }
         }
     }
