@@ -102,6 +102,42 @@ int32_t gTouchedCount = 0;
 uint32_t gTouchGeneration = 1;
 uint32_t gTouchStamp[kGridCells];
 
+// The marks of the other units as the last range set them, and what they were set from: the mover's side,
+// movement types and reading of zones, and each unit slot's hex, kind and visibility. A range for which none of
+// that changed finds its marks already in the grid (and a cell it touched since, in the copy) and sets none.
+struct MarksKey {
+    const UnitSlot* unit = nullptr;
+    int32_t skipPlayer = -1, skipSlot = -1;
+    const uint16_t* start[2] = {nullptr, nullptr};
+    uint32_t tablesVersion = 0;
+    uint8_t moveType[2] = {0, 0};
+    bool used[2] = {false, false};
+    bool ship[2] = {false, false};
+    bool ignoreZoc = false;
+    uint8_t side = 0;
+    bool operator==(const MarksKey&) const = default;
+};
+struct Marks {
+    bool valid = false;
+    MarksKey key;
+    uint64_t units[kNumPlayers][kUnitsPerPlayer] = {};
+    int32_t count = 0;
+    uint16_t cells[kGridCells] = {};   // the cells the marks were set in
+    uint32_t generation = 1;
+    uint32_t stamp[kGridCells] = {};   // a cell's stamp is the generation when it holds marks
+    MoveCell copy[kGridCells] = {};    // for those cells, the cell as the marking left it
+};
+Marks gMarks;
+
+void ForgetMarks() {
+    gMarks.valid = false;
+    gMarks.count = 0;
+    if (++gMarks.generation == 0) {
+        std::memset(gMarks.stamp, 0, sizeof gMarks.stamp);
+        gMarks.generation = 1;
+    }
+}
+
 void Touch(int32_t cell) {
     if (gTouchStamp[cell] == gTouchGeneration) return;
     gTouchStamp[cell] = gTouchGeneration;
@@ -302,6 +338,7 @@ void ClearOccupancyMap() {
     std::memset(gMoveGrid, 0xFF, sizeof gMoveGrid);
     gRangeOwner = RangeOwner{};
     gGridBase = GridBase{true, {nullptr, nullptr}, 0};
+    ForgetMarks();
     StartTouching();
 }
 
@@ -392,10 +429,14 @@ void ClearLayer(int32_t cell, int32_t layer, const uint16_t* start) {
 }
 
 // The grid as a range starts from: each layer's value word from its start values, every other byte 0xFF. Only the
-// cells touched since the grid last held that are cleared again, unless a layer's start values changed.
+// cells touched since the grid last held that, and those the last marks were set in, are cleared again, unless a
+// layer's start values changed.
 void PrepareGrid(const uint16_t* start0, const uint16_t* start1) {
     const uint16_t* start[2] = {start0, start1};
     uint32_t version = GetMoveTablesVersion();
+    for (int32_t i = 0; i < gMarks.count; ++i)
+        Touch(gMarks.cells[i]);
+    ForgetMarks();
     bool whole[2];
     for (int32_t layer = 0; layer < 2; ++layer)
         whole[layer] = !gGridBase.known || gGridBase.start[layer] != start[layer] ||
@@ -413,32 +454,68 @@ void PrepareGrid(const uint16_t* start0, const uint16_t* start1) {
     StartTouching();
 }
 
-// InitMoveGrid with the move tables up to date.
-bool InitGridWithTables(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot) {
-    if (!unit) {
-        ClearOccupancyMap();
-        return false;
+// What the marking reads of a unit slot, in one word: equal words mark alike. 0 for a slot that marks nothing.
+uint64_t UnitMarkWord(const UnitSlot& o, bool inGame, bool skipped) {
+    if (o.state < kUnitStateOnMap || !o.equip || !inGame || skipped) return 0;
+    const EquipRecord& e = *o.equip;
+    bool visible = (o.flags & kUnitSpotted) || !gFogOfWar;
+    return uint64_t{static_cast<uint16_t>(o.x)} | uint64_t{static_cast<uint16_t>(o.y)} << 16 |
+           uint64_t{e.moveType} << 32 | uint64_t{e.medium == kMediumAir} << 40 | uint64_t{IsBigShip(&e)} << 41 |
+           uint64_t{o.side} << 42 | uint64_t{visible} << 50 | uint64_t{1} << 51;
+}
+
+// Whether the grid holds the last marks (and the start values) for this key with every unit as it was, apart from
+// the cells touched since; keeps each slot's word for the next range either way.
+bool MarksStillHold(const MarksKey& key) {
+    bool same = gMarks.valid && gMarks.key == key && gGridBase.known && gGridBase.start[0] == key.start[0] &&
+                gGridBase.start[1] == key.start[1] && gGridBase.tablesVersion == key.tablesVersion;
+    for (int32_t p = 0; p < kNumPlayers; ++p) {
+        bool inGame = gPlayerState[p].inGame != 0;
+        uint64_t* kept = gMarks.units[p];
+        for (int32_t s = 0; s < kUnitsPerPlayer; ++s) {
+            uint64_t word = UnitMarkWord(gUnits[p][s], inGame, p == key.skipPlayer && s == key.skipSlot);
+            if (word != kept[s]) {
+                same = false;
+                kept[s] = word;
+            }
+        }
     }
-    gRangeOwner = RangeOwner{};
-    bool embarked = IsEmbarked(unit);
-    // The unit's reading of the terrain as it stands now, for both layers.
-    bool roughAsClear = TerrainCountsAsClear(unit, kTerrainForest);
-    bool ignoreZoc = HasLeaderAbility(unit, kAbilityIgnoreZoc);
-    const EquipRecord* layerEquip[2] = {nullptr, nullptr};
-    const uint16_t* layerStart[2] = {nullptr, nullptr};
-    bool layerShip[2] = {false, false};
-    for (int32_t layer = 0; layer < 2; ++layer) {
-        uint16_t id = layer == 0 ? unit->ownEquip : unit->organicTransport;
-        if (id == 0 || (embarked && layer == 1)) break;
-        const EquipRecord* e = embarked ? unit->equip : GetEquipRecord(id);
-        if (!e) break;
-        layerEquip[layer] = e;
-        layerShip[layer] = IsBigShip(e);
-        // Terrain and border: the same for every unit of this movement type until the map changes.
-        layerStart[layer] = GetStartValues(unit, e->moveType, roughAsClear, layerShip[layer]);
+    return same;
+}
+
+// Back to the marked grid: each cell touched since the marks were set gets its marked copy, or its start values.
+void RestoreMarkedGrid() {
+    MoveCell* grid = &gMoveGrid[0][0];
+    for (int32_t i = 0; i < gTouchedCount; ++i) {
+        int32_t cell = gTouched[i];
+        if (gMarks.stamp[cell] == gMarks.generation) {
+            grid[cell] = gMarks.copy[cell];
+        } else {
+            ClearLayer(cell, 0, gGridBase.start[0]);
+            ClearLayer(cell, 1, gGridBase.start[1]);
+        }
     }
-    PrepareGrid(layerStart[0], layerStart[1]);
-    // Every other unit marks its hex, and around it, in each layer the range uses.
+    StartTouching();
+}
+
+// The marking has set every mark in the cells touched since the grid was prepared: keep them.
+void KeepMarks(const MarksKey& key) {
+    gMarks.valid = true;
+    gMarks.key = key;
+    gMarks.count = gTouchedCount;
+    const MoveCell* grid = &gMoveGrid[0][0];
+    for (int32_t i = 0; i < gTouchedCount; ++i) {
+        int32_t cell = gTouched[i];
+        gMarks.cells[i] = static_cast<uint16_t>(cell);
+        gMarks.stamp[cell] = gMarks.generation;
+        gMarks.copy[cell] = grid[cell];
+    }
+    StartTouching();
+}
+
+// Every other unit marks its hex, and around it, in each layer the range uses.
+void MarkUnits(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot, const EquipRecord* const* layerEquip,
+               const bool* layerShip, bool ignoreZoc) {
     for (int32_t p = 0; p < kNumPlayers; ++p) {
         if (!gPlayerState[p].inGame) continue;
         for (int32_t s = 0; s < kUnitsPerPlayer; ++s) {
@@ -482,30 +559,78 @@ bool InitGridWithTables(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot) {
             }
         }
     }
+}
+
+// InitMoveGrid with the move tables up to date.
+bool InitGridWithTables(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot) {
+    if (!unit) {
+        ClearOccupancyMap();
+        return false;
+    }
+    gRangeOwner = RangeOwner{};
+    bool embarked = IsEmbarked(unit);
+    // The unit's reading of the terrain as it stands now, for both layers.
+    bool roughAsClear = TerrainCountsAsClear(unit, kTerrainForest);
+    bool ignoreZoc = HasLeaderAbility(unit, kAbilityIgnoreZoc);
+    const EquipRecord* layerEquip[2] = {nullptr, nullptr};
+    bool layerShip[2] = {false, false};
+    MarksKey key;
+    key.unit = unit;
+    key.skipPlayer = skipPlayer;
+    key.skipSlot = skipSlot;
+    key.tablesVersion = GetMoveTablesVersion();
+    key.ignoreZoc = ignoreZoc;
+    key.side = unit->side;
+    for (int32_t layer = 0; layer < 2; ++layer) {
+        uint16_t id = layer == 0 ? unit->ownEquip : unit->organicTransport;
+        if (id == 0 || (embarked && layer == 1)) break;
+        const EquipRecord* e = embarked ? unit->equip : GetEquipRecord(id);
+        if (!e) break;
+        layerEquip[layer] = e;
+        layerShip[layer] = IsBigShip(e);
+        // Terrain and border: the same for every unit of this movement type until the map changes.
+        key.start[layer] = GetStartValues(unit, e->moveType, roughAsClear, layerShip[layer]);
+        key.used[layer] = true;
+        key.moveType[layer] = e->moveType;
+        key.ship[layer] = layerShip[layer];
+    }
+    if (MarksStillHold(key)) {
+        RestoreMarkedGrid();
+    } else {
+        PrepareGrid(key.start[0], key.start[1]);
+        MarkUnits(unit, skipPlayer, skipSlot, layerEquip, layerShip, ignoreZoc);
+        KeepMarks(key);
+    }
     if (unit->flags & (kUnitMoveOver | kUnitFinished)) return false;
     return (unit->flags & kUnitMayMove) != 0;
 }
 
-// FloodFillMoveRange with the move tables up to date.
-void FloodWithTables(UnitSlot* unit) {
-    if (!unit || !unit->equip) return;
-    uint8_t m = unit->equip->moveType;
-    int32_t layer = GetUnitMoveLayer(unit);
-    const uint8_t* costs =
-        GetEntryCosts(unit, m, TerrainCountsAsClear(unit, kTerrainForest), HasLeaderAbility(unit, kAbilityFordAsRough));
+// Whether a unit standing on a crossing's hex bridges it for the active player's units.
+bool BridgesCrossing(const MoveLayer& ground) {
+    if (ground.surfacePlayer >= kNumPlayers || ground.surfaceSlot >= kUnitsPerPlayer) return false;
+    const UnitSlot* bridge = &gUnits[ground.surfacePlayer][ground.surfaceSlot];
+    return bridge->player == gActivePlayer && ((bridge->equip && (bridge->equip->flags & kEquipBridging)) ||
+                                               HasLeaderAbility(bridge, kAbilityBridging));
+}
+
+// The fill over the open list in one layer. A road serves only the movement types that may use it: it never blocks
+// a ship, and an Air unit never uses it (roadsServe is false for both).
+template <bool roadsServe>
+void FloodLayer(int32_t layer, const uint8_t* costs, uint8_t roadCost) {
     const uint8_t* crossing = GetCrossingCells();
-    // A road serves only the movement types that may use it: it never blocks a ship, and an Air unit never uses it.
-    uint8_t roadCost = GetMoveCost(kRoadCostRow, m);
-    bool roadsServe = m != kMoveAir && roadCost != kCostImpassable;
+    const uint8_t* roadCells = GetRoadCells();
+    const int16_t(*neighbours)[6] = GetNeighbourTable();
+    const uint16_t full = gFullMovePoints;
     MoveCell* grid = &gMoveGrid[0][0];
     while (gOpenCount > 0) {
         const OpenEntry& top = PopOpen();
         uint8_t x = top.x, y = top.y, p = top.points;
-        uint16_t here = Cell(x, y, layer).value;
+        int32_t cell = y * kMoveGridSize + x;
+        uint16_t here = grid[cell].layer[layer].value;
         uint8_t u = static_cast<uint8_t>(here & kMovePointsMask);
         if (u != p || u == 0 || (here & kMoveVisibleZoc)) continue;
-        uint8_t roads = GetMapHex(x, y)->roads;
-        const int16_t* around = GetNeighbourCells(y * kMoveGridSize + x);
+        uint8_t roads = roadCells[cell];
+        const int16_t* around = neighbours[cell];
         for (int32_t side = 0; side < 6; ++side) {
             int32_t n = around[side];
             if (n == kNoCell) continue;
@@ -516,23 +641,13 @@ void FloodWithTables(UnitSlot* unit) {
 
             uint8_t d = kHexSides[side];
             uint8_t k = costs[n];
-            if (m != kMoveAir) {
-                bool road = (roads >> d) & 1u;
-                if (!road && crossing[n]) {
-                    const MoveLayer& ground = grid[n].layer[0];
-                    const UnitSlot* bridge = ground.surfacePlayer < kNumPlayers && ground.surfaceSlot < kUnitsPerPlayer
-                                                 ? &gUnits[ground.surfacePlayer][ground.surfaceSlot]
-                                                 : nullptr;
-                    road = bridge && bridge->player == gActivePlayer &&
-                           ((bridge->equip && (bridge->equip->flags & kEquipBridging)) ||
-                            HasLeaderAbility(bridge, kAbilityBridging));
-                }
-                if (road && roadsServe) k = roadCost;
+            if constexpr (roadsServe) {
+                if (((roads >> d) & 1u) || (crossing[n] && BridgesCrossing(grid[n].layer[0]))) k = roadCost;
             }
             if (k == kCostImpassable) continue;
 
             uint8_t q;
-            if (gFullMovePoints < k && u == gFullMovePoints) {
+            if (full < k && u == full) {
                 q = 0;  // with all its points a unit may always enter one hex, and ends there
             } else {
                 if (u < k) continue;
@@ -543,10 +658,23 @@ void FloodWithTables(UnitSlot* unit) {
                 Touch(n);
                 next.value = static_cast<uint16_t>((w & ~(kMoveUnreached | kMovePointsMask)) + q);
                 next.parent = static_cast<uint8_t>((d + 4) % 8);
-                if (q > 0) PushOpen(static_cast<uint8_t>(n % kMoveGridSize), static_cast<uint8_t>(n / kMoveGridSize), q);
+                if (q > 0)
+                    PushOpen(static_cast<uint8_t>(n % kMoveGridSize), static_cast<uint8_t>(n / kMoveGridSize), q);
             }
         }
     }
+}
+
+// FloodFillMoveRange with the move tables up to date.
+void FloodWithTables(UnitSlot* unit) {
+    if (!unit || !unit->equip) return;
+    uint8_t m = unit->equip->moveType;
+    int32_t layer = GetUnitMoveLayer(unit);
+    const uint8_t* costs =
+        GetEntryCosts(unit, m, TerrainCountsAsClear(unit, kTerrainForest), HasLeaderAbility(unit, kAbilityFordAsRough));
+    uint8_t roadCost = GetMoveCost(kRoadCostRow, m);
+    if (m != kMoveAir && roadCost != kCostImpassable) FloodLayer<true>(layer, costs, roadCost);
+    else FloodLayer<false>(layer, costs, roadCost);
 }
 
 } // namespace

@@ -366,4 +366,61 @@ TEST_F(MoveRangeSame, ChangesBetweenTwoRangesAreSeen) {
     EXPECT_GT(gReached, 50 * gRanges);
 }
 
+// The same mover again, with one thing changed since its last range (or nothing): its second range must see the
+// change as a first one would, though the mover, its side and its equipment are as they were.
+TEST_F(MoveRangeSame, TheSameMoverAgainSeesWhatChangedSince) {
+    Rng r{23};
+    BuildMap(r, 45, 40);
+    BuildUnits(r);
+    SetRules(r);
+    using Change = void (*)(Rng&, UnitSlot*);
+    const std::pair<const char*, Change> changes[] = {
+        {"nothing", [](Rng&, UnitSlot*) {}},
+        {"another unit one hex on", [](Rng& r, UnitSlot*) { ++Movers(r, 1).front()->x; }},
+        {"another unit seen or lost", [](Rng& r, UnitSlot*) { Movers(r, 1).front()->flags ^= kUnitSpotted; }},
+        {"another unit off the map", [](Rng& r, UnitSlot*) { Movers(r, 1).front()->state = 0; }},
+        {"another unit's side", [](Rng& r, UnitSlot*) { Movers(r, 1).front()->side ^= 1; }},
+        {"another unit's equipment in use",
+         [](Rng& r, UnitSlot*) {
+             UnitSlot* u = Movers(r, 1).front();
+             u->equip = &gEquipTable[1 + r.Below(kNumTypes)];
+         }},
+        {"an equipment's movement type, medium or class in its record",
+         [](Rng& r, UnitSlot*) {
+             EquipRecord& e = gEquipTable[1 + r.Below(kNumTypes)];
+             switch (r.Below(3)) {
+             case 0: e.moveType = e.moveType == kMoveAir ? kMoveTrack : kMoveAir; break;
+             case 1: e.medium = e.medium == kMediumAir ? kMediumSurface : kMediumAir; break;
+             default: e.equipClass = e.equipClass == kClassBattleship ? kClassInfantry : kClassBattleship; break;
+             }
+         }},
+        {"a player in or out of the game", [](Rng& r, UnitSlot*) { gPlayerState[r.Below(4)].inGame ^= 1; }},
+        {"the fog", [](Rng&, UnitSlot*) { gFogOfWar ^= 1; }},
+        {"the mover one hex on", [](Rng&, UnitSlot* m) { ++m->y; }},
+        {"the mover's side", [](Rng&, UnitSlot* m) { m->side ^= 1; }},
+        {"the mover's leader",
+         [](Rng&, UnitSlot* m) {
+             m->leader = 1;
+             gLeaders[m->player][0].special = static_cast<uint8_t>(gLeaders[m->player][0].special == 28 ? 2 : 28);
+         }},
+    };
+    for (int round = 0; round < 10; ++round) {
+        for (const auto& [what, change] : changes) {
+            UnitSlot* mover = Movers(r, 1).front();
+            int32_t skipPlayer = 255, skipSlot = 255;
+            if (r.OneIn(3)) {
+                UnitSlot* other = Movers(r, 1).front();
+                skipPlayer = other->player;
+                skipSlot = other->slot;
+            }
+            ComputeMoveRange(mover, skipPlayer, skipSlot);
+            KeepLastRange();
+            change(r, mover);
+            Compare(mover, skipPlayer, skipSlot, std::string("round ") + std::to_string(round) + " after " + what);
+            if (HasFailure()) return;
+        }
+    }
+    EXPECT_GT(gReached, 50 * gRanges);
+}
+
 } // namespace
