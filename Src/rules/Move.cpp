@@ -30,6 +30,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
 MoveCell gMoveGrid[kMoveGridSize][kMoveGridSize];
 
@@ -176,18 +177,6 @@ bool Neighbour(int32_t x, int32_t y, uint8_t d, int16_t& nx, int16_t& ny) {
     nx = static_cast<int16_t>(x);
     ny = static_cast<int16_t>(y);
     return StepToNeighbourHex(d, nx, ny) && InGrid(nx, ny);
-}
-
-// Marks the six hexes around a cell (y * kMoveGridSize + x) of a layer.
-void OrAroundCell(int32_t cell, int32_t layer, uint16_t mark) {
-    if (mark == 0) return;
-    MoveCell* grid = &gMoveGrid[0][0];
-    const int16_t* around = GetNeighbourCells(cell);
-    for (int32_t side = 0; side < 6; ++side)
-        if (around[side] != kNoCell) {
-            grid[around[side]].layer[layer].value |= mark;
-            Touch(around[side]);
-        }
 }
 
 }  // namespace
@@ -464,23 +453,36 @@ uint64_t UnitMarkWord(const UnitSlot& o, bool inGame, bool skipped) {
            uint64_t{o.side} << 42 | uint64_t{visible} << 50 | uint64_t{1} << 51;
 }
 
-// Whether the grid holds the last marks (and the start values) for this key with every unit as it was, apart from
-// the cells touched since; keeps each slot's word for the next range either way.
-bool MarksStillHold(const MarksKey& key) {
-    bool same = gMarks.valid && gMarks.key == key && gGridBase.known && gGridBase.start[0] == key.start[0] &&
-                gGridBase.start[1] == key.start[1] && gGridBase.tablesVersion == key.tablesVersion;
+// A few units changed since the last marks: each slot with its word before and now.
+struct ChangedSlot {
+    int32_t player, slot;
+    uint64_t before, now;
+};
+constexpr int32_t kFewChanges = 8;
+struct MarksCheck {
+    bool sameKey = false;  // the grid holds the last marks for this key, apart from the cells touched since
+    int32_t changed = 0;   // slots whose word changed; only the first kFewChanges are listed
+    ChangedSlot slots[kFewChanges];
+};
+
+// Compares every unit slot's word with the one the last marks were set from, and keeps the new words.
+MarksCheck CheckMarks(const MarksKey& key) {
+    MarksCheck check;
+    check.sameKey = gMarks.valid && gMarks.key == key && gGridBase.known && gGridBase.start[0] == key.start[0] &&
+                    gGridBase.start[1] == key.start[1] && gGridBase.tablesVersion == key.tablesVersion;
     for (int32_t p = 0; p < kNumPlayers; ++p) {
         bool inGame = gPlayerState[p].inGame != 0;
         uint64_t* kept = gMarks.units[p];
         for (int32_t s = 0; s < kUnitsPerPlayer; ++s) {
             uint64_t word = UnitMarkWord(gUnits[p][s], inGame, p == key.skipPlayer && s == key.skipSlot);
             if (word != kept[s]) {
-                same = false;
+                if (check.changed < kFewChanges) check.slots[check.changed] = ChangedSlot{p, s, kept[s], word};
+                ++check.changed;
                 kept[s] = word;
             }
         }
     }
-    return same;
+    return check;
 }
 
 // Back to the marked grid: each cell touched since the marks were set gets its marked copy, or its start values.
@@ -513,9 +515,32 @@ void KeepMarks(const MarksKey& key) {
     StartTouching();
 }
 
-// Every other unit marks its hex, and around it, in each layer the range uses.
+// The cells whose marks are set again after a few units changed, by a generation count.
+uint32_t gRemarkGeneration = 1;
+uint32_t gRemarkStamp[kGridCells];
+uint16_t gRemarked[kGridCells];
+int32_t gRemarkedCount = 0;
+
+bool Remarked(int32_t cell) {
+    return gRemarkStamp[cell] == gRemarkGeneration;
+}
+
+// Every other unit marks its hex, and around it, in each layer the range uses; with onlyRemarked, only in the cells
+// being marked again, and only the units that mark one of them.
+template <bool onlyRemarked>
 void MarkUnits(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot, const EquipRecord* const* layerEquip,
                const bool* layerShip, bool ignoreZoc) {
+    MoveCell* grid = &gMoveGrid[0][0];
+    auto orAround = [&](int32_t cell, int32_t layer, uint16_t mark) {
+        if (mark == 0) return;
+        const int16_t* around = GetNeighbourCells(cell);
+        for (int32_t side = 0; side < 6; ++side) {
+            int32_t n = around[side];
+            if (n == kNoCell || (onlyRemarked && !Remarked(n))) continue;
+            grid[n].layer[layer].value |= mark;
+            Touch(n);
+        }
+    };
     for (int32_t p = 0; p < kNumPlayers; ++p) {
         if (!gPlayerState[p].inGame) continue;
         for (int32_t s = 0; s < kUnitsPerPlayer; ++s) {
@@ -523,6 +548,14 @@ void MarkUnits(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot, const Equip
             if (o.state < kUnitStateOnMap || !OnMapRecord(o.x, o.y) || !o.equip) continue;
             if (p == skipPlayer && s == skipSlot) continue;
             int32_t cell = o.y * kMoveGridSize + o.x;
+            bool markHere = true;
+            if constexpr (onlyRemarked) {
+                markHere = Remarked(cell);
+                bool near = markHere;
+                for (int16_t n : std::span<const int16_t, 6>(GetNeighbourCells(cell), 6))
+                    near = near || (n != kNoCell && Remarked(n));
+                if (!near) continue;
+            }
             bool air = o.equip->medium == kMediumAir;
             uint8_t om = o.equip->moveType;
             bool self = &o == unit;
@@ -530,35 +563,81 @@ void MarkUnits(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot, const Equip
             bool visible = (o.flags & kUnitSpotted) || !gFogOfWar;
             bool otherShip = IsBigShip(o.equip);
             for (int32_t layer = 0; layer < 2 && layerEquip[layer]; ++layer) {
-                MoveLayer& here = Cell(o.x, o.y, layer);
-                Touch(cell);
-                if (air) {
-                    here.airPlayer = static_cast<uint8_t>(p);
-                    here.airSlot = static_cast<uint8_t>(s);
-                } else {
-                    here.surfacePlayer = static_cast<uint8_t>(p);
-                    here.surfaceSlot = static_cast<uint8_t>(s);
+                MoveLayer& here = grid[cell].layer[layer];
+                uint16_t hereMark = 0;
+                if (markHere) {
+                    Touch(cell);
+                    if (air) {
+                        here.airPlayer = static_cast<uint8_t>(p);
+                        here.airSlot = static_cast<uint8_t>(s);
+                    } else {
+                        here.surfacePlayer = static_cast<uint8_t>(p);
+                        here.surfaceSlot = static_cast<uint8_t>(s);
+                    }
                 }
                 uint8_t m = layerEquip[layer]->moveType;
                 bool compatible = om == m || (om != kMoveAir && m != kMoveAir);
                 bool ships = layerShip[layer] || otherShip;
                 if (friendly) {
                     if (ships) {
-                        if (om == m || self) here.value |= kMoveFriendly;
-                        if (compatible || self) OrAroundCell(cell, layer, kMoveFriendly);
+                        if (om == m || self) hereMark = kMoveFriendly;
+                        if (compatible || self) orAround(cell, layer, kMoveFriendly);
                     } else if (compatible || self) {
-                        here.value |= kMoveFriendly;
+                        hereMark = kMoveFriendly;
                     }
                 } else if (compatible) {
                     uint16_t own = visible ? kMoveBlocked : kMoveHiddenEnemy;
                     uint16_t zoc = visible ? kMoveVisibleZoc : kMoveHiddenZoc;
                     if (ignoreZoc) zoc = 0;
-                    here.value |= own;
-                    OrAroundCell(cell, layer, ships ? own : zoc);
+                    hereMark = own;
+                    orAround(cell, layer, ships ? own : zoc);
                 }
+                if (markHere) here.value |= hereMark;
             }
         }
     }
+}
+
+// A few units changed since the marks were set for this key: the grid holds the old marks again, and only the
+// cells around where the changed units stood and stand now are cleared and marked again, by every unit that marks
+// them, in the same order as a whole marking.
+void RemarkChanged(const MarksCheck& check, UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot,
+                   const EquipRecord* const* layerEquip, const bool* layerShip, bool ignoreZoc) {
+    if (++gRemarkGeneration == 0) {
+        std::memset(gRemarkStamp, 0, sizeof gRemarkStamp);
+        gRemarkGeneration = 1;
+    }
+    gRemarkedCount = 0;
+    auto remark = [](int32_t cell) {
+        if (Remarked(cell)) return;
+        gRemarkStamp[cell] = gRemarkGeneration;
+        gRemarked[gRemarkedCount++] = static_cast<uint16_t>(cell);
+    };
+    for (int32_t i = 0; i < check.changed; ++i)
+        for (uint64_t word : {check.slots[i].before, check.slots[i].now}) {
+            if (word == 0) continue;
+            int32_t x = static_cast<int16_t>(word & 0xFFFF), y = static_cast<int16_t>((word >> 16) & 0xFFFF);
+            if (!OnMapRecord(x, y)) continue;
+            int32_t cell = y * kMoveGridSize + x;
+            remark(cell);
+            for (int16_t n : std::span<const int16_t, 6>(GetNeighbourCells(cell), 6))
+                if (n != kNoCell) remark(n);
+        }
+    for (int32_t i = 0; i < gRemarkedCount; ++i) {
+        ClearLayer(gRemarked[i], 0, gGridBase.start[0]);
+        ClearLayer(gRemarked[i], 1, gGridBase.start[1]);
+    }
+    MarkUnits<true>(unit, skipPlayer, skipSlot, layerEquip, layerShip, ignoreZoc);
+    const MoveCell* grid = &gMoveGrid[0][0];
+    for (int32_t i = 0; i < gRemarkedCount; ++i) {
+        int32_t cell = gRemarked[i];
+        if (gMarks.stamp[cell] != gMarks.generation) {
+            gMarks.stamp[cell] = gMarks.generation;
+            gMarks.cells[gMarks.count++] = static_cast<uint16_t>(cell);
+        }
+        gMarks.copy[cell] = grid[cell];
+    }
+    StartTouching();
 }
 
 // InitMoveGrid with the move tables up to date.
@@ -594,11 +673,13 @@ bool InitGridWithTables(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot) {
         key.moveType[layer] = e->moveType;
         key.ship[layer] = layerShip[layer];
     }
-    if (MarksStillHold(key)) {
+    MarksCheck check = CheckMarks(key);
+    if (check.sameKey && check.changed <= kFewChanges) {
         RestoreMarkedGrid();
+        if (check.changed > 0) RemarkChanged(check, unit, skipPlayer, skipSlot, layerEquip, layerShip, ignoreZoc);
     } else {
         PrepareGrid(key.start[0], key.start[1]);
-        MarkUnits(unit, skipPlayer, skipSlot, layerEquip, layerShip, ignoreZoc);
+        MarkUnits<false>(unit, skipPlayer, skipSlot, layerEquip, layerShip, ignoreZoc);
         KeepMarks(key);
     }
     if (unit->flags & (kUnitMoveOver | kUnitFinished)) return false;
