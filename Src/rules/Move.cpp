@@ -694,12 +694,18 @@ bool BridgesCrossing(const MoveLayer& ground) {
                                                HasLeaderAbility(bridge, kAbilityBridging));
 }
 
+// The direction back from the cell beyond each side of GetNeighbourCells.
+constexpr uint8_t kBackFromSide[6] = {
+    static_cast<uint8_t>((kHexSides[0] + 4) % 8), static_cast<uint8_t>((kHexSides[1] + 4) % 8),
+    static_cast<uint8_t>((kHexSides[2] + 4) % 8), static_cast<uint8_t>((kHexSides[3] + 4) % 8),
+    static_cast<uint8_t>((kHexSides[4] + 4) % 8), static_cast<uint8_t>((kHexSides[5] + 4) % 8)};
+
 // The fill over the open list in one layer. A road serves only the movement types that may use it: it never blocks
 // a ship, and an Air unit never uses it (roadsServe is false for both).
-template <bool roadsServe>
-void FloodLayer(int32_t layer, const uint8_t* costs, uint8_t roadCost) {
+template <int32_t layer, bool roadsServe>
+void FloodLayer(const uint8_t* costs, uint8_t roadCost) {
     const uint8_t* crossing = GetCrossingCells();
-    const uint8_t* roadCells = GetRoadCells();
+    const uint8_t* roadSides = GetRoadSides();
     const int16_t(*neighbours)[6] = GetNeighbourTable();
     const uint16_t full = gFullMovePoints;
     MoveCell* grid = &gMoveGrid[0][0];
@@ -710,7 +716,7 @@ void FloodLayer(int32_t layer, const uint8_t* costs, uint8_t roadCost) {
         uint16_t here = grid[cell].layer[layer].value;
         uint8_t u = static_cast<uint8_t>(here & kMovePointsMask);
         if (u != p || u == 0 || (here & kMoveVisibleZoc)) continue;
-        uint8_t roads = roadCells[cell];
+        uint8_t roads = roadSides[cell];
         const int16_t* around = neighbours[cell];
         for (int32_t side = 0; side < 6; ++side) {
             int32_t n = around[side];
@@ -720,10 +726,9 @@ void FloodLayer(int32_t layer, const uint8_t* costs, uint8_t roadCost) {
             uint8_t have = static_cast<uint8_t>(w & kMovePointsMask);
             if (w == kMoveBlocked || have >= u) continue;
 
-            uint8_t d = kHexSides[side];
             uint8_t k = costs[n];
             if constexpr (roadsServe) {
-                if (((roads >> d) & 1u) || (crossing[n] && BridgesCrossing(grid[n].layer[0]))) k = roadCost;
+                if (((roads >> side) & 1u) || (crossing[n] && BridgesCrossing(grid[n].layer[0]))) k = roadCost;
             }
             if (k == kCostImpassable) continue;
 
@@ -738,7 +743,7 @@ void FloodLayer(int32_t layer, const uint8_t* costs, uint8_t roadCost) {
             if ((w & kMoveUnreached) || q > have) {
                 Touch(n);
                 next.value = static_cast<uint16_t>((w & ~(kMoveUnreached | kMovePointsMask)) + q);
-                next.parent = static_cast<uint8_t>((d + 4) % 8);
+                next.parent = kBackFromSide[side];
                 if (q > 0)
                     PushOpen(static_cast<uint8_t>(n % kMoveGridSize), static_cast<uint8_t>(n / kMoveGridSize), q);
             }
@@ -754,8 +759,14 @@ void FloodWithTables(UnitSlot* unit) {
     const uint8_t* costs =
         GetEntryCosts(unit, m, TerrainCountsAsClear(unit, kTerrainForest), HasLeaderAbility(unit, kAbilityFordAsRough));
     uint8_t roadCost = GetMoveCost(kRoadCostRow, m);
-    if (m != kMoveAir && roadCost != kCostImpassable) FloodLayer<true>(layer, costs, roadCost);
-    else FloodLayer<false>(layer, costs, roadCost);
+    bool roadsServe = m != kMoveAir && roadCost != kCostImpassable;
+    if (layer == 0) {
+        if (roadsServe) FloodLayer<0, true>(costs, roadCost);
+        else FloodLayer<0, false>(costs, roadCost);
+    } else {
+        if (roadsServe) FloodLayer<1, true>(costs, roadCost);
+        else FloodLayer<1, false>(costs, roadCost);
+    }
 }
 
 } // namespace

@@ -34,5 +34,6 @@ const uint16_t* GetStartValues(const UnitSlot* unit, uint8_t moveType, bool roug
 const uint8_t* GetEntryCosts(const UnitSlot* unit, uint8_t moveType, bool roughAsClear, bool fordAsRough);
 // 1 for the cells whose hex is a River Ford or a Stream, which a bridging unit standing there lets others cross.
 const uint8_t* GetCrossingCells();
-// The road bits of each cell's hex, as GetMapHex gives them.
-const uint8_t* GetRoadCells();
+// For each cell, bit i set when a road leaves its hex (as GetMapHex gives the roads) toward the cell beyond side i
+// of GetNeighbourCells.
+const uint8_t* GetRoadSides();
