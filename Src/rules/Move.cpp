@@ -521,6 +521,9 @@ uint32_t gRemarkStamp[kGridCells];
 uint16_t gRemarked[kGridCells];
 int32_t gRemarkedCount = 0;
 
+// The cells being marked again and those next to them: a unit standing in one marks a cell being marked again.
+uint32_t gNearStamp[kGridCells];
+
 bool Remarked(int32_t cell) {
     return gRemarkStamp[cell] == gRemarkGeneration;
 }
@@ -550,11 +553,8 @@ void MarkUnits(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot, const Equip
             int32_t cell = o.y * kMoveGridSize + o.x;
             bool markHere = true;
             if constexpr (onlyRemarked) {
+                if (gNearStamp[cell] != gRemarkGeneration) continue;
                 markHere = Remarked(cell);
-                bool near = markHere;
-                for (int16_t n : std::span<const int16_t, 6>(GetNeighbourCells(cell), 6))
-                    near = near || (n != kNoCell && Remarked(n));
-                if (!near) continue;
             }
             bool air = o.equip->medium == kMediumAir;
             uint8_t om = o.equip->moveType;
@@ -605,6 +605,7 @@ void RemarkChanged(const MarksCheck& check, UnitSlot* unit, int32_t skipPlayer, 
                    const EquipRecord* const* layerEquip, const bool* layerShip, bool ignoreZoc) {
     if (++gRemarkGeneration == 0) {
         std::memset(gRemarkStamp, 0, sizeof gRemarkStamp);
+        std::memset(gNearStamp, 0, sizeof gNearStamp);
         gRemarkGeneration = 1;
     }
     gRemarkedCount = 0;
@@ -624,8 +625,12 @@ void RemarkChanged(const MarksCheck& check, UnitSlot* unit, int32_t skipPlayer, 
                 if (n != kNoCell) remark(n);
         }
     for (int32_t i = 0; i < gRemarkedCount; ++i) {
-        ClearLayer(gRemarked[i], 0, gGridBase.start[0]);
-        ClearLayer(gRemarked[i], 1, gGridBase.start[1]);
+        int32_t cell = gRemarked[i];
+        ClearLayer(cell, 0, gGridBase.start[0]);
+        ClearLayer(cell, 1, gGridBase.start[1]);
+        gNearStamp[cell] = gRemarkGeneration;
+        for (int16_t n : std::span<const int16_t, 6>(GetNeighbourCells(cell), 6))
+            if (n != kNoCell) gNearStamp[n] = gRemarkGeneration;
     }
     MarkUnits<true>(unit, skipPlayer, skipSlot, layerEquip, layerShip, ignoreZoc);
     const MoveCell* grid = &gMoveGrid[0][0];
