@@ -466,10 +466,35 @@ struct MarksCheck {
 };
 
 // Compares every unit slot's word with the one the last marks were set from, and keeps the new words.
+// The slot of a unit in gUnits, or -1 for a unit held elsewhere.
+int32_t SlotIndex(const UnitSlot* unit) {
+    const uintptr_t first = reinterpret_cast<uintptr_t>(&gUnits[0][0]), at = reinterpret_cast<uintptr_t>(unit);
+    if (at < first || (at - first) % sizeof(UnitSlot) != 0) return -1;
+    size_t index = (at - first) / sizeof(UnitSlot);
+    return index < static_cast<size_t>(kNumPlayers * kUnitsPerPlayer) ? static_cast<int32_t>(index) : -1;
+}
+
+// Compares every unit slot's word with the one the last marks were set from, and keeps the new words. Another
+// mover of the same side, movement types and reading of zones finds the marks as for the last one but around
+// itself and the last mover, which a mover marks in its own way: both count among the slots that changed.
 MarksCheck CheckMarks(const MarksKey& key) {
     MarksCheck check;
-    check.sameKey = gMarks.valid && gMarks.key == key && gGridBase.known && gGridBase.start[0] == key.start[0] &&
-                    gGridBase.start[1] == key.start[1] && gGridBase.tablesVersion == key.tablesVersion;
+    MarksKey sameMover = key;
+    sameMover.unit = gMarks.key.unit;
+    sameMover.skipPlayer = gMarks.key.skipPlayer;
+    sameMover.skipSlot = gMarks.key.skipSlot;
+    check.sameKey = gMarks.valid && gMarks.key == sameMover && gGridBase.known &&
+                    gGridBase.start[0] == key.start[0] && gGridBase.start[1] == key.start[1] &&
+                    gGridBase.tablesVersion == key.tablesVersion;
+    if (check.sameKey && gMarks.key.unit != key.unit) {
+        for (const UnitSlot* mover : {gMarks.key.unit, key.unit}) {
+            int32_t index = SlotIndex(mover);
+            if (index < 0) continue;
+            int32_t p = index / kUnitsPerPlayer, s = index % kUnitsPerPlayer;
+            uint64_t kept = gMarks.units[p][s];
+            check.slots[check.changed++] = ChangedSlot{p, s, kept, kept};
+        }
+    }
     for (int32_t p = 0; p < kNumPlayers; ++p) {
         bool inGame = gPlayerState[p].inGame != 0;
         uint64_t* kept = gMarks.units[p];
@@ -682,6 +707,7 @@ bool InitGridWithTables(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot) {
     if (check.sameKey && check.changed <= kFewChanges) {
         RestoreMarkedGrid();
         if (check.changed > 0) RemarkChanged(check, unit, skipPlayer, skipSlot, layerEquip, layerShip, ignoreZoc);
+        gMarks.key = key;
     } else {
         PrepareGrid(key.start[0], key.start[1]);
         MarkUnits<false>(unit, skipPlayer, skipSlot, layerEquip, layerShip, ignoreZoc);

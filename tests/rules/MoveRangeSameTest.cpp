@@ -423,4 +423,43 @@ TEST_F(MoveRangeSame, TheSameMoverAgainSeesWhatChangedSince) {
     EXPECT_GT(gReached, 50 * gRanges);
 }
 
+// A mover marks its own hex where another unit like it would not: one on foot whose organic transport flies marks
+// itself friendly in the flying layer, which no other unit on foot does. A range of a second such mover right
+// after the first must move that mark from the first one's hex to its own.
+TEST_F(MoveRangeSame, AnotherMoverOfTheSameKindAfterTheFirst) {
+    Rng r{31};
+    BuildMap(r, 20, 15);
+    ResetUnits();
+    ResetLeaders();
+    for (int p = 0; p < kNumPlayers; ++p)
+        gPlayerState[p] = PlayerState{static_cast<uint8_t>(p < 2), 0, 0, 0, static_cast<uint8_t>(p % 2), 0};
+    gFogOfWar = 0;
+    gSupplyRules = 0;
+    for (int s = 0; s < 6; ++s) {
+        int p = s % 2;
+        UnitSlot& u = gUnits[p][s];
+        u = UnitSlot{};
+        u.player = static_cast<uint8_t>(p);
+        u.slot = static_cast<int16_t>(s);
+        u.side = static_cast<uint8_t>(p);
+        u.state = kUnitStateOnMap;
+        u.ownEquip = u.equipInUse = 1;  // on foot
+        u.organicTransport = kAirTransportType;
+        u.equip = &gEquipTable[1];
+        u.x = static_cast<int16_t>(3 + 2 * s);
+        u.y = static_cast<int16_t>(4 + s % 3);
+        u.flags = kUnitMayMove | kUnitMayAttack;
+    }
+    // Two ranges in a row before the one compared, so that the one compared follows a range that came after a
+    // third.
+    UnitSlot* const movers[] = {&gUnits[0][0], &gUnits[0][2], &gUnits[0][4]};
+    for (int i = 0; i < 3; ++i) {
+        ComputeMoveRange(movers[i], 255, 255);
+        ComputeMoveRange(movers[(i + 1) % 3], 255, 255);
+        KeepLastRange();
+        Compare(movers[(i + 2) % 3], 255, 255, "after two other movers of the same kind");
+        if (HasFailure()) return;
+    }
+}
+
 } // namespace
