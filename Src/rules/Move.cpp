@@ -466,6 +466,90 @@ struct MarksCheck {
 };
 
 // Compares every unit slot's word with the one the last marks were set from, and keeps the new words.
+// What the words were last taken from: every unit slot byte for byte, the players in the game, the fog, the unit
+// passed over, and what the words read of each equipment the marking units use. While all of it is as it was, so
+// is every word, and a range compares it in one pass over the slots' bytes instead of reading each unit.
+struct WordsSource {
+    bool valid = false;
+    UnitSlot units[kNumPlayers][kUnitsPerPlayer];
+    uint8_t inGame[kNumPlayers] = {};
+    uint8_t fog = 0;
+    int32_t skipPlayer = -1, skipSlot = -1;
+    int32_t equipCount = 0;
+    const EquipRecord* equip[kNumPlayers * kUnitsPerPlayer] = {};
+    uint32_t equipBytes[kNumPlayers * kUnitsPerPlayer] = {};
+    uint32_t equipGeneration = 0;
+    uint32_t equipStamp[kMaxEquip] = {};
+};
+WordsSource gWordsSource;
+
+uint32_t EquipWordBytes(const EquipRecord& e) {
+    return uint32_t{e.equipClass} | uint32_t{e.medium} << 8 | uint32_t{e.moveType} << 16;
+}
+
+// Whether the players, the fog, the unit passed over and the equipment read are as the words were taken from.
+bool WordsSourceHoldsButUnits(const MarksKey& key) {
+    const WordsSource& w = gWordsSource;
+    if (!w.valid || w.fog != gFogOfWar || w.skipPlayer != key.skipPlayer || w.skipSlot != key.skipSlot) return false;
+    for (int32_t p = 0; p < kNumPlayers; ++p)
+        if (w.inGame[p] != gPlayerState[p].inGame) return false;
+    for (int32_t i = 0; i < w.equipCount; ++i)
+        if (EquipWordBytes(*w.equip[i]) != w.equipBytes[i]) return false;
+    return true;
+}
+
+// Keeps what a marking unit's word reads of its equipment. An equipment outside the table leaves nothing kept: the
+// next range reads every unit again.
+void KeepEquipRead(const EquipRecord* e) {
+    WordsSource& w = gWordsSource;
+    const uintptr_t table = reinterpret_cast<uintptr_t>(&gEquipTable[0]), at = reinterpret_cast<uintptr_t>(e);
+    size_t id = (at - table) / sizeof(EquipRecord);
+    if (at < table || (at - table) % sizeof(EquipRecord) != 0 || id >= static_cast<size_t>(kMaxEquip)) {
+        w.valid = false;
+        return;
+    }
+    if (w.equipStamp[id] == w.equipGeneration) return;
+    w.equipStamp[id] = w.equipGeneration;
+    w.equip[w.equipCount] = e;
+    w.equipBytes[w.equipCount++] = EquipWordBytes(*e);
+}
+
+// After the words were all taken afresh.
+void KeepWordsSource(const MarksKey& key) {
+    WordsSource& w = gWordsSource;
+    std::memcpy(w.units, gUnits, sizeof gUnits);
+    for (int32_t p = 0; p < kNumPlayers; ++p)
+        w.inGame[p] = gPlayerState[p].inGame;
+    w.fog = gFogOfWar;
+    w.skipPlayer = key.skipPlayer;
+    w.skipSlot = key.skipSlot;
+    if (++w.equipGeneration == 0) {
+        std::memset(w.equipStamp, 0, sizeof w.equipStamp);
+        w.equipGeneration = 1;
+    }
+    w.equipCount = 0;
+    w.valid = true;
+    for (int32_t p = 0; p < kNumPlayers && w.valid; ++p)
+        for (int32_t s = 0; s < kUnitsPerPlayer && w.valid; ++s)
+            if (gMarks.units[p][s] != 0) KeepEquipRead(gUnits[p][s].equip);
+}
+
+// Visits, in order, each unit slot (player * kUnitsPerPlayer + slot) in [first, last) whose bytes differ from the
+// copy: halves that compare equal are passed over whole.
+template <class Visit>
+void VisitChangedSlots(int32_t first, int32_t last, Visit& visit) {
+    const UnitSlot* now = &gUnits[0][0];
+    const UnitSlot* kept = &gWordsSource.units[0][0];
+    if (std::memcmp(now + first, kept + first, static_cast<size_t>(last - first) * sizeof(UnitSlot)) == 0) return;
+    if (last - first == 1) {
+        visit(first);
+        return;
+    }
+    int32_t middle = (first + last) / 2;
+    VisitChangedSlots(first, middle, visit);
+    VisitChangedSlots(middle, last, visit);
+}
+
 // The slot of a unit in gUnits, or -1 for a unit held elsewhere.
 int32_t SlotIndex(const UnitSlot* unit) {
     const uintptr_t first = reinterpret_cast<uintptr_t>(&gUnits[0][0]), at = reinterpret_cast<uintptr_t>(unit);
@@ -495,18 +579,33 @@ MarksCheck CheckMarks(const MarksKey& key) {
             check.slots[check.changed++] = ChangedSlot{p, s, kept, kept};
         }
     }
+    auto note = [&check](int32_t p, int32_t s, uint64_t& kept, uint64_t word) {
+        if (check.changed < kFewChanges) check.slots[check.changed] = ChangedSlot{p, s, kept, word};
+        ++check.changed;
+        kept = word;
+    };
+    if (WordsSourceHoldsButUnits(key)) {
+        // Only the slots whose bytes changed can have another word.
+        auto visit = [&](int32_t index) {
+            int32_t p = index / kUnitsPerPlayer, s = index % kUnitsPerPlayer;
+            const UnitSlot& o = gUnits[p][s];
+            uint64_t word = UnitMarkWord(o, gPlayerState[p].inGame != 0, p == key.skipPlayer && s == key.skipSlot);
+            if (word != gMarks.units[p][s]) note(p, s, gMarks.units[p][s], word);
+            std::memcpy(&gWordsSource.units[p][s], &o, sizeof o);
+            if (word != 0) KeepEquipRead(o.equip);
+        };
+        VisitChangedSlots(0, kNumPlayers * kUnitsPerPlayer, visit);
+        return check;
+    }
     for (int32_t p = 0; p < kNumPlayers; ++p) {
         bool inGame = gPlayerState[p].inGame != 0;
         uint64_t* kept = gMarks.units[p];
         for (int32_t s = 0; s < kUnitsPerPlayer; ++s) {
             uint64_t word = UnitMarkWord(gUnits[p][s], inGame, p == key.skipPlayer && s == key.skipSlot);
-            if (word != kept[s]) {
-                if (check.changed < kFewChanges) check.slots[check.changed] = ChangedSlot{p, s, kept[s], word};
-                ++check.changed;
-                kept[s] = word;
-            }
+            if (word != kept[s]) note(p, s, kept[s], word);
         }
     }
+    KeepWordsSource(key);
     return check;
 }
 

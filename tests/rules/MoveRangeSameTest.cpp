@@ -460,6 +460,16 @@ TEST_F(MoveRangeSame, AnotherMoverOfTheSameKindAfterTheFirst) {
         Compare(movers[(i + 2) % 3], 255, 255, "after two other movers of the same kind");
         if (HasFailure()) return;
     }
+
+    // An enemy takes up an equipment no unit used, and then that equipment's record changes.
+    EquipRecord& fresh = gEquipTable[kNumTypes + 2];
+    fresh = gEquipTable[1];
+    gUnits[1][1].equip = &fresh;
+    ComputeMoveRange(movers[0], 255, 255);
+    KeepLastRange();
+    fresh.moveType = kMoveAir;
+    fresh.medium = kMediumAir;
+    Compare(movers[0], 255, 255, "after an enemy's new equipment changed");
 }
 
 } // namespace
