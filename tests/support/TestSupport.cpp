@@ -12,6 +12,9 @@
 #include "svl/Src/Svl.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,10 +64,89 @@ void RemoveTree(const std::string& path) {
     if (!path.empty()) fs::remove_all(path, ec);
 }
 
-std::string CopyDemoData(const std::string& tag) {
-    std::string dst = MakeTempFolder(tag);
+namespace {
+
+// Nearly every test makes a copy of the demo data and drops it. The copies live on the memory file system where
+// the machine has one (making and removing files there costs little), next to a stock copy this process makes
+// once: every copy shares the stock's big media files (music, speech, movies, sound samples, the picture pack)
+// through hard links. The game only reads those and replaces the files it writes whole (a temporary file
+// renamed); a test's write replaces a shared file rather than writing into it (WriteFileBytes).
+const char* const kMemoryFolder = "/dev/shm";
+
+bool SharedInCopies(const fs::path& file) {
+    std::string ext = file.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext == ".mus" || ext == ".tlk" || ext == ".smk" || ext == ".svl" || file.filename() == "tarvek2.dat";
+}
+
+// Copies the tree from into to: every file, or links to the shared ones where link is set.
+void CopyTree(const fs::path& from, const fs::path& to, bool link) {
     std::error_code ec;
-    fs::copy(TARVEK2_TEST_DATA, dst, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    for (auto it = fs::recursive_directory_iterator(from, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        fs::path target = to / it->path().lexically_relative(from);
+        std::error_code each;
+        if (it->is_directory(each)) {
+            fs::create_directory(target, each);
+            continue;
+        }
+        if (link && SharedInCopies(it->path())) {
+            fs::create_hard_link(it->path(), target, each);
+            if (!each) continue;
+            each.clear();
+        }
+        fs::copy_file(it->path(), target, each);
+    }
+}
+
+struct Stock {
+    std::string root, dir;
+    pid_t owner = 0;
+    Stock() {
+        std::error_code ec;
+        root = fs::is_directory(kMemoryFolder, ec) && ::access(kMemoryFolder, W_OK) == 0
+                   ? std::string(kMemoryFolder)
+                   : fs::temp_directory_path().string();
+        owner = ::getpid();
+        // Stocks of test processes that ended without removing theirs (killed at a time limit).
+        for (const fs::directory_entry& e : fs::directory_iterator(root, ec)) {
+            std::string name = e.path().filename().string();
+            if (name.rfind("tarvek2-stock-", 0) != 0) continue;
+            long pid = std::strtol(name.c_str() + 14, nullptr, 10);
+            if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) RemoveTree(e.path().string());
+        }
+        std::string base = root + "/tarvek2-stock-" + std::to_string(owner) + "-XXXXXX";
+        std::vector<char> buf(base.begin(), base.end());
+        buf.push_back(0);
+        if (!::mkdtemp(buf.data())) return;
+        dir = std::string(buf.data()) + "/";
+        CopyTree(TARVEK2_TEST_DATA, dir, false);
+    }
+    ~Stock() {
+        if (::getpid() == owner) RemoveTree(dir);
+    }
+};
+
+const Stock& TheStock() {
+    static const Stock stock;
+    return stock;
+}
+
+} // namespace
+
+std::string CopyDemoData(const std::string& tag) {
+    const Stock& stock = TheStock();
+    if (stock.dir.empty()) {
+        std::string dst = MakeTempFolder(tag);
+        CopyTree(TARVEK2_TEST_DATA, dst, false);
+        return dst;
+    }
+    std::string base = stock.root + "/tarvek2-" + tag + "-XXXXXX";
+    std::vector<char> buf(base.begin(), base.end());
+    buf.push_back(0);
+    if (!::mkdtemp(buf.data())) return {};
+    std::string dst = std::string(buf.data()) + "/";
+    CopyTree(stock.dir, dst, true);
     return dst;
 }
 
@@ -74,6 +156,8 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path) {
 }
 
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& data) {
+    std::error_code ec;
+    if (fs::hard_link_count(path, ec) > 1) fs::remove(path, ec); // a file a copy shares with the stock
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
     return static_cast<bool>(out);
