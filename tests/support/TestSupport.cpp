@@ -50,8 +50,24 @@ void ResetScreenEngine() {
     ResetModal();
 }
 
+namespace {
+const char* const kMemoryFolder = "/dev/shm";
+
+// Where the tests' folders go: the memory file system where the machine has one (making and removing files there
+// costs little), else the temporary folder.
+const std::string& TestFoldersRoot() {
+    static const std::string root = [] {
+        std::error_code ec;
+        return fs::is_directory(kMemoryFolder, ec) && ::access(kMemoryFolder, W_OK) == 0
+                   ? std::string(kMemoryFolder)
+                   : fs::temp_directory_path().string();
+    }();
+    return root;
+}
+} // namespace
+
 std::string MakeTempFolder(const std::string& tag) {
-    std::string base = (fs::temp_directory_path() / ("tarvek2-" + tag + "-XXXXXX")).string();
+    std::string base = TestFoldersRoot() + "/tarvek2-" + tag + "-XXXXXX";
     std::vector<char> buf(base.begin(), base.end());
     buf.push_back(0);
     char* made = ::mkdtemp(buf.data());
@@ -66,13 +82,10 @@ void RemoveTree(const std::string& path) {
 
 namespace {
 
-// Nearly every test makes a copy of the demo data and drops it. The copies live on the memory file system where
-// the machine has one (making and removing files there costs little), next to a stock copy this process makes
-// once: every copy shares the stock's big media files (music, speech, movies, sound samples, the picture pack)
-// through hard links. The game only reads those and replaces the files it writes whole (a temporary file
+// Nearly every test makes a copy of the demo data and drops it. The copies live beside a stock copy this process
+// makes once: every copy shares the stock's big media files (music, speech, movies, sound samples, the picture
+// pack) through hard links. The game only reads those and replaces the files it writes whole (a temporary file
 // renamed); a test's write replaces a shared file rather than writing into it (WriteFileBytes).
-const char* const kMemoryFolder = "/dev/shm";
-
 bool SharedInCopies(const fs::path& file) {
     std::string ext = file.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -100,27 +113,19 @@ void CopyTree(const fs::path& from, const fs::path& to, bool link) {
 }
 
 struct Stock {
-    std::string root, dir;
-    pid_t owner = 0;
+    std::string dir;
+    pid_t owner = ::getpid();
     Stock() {
-        std::error_code ec;
-        root = fs::is_directory(kMemoryFolder, ec) && ::access(kMemoryFolder, W_OK) == 0
-                   ? std::string(kMemoryFolder)
-                   : fs::temp_directory_path().string();
-        owner = ::getpid();
         // Stocks of test processes that ended without removing theirs (killed at a time limit).
-        for (const fs::directory_entry& e : fs::directory_iterator(root, ec)) {
+        std::error_code ec;
+        for (const fs::directory_entry& e : fs::directory_iterator(TestFoldersRoot(), ec)) {
             std::string name = e.path().filename().string();
             if (name.rfind("tarvek2-stock-", 0) != 0) continue;
             long pid = std::strtol(name.c_str() + 14, nullptr, 10);
             if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) RemoveTree(e.path().string());
         }
-        std::string base = root + "/tarvek2-stock-" + std::to_string(owner) + "-XXXXXX";
-        std::vector<char> buf(base.begin(), base.end());
-        buf.push_back(0);
-        if (!::mkdtemp(buf.data())) return;
-        dir = std::string(buf.data()) + "/";
-        CopyTree(TARVEK2_TEST_DATA, dir, false);
+        dir = MakeTempFolder("stock-" + std::to_string(owner));
+        if (!dir.empty()) CopyTree(TARVEK2_TEST_DATA, dir, false);
     }
     ~Stock() {
         if (::getpid() == owner) RemoveTree(dir);
@@ -136,17 +141,9 @@ const Stock& TheStock() {
 
 std::string CopyDemoData(const std::string& tag) {
     const Stock& stock = TheStock();
-    if (stock.dir.empty()) {
-        std::string dst = MakeTempFolder(tag);
-        CopyTree(TARVEK2_TEST_DATA, dst, false);
-        return dst;
-    }
-    std::string base = stock.root + "/tarvek2-" + tag + "-XXXXXX";
-    std::vector<char> buf(base.begin(), base.end());
-    buf.push_back(0);
-    if (!::mkdtemp(buf.data())) return {};
-    std::string dst = std::string(buf.data()) + "/";
-    CopyTree(stock.dir, dst, true);
+    std::string dst = MakeTempFolder(tag);
+    if (!dst.empty()) CopyTree(stock.dir.empty() ? fs::path(TARVEK2_TEST_DATA) : fs::path(stock.dir), dst,
+                               !stock.dir.empty());
     return dst;
 }
 
