@@ -257,45 +257,68 @@ namespace {
 
 // The host's first turn (its units placed, the jeep across the river and into an attack) and the guest's answer,
 // played at a delay of the link: the same clicks make the same game.
-class NetDelayTest : public NetGameTest {
-  public:
-    std::vector<std::string> PlayOpening(int delayMs) {
-        TearDown();
-        Prepare(2);
-        machines[0].script = HostToRoom(dir, 2) + Click(kStart) + "until mode 13\n" + Click(kCloseBanner) +
-                             "wait 300\nclickhex 4 4\nwait 200\nclickhex 5 4\n" + "wait 200\n" + Click(kDeployDone) +
-                             "idle\nclickhex 7 4\nclickhex 11 6\nidle\nclickhex 11 5\n" + "idle\n" + Click(kEndTurn) +
-                             "idle\nuntil myturn\n" + Click(kCloseBanner) + "wait 300\n" + Click(kCloseBanner) +
-                             "wait 300\nclickhex 8 6\nclickhex 9 6\nidle\n" + Click(kEndTurn) + "idle\nuntil myturn\n";
-        std::string room = GuestToRoom(dir + "address.txt", "Guest");
-        machines[1].script = room + "until mode 13\n" + Click(kCloseBanner) + Turn({{11, 5}, {11, 6}}) +
-                             Turn({{12, 7}, {11, 6}}) + "until network 0\n";
-        Launch(0);
+// The opening of the small scenario (the host's two turns, the guest's two), the guest over a relay that holds
+// every byte delayMs each way (none at 0); both openings play at once, each on processes of its own.
+class NetDelayTest : public ::testing::Test {
+  protected:
+    struct Opening {
+        int delayMs = 0;
+        GameProcesses games;
         std::unique_ptr<DelayRelay> relay;
-        EXPECT_TRUE(GameProcesses::AwaitFile(portFile, 30));
+    };
+
+    static void Start(Opening& o) {
+        o.games.Prepare(2, "netdelay");
+        const std::string dir = o.games.dir, portFile = dir + "port.txt";
+        o.games.machines[0].script =
+            HostToRoom(dir, 2) + Click(kStart) + "until mode 13\n" + Click(kCloseBanner) +
+            "wait 300\nclickhex 4 4\nwait 200\nclickhex 5 4\n" + "wait 200\n" + Click(kDeployDone) +
+            "idle\nclickhex 7 4\nclickhex 11 6\nidle\nclickhex 11 5\n" + "idle\n" + Click(kEndTurn) +
+            "idle\nuntil myturn\n" + Click(kCloseBanner) + "wait 300\n" + Click(kCloseBanner) +
+            "wait 300\nclickhex 8 6\nclickhex 9 6\nidle\n" + Click(kEndTurn) + "idle\nuntil myturn\n";
+        o.games.machines[1].script = GuestToRoom(dir + "address.txt", "Guest") + "until mode 13\n" +
+                                     Click(kCloseBanner) + Turn({{11, 5}, {11, 6}}) + Turn({{12, 7}, {11, 6}}) +
+                                     "until network 0\n";
+        ASSERT_TRUE(o.games.Launch(0, {"TARVEK2_NET_BIND=127.0.0.1", "TARVEK2_NET_PORT=0",
+                                       "TARVEK2_NET_PORTFILE=" + portFile}));
+        ASSERT_TRUE(GameProcesses::AwaitFile(portFile, 30));
         std::string where;
         std::ifstream(portFile) >> where;
         uint16_t port = static_cast<uint16_t>(std::stoi(where.substr(where.find(':') + 1)));
-        if (delayMs > 0) {
-            relay = std::make_unique<DelayRelay>("127.0.0.3", port, delayMs);
-            EXPECT_TRUE(relay->Ok());
-            where = relay->Address();
+        if (o.delayMs > 0) {
+            o.relay = std::make_unique<DelayRelay>("127.0.0.3", port, o.delayMs);
+            ASSERT_TRUE(o.relay->Ok());
+            where = o.relay->Address();
         }
         WriteFileBytes(dir + "address.txt", std::vector<uint8_t>(where.begin(), where.end()));
-        Launch(1);
-        AwaitAll(120);
-        for (const GameProcess& m : machines)
+        ASSERT_TRUE(o.games.Launch(1, {"TARVEK2_NET_BIND=127.0.0.2"}));
+    }
+
+    // Every process ended well and both machines wrote the same digests, the host at least three; the host's.
+    static std::vector<std::string> Finish(Opening& o) {
+        SCOPED_TRACE("a delay of " + std::to_string(o.delayMs) + " ms");
+        o.games.AwaitAll(120);
+        for (const GameProcess& m : o.games.machines)
             EXPECT_EQ(m.status, 0) << m.Log();
-        ExpectTheSameGame(3);
-        return machines[0].Digests();
+        const std::vector<std::string> host = o.games.machines[0].Digests(),
+                                       guest = o.games.machines[1].Digests();
+        EXPECT_GE(host.size(), 3u) << o.games.machines[0].Log();
+        EXPECT_GE(guest.size() + 1, host.size());
+        EXPECT_LE(guest.size(), host.size());
+        EXPECT_EQ(guest, std::vector<std::string>(host.begin(), host.begin() + static_cast<std::ptrdiff_t>(
+                                                                   std::min(guest.size(), host.size()))));
+        return host;
     }
 };
 
 TEST_F(NetDelayTest, TheSameClicksMakeTheSameGameWithAndWithoutDelay) {
-    const std::vector<std::string> near = PlayOpening(0);
-    const std::vector<std::string> far = PlayOpening(100);
-    ASSERT_GE(near.size(), 3u);
-    EXPECT_EQ(far, near);
+    Opening near, far;
+    far.delayMs = 100;
+    Start(near);
+    Start(far);
+    const std::vector<std::string> nearDigests = Finish(near), farDigests = Finish(far);
+    ASSERT_GE(nearDigests.size(), 3u);
+    EXPECT_EQ(farDigests, nearDigests);
 }
 
 } // namespace
