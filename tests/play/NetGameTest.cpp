@@ -67,7 +67,8 @@ class NetGameTest : public ::testing::Test {
     // Every machine wrote the same digests, the host at least count of them. A guest ends when the host's quit
     // reaches it, which may come before the host's last turn change does: a guest may lack the host's last
     // digest, never differ from it.
-    void ExpectTheSameGame(size_t count) {
+    void ExpectTheSameGame(size_t count) { ExpectTheSameGame(machines, count); }
+    static void ExpectTheSameGame(const std::vector<GameProcess>& machines, size_t count) {
         const std::vector<std::string> host = machines[0].Digests();
         EXPECT_GE(host.size(), count) << machines[0].Log();
         for (size_t i = 1; i < machines.size(); ++i) {
@@ -129,30 +130,47 @@ TEST_F(NetGameTest, TwoPlayersSetUpChatAndPlayThreeTurnsOfTheSmallScenario) {
     EXPECT_NE(guest.find("the network game ends"), std::string::npos);
 }
 
+// A game of three and one of four, played at once, each on processes of its own.
 TEST_F(NetGameTest, ThreeAndFourPlayersKeepTheSameGame) {
-    for (int players : {3, 4}) {
-        SCOPED_TRACE(std::to_string(players) + " players");
-        TearDown();
-        Prepare(players);
-        std::string room = HostToRoom(dir, players);
+    GameProcesses three, four;
+    GameProcesses* both[2] = {&three, &four};
+    for (GameProcesses* g : both) {
+        const int players = g == &three ? 3 : 4;
+        g->Prepare(players, "netgame" + std::to_string(players));
+        std::string room = HostToRoom(g->dir, players);
         if (players == 4) room += Click(kScenarioTitle[1]) + "wait 200\n"; // "Four at Varnel"
         std::vector<std::pair<int, int>> own = {{3, 6}, {6, 7}, {7, 7}, {7, 6}, {3, 8}, {5, 8}};
-        machines[0].script = room + Click(kStart) + "until mode 13\n" + Turn(own) + Turn(own) + "until myturn\n";
+        g->machines[0].script = room + Click(kStart) + "until mode 13\n" + Turn(own) + Turn(own) + "until myturn\n";
         const std::vector<std::pair<int, int>> guests =
             players == 3 ? std::vector<std::pair<int, int>>{{7, 7}, {6, 7},  {6, 5}, {6, 6}, {6, 7},
                                                             {6, 7}, {3, 10}, {6, 9}, {7, 9}, {7, 9}}
                          : std::vector<std::pair<int, int>>{{7, 6},  {6, 6},  {7, 8},  {6, 7},  {3, 10}, {6, 11},
                                                             {7, 11}, {7, 11}, {7, 11}, {6, 11}, {7, 13}, {6, 12}};
-        for (int g = 1; g < players; ++g)
-            machines[static_cast<size_t>(g)].script =
-                GuestToRoom(portFile, "Guest" + std::to_string(g)) + GuestTurns(2, guests);
-        LaunchAll();
-        AwaitAll(120);
-        for (const GameProcess& m : machines)
+        for (int i = 1; i < players; ++i)
+            g->machines[static_cast<size_t>(i)].script =
+                GuestToRoom(g->dir + "port.txt", "Guest" + std::to_string(i)) + GuestTurns(2, guests);
+        ASSERT_TRUE(g->Launch(0, {"TARVEK2_NET_BIND=127.0.0.1", "TARVEK2_NET_PORT=0",
+                                  "TARVEK2_NET_PORTFILE=" + g->dir + "port.txt"}));
+    }
+    // Each game's guests join in turn, each once the one before it is in the room.
+    for (int i = 1; i < 4; ++i)
+        for (GameProcesses* g : both) {
+            if (i >= static_cast<int>(g->machines.size())) continue;
+            if (i > 1) {
+                ASSERT_TRUE(GameProcesses::AwaitFile(g->dir + "joined" + std::to_string(i - 1) + ".png", 30))
+                    << g->machines.size() << " players, guest " << i - 1;
+            }
+            ASSERT_TRUE(g->Launch(i, {"TARVEK2_NET_BIND=127.0.0." + std::to_string(i + 1)}));
+        }
+    for (GameProcesses* g : both) {
+        const int players = static_cast<int>(g->machines.size());
+        SCOPED_TRACE(std::to_string(players) + " players");
+        g->AwaitAll(120);
+        for (const GameProcess& m : g->machines)
             EXPECT_EQ(m.status, 0) << m.Log();
-        ExpectTheSameGame(static_cast<size_t>(2 * players));
+        ExpectTheSameGame(g->machines, static_cast<size_t>(2 * players));
         int moves = 0;
-        for (const GameProcess& m : machines)
+        for (const GameProcess& m : g->machines)
             moves += Count(m.Log(), "Send Replay MOVE_UNIT");
         EXPECT_GE(moves, players);
     }
