@@ -12,14 +12,14 @@
 #include "svl/Src/Svl.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,10 +82,11 @@ void RemoveTree(const std::string& path) {
 
 namespace {
 
-// Nearly every test makes a copy of the demo data and drops it. The copies live beside a stock copy this process
-// makes once: every copy shares the stock's big media files (music, speech, movies, sound samples, the picture
-// pack) through hard links. The game only reads those and replaces the files it writes whole (a temporary file
-// renamed); a test's write replaces a shared file rather than writing into it (WriteFileBytes).
+// Nearly every test makes a copy of the demo data and drops it. The copies share the big media files (music,
+// speech, movies, sound samples, the picture pack) with a stock copy through hard links. The game only reads those
+// and replaces the files it writes whole (a temporary file renamed); a test's write replaces a shared file rather
+// than writing into it (WriteFileBytes). The stock is made once for the demo data as it stands (its files' names,
+// sizes and times) and kept for every test process after: the one before goes when the data changes.
 bool SharedInCopies(const fs::path& file) {
     std::string ext = file.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -112,38 +113,65 @@ void CopyTree(const fs::path& from, const fs::path& to, bool link) {
     }
 }
 
-struct Stock {
-    std::string dir;
-    pid_t owner = ::getpid();
-    Stock() {
-        // Stocks of test processes that ended without removing theirs (killed at a time limit).
-        std::error_code ec;
-        for (const fs::directory_entry& e : fs::directory_iterator(TestFoldersRoot(), ec)) {
-            std::string name = e.path().filename().string();
-            if (name.rfind("tarvek2-stock-", 0) != 0) continue;
-            long pid = std::strtol(name.c_str() + 14, nullptr, 10);
-            if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) RemoveTree(e.path().string());
-        }
-        dir = MakeTempFolder("stock-" + std::to_string(owner));
-        if (!dir.empty()) CopyTree(TARVEK2_TEST_DATA, dir, false);
+// The files of a tree and their sizes (and, with times, their last writes), a line each in the order of names.
+std::string Listing(const fs::path& tree, bool times) {
+    std::vector<std::string> lines;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(tree, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        std::error_code each;
+        if (!it->is_regular_file(each)) continue;
+        std::string line = it->path().lexically_relative(tree).string() + " " + std::to_string(it->file_size(each));
+        if (times) line += " " + std::to_string(fs::last_write_time(it->path(), each).time_since_epoch().count());
+        lines.push_back(line + "\n");
     }
-    ~Stock() {
-        if (::getpid() == owner) RemoveTree(dir);
-    }
-};
+    std::sort(lines.begin(), lines.end());
+    std::string listing;
+    for (const std::string& line : lines)
+        listing += line;
+    return listing;
+}
 
-const Stock& TheStock() {
-    static const Stock stock;
+// The demo data's stock copy: made once for the data as it stands, by the first test process to need it, and
+// made again where its files no longer have the data's sizes.
+std::string MakeStock() {
+    const fs::path data = TARVEK2_TEST_DATA;
+    const std::string prefix = "tarvek2-stock-" + std::to_string(std::hash<std::string>{}(data.string())) + "-";
+    const std::string name = prefix + std::to_string(std::hash<std::string>{}(Listing(data, true)));
+    const fs::path root = TestFoldersRoot(), stock = root / name;
+    std::error_code ec;
+    if (fs::is_directory(stock, ec) && Listing(stock, false) == Listing(data, false)) return stock.string() + "/";
+    // Made beside it and renamed into place whole: another process making it at the same time keeps its own.
+    std::string made = MakeTempFolder(name + ".new");
+    if (made.empty()) return {};
+    CopyTree(data, made, false);
+    if (fs::is_directory(stock, ec) && Listing(stock, false) != Listing(data, false)) RemoveTree(stock.string());
+    fs::rename(made, stock, ec);
+    if (ec) RemoveTree(made);
+    if (!fs::is_directory(stock, ec)) return {};
+    // The stocks of this data folder as it stood before, and the half-made ones of processes that were killed.
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(10);
+    for (const fs::directory_entry& e : fs::directory_iterator(root, ec)) {
+        std::string other = e.path().filename().string();
+        if (other.rfind(prefix, 0) != 0 || other == name) continue;
+        std::error_code each;
+        bool half = other.find(".new") != std::string::npos;
+        if (!half || fs::last_write_time(e.path(), each) < old) RemoveTree(e.path().string());
+    }
+    return stock.string() + "/";
+}
+
+const std::string& TheStock() {
+    static const std::string stock = MakeStock();
     return stock;
 }
 
 } // namespace
 
 std::string CopyDemoData(const std::string& tag) {
-    const Stock& stock = TheStock();
+    const std::string& stock = TheStock();
     std::string dst = MakeTempFolder(tag);
-    if (!dst.empty()) CopyTree(stock.dir.empty() ? fs::path(TARVEK2_TEST_DATA) : fs::path(stock.dir), dst,
-                               !stock.dir.empty());
+    if (!dst.empty()) CopyTree(stock.empty() ? fs::path(TARVEK2_TEST_DATA) : fs::path(stock), dst, !stock.empty());
     return dst;
 }
 
