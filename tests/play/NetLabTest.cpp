@@ -1,8 +1,8 @@
 // Network games between game processes on test hosts of their own (network namespaces, links with delay and
 // jitter, loss and partitions), each condition of the link on a lab of its own: every process ends as it should,
 // every machine writes the same digest at the end of every turn, and all within the condition's time. The
-// conditions wait on their links, so the lighter ones play side by side. Where the machine cannot make
-// namespaces (not root, tools missing) each test says why and skips.
+// conditions wait on their links, so they all play side by side. Where the machine cannot make namespaces (not
+// root, tools missing) the test says why and skips.
 #include "platform/Platform.h"
 #include "support/ClubScripts.h"
 #include "support/GameProcesses.h"
@@ -272,21 +272,18 @@ void PlayAtOnce(const std::vector<Condition>& conditions, bool club) {
         if (!why.empty()) GTEST_SKIP() << why;
 }
 
-// The links with delay, a partition or a small loss, and the club with 150 ms (+- 30) on each client.
-TEST(NetLabTest, TheGamesKeepInStepOrEndAsTheyShouldOverDelaysPartitionsAndSmallLosses) {
+// Every condition of the link (delays, partitions, losses: twenty games at once on links that lose a tenth of
+// their packets) and the club with 150 ms (+- 30) on each client.
+TEST(NetLabTest, TheGamesKeepInStepOrEndAsTheyShouldOnEveryLink) {
     PlayAtOnce({Condition{"NoFaults", 2, 1, 0, 0, 0, 0, 60},
                 Condition{"Delay100", 2, 1, 100, 30, 0, 0, 110},
                 Condition{"Delay300Joining", 2, 1, 300, 30, 0, 0, 110},
                 Condition{"Loss2Joining", 2, 5, 0, 0, 2, 0, 110},
+                Condition{"Loss10Joining", 2, 20, 0, 0, 10, 0, 110},
                 Condition{"Partition5sMidTurn", 2, 1, 0, 0, 0, 5000, 110},
                 Condition{"Partition15s", 2, 1, 0, 0, 0, 15000, 100},
                 Condition{"FourPlayersDelay100", 4, 1, 100, 30, 0, 0, 110}},
                true);
-}
-
-// Twenty games at once, each guest's link losing a tenth of its packets.
-TEST(NetLabTest, TwentyGamesKeepInStepWhenATenthOfThePacketsIsLost) {
-    PlayAtOnce({Condition{"Loss10Joining", 2, 20, 0, 0, 10, 0, 110}}, false);
 }
 
 } // namespace
