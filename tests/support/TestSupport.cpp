@@ -7,6 +7,7 @@
 #include "engine/Modal.h"
 #include "engine/Modes.h"
 #include "engine/Pointer.h"
+#include "engine/Prim.h"
 #include "platform/Platform.h"
 #include "sound/Sound.h"
 #include "svl/Src/Svl.h"
@@ -173,6 +174,26 @@ std::string CopyDemoData(const std::string& tag) {
     std::string dst = MakeTempFolder(tag);
     if (!dst.empty()) CopyTree(stock.empty() ? fs::path(TARVEK2_TEST_DATA) : fs::path(stock), dst, !stock.empty());
     return dst;
+}
+
+std::vector<uint8_t> PatternShapeFile(int count, int w, int h, const std::function<uint8_t(int, int, int)>& pattern) {
+    std::vector<ShapeFrameImage> frames(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k) {
+        ShapeFrameImage& f = frames[static_cast<size_t>(k)];
+        f.width = w;
+        f.height = h;
+        f.pixels.resize(static_cast<size_t>(w) * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                f.pixels[static_cast<size_t>(y) * w + x] = pattern(k, x, y);
+    }
+    return EncodeShapeFile(frames);
+}
+
+uint8_t* MallocCopy(const std::vector<uint8_t>& bytes) {
+    auto* copy = static_cast<uint8_t*>(std::malloc(bytes.size()));
+    if (copy && !bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());
+    return copy;
 }
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
