@@ -25,6 +25,10 @@
 
 namespace {
 
+// The longest sleep between two passes of the lobby's loop: its connection, its timers and the player's input
+// wake it sooner.
+constexpr uint32_t kLobbyWaitMs = 50;
+
 constexpr const char kDisplayQuestion[] =
     "Your computer's Display Setting has been set to a Font Size other than the standard \"Small Fonts\" (96 DPI) "
     "size.  Your ZeraZoreve display may be corrupt or displeasing.  Exit Harvok II, enter your Control Panel from "
@@ -217,7 +221,7 @@ int32_t RunClubLobby() {
             if (gGameMode != kModeMovie) UpdateMusic();
             UpdateJoinButton();
             PumpClubLobby(true, kPumpLobby);
-            PlatSleepMs(1);
+            WaitForClubInput(kLobbyWaitMs);
         }
         // 12: the withdrawal and the trace.
         FadePaletteOut();

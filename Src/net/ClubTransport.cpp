@@ -319,12 +319,17 @@ void StopClubLibrary() {
     gClubLibraryLoaded = 0;
 }
 
+void WaitForClubInput(uint32_t ms) {
+    if (PlatWaitBlocks()) PlatWaitForMessage(ms);
+    else PlatSleepMs(1);
+}
+
 void WaitPumpingClub(uint32_t ms) {
     uint32_t start = PlatTimeMs();
-    while (PlatTimeMs() - start < ms) {
+    for (uint32_t passed = 0; passed < ms; passed = PlatTimeMs() - start) {
         if (gGameMode != kModeMovie) UpdateMusic();
         PumpClubLobby(true, 1);
-        PlatSleepMs(1);
+        WaitForClubInput(ms - passed);
     }
 }
 

@@ -55,6 +55,9 @@ int32_t ConnectToClub();
 void StopClubLibrary();
 int32_t SendSessionDataChange(uint32_t mask, int32_t count, const int32_t* userIds, int32_t flag);
 void RebuildClubPeerList();
+// Sleeps until the club's connection, the window's input or a timer wants the lobby, at most ms; on the virtual
+// clock, or without a window that waits, a step of 1 ms.
+void WaitForClubInput(uint32_t ms);
 void WaitPumpingClub(uint32_t ms);
 void ClubHeartbeatTimerProc(uint32_t id);
 

@@ -89,6 +89,21 @@ void WatchSockets() {
     }
 }
 
+} // namespace
+
+bool ClubClientWaitFds(std::vector<int>* fds) {
+    for (const ClubClient* c : gClients) {
+        if (!c->connected || c->eventPosted || c->inReceive) continue;
+        if (ClubLinkHasOutput(c->link) || ClubLinkHasFrame(c->link) || ClubLinkHasBufferedInput(c->link) ||
+            c->link.over)
+            return false;
+        fds->push_back(c->link.fd);
+    }
+    return true;
+}
+
+namespace {
+
 void StopWatching(ClubClient& c) {
     c.connected = false;
     c.eventPosted = false;

@@ -294,9 +294,11 @@ bool PlatGetMessage(PlatMsg* out) {
     }
 }
 
+bool PlatWaitBlocks() { return !gVirtualClock && gOps && gOps->waitInput && gWindowExists; }
+
 void PlatWaitForMessage(uint32_t timeoutMs) {
     // The virtual clock and the null back-end never wait: the scripted runs and the tests keep their timings.
-    if (gVirtualClock || !gOps || !gOps->waitInput || !gWindowExists) return;
+    if (!PlatWaitBlocks()) return;
     if (gCloseSignal || gQuitPosted || !gQueue.empty()) return;
     uint32_t now = PlatTimeMs(), wait = timeoutMs;
     for (const Timer& t : gTimers) {
@@ -307,6 +309,7 @@ void PlatWaitForMessage(uint32_t timeoutMs) {
     }
     std::vector<int> fds;
     PlatSessionWaitFds(&fds);
+    if (!ClubClientWaitFds(&fds)) return;
     if (gRaiseFd >= 0) fds.push_back(gRaiseFd);
     bool ready = false;
     gOps->waitInput(wait, fds.data(), fds.size(), &ready);

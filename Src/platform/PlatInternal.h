@@ -47,6 +47,9 @@ PlatIdleProbe PlatGetIdleProbe();
 PlatIdleProbe PlatGetPeerWaitProbe();
 // The sockets of the session objects that exist, for the wait for input (the session service fills it).
 void PlatSessionWaitFds(std::vector<int>* fds);
+// The club connections for the same wait; false when one has work the wait would sleep over (output queued, a
+// frame or bytes the TLS layer holds already, the connection's end), so that the loop runs again at once.
+bool ClubClientWaitFds(std::vector<int>* fds);
 // Waits for one of the sockets to be readable, at most ms; true when one is.
 bool PlatWaitReadable(const int* fds, size_t count, int ms);
 const PlatDialogProbe& PlatGetDialogProbe();

@@ -85,6 +85,8 @@ bool PlatGetMessage(PlatMsg* out);  // waits; false when WM_QUIT was taken
 // Sleeps until input arrives, a timer comes due or timeoutMs pass, after showing the front page if it changed;
 // returns at once when a message is queued already, and always with the virtual clock or without a display.
 void PlatWaitForMessage(uint32_t timeoutMs);
+// Whether that wait sleeps at all (a real clock and a back-end with a window that waits on its input).
+bool PlatWaitBlocks();
 void PlatPostMessage(uint32_t message, WPARAM wParam, LPARAM lParam);
 void PlatPostQuitMessage(int exitCode);
 void PlatTranslateMessage(const PlatMsg& msg);  // typed control characters (Enter, Backspace, Tab, Escape)

@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 
 #include "platform/ClubLink.h"
+#include "platform/PlatInternal.h"
 
 #include <gtest/gtest.h>
 
@@ -441,6 +442,35 @@ TEST_F(ClubLibraryTest, SocketEventsArePostedOnceAndHandedBackInOrder) {
     // A message of a connection that has been closed since is ignored.
     bob.Close();
     EXPECT_EQ(ClubClientForEvent(posted[0].wParam), nullptr);
+}
+
+// The wait for input sleeps on the club's connections too: an idle connection keeps it asleep, a frame from the
+// server wakes it at once, and a connection whose message stands in the queue is left out, so that the wait does
+// not wake over and over for what the loop has not handled yet.
+TEST_F(ClubLibraryTest, TheWaitForInputWakesForAFrameFromTheClub) {
+    ASSERT_TRUE(StartWith(2));
+    SettleClub();
+    PlatMsg m;
+    while (PlatPeekMessage(&m, true)) {
+    }
+    std::vector<int> fds;
+    ASSERT_TRUE(ClubClientWaitFds(&fds));
+    ASSERT_EQ(fds.size(), 2u);
+    EXPECT_FALSE(PlatWaitReadable(fds.data(), fds.size(), 100));
+
+    ASSERT_EQ(Chat(alice, "wake up", {bob.Me()->userId}, kClubChatTell), 0);
+    ASSERT_TRUE(PlatWaitReadable(fds.data(), fds.size(), 5000));
+
+    // The loop's look posts the socket message: until it is handled that connection is not waited on.
+    ASSERT_TRUE(PlatPeekMessage(&m, false));
+    EXPECT_EQ(m.message, WM_CLUB_SOCKET);
+    std::vector<int> rest;
+    ASSERT_TRUE(ClubClientWaitFds(&rest));
+    EXPECT_EQ(rest.size(), 1u);
+    ASSERT_TRUE(PumpClub([&] { return bob.Count(10) == 1; }));
+    rest.clear();
+    ASSERT_TRUE(ClubClientWaitFds(&rest));
+    EXPECT_EQ(rest.size(), 2u);
 }
 
 }  // namespace
