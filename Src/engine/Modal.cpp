@@ -54,7 +54,6 @@ HelpBoxClosedHook gHelpBoxClosed = nullptr;  // wiring made at start-up: ResetMo
 
 // Idle sleeps.
 constexpr uint32_t kBusyWaitMs = 10, kQuietWaitMs = 50;
-bool (*gOutsideMessages)() = nullptr;  // wiring made at start-up: ResetModal leaves it
 
 // Yes/no box.
 uint8_t gYesNoRunning = 0;
@@ -75,11 +74,9 @@ void MusicTick() { RunTick(Tick::Music); }
 // The modal loop and the message pump
 // ---------------------------------------------------------------------------------------------------------------
 
-void SetOutsideMessagesProbe(bool (*probe)()) { gOutsideMessages = probe; }
-
 uint32_t IdleWaitMs() {
-    // The network's sockets wake the wait themselves; a button held or moving, and the club, still want passes.
-    bool busy = IsButtonAnimating() || gLeftButtonDown || gRightButtonDown || (gOutsideMessages && gOutsideMessages());
+    // The network's and the club's sockets wake the wait themselves; a button held or moving still wants passes.
+    bool busy = IsButtonAnimating() || gLeftButtonDown || gRightButtonDown;
     return busy ? kBusyWaitMs : kQuietWaitMs;
 }
 

@@ -43,13 +43,9 @@ void HoldPlayerInput(bool hold);
 // The sleep of a pass with nothing due (it took no input): until the next input or platform timer, at most
 // IdleWaitMs. Never on the virtual clock or without a display, so scripted runs and tests keep their timings.
 void WaitWhileIdle();
-// The longest idle sleep: 10 ms while a button animates or is held, or messages may come from outside (the probe
-// below); otherwise 50 ms (the turn clock and the background pass come once a second; a network game's sockets wake
-// the sleep themselves).
+// The longest idle sleep: 10 ms while a button animates or is held; otherwise 50 ms (the turn clock and the
+// background pass come once a second; a network game's and the club's sockets wake the sleep themselves).
 uint32_t IdleWaitMs();
-// Whether the layers above expect messages the platform's wait does not see (the club's socket); wiring made at
-// start-up, which ResetModal leaves.
-void SetOutsideMessagesProbe(bool (*probe)());
 
 // ---- Popup menu (mode 12) ----
 constexpr int32_t kMaxPopupItems = 15;

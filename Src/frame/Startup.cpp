@@ -70,8 +70,6 @@ void ConnectLayers() {
     SetTick(Tick::Network, ReceiveMessages);
     SetTick(Tick::Music, UpdateMusic);
     SetTick(Tick::Club, PumpClubSocketEvents);
-    // The club's socket is not among the platform's inputs: the idle sleeps stay short while it is open.
-    SetOutsideMessagesProbe([] { return gClubLibraryLoaded != 0; });
     SetButtonClickSound([] { PlaySoundEffect(kClickSound); });
     SetLocalTurnProbe(IsLocalPlayersTurn);
     SetModuleShutdown(ModuleShutdown{CloseModules, FreeScenarioList});

@@ -500,10 +500,8 @@ TEST_F(PaletteTest, SystemCursorIsHiddenOnceAndShownOnlyWhenHidden) {
 using IdleWaitTest = ModalFixture;
 
 // The modal loops, the dialogs and the main loop sleep as long as nothing may need them sooner: a held button's
-// repeat, a button's animation, a network game's or the club's messages keep the sleep short.
+// repeat and a button's animation keep the sleep short; a network game's sockets wake it themselves.
 TEST_F(IdleWaitTest, TheSleepIsShortWhileSomethingMayComeOrMove) {
-    static bool outside = false;
-    SetOutsideMessagesProbe([] { return outside; });
     struct Case {
         const char* what;
         std::function<void()> set;
@@ -517,7 +515,6 @@ TEST_F(IdleWaitTest, TheSleepIsShortWhileSomethingMayComeOrMove) {
         {"a network game", [] { gNetworkGame = 1; }, 50},
         {"the multiplayer screen", [] { gGameMode = kModeMultiplayer; }, 50},
         {"a button animating", [] { StartToggleAnimation(0, 3, true); }, 10},
-        {"the club open", [] { outside = true; }, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -527,10 +524,8 @@ TEST_F(IdleWaitTest, TheSleepIsShortWhileSomethingMayComeOrMove) {
         gLeftButtonDown = gRightButtonDown = 0;
         gNetworkGame = 0;
         gGameMode = mode;
-        outside = false;
         ResetGui();
     }
-    SetOutsideMessagesProbe(nullptr);
 }
 
 }  // namespace
