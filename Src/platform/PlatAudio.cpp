@@ -170,6 +170,26 @@ void MixVoice(Voice& v, int32_t* acc, int32_t frames) {
     }
 }
 
+// Brings a voice on by frames as mixing it does, without reading or mixing its samples.
+void AdvanceVoice(Voice& v, int32_t frames) {
+    uint64_t step = (static_cast<uint64_t>(v.rate) << 16) / static_cast<uint64_t>(gDevice.rate);
+    int32_t i = 0;
+    while (i < frames && v.status == kPlatVoicePlaying) {
+        const uint8_t* data = nullptr;
+        uint32_t count = 0;
+        if (!CurrentData(v, &data, &count)) break;
+        uint64_t end = static_cast<uint64_t>(count) << 16;
+        if (v.pos < end) {
+            // The frames mixing would take before the position reaches the end.
+            uint64_t left = static_cast<uint64_t>(frames - i);
+            uint64_t n = step ? std::min(left, (end - v.pos + step - 1) / step) : left;
+            v.pos += n * step;
+            i += static_cast<int32_t>(n);
+        }
+        if (v.pos >= end) FinishData(v, end);
+    }
+}
+
 inline int32_t Clip(int32_t s) { return s < -32768 ? -32768 : (s > 32767 ? 32767 : s); }
 
 // Mixes frames of output into out, in the output's format.
@@ -215,6 +235,13 @@ void CatchUp() {
     for (const Voice& v : gVoices) sounding = sounding || (v.allocated && v.status == kPlatVoicePlaying);
     if (!sounding) {
         gDevice.framesMixed += static_cast<uint64_t>(frames);  // silence: nothing to mix, nobody listening
+        return;
+    }
+    if (!gDevice.capture) {
+        // Nobody listens: the voices move on as mixing would move them, and no sample is read.
+        for (Voice& v : gVoices)
+            if (v.allocated && v.status == kPlatVoicePlaying) AdvanceVoice(v, static_cast<int32_t>(frames));
+        gDevice.framesMixed += static_cast<uint64_t>(frames);
         return;
     }
     static uint8_t scratch[kChunkFrames * 4];
