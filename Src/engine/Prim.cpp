@@ -266,6 +266,23 @@ int32_t DrawViewLineTranslated(ShapeView* view, int32_t x1, int32_t y1, int32_t 
     return DrawLine(view, x1, y1, x2, y2, LineInk{1, 0, table, nullptr, nullptr});
 }
 
+int32_t TranslateViewSpans(ShapeView* view, int32_t x, int32_t y, const uint8_t (*spans)[2], int32_t rows,
+                           const uint8_t* table) {
+    if (!table || !spans) return 2;
+    ClipWindow c;
+    if (int32_t r = GetClipWindow(view, &c)) return r;
+    for (int32_t r = 0; r < rows; ++r) {
+        int64_t by = static_cast<int64_t>(y) + view->top + r;
+        if (by < c.top || by > c.bottom) continue;
+        int64_t left = std::max<int64_t>(static_cast<int64_t>(x) + view->left + spans[r][0], c.left);
+        int64_t right = std::min<int64_t>(static_cast<int64_t>(x) + view->left + spans[r][1] - 1, c.right);
+        if (left <= right)
+            TranslateRow(PixelAt(view->bitmap, static_cast<int32_t>(left), static_cast<int32_t>(by)),
+                         static_cast<size_t>(right - left + 1), table);
+    }
+    return 0;
+}
+
 int32_t DrawViewLineCallback(ShapeView* view, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                              LinePixelCallback callback, void* context) {
     if (!callback) return 2;
