@@ -77,6 +77,8 @@ constexpr int32_t kBaseSeed = 1944;
 // Player turns of the recorded game the seeds are made from.
 constexpr int kRecordedPlayerTurns = 4;
 
+using TextCopy = std::vector<std::pair<int32_t, std::string>>;
+
 struct BaseGame {
     bool started = false;
     std::string demo, data;
@@ -88,7 +90,11 @@ struct BaseGame {
     uint8_t scenarioLoadedFlag = 0;
     GameDigest digest;                                           // the whole game
     GameDigest resources;                                        // its resources alone
-    std::vector<std::pair<int32_t, std::string>> strings, names; // text tables 5 and 1, slot by slot
+    // The texts as start-up and the base game's load read them, slot by slot, put back in place of reading their
+    // files again (empty until the base game has started).
+    TextCopy tables[kNumTextTables];
+    TextCopy equipNames;
+    int16_t numEquipNames = 0;
     // What a saved game does not hold.
     uint8_t firstTurn = 0, victoryResult = 0, winnerSide = 0, forcedWinner = 0, forcedResult = 0, maxPlayers = 0;
     uint16_t timeLimit = 0;
@@ -193,23 +199,28 @@ void StartUp() {
     BuildScenarioList(0);
 }
 
-std::vector<std::pair<int32_t, std::string>> CopyTable(int32_t table) {
-    std::vector<std::pair<int32_t, std::string>> out;
-    for (int32_t i = 0; i < kTextTableSlots; ++i)
-        if (const char* t = gTextTables[table].slots[i]) out.emplace_back(i, t);
+TextCopy CopySlots(char* const* slots, int32_t count) {
+    TextCopy out;
+    for (int32_t i = 0; i < count; ++i)
+        if (const char* t = slots[i]) out.emplace_back(i, t);
     return out;
 }
 
-// A table as the copy holds it; the unit names keep their 21-byte slots.
-void InstallTable(int32_t table, const std::vector<std::pair<int32_t, std::string>>& copy) {
-    FreeTextTable(table);
+// Slots (freed already) as the copy holds them, each at least minSize bytes.
+void InstallSlots(char** slots, const TextCopy& copy, size_t minSize) {
     for (const auto& [slot, text] : copy) {
-        size_t size = std::max(text.size() + 1, table == kTextUnitNames ? size_t{kUnitNameSlotSize + 1} : size_t{0});
+        size_t size = std::max(text.size() + 1, minSize);
         char* p = static_cast<char*>(std::calloc(size, 1));
         if (!p) HarnessFailure("no memory for a text");
         std::memcpy(p, text.data(), text.size());
-        gTextTables[table].slots[slot] = p;
+        slots[slot] = p;
     }
+}
+
+// A table as the copy holds it; the unit names keep their 21-byte slots.
+void InstallTable(int32_t table, const TextCopy& copy) {
+    FreeTextTable(table);
+    InstallSlots(gTextTables[table].slots, copy, table == kTextUnitNames ? size_t{kUnitNameSlotSize + 1} : 0);
 }
 
 // The base game's map picture as LoadMapPicture draws it from its pieces (with the flags and markers of the base
@@ -297,6 +308,7 @@ void RestoreBaseGame(const GameDigest& now) {
         const GameDigestPart* b = gBase.digest.Find(part);
         return a && (!b || !(*a == *b));
     };
+    const bool kept = !now.parts.empty() && gBase.digest.parts.size() > 0;
     if (gFuzzPackOpen) ReopenGamePack();
     // Replays still open are closed without giving the game back: the saved game below does that.
     if (gReplayHFile) {
@@ -319,14 +331,22 @@ void RestoreBaseGame(const GameDigest& now) {
         if (!LoadEquipmentFile(ProgramFile("equip97.eqp").c_str()))
             HarnessFailure("the equipment cannot be loaded again");
         LoadUnitShapes();
+    } else if (changed("equipment names") && kept) {
+        FreeEquipmentNames();
+        InstallSlots(gEquipNames, gBase.equipNames, 0);
+        gNumEquipNames = gBase.numEquipNames;
     } else if (changed("equipment names")) {
         LoadEquipmentText(ProgramFile("equip97.txt").c_str());
     }
     bool strings = changed("scenario strings"), names = changed("unit names");
     if (changed("interface texts")) {
-        InitGlobalText(); // all tables
+        if (kept)
+            for (int32_t t = 0; t < kNumTextTables; ++t)
+                InstallTable(t, gBase.tables[t]);
+        else
+            InitGlobalText(); // all tables
         std::memset(gScenarioDescription, 0, sizeof gScenarioDescription);
-        strings = names = true;
+        strings = names = !kept;
     }
     if (changed("settings")) {
         WriteFuzzFile(ProgramFile("tv2.int"), gBase.settings);
@@ -337,8 +357,8 @@ void RestoreBaseGame(const GameDigest& now) {
     for (const GameDigestPart& part : now.parts)
         gameChanged = gameChanged || (gBase.resources.Find(part.name) == nullptr && changed(part.name.c_str()));
     if (!gameChanged) {
-        if (strings) InstallTable(kTextScenario, gBase.strings);
-        if (names) InstallTable(kTextUnitNames, gBase.names);
+        if (strings) InstallTable(kTextScenario, gBase.tables[kTextScenario]);
+        if (names) InstallTable(kTextUnitNames, gBase.tables[kTextUnitNames]);
         return;
     }
     gNetworkGame = 0;
@@ -460,8 +480,10 @@ void StartFuzzGame() {
     gBase.campaignIx = gCampaignIx;
     // The base is the game as its saved game gives it back, so that every restore reaches it exactly.
     RestoreBaseGame(GameDigest{});
-    gBase.strings = CopyTable(kTextScenario);
-    gBase.names = CopyTable(kTextUnitNames);
+    for (int32_t t = 0; t < kNumTextTables; ++t)
+        gBase.tables[t] = CopySlots(gTextTables[t].slots, kTextTableSlots);
+    gBase.equipNames = CopySlots(gEquipNames, kMaxEquipNames);
+    gBase.numEquipNames = gNumEquipNames;
     gBase.digest = TakeGameDigest();
     gBase.resources = TakeGameDigest(DigestScope::kResources);
     RestoreBaseGame(GameDigest{});

@@ -8,6 +8,14 @@
 #include <cmath>
 #include <cstring>
 
+// The loops over pixels are left out of a fuzzing build's coverage: a compare for each pixel drawn is no branch of
+// any reader, and tracing it was most of what drawing cost there (the sanitizers still check every access).
+#if defined(__clang__)
+#define TARVEK2_PIXEL_LOOP __attribute__((no_sanitize("coverage")))
+#else
+#define TARVEK2_PIXEL_LOOP
+#endif
+
 namespace {
 
 struct ClipWindow {
@@ -151,7 +159,7 @@ struct LineInk {
     void* context;
 };
 
-inline void Plot(const ShapeView* view, int32_t bx, int32_t by, const LineInk& ink) {
+TARVEK2_PIXEL_LOOP inline void Plot(const ShapeView* view, int32_t bx, int32_t by, const LineInk& ink) {
     switch (ink.mode) {
     case 0:
         *PixelAt(view->bitmap, bx, by) = ink.colour;
@@ -167,9 +175,43 @@ inline void Plot(const ShapeView* view, int32_t bx, int32_t by, const LineInk& i
     }
 }
 
+// A row of pixels through a translation table (the shading of a hex's rows).
+TARVEK2_PIXEL_LOOP void TranslateRow(uint8_t* p, size_t n, const uint8_t* table) {
+    for (size_t i = 0; i < n; ++i)
+        p[i] = table[p[i]];
+}
+
+TARVEK2_PIXEL_LOOP void PlotBox(const ShapeView* view, int64_t left, int64_t top, int64_t right, int64_t bottom,
+                                const LineInk& ink) {
+    for (int64_t y = top; y <= bottom; ++y)
+        for (int64_t x = left; x <= right; ++x)
+            Plot(view, static_cast<int32_t>(x), static_cast<int32_t>(y), ink);
+}
+
 // The minor-axis offset of the i-th pixel from the line's first end point.
 inline int64_t MinorStep(int64_t i, uint32_t slope) {
     return static_cast<int64_t>((static_cast<uint64_t>(i) * slope + 0x80000000ull) >> 32);
+}
+
+// Steps i0..i1 of a sloped line, already cut to the window.
+TARVEK2_PIXEL_LOOP void PlotSteps(const ShapeView* view, int64_t i0, int64_t i1, int64_t major, int64_t majorDir,
+                                  int64_t minorFrom, int64_t minorDir, uint32_t slope, bool xMajor,
+                                  const LineInk& ink) {
+    uint64_t acc = static_cast<uint64_t>(i0) * slope + 0x80000000ull;
+    int64_t minor = minorFrom + minorDir * static_cast<int64_t>(acc >> 32);
+    uint64_t carries = acc >> 32;
+    for (int64_t i = i0; i <= i1; ++i) {
+        if (xMajor)
+            Plot(view, static_cast<int32_t>(major), static_cast<int32_t>(minor), ink);
+        else
+            Plot(view, static_cast<int32_t>(minor), static_cast<int32_t>(major), ink);
+        acc += slope;
+        major += majorDir;
+        if ((acc >> 32) != carries) {
+            carries = acc >> 32;
+            minor += minorDir;
+        }
+    }
 }
 
 int32_t DrawLine(ShapeView* view, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const LineInk& ink) {
@@ -190,10 +232,11 @@ int32_t DrawLine(ShapeView* view, int32_t x1, int32_t y1, int32_t x2, int32_t y2
         if (ink.mode == 0 && ct == cb) {
             std::memset(PixelAt(view->bitmap, static_cast<int32_t>(cl), static_cast<int32_t>(ct)), ink.colour,
                         static_cast<size_t>(cr - cl + 1));
+        } else if (ink.mode == 1 && ct == cb) {
+            TranslateRow(PixelAt(view->bitmap, static_cast<int32_t>(cl), static_cast<int32_t>(ct)),
+                         static_cast<size_t>(cr - cl + 1), ink.table);
         } else {
-            for (int64_t y = ct; y <= cb; ++y)
-                for (int64_t x = cl; x <= cr; ++x)
-                    Plot(view, static_cast<int32_t>(x), static_cast<int32_t>(y), ink);
+            PlotBox(view, cl, ct, cr, cb, ink);
         }
         return clipped ? 1 : 0;
     }
@@ -262,21 +305,7 @@ int32_t DrawLine(ShapeView* view, int32_t x1, int32_t y1, int32_t x2, int32_t y2
     }
     bool clipped = i0 != 0 || i1 != majorLen;
 
-    uint64_t acc = static_cast<uint64_t>(i0) * slope + 0x80000000ull;
-    int64_t major = majorAt(i0), minor = minorFrom + minorDir * static_cast<int64_t>(acc >> 32);
-    uint64_t carries = acc >> 32;
-    for (int64_t i = i0; i <= i1; ++i) {
-        if (xMajor)
-            Plot(view, static_cast<int32_t>(major), static_cast<int32_t>(minor), ink);
-        else
-            Plot(view, static_cast<int32_t>(minor), static_cast<int32_t>(major), ink);
-        acc += slope;
-        major += majorDir;
-        if ((acc >> 32) != carries) {
-            carries = acc >> 32;
-            minor += minorDir;
-        }
-    }
+    PlotSteps(view, i0, i1, majorAt(i0), majorDir, minorFrom, minorDir, slope, xMajor, ink);
     return clipped ? 1 : 0;
 }
 
@@ -289,6 +318,24 @@ int32_t DrawViewLine(ShapeView* view, int32_t x1, int32_t y1, int32_t x2, int32_
 int32_t DrawViewLineTranslated(ShapeView* view, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const uint8_t* table) {
     if (!table) return 2;
     return DrawLine(view, x1, y1, x2, y2, LineInk{1, 0, table, nullptr, nullptr});
+}
+
+int32_t TranslateViewSpans(ShapeView* view, int32_t x, int32_t y, const uint8_t (*spans)[2], int32_t rows,
+                           const uint8_t* table) {
+    if (!table || !spans) return 2;
+    ClipWindow c;
+    if (int32_t r = GetClipWindow(view, &c)) return r;
+    for (int32_t r = 0; r < rows; ++r) {
+        int64_t by = static_cast<int64_t>(y) + view->top + r;
+        if (by < c.top || by > c.bottom) continue;
+        int64_t left = std::max<int64_t>(static_cast<int64_t>(x) + view->left + spans[r][0], c.left);
+        int64_t right = std::min<int64_t>(static_cast<int64_t>(x) + view->left + spans[r][1] - 1, c.right);
+        if (left > right) continue;
+        NoteWindowWritten(view, left, by, right, by);
+        TranslateRow(PixelAt(view->bitmap, static_cast<int32_t>(left), static_cast<int32_t>(by)),
+                     static_cast<size_t>(right - left + 1), table);
+    }
+    return 0;
 }
 
 int32_t DrawViewLineCallback(ShapeView* view, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
@@ -308,7 +355,7 @@ int32_t ViewLineDots(const ShapeView* view, int32_t x1, int32_t y1, int32_t x2, 
 
 // ---- Shape frames ----
 
-int32_t DrawShapeFrameUnclipped(ShapeView* view, const uint8_t* header, int32_t x, int32_t y, int32_t rowLength) {
+TARVEK2_PIXEL_LOOP int32_t DrawShapeFrameUnclipped(ShapeView* view, const uint8_t* header, int32_t x, int32_t y, int32_t rowLength) {
     FrameRect fr = ReadFrameRect(header);
     if (view->bitmap == gWatchedBitmap)
         NoteBitmapWritten(view->bitmap, x, y, static_cast<int64_t>(x) + fr.right - fr.left + 1,
@@ -335,22 +382,10 @@ int32_t DrawShapeFrameUnclipped(ShapeView* view, const uint8_t* header, int32_t 
     return 0;
 }
 
-int32_t DrawShapeFrame(ShapeView* view, const uint8_t* image, int32_t frame, int32_t x, int32_t y) {
-    ClipWindow c;
-    if (int32_t r = GetClipWindow(view, &c)) return r;
-    const uint8_t* header = FrameHeader(image, frame);
-    FrameRect fr = ReadFrameRect(header);
-    if (fr.right < fr.left || fr.bottom < fr.top) return -4;
-    int64_t x0 = static_cast<int64_t>(x) + view->left + fr.left, y0 = static_cast<int64_t>(y) + view->top + fr.top;
-    int64_t x1 = static_cast<int64_t>(x) + view->left + fr.right;
-    int64_t y1 = static_cast<int64_t>(y) + view->top + fr.bottom;
-    if (x1 < c.left || x0 > c.right || y1 < c.top || y0 > c.bottom) return -3;
-    int32_t rowLength = static_cast<int32_t>(RowLength(view->bitmap));
-    if (x0 >= c.left && x1 <= c.right && y0 >= c.top && y1 <= c.bottom)
-        return DrawShapeFrameUnclipped(view, header, static_cast<int32_t>(x0), static_cast<int32_t>(y0), rowLength);
-    NoteWindowWritten(view, std::max<int64_t>(x0, c.left), std::max<int64_t>(y0, c.top), std::min<int64_t>(x1, c.right),
-                      std::min<int64_t>(y1, c.bottom));
-
+namespace {
+// A frame's rows cut to the window, the frame's box placed at (x0, y0) to row y1 in bitmap coordinates.
+TARVEK2_PIXEL_LOOP void DrawShapeFrameClipped(ShapeView* view, const uint8_t* header, int64_t x0, int64_t y0, int64_t y1,
+                                              const ClipWindow& c, int32_t rowLength) {
     const uint8_t* p = header + kShapeFrameHeaderSize;
     for (int64_t by = y0; by <= y1 && by <= c.bottom; ++by) {
         bool drawn = by >= c.top;
@@ -383,6 +418,25 @@ int32_t DrawShapeFrame(ShapeView* view, const uint8_t* image, int32_t frame, int
             bx += n;
         }
     }
+}
+} // namespace
+
+int32_t DrawShapeFrame(ShapeView* view, const uint8_t* image, int32_t frame, int32_t x, int32_t y) {
+    ClipWindow c;
+    if (int32_t r = GetClipWindow(view, &c)) return r;
+    const uint8_t* header = FrameHeader(image, frame);
+    FrameRect fr = ReadFrameRect(header);
+    if (fr.right < fr.left || fr.bottom < fr.top) return -4;
+    int64_t x0 = static_cast<int64_t>(x) + view->left + fr.left, y0 = static_cast<int64_t>(y) + view->top + fr.top;
+    int64_t x1 = static_cast<int64_t>(x) + view->left + fr.right;
+    int64_t y1 = static_cast<int64_t>(y) + view->top + fr.bottom;
+    if (x1 < c.left || x0 > c.right || y1 < c.top || y0 > c.bottom) return -3;
+    int32_t rowLength = static_cast<int32_t>(RowLength(view->bitmap));
+    if (x0 >= c.left && x1 <= c.right && y0 >= c.top && y1 <= c.bottom)
+        return DrawShapeFrameUnclipped(view, header, static_cast<int32_t>(x0), static_cast<int32_t>(y0), rowLength);
+    NoteWindowWritten(view, std::max<int64_t>(x0, c.left), std::max<int64_t>(y0, c.top), std::min<int64_t>(x1, c.right),
+                      std::min<int64_t>(y1, c.bottom));
+    DrawShapeFrameClipped(view, header, x0, y0, y1, c, rowLength);
     return 0;
 }
 

@@ -60,6 +60,11 @@ int32_t GetViewPixel(const ShapeView* view, int32_t x, int32_t y);           // 
 int32_t DrawViewLine(ShapeView* view, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t colour);
 // Replaces each pixel p on the line by table[p] (256 entries).
 int32_t DrawViewLineTranslated(ShapeView* view, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const uint8_t* table);
+// Rows through a translation table: row r, at y + r, covers x + spans[r][0] .. x + spans[r][1] - 1 (none when the
+// end is not past the first), each cut to the window; the pixels of one DrawViewLineTranslated a row. 2 without
+// a table.
+int32_t TranslateViewSpans(ShapeView* view, int32_t x, int32_t y, const uint8_t (*spans)[2], int32_t rows,
+                           const uint8_t* table);
 // Calls the callback once per pixel with the pixel's view coordinates; writes nothing itself.
 using LinePixelCallback = void (*)(int32_t x, int32_t y, void* context);
 int32_t DrawViewLineCallback(ShapeView* view, int32_t x1, int32_t y1, int32_t x2, int32_t y2,

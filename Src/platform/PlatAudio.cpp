@@ -136,9 +136,10 @@ void FinishData(Voice& v, uint64_t end) {
     v.pos = 0;
 }
 
+// Mixes frames of a voice into acc; with no acc, brings the voice on as mixing would without reading its samples.
 void MixVoice(Voice& v, int32_t* acc, int32_t frames) {
-    int64_t gainLeft, gainRight;
-    Gains(v, &gainLeft, &gainRight);
+    int64_t gainLeft = 0, gainRight = 0;
+    if (acc) Gains(v, &gainLeft, &gainRight);
     uint64_t step = (static_cast<uint64_t>(v.rate) << 16) / static_cast<uint64_t>(gDevice.rate);
     int32_t fb = FrameBytes(v.type);
     int32_t i = 0;
@@ -147,6 +148,13 @@ void MixVoice(Voice& v, int32_t* acc, int32_t frames) {
         uint32_t count = 0;
         if (!CurrentData(v, &data, &count)) break;
         uint64_t end = static_cast<uint64_t>(count) << 16;
+        if (!acc && v.pos < end) {
+            // The frames the loop below would take before the position reaches the end.
+            uint64_t left = static_cast<uint64_t>(frames - i);
+            uint64_t n = step ? std::min(left, (end - v.pos + step - 1) / step) : left;
+            v.pos += n * step;
+            i += static_cast<int32_t>(n);
+        }
         const uint8_t* following = FollowingData(v);
         for (; i < frames && v.pos < end; ++i, v.pos += step) {
             uint32_t at = static_cast<uint32_t>(v.pos >> 16);
@@ -215,6 +223,13 @@ void CatchUp() {
     for (const Voice& v : gVoices) sounding = sounding || (v.allocated && v.status == kPlatVoicePlaying);
     if (!sounding) {
         gDevice.framesMixed += static_cast<uint64_t>(frames);  // silence: nothing to mix, nobody listening
+        return;
+    }
+    if (!gDevice.capture) {
+        // Nobody listens: the voices move on as mixing would move them, and no sample is read.
+        for (Voice& v : gVoices)
+            if (v.allocated && v.status == kPlatVoicePlaying) MixVoice(v, nullptr, static_cast<int32_t>(frames));
+        gDevice.framesMixed += static_cast<uint64_t>(frames);
         return;
     }
     static uint8_t scratch[kChunkFrames * 4];

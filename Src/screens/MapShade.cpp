@@ -195,9 +195,7 @@ void SetHexShade(int32_t column, int32_t row, int32_t shade) {
     gHexShade[row][column] = static_cast<uint8_t>(shade);
     BoxCorner b = HexBox(column, row);
     NoteMapSurfaceDrawn(b.x, b.y, b.x + kHexSpanWidth, b.y + kHexSpanRows);
-    for (int32_t r = 0; r < kHexSpanRows; ++r)
-        DrawViewLineTranslated(&gMapView, b.x + gHexRowSpans[r][0], b.y + r, b.x + gHexRowSpans[r][1] - 1, b.y + r,
-                               gShadeRemap[shade]);
+    TranslateViewSpans(&gMapView, b.x, b.y, gHexRowSpans, kHexSpanRows, gShadeRemap[shade]);
     DrawHexOverlay(column, row);
 }
 

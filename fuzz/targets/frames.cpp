@@ -63,20 +63,22 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
     if (fd < 0) return FuzzOutcome::kRefused;
     std::vector<uint8_t> answers;
     bool open = true;
+    // Over the loopback what one side writes is there for the other at once: the exchange ends once everything is
+    // written and a round brings no answer, and a wait is only for a write the socket could not take whole.
     for (int round = 0; round < 40 && open; ++round) {
         if (!out.empty() && !platnet::WriteSome(fd, out)) open = false;
         PlatSessionPoll(host.session);
         DrainFuzzSession(host.session);
+        size_t had = answers.size();
         if (open && !platnet::ReadAvailable(fd, answers)) open = false;
-        if (out.empty() && round > 4) break;
-        platnet::WaitReadable({fd}, 1);
+        if (out.empty() && round > 1 && answers.size() == had) break;
+        if (!out.empty()) platnet::WaitReadable({fd}, 1);
     }
     platnet::CloseSocket(fd);
     // The host notices the guest is gone and says so.
-    for (int round = 0; round < 10; ++round) {
+    for (int round = 0; round < 3; ++round) {
         PlatSessionPoll(host.session);
         DrainFuzzSession(host.session);
-        platnet::WaitReadable({}, 1);
     }
     return FuzzOutcome::kAccepted;
 }

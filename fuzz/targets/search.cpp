@@ -115,7 +115,7 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
     settings.bindAddress = "127.0.0.1";
     settings.port = 0;
     settings.findAddresses = {"127.0.0.1"};
-    settings.findWaitMs = 20;
+    settings.findWaitMs = 5; // the loopback's answers come within a millisecond; most inputs bring none
     settings.connectWaitMs = 40;
     settings.portFile.clear();
     settings.digestFile.clear();

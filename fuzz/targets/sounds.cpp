@@ -39,6 +39,7 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
             WriteFuzzFile(folder + std::to_string(static_cast<int16_t>(number & 0xFFFF)) + ".svl", parts[2]);
     }
     SetSampleFolder(folder.c_str());
+    PlatAudioSetCapture(true); // the headless device mixes only what someone listens to
     bool loaded = LoadBank(kFuzzBank) == 1;
     for (int32_t number : samples)
         PlaySample(number, volume, pan);
@@ -49,6 +50,7 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
         IsSamplePlaying(kSoundKeyFirstVoice); // the headless device mixes up to the present
     }
     StopSample(kSoundKeyAll);
+    PlatAudioSetCapture(false);
     SetSampleFolder(gSfxFolder);
     LoadBank(1);
     return loaded ? FuzzOutcome::kAccepted : FuzzOutcome::kRefused;

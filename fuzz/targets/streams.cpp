@@ -34,6 +34,7 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
     if (!name) return FuzzOutcome::kRefused;
     WriteFuzzFile(folder + name, parts[1]);
     SetStreamFolder(folder.c_str());
+    PlatAudioSetCapture(true); // the headless device mixes only what someone listens to
     const uint8_t musicOn = gSettings.musicOn, effectsOn = gSettings.effectsOn;
     const uint8_t musicTrack = gMusicTrack, speechFlag = gSpeechFlag;
     gSettings.musicOn = gSettings.effectsOn = 1;
@@ -49,6 +50,7 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
         if (options & 64) UpdateMusic();
     }
     StopMusicTrack();
+    PlatAudioSetCapture(false);
     gMusicTrack = musicTrack;
     gSpeechFlag = speechFlag;
     gSettings.musicOn = musicOn;

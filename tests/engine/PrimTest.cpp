@@ -4,6 +4,7 @@
 #include "engine/Font.h"
 
 #include <gtest/gtest.h>
+#include <array>
 
 #include <cstring>
 #include <functional>
@@ -400,6 +401,40 @@ TEST(PrimTest, LineShapesAndModes) {
     EXPECT_EQ(DrawViewLine(&view, 30, 0, 40, 5, 1), 2);
 }
 
+// Spans through a table change the pixels one translated line a row changes, wherever the window cuts them, and
+// each pixel once.
+TEST(PrimTest, TranslatedSpansMatchOneTranslatedLineARow) {
+    const uint8_t spans[6][2] = {{3, 9}, {1, 11}, {0, 12}, {0, 12}, {2, 10}, {5, 6}};
+    uint8_t table[256];
+    for (int i = 0; i < 256; ++i)
+        table[i] = static_cast<uint8_t>(i * 7 + 3);
+    struct Case {
+        int32_t left, top, right, bottom, x, y;
+    };
+    const Case cases[] = {
+        {0, 0, 29, 19, 4, 5},    // wholly inside
+        {0, 0, 29, 19, -4, -2},  // cut on the left and at the top of the bitmap
+        {2, 3, 12, 7, 0, 0},     // cut by the window on every side
+        {0, 0, 29, 19, 22, 16},  // cut on the right and at the bottom of the bitmap
+        {5, 5, 9, 9, 20, 1},     // wholly outside the window
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y));
+        Bitmap spanned(30, 20), lined(30, 20);
+        for (size_t i = 0; i < spanned.px.size(); ++i)
+            spanned.px[i] = lined.px[i] = static_cast<uint8_t>(i);
+        ShapeView sv{&spanned.vb, k.left, k.top, k.right, k.bottom};
+        ShapeView lv{&lined.vb, k.left, k.top, k.right, k.bottom};
+        EXPECT_EQ(TranslateViewSpans(&sv, k.x, k.y, spans, 6, table), 0);
+        for (int r = 0; r < 6; ++r)
+            DrawViewLineTranslated(&lv, k.x + spans[r][0], k.y + r, k.x + spans[r][1] - 1, k.y + r, table);
+        EXPECT_EQ(spanned.px, lined.px);
+    }
+    Bitmap b(30, 20);
+    ShapeView v{&b.vb, 0, 0, 29, 19};
+    EXPECT_EQ(TranslateViewSpans(&v, 0, 0, spans, 6, nullptr), 2);
+}
+
 TEST(PrimTest, CopyViewMatchesMemmoveForEveryOverlap) {
     const int W = 16, H = 12;
     for (int dy = -3; dy <= 3; ++dy) {
@@ -480,6 +515,8 @@ TEST(WatchedBitmap, EveryPrimitiveMarksTheTilesItWritesAndNoMore) {
     std::vector<uint8_t> fontBytes = EncodeFontFile(6, glyphs);
     FontFile font{};
     ASSERT_TRUE(ParseFontFile(fontBytes.data(), fontBytes.size(), &font));
+    std::array<uint8_t, 256> shade{};
+    const uint8_t spans[2][2] = {{0, 10}, {4, 8}};
     WatchBitmapWrites(&watched.vb);
     struct Case {
         const char* what;
@@ -497,6 +534,7 @@ TEST(WatchedBitmap, EveryPrimitiveMarksTheTilesItWritesAndNoMore) {
         {"frame", [&] { DrawShapeFrame(&all, shape.data(), 0, 64, 0); }, Block(2, 0, 3, 0)},
         {"frame cut at the edge", [&] { DrawShapeFrame(&all, shape.data(), 0, 236, 250); }, Block(7, 7, 7, 7)},
         {"glyph", [&] { DrawGlyph(&all, 94, 30, &font, 65, nullptr); }, Block(2, 0, 3, 1)},
+        {"translated spans", [&] { TranslateViewSpans(&all, 60, 60, spans, 2, shade.data()); }, Block(1, 1, 2, 1)},
         {"another bitmap", [&] { FillView(&otherView, 1); }, Tiles{}},
     };
     for (const Case& c : cases) {

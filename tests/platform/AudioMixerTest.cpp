@@ -166,6 +166,43 @@ TEST_F(AudioMixerTest, StreamsTwoBuffersInTheOrderLoaded) {
     EXPECT_EQ(PlatVoiceLoadedLengths(v), (std::vector<uint32_t>{220, 220, 0}));
 }
 
+// With nobody listening the headless device reads no sample, but its voices end, loop and free their stream
+// buffers on the same millisecond as when the output is mixed.
+TEST_F(AudioMixerTest, UnheardVoicesMoveOnAsMixedOnesDo) {
+    ASSERT_EQ(PlatAudioOpenOutput(22050, 16, 2), 0);
+    std::vector<uint8_t> sample = Pcm16(std::vector<int16_t>(301, 500));
+    std::vector<uint8_t> chunk = Pcm16(std::vector<int16_t>(173, 700));
+    auto timeline = [&](bool listening) {
+        PlatAudioSetCapture(listening);
+        int32_t looping = Voice(sample, 11025, 100, 64);
+        PlatSetVoiceLoopCount(looping, 3);
+        PlatStartVoice(looping);
+        int32_t fast = Voice(sample, 44100, 100, 64);
+        PlatStartVoice(fast);
+        int32_t stream = PlatAllocateVoice();
+        PlatInitVoice(stream);
+        PlatSetVoiceType(stream, kPlatMono16, true);
+        PlatSetVoiceRate(stream, 8000);
+        PlatLoadVoiceBuffer(stream, 0, chunk.data(), static_cast<uint32_t>(chunk.size()));
+        PlatLoadVoiceBuffer(stream, 1, chunk.data(), static_cast<uint32_t>(chunk.size()));
+        std::vector<int32_t> seen;
+        for (int ms = 0; ms < 120; ms += 3) {
+            PlatAdvanceVirtualClock(3);
+            if (ms == 30) PlatLoadVoiceBuffer(stream, 0, nullptr, 0);
+            seen.push_back(PlatVoiceStatus(looping));
+            seen.push_back(PlatVoiceStatus(fast));
+            seen.push_back(PlatVoiceStatus(stream) * 4 + PlatVoiceBufferReady(stream));
+        }
+        for (int32_t v : {looping, fast, stream}) PlatReleaseVoice(v);
+        PlatAudioSetCapture(false);
+        return seen;
+    };
+    std::vector<int32_t> mixed = timeline(true), unheard = timeline(false);
+    EXPECT_EQ(unheard, mixed);
+    EXPECT_EQ(mixed.front(), kPlatVoicePlaying);
+    EXPECT_EQ(mixed[mixed.size() - 3], kPlatVoiceDone);
+}
+
 TEST_F(AudioMixerTest, RefusedFormatsAndVoiceLimits) {
     EXPECT_NE(PlatAudioOpenOutput(22050, 12, 2), 0);
     EXPECT_FALSE(PlatAudioOutputIsOpen());
