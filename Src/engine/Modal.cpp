@@ -46,6 +46,7 @@ uint8_t gWaitRunning = 0;
 uint8_t gWaitClicked = 0;
 uint32_t gWaitTimer = 0;
 int32_t gModalWaitDepth = 0;
+int32_t gModalLoopDepth = 0; // modal loops running, one inside the other
 
 // Help box.
 int32_t gHelpPreviousMode = 0;
@@ -89,6 +90,7 @@ LRESULT EndFromModal() {
 }
 
 bool RunModalLoop(const ModalLoop& loop, int32_t* quitCode) {
+    ++gModalLoopDepth;
     int32_t remembered = gPreviousMode;
     bool hadWindow = PlatWindowExists();
     bool ended = true;
@@ -131,8 +133,11 @@ bool RunModalLoop(const ModalLoop& loop, int32_t* quitCode) {
         // The screen below gets its rows back even when its entry routine does not make them current.
         if (gHotspotList == ownList && ownList != listBefore) SetHotspotList(listBefore);
     }
+    --gModalLoopDepth;
     return ended;
 }
+
+int32_t ModalLoopDepth() { return gModalLoopDepth; }
 
 namespace {
 int32_t gInputHolds = 0;

@@ -28,6 +28,8 @@ struct ModalLoop {
 };
 // False when a WM_QUIT (its wParam in *quitCode when given) or the window's end stopped the loop.
 bool RunModalLoop(const ModalLoop& loop, int32_t* quitCode);
+// How many modal loops run now, one inside the other.
+int32_t ModalLoopDepth();
 // A modal window procedure's WM_DESTROY: the game's own way out (endgame), then a WM_QUIT for the loop in case
 // endgame could not end the program.
 LRESULT EndFromModal();

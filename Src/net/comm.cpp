@@ -54,6 +54,7 @@ bool LogsRefusal(RefusedKind kind) {
     return false;
 }
 int32_t gReceiptWaits = 0;
+int32_t gWaitLoopDepth = 0; // the modal loops that ran when the innermost wait for receipts began
 uint32_t gJoiningPlayer = 0; // the host's: the player whose SET_PLAYER is out, until he acknowledges it
 
 constexpr int32_t kJoinResends = 5; // how often a joining player's SET_PLAYER is sent again before he is let go
@@ -167,6 +168,7 @@ void ResetComm() {
     ResetMessageCounters();
     gCapabilitiesLogged = false;
     gReceiptWaits = 0;
+    gWaitLoopDepth = 0;
     for (uint64_t& n : gRefusals)
         n = 0;
     gJoiningPlayer = 0;
@@ -256,6 +258,8 @@ bool WaitForReceipt(uint32_t destination, int32_t sequence) {
     // The session's clock: over TCP/IP the peers answer in real time, however fast a headless game's clock runs.
     uint32_t deadline = DPlayTimeMs() + kReceiptWaitMs;
     ++gReceiptWaits;
+    const int32_t outerLoopDepth = gWaitLoopDepth;
+    gWaitLoopDepth = ModalLoopDepth();
     HoldPlayerInput(true);
     while (!gReceiptSlots[ix].complete && static_cast<int32_t>(deadline - DPlayTimeMs()) > 0 && DPlayIsOpen()) {
         // The player's input waits: a click now would start an action in the middle of this one.
@@ -264,6 +268,7 @@ bool WaitForReceipt(uint32_t destination, int32_t sequence) {
         if (!gReceiptSlots[ix].complete) DPlayIdle(kWaitStepMs);
     }
     HoldPlayerInput(false);
+    gWaitLoopDepth = outerLoopDepth;
     --gReceiptWaits;
     if (gReceiptSlots[ix].inUse && gReceiptSlots[ix].complete && gReceiptSlots[ix].sequence == sequence) {
         gReceiptSlots[ix] = ReceiptSlot{};
@@ -275,7 +280,8 @@ bool WaitForReceipt(uint32_t destination, int32_t sequence) {
 }
 
 bool IsWaitingForReceipt() {
-    return gReceiptWaits > 0;
+    // A box that a message run in the wait opened (who left, say) waits for the player above it.
+    return gReceiptWaits > 0 && ModalLoopDepth() <= gWaitLoopDepth;
 }
 
 void SendGameMessage(uint32_t destination, int32_t type, int32_t length, const uint8_t* payload) {

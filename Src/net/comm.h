@@ -52,7 +52,8 @@ bool SendRawGameMessage(uint32_t destination, size_t size, const uint8_t* buffer
 int32_t GetReceiptIndex(uint32_t destination, int32_t sequence);
 // True when every acknowledgement arrived within 2,000 ms; messages are received meanwhile.
 bool WaitForReceipt(uint32_t destination, int32_t sequence);
-// True while a send waits for its acknowledgements (the game is not waiting for the player then).
+// True while a send waits for its acknowledgements (the game is not waiting for the player then), unless a modal
+// loop opened inside the wait (a box a message run meanwhile shows) runs above it and waits for the player.
 bool IsWaitingForReceipt();
 
 // Takes every waiting message of the session; called in each pass of the main loop and by the modal loops.

@@ -207,12 +207,15 @@ protected:
     // While a pass waits for an answer that is on its way through the club (mine, or a player's who answers
     // it), the pass's clock stands still, so that a slow round trip cannot use up its limit; a few seconds of real
     // time bound that, so an answer that never comes still ends the pass. Waiting for a silent player costs no
-    // real time.
+    // real time. A join's request for the information of a creator who answers it is paced the same way.
     void PaceThePass() {
         ClubUserRecord* me = Me();
         int32_t target = me && gLobby.launchRunning ? me->game.launchPassTarget : 0;
         int32_t pass = gLobby.launchPhase ? 1 : 0;
-        if (target <= 0) {
+        if (gLobby.waitingForInfo && creatorAnswers) {
+            target = -1;
+            pass = 0;
+        } else if (target <= 0) {
             pacedTarget = 0;
             return;
         }
@@ -309,6 +312,7 @@ protected:
             return 0;
         });
         Publish(eva, kMaskOffer, [&](ClubGameRecord& r) { r = offered; });
+        creatorAnswers = answers;
         if (!answers) return;
         infoAsked = 0;
         stepHook = [this, &eva] {
@@ -341,6 +345,7 @@ protected:
     std::function<void()> stepHook;
     ClubGameRecord offered;  // Eva's game
     size_t infoAsked = 0;    // the records Eva heard that her answers looked at
+    bool creatorAnswers = false; // Eva answers a request for her game's information
     int marks = 0;           // the lines Settle told
     bool clockHeld = false;  // a HeldClock lives
     uint64_t heldAt = 0;     // the virtual time it holds

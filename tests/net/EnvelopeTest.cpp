@@ -9,6 +9,7 @@
 #include "engine/Hotspot.h"
 #include "engine/Modal.h"
 #include "engine/Modes.h"
+#include "frame/Frame.h"
 #include "platform/PlatInternal.h"
 #include "platform/Session.h"
 #include "records/Play.h"
@@ -18,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 using namespace combat_fixture;
 
@@ -663,6 +665,38 @@ TEST_F(EnvelopeTest, APlayerWhoQuitsIsSeenToLeaveByTheOthers) {
         EXPECT_EQ(gWinnerSide, 0);
         EXPECT_FALSE(DPlayIsOpen());
     }
+}
+
+// A guest who leaves the room while the host still waits for the receipt of a message to him: the box that names
+// him runs inside that wait, and there the game waits for the player, as a script sees it.
+TEST_F(EnvelopeTest, AQuitThatComesWhileAReceiptIsAwaitedShowsItsBoxAsTheGameWaitingForThePlayer) {
+    Connect(2, 2);
+    for (int m = 0; m < 2; ++m)
+        machines->On(m, [] { gGameMode = kModeMultiplayer; });
+    int32_t number = 0;
+    machines->On(1, [&] { number = gMessageCounter; });
+    Inject(1, Message(kMsgPlayerQuit, {1}, number, 1)); // on its way before the host's message is answered
+    machines->SwitchTo(0);
+    static bool boxUp, ready, known;
+    boxUp = ready = known = false;
+    // Looks while the box is up, as a script's "until mode" does, then closes it with the player's Escape.
+    const uint32_t look = PlatSetTimer(100, [](uint32_t) {
+        if (gGameMode != kModeYesNo || boxUp) return;
+        boxUp = true;
+        ready = ScriptCondition("mode", std::to_string(kModeYesNo).c_str(), &known);
+        PlatPostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    });
+    PlatLoadScriptText("wait 3600000\n"); // the player is there: the box waits for him
+    SendTimeLimitQuit(3);
+    PlatKillTimer(look);
+    PlatNullForgetScript();
+    ASSERT_TRUE(boxUp) << "no box named who left";
+    EXPECT_TRUE(known);
+    EXPECT_TRUE(ready) << "the box was taken for the wait below it";
+    EXPECT_NE(std::string(gYesNoText).find("Guest1"), std::string::npos) << gYesNoText;
+    EXPECT_EQ(gGameMode, kModeStart);
+    EXPECT_FALSE(DPlayIsOpen());
+    EXPECT_FALSE(IsWaitingForReceipt());
 }
 
 TEST_F(EnvelopeTest, AfterTheNetworkGameALostSessionJustCloses) {

@@ -357,7 +357,8 @@ TEST_F(ClubLibraryTest, LaunchesJoinsAndDepartures) {
     ASSERT_EQ(Publish(alice, 1, {}), 0);
     ASSERT_TRUE(PumpClub([&] { return carol.Count(2) == 2; }));
     alice.Close();
-    ASSERT_TRUE(PumpClub([&] { return carol.Count(4) == 1; }));
+    // Bob's library too must have heard it before it can refuse his join of that game.
+    ASSERT_TRUE(PumpClub([&] { return carol.Count(4) == 1 && bob.Count(4) == 1; }));
     EXPECT_EQ(carol.Heard(4)[0].record.creatorId, a);
     EXPECT_STREQ(bob.With([] { return GXOLOBBY_GetUserIPAddress("1.2.3.4"); }), "127.0.0.3");
     bob.Me()->game.ownSlot = 1;

@@ -13,7 +13,12 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -337,6 +342,39 @@ TEST_F(NetDelayTest, TheSameClicksMakeTheSameGameWithAndWithoutDelay) {
     const std::vector<std::string> nearDigests = Finish(near), farDigests = Finish(far);
     ASSERT_GE(nearDigests.size(), 3u);
     EXPECT_EQ(farDigests, nearDigests);
+}
+
+// The far link itself: an end that goes away while the relay still holds bytes for it (the host's process ends
+// with the guest's last messages under way) costs the relay those bytes, not the test its process, and the link's
+// other end is closed.
+TEST(DelayRelayTest, AnEndThatGoesAwayWhileBytesAreHeldForItClosesTheLink) {
+    int host = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    ASSERT_EQ(::bind(host, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(::listen(host, 1), 0);
+    ASSERT_EQ(::getsockname(host, reinterpret_cast<sockaddr*>(&at), &size), 0);
+    DelayRelay relay("127.0.0.7", ntohs(at.sin_port), 100);
+    ASSERT_TRUE(relay.Ok());
+    int guest = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in far = at;
+    ::inet_pton(AF_INET, "127.0.0.7", &far.sin_addr);
+    ASSERT_EQ(::connect(guest, reinterpret_cast<sockaddr*>(&far), sizeof far), 0);
+    int link = ::accept(host, nullptr, nullptr);
+    ASSERT_GE(link, 0);
+    // The host's end goes at once (a reset), before the guest's bytes have come through.
+    const linger now{1, 0};
+    ::setsockopt(link, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    ::close(link);
+    ASSERT_EQ(::send(guest, "late", 4, MSG_NOSIGNAL), 4);
+    pollfd p{guest, POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 10000), 1) << "the guest's end of the link stayed open";
+    char b[8];
+    EXPECT_LE(::recv(guest, b, sizeof b, 0), 0);
+    ::close(guest);
+    ::close(host);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <deque>
 #include <thread>
@@ -148,7 +149,13 @@ void DelayRelay::State::Run() {
             }
             for (auto [to, queue] : {std::pair{p.host, &p.toHost}, std::pair{p.guest, &p.toGuest}})
                 while (!queue->empty() && queue->front().due <= now) {
-                    ssize_t put = ::write(to, queue->front().bytes.data(), queue->front().bytes.size());
+                    // A write to an end that has gone away fails (no SIGPIPE): what it was to get is dropped, and
+                    // the link closes.
+                    ssize_t put = ::send(to, queue->front().bytes.data(), queue->front().bytes.size(), MSG_NOSIGNAL);
+                    if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+                        queue->clear();
+                        p.closed = true;
+                    }
                     if (put <= 0) break;
                     queue->front().bytes.erase(queue->front().bytes.begin(), queue->front().bytes.begin() + put);
                     if (queue->front().bytes.empty()) queue->pop_front();
