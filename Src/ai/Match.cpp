@@ -305,7 +305,8 @@ void PlayMatchTurns(const MatchSettings& settings, MatchResult& result) {
     if (result.decided) result.winnerSide = gVictoryResult == kResultLoss ? 1 - gWinnerSide : gWinnerSide;
     for (int32_t p = 0; p < kNumPlayers; ++p)
         if (result.players[p].inGame) result.strengthLost[result.players[p].side & 1] += result.players[p].strengthLost;
-    result.stateDigest = DigestGame(kMaskNothing);
+    result.stateImage = TakeGameImage(kMaskNothing);
+    result.stateDigest = DigestGameImage(result.stateImage);
 }
 
 std::string DescribeMatch(const MatchSettings& settings, const MatchResult& r) {

@@ -43,7 +43,8 @@ struct MatchResult {
     MatchPlayer players[4];
     int32_t strengthLost[2] = {0, 0}; // by side
     std::vector<double> computerTurnMs;
-    uint64_t stateDigest = 0; // the digest of the game at the end, nothing of it left out
+    uint64_t stateDigest = 0;          // the digest of the game at the end, nothing of it left out
+    std::vector<uint8_t> stateImage;   // the game at the end that digest is of, to name what two runs differ in
 };
 
 // The pieces a longer run (a campaign) plays its scenarios with: a clean game on the settings' data folder with
