@@ -114,8 +114,8 @@ bool ReadAll(int fd, uint8_t* p, size_t n) {
 }
 
 // What the session puts on the wire for a message: its frame head, the two player ids, the message.
-constexpr size_t kChatMessage = kMessageHeaderSize + kChatPayloadSize, kChatFrame = kFrameHead + 8 + kChatMessage;
-constexpr size_t kReceiptFrame = kFrameHead + 8 + kMessageHeaderSize + kReceiptPayloadSize;
+constexpr size_t kChatMessage = kMessageHeaderSize + kMessageTypes[kMsgChat].size, kChatFrame = kFrameHead + 8 + kChatMessage;
+constexpr size_t kReceiptFrame = kFrameHead + 8 + kMessageHeaderSize + kMessageTypes[kMsgReceipt].size;
 
 // A host and a guest session joined over TCP/IP on 127.0.0.1, each for its own thread.
 struct TcpSessions {
@@ -216,10 +216,10 @@ void AcknowledgeAll(PlatSession* peer, uint32_t peerId, const std::atomic<bool>&
         MessageHeader h{};
         ReadMessageHeader(b, h);
         if (h.type == kMsgReceipt) continue;
-        uint8_t receipt[kMessageHeaderSize + kReceiptPayloadSize];
-        WriteReceiptPayload(ReceiptPayload{1, h.sequence}, receipt + kMessageHeaderSize);
-        MessageHeader rh{kMsgReceipt, kReceiptPayloadSize,
-                         ComputeChecksum(kReceiptPayloadSize, receipt + kMessageHeaderSize), 0, 1};
+        uint8_t receipt[kMessageHeaderSize + kMessageTypes[kMsgReceipt].size];
+        WritePayload(ReceiptPayload{1, h.sequence}, receipt + kMessageHeaderSize);
+        MessageHeader rh{kMsgReceipt, kMessageTypes[kMsgReceipt].size,
+                         ComputeChecksum(kMessageTypes[kMsgReceipt].size, receipt + kMessageHeaderSize), 0, 1};
         WriteMessageHeader(rh, receipt);
         PlatSessionSend(peer, peerId, from, receipt, sizeof receipt);
     }
@@ -269,10 +269,10 @@ void BM_EnvelopeMessagesOverTcp(benchmark::State& state) {
         while (ReadAll(raw.b, in, sizeof in) && WriteAll(raw.b, out, sizeof out)) {
         }
     });
-    uint8_t chat[kChatPayloadSize] = {'h', 'i'};
+    uint8_t chat[kMessageTypes[kMsgChat].size] = {'h', 'i'};
     int32_t before = gMessageCounter;
     RunSideBySide(
-        state, "envelope", [&] { SendGameMessage(0, kMsgChat, kChatPayloadSize, chat); }, "raw",
+        state, "envelope", [&] { SendGameMessage(0, kMsgChat, kMessageTypes[kMsgChat].size, chat); }, "raw",
         [&] {
             uint8_t out[kChatFrame] = {}, in[kReceiptFrame];
             WriteAll(raw.a, out, sizeof out);
@@ -383,7 +383,7 @@ void BM_MoveFromHostToGuestOverTcp(benchmark::State& state) {
         state.SkipWithError("no raw TCP/IP on 127.0.0.1");
         return;
     }
-    constexpr size_t kMoveFrame = kFrameHead + 8 + kMessageHeaderSize + kMoveUnitPayloadSize;
+    constexpr size_t kMoveFrame = kFrameHead + 8 + kMessageHeaderSize + kMessageTypes[kMsgMoveUnit].size;
     pid_t rawGuest = ::fork();
     if (rawGuest == 0) {
         ::close(rawPipes[0]);

@@ -17,6 +17,7 @@
 #include "engine/Shapes.h"
 #include "engine/Text.h"
 #include "engine/Ticks.h"
+#include "net/Dispatch.h"
 #include "net/Remote.h"
 #include "net/comm.h"
 #include "net/lobby.h"
@@ -164,6 +165,7 @@ void ConnectFuzzLayers() {
     gFuzzView.loadMapPicture = LoadMapPictureForFuzzing;
     SetGameView(&gFuzzView);
     ConnectReplayOutbox();
+    ConnectNetworkExecutors();
     SetNetworkOutbox(NetworkOutbox{SendGameMessage, CloseNetwork});
     SetTick(Tick::Network, ReceiveMessages);
     SetTick(Tick::Music, UpdateMusic);

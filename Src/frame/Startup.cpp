@@ -20,6 +20,7 @@
 #include "engine/Text.h"
 #include "engine/Ticks.h"
 #include "frame/Keys.h"
+#include "net/Dispatch.h"
 #include "net/Remote.h"
 #include "net/comm.h"
 #include "net/lobby.h"
@@ -65,6 +66,7 @@ void ConnectLayers() {
     // The save and load lists write and read the scenario while the editor runs.
     SetScenarioFileHandlers({SaveScenarioFromList, LoadScenarioFromList, ConfirmScenarioDiscard});
     ConnectReplayOutbox();
+    ConnectNetworkExecutors();
     SetTick(Tick::Network, ReceiveMessages);
     SetTick(Tick::Music, UpdateMusic);
     SetTick(Tick::Club, PumpClubSocketEvents);

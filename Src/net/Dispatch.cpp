@@ -22,9 +22,8 @@
 #include <cstdio>
 
 bool PlaySetPlayer(size_t size, const uint8_t* payload, bool) {
-    if (!IsSizedPayload(kMsgSetPlayer, size, payload, kSetPlayerPayloadSize)) return false;
     SetPlayerPayload p{};
-    ReadSetPlayerPayload(payload, p);
+    if (!TakePayload<kMsgSetPlayer>(size, payload, p)) return false;
     if (p.slot >= kNumPlayers || p.numPlayers < 2 || p.numPlayers > kNumPlayers)
         return RefusePayload(kMsgSetPlayer, "bad slot or player count");
     if (!IsTerminatedField(payload + 6, sizeof p.name)) return RefusePayload(kMsgSetPlayer, "name not terminated");
@@ -34,10 +33,9 @@ bool PlaySetPlayer(size_t size, const uint8_t* payload, bool) {
 }
 
 bool PlaySetScenario(size_t size, const uint8_t* payload, bool) {
-    if (!IsSizedPayload(kMsgSetScenario, size, payload, kSetScenarioPayloadSize)) return false;
-    if (!IsTerminatedField(payload, kSetScenarioPayloadSize)) return RefusePayload(kMsgSetScenario, "name not terminated");
     SetScenarioPayload p{};
-    ReadSetScenarioPayload(payload, p);
+    if (!TakePayload<kMsgSetScenario>(size, payload, p)) return false;
+    if (!IsTerminatedField(payload, kMessageTypes[kMsgSetScenario].size)) return RefusePayload(kMsgSetScenario, "name not terminated");
     if (!p.name[0] || !IsPlainFileName(p.name, sizeof p.name)) return RefusePayload(kMsgSetScenario, "name not plain");
     SelectMPlayScenarioByName(p.name);
     return true;
@@ -48,10 +46,9 @@ namespace {
 // A CHAT from the machine of a network player slot; -1 when the envelope does not say which, and the sender byte
 // is taken as it stands. Lines for the map screen go to its chat, which takes them only from their sender's slot.
 bool PlayChatFrom(size_t size, const uint8_t* payload, int32_t senderSlot) {
-    if (!IsSizedPayload(kMsgChat, size, payload, kChatPayloadSize)) return false;
-    if (!IsTerminatedField(payload, 100)) return RefusePayload(kMsgChat, "text not terminated");
     ChatPayload p{};
-    ReadChatPayload(payload, p);
+    if (!TakePayload<kMsgChat>(size, payload, p)) return false;
+    if (!IsTerminatedField(payload, sizeof p.text)) return RefusePayload(kMsgChat, "text not terminated");
     if (p.sender >= kNumPlayers) return RefusePayload(kMsgChat, "bad sender");
     if (p.screen == kChatScreenMap)
         return TakeMapChatMessage(static_cast<int32_t>(size), payload, senderSlot < 0 ? p.sender : senderSlot);
@@ -72,30 +69,27 @@ bool PlayChat(size_t size, const uint8_t* payload, bool) {
 }
 
 bool PlayIncCounter(size_t size, const uint8_t* payload, bool) {
-    if (!IsSizedPayload(kMsgIncCounter, size, payload, kIncCounterPayloadSize)) return false;
+    if (!IsSizedPayload(kMsgIncCounter, size, payload, kMessageTypes[kMsgIncCounter].size)) return false;
     return false;
 }
 
 bool PlayResend(size_t size, const uint8_t* payload, bool) {
-    if (!IsSizedPayload(kMsgResendMessage, size, payload, kResendPayloadSize)) return false;
     ResendPayload p{};
-    ReadResendPayload(payload, p);
+    if (!TakePayload<kMsgResendMessage>(size, payload, p)) return false;
     return p.sender < kNumPlayers;
 }
 
 bool PlaySwapPlayer(size_t size, const uint8_t* payload, bool) {
-    if (!IsSizedPayload(kMsgSwapPlayers, size, payload, kSwapPlayersPayloadSize)) return false;
     SwapPlayersPayload p{};
-    ReadSwapPlayersPayload(payload, p);
+    if (!TakePayload<kMsgSwapPlayers>(size, payload, p)) return false;
     if (p.a >= kNumPlayers || p.b >= kNumPlayers) return RefusePayload(kMsgSwapPlayers, "bad slot");
     SwapNetPlayerSlots(p.a, p.b, true);
     return true;
 }
 
 bool PlaySetPrestige(size_t size, const uint8_t* payload, bool) {
-    if (!IsSizedPayload(kMsgSetPrestige, size, payload, kSetPrestigePayloadSize)) return false;
     SetPrestigePayload p{};
-    ReadSetPrestigePayload(payload, p);
+    if (!TakePayload<kMsgSetPrestige>(size, payload, p)) return false;
     if (p.slot >= kNumPlayers || p.percent < 50 || p.percent > 300) return RefusePayload(kMsgSetPrestige, "bad field");
     gPrestigePercent[p.slot] = p.percent;
     RedrawAll(true);
@@ -107,9 +101,8 @@ constexpr uint32_t kPlayerLeftNoticeMs = 8000;
 } // namespace
 
 bool PlayPlayerQuit(size_t size, const uint8_t* payload, bool) {
-    if (!IsSizedPayload(kMsgPlayerQuit, size, payload, kPlayerQuitPayloadSize)) return false;
     PlayerQuitPayload p{};
-    ReadPlayerQuitPayload(payload, p);
+    if (!TakePayload<kMsgPlayerQuit>(size, payload, p)) return false;
     if (p.slot >= kNumPlayers) return RefusePayload(kMsgPlayerQuit, "bad slot");
     char text[128];
     std::snprintf(text, sizeof text, "%s %s ", GetNetPlayerName(p.slot), GetText(kTextGui, 422));
@@ -128,21 +121,20 @@ bool PlayPlayerQuit(size_t size, const uint8_t* payload, bool) {
 }
 
 bool PlayTimeLimit(size_t size, const uint8_t* payload, bool) {
-    if (!IsSizedPayload(kMsgTimeLimit, size, payload, kTimeLimitPayloadSize)) return false;
     TimeLimitPayload p{};
-    ReadTimeLimitPayload(payload, p);
+    if (!TakePayload<kMsgTimeLimit>(size, payload, p)) return false;
     gTimeLimit = p.minutes;
     return true;
 }
 
 bool PlayReceipt(size_t size, const uint8_t* payload, bool) {
     LogPlayedMessage(kMsgReceipt);
-    if (!payload || !IsPayloadSize(size, kReceiptPayloadSize)) {
+    if (!payload || !IsPayloadSize(size, kMessageTypes[kMsgReceipt].size)) {
         Logf("Receipt Message size is bad \n");
         return false;
     }
     ReceiptPayload p{};
-    ReadReceiptPayload(payload, p);
+    ReadPayload(payload, size, p);
     if (p.slot >= kNumPlayers) {
         Logf("player is greater than max players \n");
         return false;
@@ -154,125 +146,35 @@ bool PlayReceipt(size_t size, const uint8_t* payload, bool) {
 // ---------------------------------------------------------------------------------------------------------------
 // Dispatch
 
-bool IsSetUpMessage(int32_t type) {
-    return type == kMsgStart || type == kMsgSetSeed || type == kMsgSetPlayer || type == kMsgSetScenario ||
-           type == kMsgSwapPlayers || type == kMsgSetPrestige || type == kMsgTimeLimit;
-}
+namespace {
 
-bool MaySendGameMessage(int32_t type, int32_t senderSlot, bool fromHost, const uint8_t* payload, size_t size) {
-    // The set-up of the game is the host's alone, whether or not the table names his slot yet.
-    if (IsSetUpMessage(type)) return fromHost;
-    if (senderSlot < 0 || senderSlot >= kNumPlayers) return false;
-    if (type == kMsgPurchase || type == kMsgUpgradeUnit || type == kMsgSellUnit) {
-        // A player buys, upgrades and sells for his own army, in his own turn.
-        int32_t buyer = !payload ? -1 : type == kMsgPurchase ? (size > 4 ? payload[4] : -1) : (size > 0 ? payload[0] : -1);
-        return senderSlot == gActivePlayer && buyer == senderSlot;
-    }
-    if ((type >= kMsgMoveUnit && type <= kMsgAbortMove) || type == kMsgDemolishBridge)
-        return senderSlot == gActivePlayer;
-    // A machine quits, and acknowledges, only for its own slot.
-    if (type == kMsgPlayerQuit) return payload && size == kPlayerQuitPayloadSize && payload[0] == senderSlot;
-    if (type == kMsgReceipt) return payload && size == kReceiptPayloadSize && payload[0] == senderSlot;
-    return true;
+bool PlayChatOfPeer(const PlayedMessage& m) { return PlayChatFrom(m.size, m.payload, m.senderSlot); }
+// In a club game the club's own link carries the receipts.
+bool PlayReceiptOfPeer(const PlayedMessage& m) { return !IsClubSessionActive() && PlayReceipt(m.size, m.payload, m.display); }
+
+// RESEND_MESSAGE has no executor: no machine of this game sends it.
+const MessageExecutorRow kNetworkExecutors[] = {
+    {kMsgSetPlayer, PlayPayload<PlaySetPlayer>},
+    {kMsgSetScenario, PlayPayload<PlaySetScenario>},
+    {kMsgChat, PlayChatOfPeer},
+    {kMsgIncCounter, PlayPayload<PlayIncCounter>},
+    {kMsgSwapPlayers, PlayPayload<PlaySwapPlayer>},
+    {kMsgSetPrestige, PlayPayload<PlaySetPrestige>},
+    {kMsgPlayerQuit, PlayPayload<PlayPlayerQuit>},
+    {kMsgTimeLimit, PlayPayload<PlayTimeLimit>},
+    {kMsgReceipt, PlayReceiptOfPeer},
+};
+
+} // namespace
+
+void ConnectNetworkExecutors() {
+    ConnectPlayExecutors();
+    ConnectMessageExecutors(kNetworkExecutors);
 }
 
 bool DispatchGameMessage(int32_t type, size_t size, const uint8_t* payload, int32_t senderSlot, bool fromHost) {
-    if (type < 0 || type >= kNumMessageTypes) return false;
-    if (!MaySendGameMessage(type, senderSlot, fromHost, payload, size)) {
-        NetLogf("%s : refused from slot %d \n", kMessageEventNames[type], senderSlot);
-        return false;
-    }
-    bool result = false;
-    switch (type) {
-    case kMsgStart:
-        result = PlayStartMsg(size, payload, true);
-        break;
-    case kMsgMoveUnit:
-        result = PlayMoveUnit(size, payload, true);
-        break;
-    case kMsgEndOfTurn:
-        result = size == 0 && PlayEndTurn(true, true);
-        break;
-    case kMsgAttackUnit:
-        result = PlayAttack(size, payload, true);
-        break;
-    case kMsgSetSeed:
-        result = PlaySetSeed(size, payload, true);
-        break;
-    case kMsgChangeMount:
-        result = PlayChangeMount(size, payload, true);
-        break;
-    case kMsgDisembark:
-        result = PlayDisembark(size, payload, true);
-        break;
-    case kMsgEmbark:
-        result = PlayEmbark(size, payload, true);
-        break;
-    case kMsgSupply:
-        result = PlaySupply(size, payload, true);
-        break;
-    case kMsgPurchase:
-        result = PlayPurchase(size, payload, true);
-        break;
-    case kMsgPlaceUnit:
-        result = PlayPlaceUnit(size, payload, true);
-        break;
-    case kMsgPickUpUnit:
-        result = PlayPickUpUnit(size, payload, true);
-        break;
-    case kMsgReplacements:
-        result = PlayReplacement(size, payload, true);
-        break;
-    case kMsgDestroyUnit:
-        result = PlayDestroyUnit(size, payload, true);
-        break;
-    case kMsgSetActiveUnit:
-        result = PlaySetActive(size, payload, true);
-        break;
-    case kMsgAbortMove:
-        result = PlayAbortMove(size, payload, true);
-        break;
-    case kMsgSetPlayer:
-        result = PlaySetPlayer(size, payload, true);
-        break;
-    case kMsgSetScenario:
-        result = PlaySetScenario(size, payload, true);
-        break;
-    case kMsgChat:
-        result = PlayChatFrom(size, payload, senderSlot);
-        break;
-    case kMsgIncCounter:
-        result = PlayIncCounter(size, payload, true);
-        break;
-    case kMsgResendMessage:
-        break;
-    case kMsgSellUnit:
-        result = PlaySellUnit(size, payload, true);
-        break;
-    case kMsgSwapPlayers:
-        result = PlaySwapPlayer(size, payload, true);
-        break;
-    case kMsgSetPrestige:
-        result = PlaySetPrestige(size, payload, true);
-        break;
-    case kMsgPlayerQuit:
-        result = PlayPlayerQuit(size, payload, true);
-        break;
-    case kMsgTimeLimit:
-        result = PlayTimeLimit(size, payload, true);
-        break;
-    case kMsgReceipt:
-        if (!IsClubSessionActive()) result = PlayReceipt(size, payload, true);
-        break;
-    case kMsgDemolishBridge:
-        result = PlayDemolition(size, payload, true);
-        break;
-    case kMsgUpgradeUnit:
-        result = PlayUpgradeUnit(size, payload, true);
-        break;
-    default:
-        break;
-    }
-    gDirty = 1;
+    bool ran = false;
+    bool result = PlayPeerMessage(PlayedMessage{type, size, payload, true, true, senderSlot}, fromHost, ran);
+    if (ran) gDirty = 1;
     return result;
 }

@@ -4,6 +4,8 @@
 // the payload's size and every field first and returns false, changing nothing, on anything out of range.
 #pragma once
 
+#include "rules/Message.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -18,14 +20,11 @@ bool PlayPlayerQuit(size_t size, const uint8_t* payload, bool display);
 bool PlayTimeLimit(size_t size, const uint8_t* payload, bool display);
 bool PlayReceipt(size_t size, const uint8_t* payload, bool display);
 
-// START, SET_SEED, SET_PLAYER, SET_SCENARIO, SWAP_PLAYERS, SET_PRESTIGE and TIME_LIMIT: the game's set-up.
-bool IsSetUpMessage(int32_t type);
-// Whether the machine of a network player slot (-1: a machine in no slot) may send a message of the type: the
-// host for the set-up, the active player's machine for actions, a player's own slot for its quitting and its
-// receipts, any player of the game for the rest.
-bool MaySendGameMessage(int32_t type, int32_t senderSlot, bool fromHost, const uint8_t* payload, size_t size);
+// Connects the executors above, and the play executors (records/Play.h), to the message table.
+void ConnectNetworkExecutors();
+// Who may send a message of each type, and the set-up, are the message table's (rules/Message.h).
 
-// The dispatch of a network game message that the envelope has checked (checksum, receipt, duplicates), with
-// display; the result of the executor, which a network game ignores. Sets the whole-screen redraw flag.
+// The dispatch of a network game message that the envelope has checked (checksum, receipt, duplicates) to its
+// executor in the message table, with display; the result of the executor, which a network game ignores. Sets the whole-screen redraw flag.
 bool DispatchGameMessage(int32_t type, size_t size, const uint8_t* payload, int32_t senderSlot,
                          bool fromHost = false);

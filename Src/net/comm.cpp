@@ -87,11 +87,11 @@ void FreeReceiptSlot(int32_t sequence) {
 // has it. A joining machine learns its slot from the SET_PLAYER that names its own id; a swap moves it.
 int32_t AcknowledgingSlot(const MessageHeader& h, const uint8_t* payload) {
     int32_t slot = gLocalPlayer;
-    if (h.type == kMsgSetPlayer && h.length == static_cast<int16_t>(kSetPlayerPayloadSize)) {
+    if (h.type == kMsgSetPlayer && h.length == static_cast<int16_t>(kMessageTypes[kMsgSetPlayer].size)) {
         SetPlayerPayload p{};
-        ReadSetPlayerPayload(payload, p);
+        ReadPayload(payload, kMessageTypes[kMsgSetPlayer].size, p);
         if (gPlayerID && p.netId == gPlayerID && p.slot < 4) slot = p.slot;
-    } else if (h.type == kMsgSwapPlayers && h.length == static_cast<int16_t>(kSwapPlayersPayloadSize)) {
+    } else if (h.type == kMsgSwapPlayers && h.length == static_cast<int16_t>(kMessageTypes[kMsgSwapPlayers].size)) {
         if (payload[0] == slot && payload[1] < 4)
             slot = payload[1];
         else if (payload[1] == slot && payload[0] < 4)
@@ -401,7 +401,7 @@ void EvaluateGameMessage(const uint8_t* message, size_t size, uint32_t from, uin
     // A type this game does not know (a newer peer's) is acknowledged, so that its sender stops resending it,
     // and runs nothing.
     const bool known = h.type >= 0 && h.type < kNumMessageTypes;
-    const char* name = known ? kMessageEventNames[h.type] : "a message of no known type";
+    const char* name = MessageName(h.type);
     if (!known && LogsRefusal(kRefusedType)) Logf("we got a confusing message %d \n", h.type);
     bool club = IsClubSessionActive();
     const uint8_t* payload = message + kMessageHeaderSize;

@@ -27,7 +27,8 @@ void PlatNullForgetScript();
 #ifdef TARVEK2_HAVE_SDL
 const PlatBackendOps* PlatSdlBackend();
 // For tests of the window: the colour (0xRRGGBB) the window shows at a pixel of the 640 x 480 screen, read back
-// from what the last present handed to the display; -1 without an SDL window.
+// from what the last present handed to the display; -1 without an SDL window, or where the window pixels that
+// screen pixel covers differ.
 int64_t PlatSdlShownColour(int x, int y);
 #endif
 

@@ -191,10 +191,12 @@ void SdlPresent(bool flip) {
     area.top = std::clamp(area.top, 0, kScreenHeight);
     area.bottom = std::clamp(area.bottom, area.top, kScreenHeight);
     if (!whole && !ChangedWithin(px, pitch, area)) return;
-    uint32_t lut[256];
-    for (int i = 0; i < 256; ++i)
-        lut[i] = 0xFF000000u | (static_cast<uint32_t>(pal[4 * i]) << 16) | (static_cast<uint32_t>(pal[4 * i + 1]) << 8) |
-                 pal[4 * i + 2];
+    // The palette as 32-bit pixels, worked out again only when it is not the one last shown.
+    static uint32_t lut[256];
+    if (whole)
+        for (int i = 0; i < 256; ++i)
+            lut[i] = 0xFF000000u | (static_cast<uint32_t>(pal[4 * i]) << 16) |
+                     (static_cast<uint32_t>(pal[4 * i + 1]) << 8) | pal[4 * i + 2];
     int w = area.right - area.left;
     // Whole scales into the window's own 32-bit pixels are written directly, each converted row widened once and
     // copied to every row it covers; everything else goes through the converted page.
@@ -210,8 +212,17 @@ void SdlPresent(bool flip) {
                              static_cast<size_t>(gDest.y + y * scale) * gWindowSurface->pitch +
                              static_cast<size_t>(to.x) * 4;
             auto* out = reinterpret_cast<uint32_t*>(first);
-            for (int x = 0; x < w; ++x)
-                for (int k = 0; k < scale; ++k) out[x * scale + k] = lut[row[x]];
+            if (scale == 2) {
+                // Each pixel doubled in one 64-bit store.
+                for (int x = 0; x < w; ++x) {
+                    uint64_t c = lut[row[x]];
+                    c |= c << 32;
+                    std::memcpy(out + 2 * x, &c, sizeof c);
+                }
+            } else {
+                for (int x = 0; x < w; ++x)
+                    for (int k = 0; k < scale; ++k) out[x * scale + k] = lut[row[x]];
+            }
             for (int k = 1; k < scale; ++k)
                 std::memcpy(first + static_cast<size_t>(k) * gWindowSurface->pitch, first, static_cast<size_t>(to.w) * 4);
         } else {
@@ -450,10 +461,19 @@ int64_t PlatSdlShownColour(int x, int y) {
     if (!gWindow || x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return -1;
     if (gRenderer || !gWindowSurface) return gRgb[static_cast<size_t>(y) * kScreenWidth + x] & 0xFFFFFFu;
     SDL_Rect at = WindowRect(PlatRect{x, y, x + 1, y + 1});
-    uint32_t pixel = 0;
-    const auto* row = static_cast<const uint8_t*>(gWindowSurface->pixels) + static_cast<size_t>(at.y) * gWindowSurface->pitch;
-    std::memcpy(&pixel, row + static_cast<size_t>(at.x) * gWindowSurface->format->BytesPerPixel,
-                std::min<size_t>(sizeof pixel, gWindowSurface->format->BytesPerPixel));
+    size_t bytes = std::min<size_t>(sizeof(uint32_t), gWindowSurface->format->BytesPerPixel);
+    auto windowPixel = [&](int wx, int wy) {
+        uint32_t v = 0;
+        const auto* row =
+            static_cast<const uint8_t*>(gWindowSurface->pixels) + static_cast<size_t>(wy) * gWindowSurface->pitch;
+        std::memcpy(&v, row + static_cast<size_t>(wx) * gWindowSurface->format->BytesPerPixel, bytes);
+        return v;
+    };
+    // Every window pixel the page's pixel covers shows the same.
+    uint32_t pixel = windowPixel(at.x, at.y);
+    for (int wy = at.y; wy < at.y + at.h; ++wy)
+        for (int wx = at.x; wx < at.x + at.w; ++wx)
+            if (windowPixel(wx, wy) != pixel) return -1;
     uint8_t r = 0, g = 0, b = 0;
     SDL_GetRGB(pixel, gWindowSurface->format, &r, &g, &b);
     return (static_cast<int64_t>(r) << 16) | (g << 8) | b;

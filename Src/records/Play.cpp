@@ -1,4 +1,4 @@
-// The play executors and their two dispatchers: network game messages and replay records.
+// The play executors of the game's actions, connected to the message table, and the replay's dispatch.
 #include "records/Play.h"
 
 #include "engine/ByteIO.h"
@@ -80,7 +80,7 @@ bool ValidUndoRecord(const UnitSlot& unit, const MoveUndo& undo) {
 bool PlayStartMsg(size_t size, const uint8_t* payload, bool display) {
     LogPlayedMessage(kMsgStart);
     StartPayload p{};
-    if (!payload || size <= kStartPayloadFixedSize || !ReadStartPayload(payload, size, p))
+    if (!payload || size <= kStartPayloadFixedSize || !ReadPayload(payload, size, p))
         return RefusePayload(kMsgStart, "bad size");
     size_t nameLength = size - kStartPayloadFixedSize;
     if (memchr(payload + kStartPayloadFixedSize, 0, nameLength)) return RefusePayload(kMsgStart, "name holds a zero");
@@ -129,9 +129,8 @@ bool PlayEndTurn(bool network, bool display) {
 // Actions
 
 bool PlayMoveUnit(size_t size, const uint8_t* payload, bool display) {
-    if (!IsSizedPayload(kMsgMoveUnit, size, payload, kMoveUnitPayloadSize)) return false;
     MoveUnitPayload p{};
-    ReadMoveUnitPayload(payload, p);
+    if (!TakePayload<kMsgMoveUnit>(size, payload, p)) return false;
     UnitSlot* unit = PayloadUnit(p.player, p.slot);
     if (!unit) {
         Logf("ERROR ERROR ERROR Could not replay move unit msg \n");
@@ -148,9 +147,8 @@ bool PlayMoveUnit(size_t size, const uint8_t* payload, bool display) {
 }
 
 bool PlayAttack(size_t size, const uint8_t* payload, bool display) {
-    if (!IsSizedPayload(kMsgAttackUnit, size, payload, kAttackPayloadSize)) return false;
     AttackPayload p{};
-    ReadAttackPayload(payload, p);
+    if (!TakePayload<kMsgAttackUnit>(size, payload, p)) return false;
     UnitSlot* attacker = PayloadUnit(p.attackerPlayer, p.attackerSlot);
     UnitSlot* defender = PayloadUnit(p.defenderPlayer, p.defenderSlot);
     if (!attacker || !defender) return RefusePayload(kMsgAttackUnit, "no unit");
@@ -168,17 +166,15 @@ bool PlayAttack(size_t size, const uint8_t* payload, bool display) {
 }
 
 bool PlaySetSeed(size_t size, const uint8_t* payload, bool) {
-    if (!IsSizedPayload(kMsgSetSeed, size, payload, kSeedPayloadSize)) return false;
     SeedPayload p{};
-    ReadSeedPayload(payload, p);
+    if (!TakePayload<kMsgSetSeed>(size, payload, p)) return false;
     SetRandomSeed(p.seed, __LINE__, __FILE__);
     return true;
 }
 
 bool PlayChangeMount(size_t size, const uint8_t* payload, bool display) {
-    if (!IsSizedPayload(kMsgChangeMount, size, payload, kChangeMountPayloadSize)) return false;
     ChangeMountPayload p{};
-    ReadChangeMountPayload(payload, p);
+    if (!TakePayload<kMsgChangeMount>(size, payload, p)) return false;
     UnitSlot* unit = PayloadUnit(p.player, p.slot);
     if (!unit) return RefusePayload(kMsgChangeMount, "no unit");
     if (p.position > kSlotCarrier) return RefusePayload(kMsgChangeMount, "bad position");
@@ -203,9 +199,8 @@ bool PlayChangeMount(size_t size, const uint8_t* payload, bool display) {
 }
 
 bool PlayDisembark(size_t size, const uint8_t* payload, bool display) {
-    if (!IsSizedPayload(kMsgDisembark, size, payload, kDisembarkPayloadSize)) return false;
     DisembarkPayload p{};
-    ReadDisembarkPayload(payload, p);
+    if (!TakePayload<kMsgDisembark>(size, payload, p)) return false;
     UnitSlot* unit = PayloadUnit(p.player, p.slot);
     if (!unit) return RefusePayload(kMsgDisembark, "no unit");
     if (!InLoadedMap(p.x, p.y)) return RefusePayload(kMsgDisembark, "hex off the map");
@@ -216,18 +211,18 @@ bool PlayDisembark(size_t size, const uint8_t* payload, bool display) {
 
 namespace {
 // EMBARK, SUPPLY, PICKUP_UNIT and SET_ACTIVE_UNIT name one unit.
-UnitSlot* UnitOfPayload(int32_t type, size_t size, const uint8_t* payload) {
-    if (!IsSizedPayload(type, size, payload, kUnitPayloadSize)) return nullptr;
+template <int16_t Type>
+UnitSlot* UnitOfPayload(size_t size, const uint8_t* payload) {
     UnitPayload p{};
-    ReadUnitPayload(payload, p);
+    if (!TakePayload<Type>(size, payload, p)) return nullptr;
     UnitSlot* unit = PayloadUnit(p.player, p.slot);
-    if (!unit) RefusePayload(type, "no unit");
+    if (!unit) RefusePayload(Type, "no unit");
     return unit;
 }
 } // namespace
 
 bool PlayEmbark(size_t size, const uint8_t* payload, bool display) {
-    UnitSlot* unit = UnitOfPayload(kMsgEmbark, size, payload);
+    UnitSlot* unit = UnitOfPayload<kMsgEmbark>(size, payload);
     if (!unit) return false;
     Centre(unit, display);
     EmbarkUnit(unit, 1);
@@ -235,7 +230,7 @@ bool PlayEmbark(size_t size, const uint8_t* payload, bool display) {
 }
 
 bool PlaySupply(size_t size, const uint8_t* payload, bool display) {
-    UnitSlot* unit = UnitOfPayload(kMsgSupply, size, payload);
+    UnitSlot* unit = UnitOfPayload<kMsgSupply>(size, payload);
     if (!unit) return false;
     Centre(unit, display);
     ResupplyUnit(unit, 1);
@@ -243,9 +238,8 @@ bool PlaySupply(size_t size, const uint8_t* payload, bool display) {
 }
 
 bool PlayPurchase(size_t size, const uint8_t* payload, bool) {
-    if (!IsSizedPayload(kMsgPurchase, size, payload, kPurchasePayloadSize)) return false;
     PurchasePayload p{};
-    ReadPurchasePayload(payload, p);
+    if (!TakePayload<kMsgPurchase>(size, payload, p)) return false;
     if (p.player >= kNumPlayers) return RefusePayload(kMsgPurchase, "bad player");
     if (!IsEquipmentInUse(p.equipId)) return RefusePayload(kMsgPurchase, "bad equipment");
     if (p.transportId != 0 && !IsTruckInUse(p.transportId)) return RefusePayload(kMsgPurchase, "bad transport");
@@ -259,9 +253,8 @@ bool PlayPurchase(size_t size, const uint8_t* payload, bool) {
 }
 
 bool PlayUpgradeUnit(size_t size, const uint8_t* payload, bool display) {
-    if (!IsSizedPayload(kMsgUpgradeUnit, size, payload, kUpgradeUnitPayloadSize)) return false;
     UpgradeUnitPayload p{};
-    ReadUpgradeUnitPayload(payload, p);
+    if (!TakePayload<kMsgUpgradeUnit>(size, payload, p)) return false;
     UnitSlot* unit = PayloadUnit(p.player, p.slot);
     if (!unit) return RefusePayload(kMsgUpgradeUnit, "no unit");
     if (!IsEquipmentInUse(p.equipId)) return RefusePayload(kMsgUpgradeUnit, "bad equipment");
@@ -274,9 +267,8 @@ bool PlayUpgradeUnit(size_t size, const uint8_t* payload, bool display) {
 }
 
 bool PlayPlaceUnit(size_t size, const uint8_t* payload, bool display) {
-    if (!IsSizedPayload(kMsgPlaceUnit, size, payload, kPlaceUnitPayloadSize)) return false;
     PlaceUnitPayload p{};
-    ReadPlaceUnitPayload(payload, p);
+    if (!TakePayload<kMsgPlaceUnit>(size, payload, p)) return false;
     UnitSlot* unit = PayloadUnit(p.player, p.slot);
     if (!unit) return RefusePayload(kMsgPlaceUnit, "no unit");
     if (!InLoadedMap(p.x, p.y) || p.skipCheck > 1) return RefusePayload(kMsgPlaceUnit, "bad field");
@@ -295,7 +287,7 @@ bool PlayPlaceUnit(size_t size, const uint8_t* payload, bool display) {
 }
 
 bool PlayPickUpUnit(size_t size, const uint8_t* payload, bool display) {
-    UnitSlot* unit = UnitOfPayload(kMsgPickUpUnit, size, payload);
+    UnitSlot* unit = UnitOfPayload<kMsgPickUpUnit>(size, payload);
     if (!unit) return false;
     UnplaceUnit(unit, 1);
     RebuildOccupancyMap();
@@ -304,9 +296,8 @@ bool PlayPickUpUnit(size_t size, const uint8_t* payload, bool display) {
 }
 
 bool PlayReplacement(size_t size, const uint8_t* payload, bool display) {
-    if (!IsSizedPayload(kMsgReplacements, size, payload, kReplacementsPayloadSize)) return false;
     ReplacementsPayload p{};
-    ReadReplacementsPayload(payload, p);
+    if (!TakePayload<kMsgReplacements>(size, payload, p)) return false;
     UnitSlot* unit = PayloadUnit(p.player, p.slot);
     if (!unit) {
         Logf("BAD UNIT \n");
@@ -324,9 +315,8 @@ bool PlayReplacement(size_t size, const uint8_t* payload, bool display) {
 }
 
 bool PlayDestroyUnit(size_t size, const uint8_t* payload, bool) {
-    if (!IsSizedPayload(kMsgDestroyUnit, size, payload, kDestroyUnitPayloadSize)) return false;
     DestroyUnitPayload p{};
-    ReadDestroyUnitPayload(payload, p);
+    if (!TakePayload<kMsgDestroyUnit>(size, payload, p)) return false;
     UnitSlot* unit = PayloadUnit(p.player, p.slot);
     if (!unit) return RefusePayload(kMsgDestroyUnit, "no unit");
     if (p.show > 1) return RefusePayload(kMsgDestroyUnit, "bad show flag");
@@ -335,16 +325,15 @@ bool PlayDestroyUnit(size_t size, const uint8_t* payload, bool) {
 }
 
 bool PlaySetActive(size_t size, const uint8_t* payload, bool) {
-    UnitSlot* unit = UnitOfPayload(kMsgSetActiveUnit, size, payload);
+    UnitSlot* unit = UnitOfPayload<kMsgSetActiveUnit>(size, payload);
     if (!unit) return false;
     SetUnitActive(unit->player, unit->slot, 1);
     return true;
 }
 
 bool PlayAbortMove(size_t size, const uint8_t* payload, bool) {
-    if (!IsSizedPayload(kMsgAbortMove, size, payload, kAbortMovePayloadSize)) return false;
     AbortMovePayload p{};
-    ReadAbortMovePayload(payload, p);
+    if (!TakePayload<kMsgAbortMove>(size, payload, p)) return false;
     UnitSlot* unit = PayloadUnit(p.player, p.slot);
     if (!unit) return RefusePayload(kMsgAbortMove, "no unit");
     if (!ValidUndoRecord(*unit, p.undo)) return RefusePayload(kMsgAbortMove, "bad undo record");
@@ -356,9 +345,8 @@ bool PlayAbortMove(size_t size, const uint8_t* payload, bool) {
 }
 
 bool PlaySellUnit(size_t size, const uint8_t* payload, bool) {
-    if (!IsSizedPayload(kMsgSellUnit, size, payload, kSellUnitPayloadSize)) return false;
     SellUnitPayload p{};
-    ReadSellUnitPayload(payload, p);
+    if (!TakePayload<kMsgSellUnit>(size, payload, p)) return false;
     UnitSlot* unit = PayloadUnit(p.player, p.slot);
     if (!unit) return false;
     if (p.refund < 0) return RefusePayload(kMsgSellUnit, "negative refund");
@@ -373,54 +361,48 @@ bool PlaySellUnit(size_t size, const uint8_t* payload, bool) {
 bool PlayDemolition(size_t size, const uint8_t* payload, bool display) {
     LogPlayedMessage(kMsgDemolishBridge);
     // The executor checks the size with the rest of the message.
-    int32_t bytes = size > kDemolishBridgeSize ? -1 : static_cast<int32_t>(size);
+    int32_t bytes = size > kMessageTypes[kMsgDemolishBridge].size ? -1 : static_cast<int32_t>(size);
     return PlayDemolishBridge(bytes, payload, display);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Dispatch
 
+namespace {
+
+// START and END_OF_TURN: a peer's starts the game it names and changes the turn; a replay's loads the snapshot
+// that follows it.
+bool PlayStart(const PlayedMessage& m) {
+    return m.network ? PlayStartMsg(m.size, m.payload, m.display) : PlayReplayStart(m.size, m.payload, m.display);
+}
+bool PlayEnd(const PlayedMessage& m) { return m.size == 0 && PlayEndTurn(m.network, m.display); }
+
+const MessageExecutorRow kPlayExecutors[] = {
+    {kMsgStart, PlayStart},
+    {kMsgMoveUnit, PlayPayload<PlayMoveUnit>},
+    {kMsgEndOfTurn, PlayEnd},
+    {kMsgAttackUnit, PlayPayload<PlayAttack>},
+    {kMsgSetSeed, PlayPayload<PlaySetSeed>},
+    {kMsgChangeMount, PlayPayload<PlayChangeMount>},
+    {kMsgDisembark, PlayPayload<PlayDisembark>},
+    {kMsgEmbark, PlayPayload<PlayEmbark>},
+    {kMsgSupply, PlayPayload<PlaySupply>},
+    {kMsgPurchase, PlayPayload<PlayPurchase>},
+    {kMsgPlaceUnit, PlayPayload<PlayPlaceUnit>},
+    {kMsgPickUpUnit, PlayPayload<PlayPickUpUnit>},
+    {kMsgReplacements, PlayPayload<PlayReplacement>},
+    {kMsgDestroyUnit, PlayPayload<PlayDestroyUnit>},
+    {kMsgSetActiveUnit, PlayPayload<PlaySetActive>},
+    {kMsgAbortMove, PlayPayload<PlayAbortMove>},
+    {kMsgSellUnit, PlayPayload<PlaySellUnit>},
+    {kMsgDemolishBridge, PlayPayload<PlayDemolition>},
+    {kMsgUpgradeUnit, PlayPayload<PlayUpgradeUnit>},
+};
+
+} // namespace
+
+void ConnectPlayExecutors() { ConnectMessageExecutors(kPlayExecutors); }
+
 bool ExecuteReplayRecord(int32_t type, size_t size, const uint8_t* payload, bool display) {
-    switch (type) {
-    case kMsgStart:
-        return PlayReplayStart(size, payload, display);
-    case kMsgMoveUnit:
-        return PlayMoveUnit(size, payload, display);
-    case kMsgEndOfTurn:
-        return size == 0 && PlayEndTurn(false, display);
-    case kMsgAttackUnit:
-        return PlayAttack(size, payload, display);
-    case kMsgSetSeed:
-        return PlaySetSeed(size, payload, display);
-    case kMsgChangeMount:
-        return PlayChangeMount(size, payload, display);
-    case kMsgDisembark:
-        return PlayDisembark(size, payload, display);
-    case kMsgEmbark:
-        return PlayEmbark(size, payload, display);
-    case kMsgSupply:
-        return PlaySupply(size, payload, display);
-    case kMsgPurchase:
-        return PlayPurchase(size, payload, display);
-    case kMsgPlaceUnit:
-        return PlayPlaceUnit(size, payload, display);
-    case kMsgPickUpUnit:
-        return PlayPickUpUnit(size, payload, display);
-    case kMsgReplacements:
-        return PlayReplacement(size, payload, display);
-    case kMsgDestroyUnit:
-        return PlayDestroyUnit(size, payload, display);
-    case kMsgSetActiveUnit:
-        return PlaySetActive(size, payload, display);
-    case kMsgAbortMove:
-        return PlayAbortMove(size, payload, display);
-    case kMsgSellUnit:
-        return PlaySellUnit(size, payload, display);
-    case kMsgDemolishBridge:
-        return PlayDemolition(size, payload, display);
-    case kMsgUpgradeUnit:
-        return PlayUpgradeUnit(size, payload, display);
-    default:
-        return type >= 0 && type < kNumMessageTypes;
-    }
+    return PlayReplayRecord(PlayedMessage{type, size, payload, display, false, -1});
 }

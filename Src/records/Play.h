@@ -33,5 +33,8 @@ bool PlayUpgradeUnit(size_t size, const uint8_t* payload, bool display);
 // DEMOLISH_BRIDGE, carried out by the demolition's PlayDemolishBridge.
 bool PlayDemolition(size_t size, const uint8_t* payload, bool display);
 
-// The dispatch of a replay record; types that only the network carries are skipped (true).
+// Connects the executors above to the message table (rules/Message.h), for the network and the replay.
+void ConnectPlayExecutors();
+// The dispatch of a replay record through the message table; types that only the network carries are skipped
+// (true).
 bool ExecuteReplayRecord(int32_t type, size_t size, const uint8_t* payload, bool display);

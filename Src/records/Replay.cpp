@@ -260,7 +260,8 @@ std::vector<ReplayRecordView> SplitReplayRecords(const uint8_t* bytes, size_t si
         if (length < 0 || pos + static_cast<size_t>(length) > size) break;
         ReplayRecordView record{type, std::vector<uint8_t>(bytes + pos, bytes + pos + length), false};
         pos += static_cast<size_t>(length);
-        if (length == 0 && (type == kMsgStart || type == kMsgEndOfTurn) && pos < size) {
+        const MessageType* row = FindMessageType(type);
+        if (length == 0 && row && row->snapshot && pos < size) {
             size_t n = MeasureSavedGame(bytes + pos, size - pos, email, false);
             if (n == 0) break;
             record.snapshot = true;

@@ -80,20 +80,21 @@ void ReapplyDemolishedBridgeRoads() {
 
 void SendDemolishBridge(const UnitSlot* engineer, int32_t site) {
     if (!engineer || site < 0 || site >= kBridgeSitesPerMap) return;
-    uint8_t payload[kDemolishBridgeSize];
-    payload[0] = engineer->player;
-    PutU16LE(payload + 1, static_cast<uint16_t>(engineer->slot));
-    payload[3] = static_cast<uint8_t>(site);
-    RecordMessage(kMsgDemolishBridge, kDemolishBridgeSize, payload);
+    uint8_t payload[kMessageTypes[kMsgDemolishBridge].size];
+    WritePayload(DemolishBridgePayload{engineer->player, static_cast<uint16_t>(engineer->slot), static_cast<uint8_t>(site)},
+                 payload);
+    RecordMessage(kMsgDemolishBridge, kMessageTypes[kMsgDemolishBridge].size, payload);
     if (gNetworkGame) {
         NetLogf("SendDemolishBridge unit[%d][%d] site %d \n", engineer->player, engineer->slot, site);
-        SendToPeers(0, kMsgDemolishBridge, kDemolishBridgeSize, payload);
+        SendToPeers(0, kMsgDemolishBridge, kMessageTypes[kMsgDemolishBridge].size, payload);
     }
 }
 
 bool PlayDemolishBridge(int32_t size, const uint8_t* payload, bool display) {
-    if (!payload || size != static_cast<int32_t>(kDemolishBridgeSize)) return false;
-    int32_t player = payload[0], slot = GetU16LE(payload + 1), site = payload[3];
+    DemolishBridgePayload p{};
+    if (!payload || size != static_cast<int32_t>(kMessageTypes[kMsgDemolishBridge].size) || !ReadPayload(payload, kMessageTypes[kMsgDemolishBridge].size, p))
+        return false;
+    int32_t player = p.player, slot = p.slot, site = p.site;
     UnitSlot* engineer = GetUnit(player, slot); // null for a player or slot out of range
     if (!engineer || engineer->state != kUnitStateOnMap || site >= kBridgeSitesPerMap) {
         Logf("DEMOLISH_BRIDGE refused : unit %d,%d site %d \n", player, slot, site);

@@ -18,7 +18,7 @@ void DemolishBridgeWithUnit(UnitSlot* engineer, int32_t site, bool fromMessage);
 void ReapplyDemolishedBridgeRoads();
 
 // The game message DEMOLISH_BRIDGE (kMsgDemolishBridge, rules/Message.h), recorded in the replay and sent to
-// the peers like the others; its payload of kDemolishBridgeSize bytes is the engineer's player and slot and the site.
+// the peers like the others; its payload (DemolishBridgePayload) is the engineer's player and slot and the site.
 void SendDemolishBridge(const UnitSlot* engineer, int32_t site);
 // Its play executor: true when the engineer exists and the site is a standing bridge of the loaded map.
 bool PlayDemolishBridge(int32_t size, const uint8_t* payload, bool display);

@@ -1,14 +1,18 @@
-// The game message set: the message types, their payloads byte by byte, and the send builders that the rules
-// code and the screens call. A builder hands its message to the outbox (rules/Outbox.h): to the replay, which
+// The game message set: the message types and their table (payload, replay, who may send it, executor), their
+// payloads byte by byte, and the send builders that the rules code and the screens call. A builder hands its message to the outbox (rules/Outbox.h): to the replay, which
 // records it while recording, and in a network game to the envelope; the rules code never calls one while it
 // runs on behalf of a message.
 #pragma once
 
+#include "engine/ByteIO.h"
 #include "rules/Move.h"
 #include "rules/Phase.h"
 
+#include <algorithm>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 struct UnitSlot;
 
@@ -22,75 +26,21 @@ constexpr int16_t kMsgStart = 0, kMsgMoveUnit = 1, kMsgEndOfTurn = 2, kMsgAttack
                   kMsgReceipt = 26, kMsgDemolishBridge = 27, kMsgUpgradeUnit = 28;
 constexpr int kNumMessageTypes = 29;
 
-// Payload sizes. START is 24 + the name's length on the network and empty in the replay.
-constexpr size_t kStartPayloadFixedSize = 24;
-constexpr size_t kStartNameMax = 19;
-constexpr size_t kMoveUnitPayloadSize = 8;
-constexpr size_t kAttackPayloadSize = 14;
-constexpr size_t kSeedPayloadSize = 4;
-constexpr size_t kChangeMountPayloadSize = 6;
-constexpr size_t kDisembarkPayloadSize = 7;
-constexpr size_t kUnitPayloadSize = 3;  // EMBARK, SUPPLY, PICKUP_UNIT, SET_ACTIVE_UNIT
-constexpr size_t kPurchasePayloadSize = 7;
-constexpr size_t kPlaceUnitPayloadSize = 8;
-constexpr size_t kReplacementsPayloadSize = 6;
-constexpr size_t kDestroyUnitPayloadSize = 4;
-constexpr size_t kAbortMovePayloadSize = 3 + kMoveUndoSize;
-constexpr size_t kSetPlayerPayloadSize = 36;
-constexpr size_t kSetScenarioPayloadSize = 30;
-constexpr size_t kChatPayloadSize = 102;
-constexpr size_t kChatTextMax = 99;
-constexpr size_t kIncCounterPayloadSize = 1;
-constexpr size_t kResendPayloadSize = 5;
-constexpr size_t kSellUnitPayloadSize = 5;
-constexpr size_t kSwapPlayersPayloadSize = 2;
-constexpr size_t kSetPrestigePayloadSize = 5;
-constexpr size_t kPlayerQuitPayloadSize = 1;
-constexpr size_t kTimeLimitPayloadSize = 2;
-constexpr size_t kReceiptPayloadSize = 5;
-// DEMOLISH_BRIDGE: +0 u8 engineer's player, +1 u16 engineer's slot, +3 u8 bridge site (0..43) of the loaded map.
-// Its builder and executor live with the demolition (rules/Demolition.h).
-constexpr size_t kDemolishBridgeSize = 4;
-// UPGRADE_UNIT: +0 u8 player, +1 u16 slot, +3 i16 new equipment id, +5 i16 transport equipment id (0 none): a unit
-// of the purchase screen's upgrade given other equipment, recorded and sent like the others.
-constexpr size_t kUpgradeUnitPayloadSize = 7;
-static_assert(kAbortMovePayloadSize == 42, "ABORT_MOVE is player, slot and the undo record");
-constexpr size_t kMaxPayloadSize = kChatPayloadSize;
-
-// The size a payload of the type must have; -1 for START (its length follows the name).
-extern const int16_t kMessagePayloadSize[kNumMessageTypes];
-// The names of the types in the logs.
-extern const char kMessageEventNames[kNumMessageTypes][30];
-// Recorded in the replay while recording (the others go only to network peers).
-bool IsRecordedMessageType(int32_t type);
-bool IsPayloadSize(size_t size, size_t expected);
-// What the executors of received and replayed messages share, each logged in the network log: the message's
-// name; a payload of the type's size (false and logged otherwise); a refusal and its reason (always false); a
-// text field with its terminating zero inside its width.
-void LogPlayedMessage(int32_t type);
-bool IsSizedPayload(int32_t type, size_t size, const uint8_t* payload, size_t expected);
-bool RefusePayload(int32_t type, const char* why);
-bool IsTerminatedField(const uint8_t* field, size_t width);
-
 // ---------------------------------------------------------------------------------------------------------------
-// Payloads. Each is written into and read from its packed little-endian bytes; a reader is handed at least the
-// payload's size.
+// Payloads. Each payload is a record whose fields Fields(payload, io) lists once, in their order on the wire and in
+// the replay: the writer, the reader and the size all walk that one list through the byte helpers. A field is an
+// integer of its own width (little-endian), a char[N] text (zero-terminated inside its N bytes; a longer text is
+// cut, the bytes after it are zeros), the four player states, a move's undo record, or START's scenario name that
+// fills the rest of the payload.
 
 struct StartPayload {
     PlayerState players[4];
-    char name[kStartNameMax + 1];  // zero-terminated here; on the wire its characters only
+    char name[20];  // zero-terminated here; on the wire its characters only, at most 19
 };
-// Writes 24 + name length bytes (the name cut to 19 characters) and returns that length.
-size_t WriteStartPayload(const StartPayload& p, uint8_t* out);
-// Reads a START of the given length (24..43); false when the length is outside that.
-bool ReadStartPayload(const uint8_t* in, size_t length, StartPayload& p);
-
+struct NoPayload {};  // END_OF_TURN
 struct MoveUnitPayload {
     int16_t player, slot, x, y;
 };
-void WriteMoveUnitPayload(const MoveUnitPayload& p, uint8_t* out);
-void ReadMoveUnitPayload(const uint8_t* in, MoveUnitPayload& p);
-
 struct AttackPayload {
     uint8_t attackerPlayer;   // +0
     uint16_t attackerSlot;    // +1
@@ -101,40 +51,25 @@ struct AttackPayload {
     int32_t seed;             // +9
     uint8_t show;             // +13
 };
-void WriteAttackPayload(const AttackPayload& p, uint8_t* out);
-void ReadAttackPayload(const uint8_t* in, AttackPayload& p);
-
 struct SeedPayload {
     int32_t seed;
 };
-void WriteSeedPayload(const SeedPayload& p, uint8_t* out);
-void ReadSeedPayload(const uint8_t* in, SeedPayload& p);
-
 struct ChangeMountPayload {
     uint8_t player;
     uint16_t slot;
     uint8_t position;  // 0 own, 1 organic transport, 2 air or sea transport
     uint16_t equipId;
 };
-void WriteChangeMountPayload(const ChangeMountPayload& p, uint8_t* out);
-void ReadChangeMountPayload(const uint8_t* in, ChangeMountPayload& p);
-
 struct DisembarkPayload {
     uint8_t player;
     uint16_t slot;
     int16_t x, y;
 };
-void WriteDisembarkPayload(const DisembarkPayload& p, uint8_t* out);
-void ReadDisembarkPayload(const uint8_t* in, DisembarkPayload& p);
-
 // EMBARK, SUPPLY, PICKUP_UNIT and SET_ACTIVE_UNIT.
 struct UnitPayload {
     uint8_t player;
     uint16_t slot;
 };
-void WriteUnitPayload(const UnitPayload& p, uint8_t* out);
-void ReadUnitPayload(const uint8_t* in, UnitPayload& p);
-
 // +0 i16 equipment, +2 i16 transport (0 none), +4 u8 buying player, +5 u8 the nation the unit serves (0: the
 // first nation of its equipment, as a unit bought without a choice of nation gets), +6 u8 auxiliary flag.
 struct PurchasePayload {
@@ -142,18 +77,12 @@ struct PurchasePayload {
     uint8_t player, nation;
     uint8_t auxiliary;
 };
-void WritePurchasePayload(const PurchasePayload& p, uint8_t* out);
-void ReadPurchasePayload(const uint8_t* in, PurchasePayload& p);
-
 struct PlaceUnitPayload {
     int16_t x, y;
     uint8_t player;
     uint16_t slot;
     uint8_t skipCheck;
 };
-void WritePlaceUnitPayload(const PlaceUnitPayload& p, uint8_t* out);
-void ReadPlaceUnitPayload(const uint8_t* in, PlaceUnitPayload& p);
-
 // The strength byte stands between the player and the slot.
 struct ReplacementsPayload {
     uint8_t player;     // +0
@@ -161,108 +90,378 @@ struct ReplacementsPayload {
     uint16_t slot;      // +2
     uint16_t prestige;  // +4
 };
-void WriteReplacementsPayload(const ReplacementsPayload& p, uint8_t* out);
-void ReadReplacementsPayload(const uint8_t* in, ReplacementsPayload& p);
-
 struct DestroyUnitPayload {
     uint8_t player;
     uint16_t slot;
     uint8_t show;
 };
-void WriteDestroyUnitPayload(const DestroyUnitPayload& p, uint8_t* out);
-void ReadDestroyUnitPayload(const uint8_t* in, DestroyUnitPayload& p);
-
 struct AbortMovePayload {
     uint8_t player;
     uint16_t slot;
     MoveUndo undo;
 };
-void WriteAbortMovePayload(const AbortMovePayload& p, uint8_t* out);
-void ReadAbortMovePayload(const uint8_t* in, AbortMovePayload& p);
-
 struct SetPlayerPayload {
     uint8_t slot;
     uint8_t numPlayers;
     uint32_t netId;
     char name[30];
 };
-void WriteSetPlayerPayload(const SetPlayerPayload& p, uint8_t* out);
-void ReadSetPlayerPayload(const uint8_t* in, SetPlayerPayload& p);
-
 struct SetScenarioPayload {
     char name[30];
 };
-void WriteSetScenarioPayload(const SetScenarioPayload& p, uint8_t* out);
-void ReadSetScenarioPayload(const uint8_t* in, SetScenarioPayload& p);
-
 struct ChatPayload {
     char text[100];  // at most 99 characters; the byte at +99 is always 0
     uint8_t screen;  // 4 the map screen's chat, 18 the game room
     uint8_t sender;
 };
-void WriteChatPayload(const ChatPayload& p, uint8_t* out);
-void ReadChatPayload(const uint8_t* in, ChatPayload& p);
-
 struct IncCounterPayload {
     uint8_t slot;
 };
-void WriteIncCounterPayload(const IncCounterPayload& p, uint8_t* out);
-void ReadIncCounterPayload(const uint8_t* in, IncCounterPayload& p);
-
 struct ResendPayload {
     int32_t value;
     uint8_t sender;
 };
-void WriteResendPayload(const ResendPayload& p, uint8_t* out);
-void ReadResendPayload(const uint8_t* in, ResendPayload& p);
-
-struct UpgradeUnitPayload {
-    uint8_t player;
-    uint16_t slot;
-    int16_t equipId, transportId;
-};
-void WriteUpgradeUnitPayload(const UpgradeUnitPayload& p, uint8_t* out);
-void ReadUpgradeUnitPayload(const uint8_t* in, UpgradeUnitPayload& p);
-
 struct SellUnitPayload {
     uint8_t player;
     int16_t slot;
     int16_t refund;
 };
-void WriteSellUnitPayload(const SellUnitPayload& p, uint8_t* out);
-void ReadSellUnitPayload(const uint8_t* in, SellUnitPayload& p);
-
 struct SwapPlayersPayload {
     uint8_t a, b;
 };
-void WriteSwapPlayersPayload(const SwapPlayersPayload& p, uint8_t* out);
-void ReadSwapPlayersPayload(const uint8_t* in, SwapPlayersPayload& p);
-
 struct SetPrestigePayload {
     uint8_t slot;
     int32_t percent;
 };
-void WriteSetPrestigePayload(const SetPrestigePayload& p, uint8_t* out);
-void ReadSetPrestigePayload(const uint8_t* in, SetPrestigePayload& p);
-
 struct PlayerQuitPayload {
     uint8_t slot;
 };
-void WritePlayerQuitPayload(const PlayerQuitPayload& p, uint8_t* out);
-void ReadPlayerQuitPayload(const uint8_t* in, PlayerQuitPayload& p);
-
 struct TimeLimitPayload {
     uint16_t minutes;
 };
-void WriteTimeLimitPayload(const TimeLimitPayload& p, uint8_t* out);
-void ReadTimeLimitPayload(const uint8_t* in, TimeLimitPayload& p);
-
 struct ReceiptPayload {
     uint8_t slot;
     int32_t sequence;
 };
-void WriteReceiptPayload(const ReceiptPayload& p, uint8_t* out);
-void ReadReceiptPayload(const uint8_t* in, ReceiptPayload& p);
+// The engineer's player and slot and the bridge site (0..43) of the loaded map; its builder and executor live
+// with the demolition (rules/Demolition.h).
+struct DemolishBridgePayload {
+    uint8_t player;
+    uint16_t slot;
+    uint8_t site;
+};
+// A unit of the purchase screen's upgrade given other equipment (transport 0: none).
+struct UpgradeUnitPayload {
+    uint8_t player;
+    uint16_t slot;
+    int16_t equipId, transportId;
+};
+
+// START's scenario name: its characters, up to `most` of them, fill the rest of the payload.
+struct TextTail {
+    char* text;
+    size_t most;
+};
+
+constexpr void Fields(StartPayload& p, auto& io) { io(p.players, TextTail{p.name, sizeof p.name - 1}); }
+constexpr void Fields(NoPayload&, auto&) {}
+constexpr void Fields(MoveUnitPayload& p, auto& io) { io(p.player, p.slot, p.x, p.y); }
+constexpr void Fields(AttackPayload& p, auto& io) {
+    io(p.attackerPlayer, p.attackerSlot, p.defenderPlayer, p.defenderSlot, p.range, p.reactionFire, p.seed, p.show);
+}
+constexpr void Fields(SeedPayload& p, auto& io) { io(p.seed); }
+constexpr void Fields(ChangeMountPayload& p, auto& io) { io(p.player, p.slot, p.position, p.equipId); }
+constexpr void Fields(DisembarkPayload& p, auto& io) { io(p.player, p.slot, p.x, p.y); }
+constexpr void Fields(UnitPayload& p, auto& io) { io(p.player, p.slot); }
+constexpr void Fields(PurchasePayload& p, auto& io) { io(p.equipId, p.transportId, p.player, p.nation, p.auxiliary); }
+constexpr void Fields(PlaceUnitPayload& p, auto& io) { io(p.x, p.y, p.player, p.slot, p.skipCheck); }
+constexpr void Fields(ReplacementsPayload& p, auto& io) { io(p.player, p.strength, p.slot, p.prestige); }
+constexpr void Fields(DestroyUnitPayload& p, auto& io) { io(p.player, p.slot, p.show); }
+constexpr void Fields(AbortMovePayload& p, auto& io) { io(p.player, p.slot, p.undo); }
+constexpr void Fields(SetPlayerPayload& p, auto& io) { io(p.slot, p.numPlayers, p.netId, p.name); }
+constexpr void Fields(SetScenarioPayload& p, auto& io) { io(p.name); }
+constexpr void Fields(ChatPayload& p, auto& io) { io(p.text, p.screen, p.sender); }
+constexpr void Fields(IncCounterPayload& p, auto& io) { io(p.slot); }
+constexpr void Fields(ResendPayload& p, auto& io) { io(p.value, p.sender); }
+constexpr void Fields(SellUnitPayload& p, auto& io) { io(p.player, p.slot, p.refund); }
+constexpr void Fields(SwapPlayersPayload& p, auto& io) { io(p.a, p.b); }
+constexpr void Fields(SetPrestigePayload& p, auto& io) { io(p.slot, p.percent); }
+constexpr void Fields(PlayerQuitPayload& p, auto& io) { io(p.slot); }
+constexpr void Fields(TimeLimitPayload& p, auto& io) { io(p.minutes); }
+constexpr void Fields(ReceiptPayload& p, auto& io) { io(p.slot, p.sequence); }
+constexpr void Fields(DemolishBridgePayload& p, auto& io) { io(p.player, p.slot, p.site); }
+constexpr void Fields(UpgradeUnitPayload& p, auto& io) { io(p.player, p.slot, p.equipId, p.transportId); }
+
+namespace payload_io {
+
+// The size a payload's fields take: the least (without START's name) and the most.
+struct Measure {
+    size_t least = 0, most = 0;
+    template <class... F>
+    constexpr void operator()(F&&... f) {
+        (Add(f), ...);
+    }
+    template <std::integral T>
+    constexpr void Add(const T&) {
+        least += sizeof(T);
+        most += sizeof(T);
+    }
+    template <size_t N>
+    constexpr void Add(const char (&)[N]) {
+        least += N;
+        most += N;
+    }
+    constexpr void Add(const PlayerState (&)[4]) {
+        least += 4 * kPlayerStateSize;
+        most += 4 * kPlayerStateSize;
+    }
+    constexpr void Add(const MoveUndo&) {
+        least += kMoveUndoSize;
+        most += kMoveUndoSize;
+    }
+    constexpr void Add(const TextTail& t) { most += t.most; }
+};
+
+struct Writer {
+    ByteWriter& w;
+    template <class... F>
+    void operator()(F&&... f) {
+        (Add(f), ...);
+    }
+    template <std::integral T>
+    void Add(T v) {
+        if constexpr (sizeof(T) == 1)
+            w.U8(static_cast<uint8_t>(v));
+        else if constexpr (sizeof(T) == 2)
+            w.U16(static_cast<uint16_t>(v));
+        else
+            w.U32(static_cast<uint32_t>(v));
+    }
+    template <size_t N>
+    void Add(const char (&text)[N]) {
+        size_t n = strnlen(text, N - 1);
+        w.Bytes(text, n);
+        w.Zeros(N - n);
+    }
+    void Add(const PlayerState (&states)[4]);
+    void Add(const MoveUndo& undo);
+    void Add(const TextTail& t) { w.Bytes(t.text, strnlen(t.text, t.most)); }
+};
+
+struct Reader {
+    ByteReader& r;
+    template <class... F>
+    void operator()(F&&... f) {
+        (Add(f), ...);
+    }
+    template <std::integral T>
+    void Add(T& v) {
+        if constexpr (sizeof(T) == 1)
+            v = static_cast<T>(r.U8());
+        else if constexpr (sizeof(T) == 2)
+            v = static_cast<T>(r.U16());
+        else
+            v = static_cast<T>(r.U32());
+    }
+    // A peer's text always ends inside its field.
+    template <size_t N>
+    void Add(char (&text)[N]) {
+        r.Bytes(text, N);
+        text[N - 1] = 0;
+    }
+    void Add(PlayerState (&states)[4]);
+    void Add(MoveUndo& undo);
+    void Add(const TextTail& t) { r.Bytes(t.text, std::min(r.Remaining(), t.most)); }
+};
+
+}  // namespace payload_io
+
+// The least and the most bytes a payload of the record takes (equal for all but START).
+template <class P>
+constexpr payload_io::Measure PayloadSize() {
+    P p{};
+    payload_io::Measure m;
+    Fields(p, m);
+    return m;
+}
+
+// Writes the payload's bytes (out holds at least PayloadSize<P>().most) and returns their count.
+template <class P>
+size_t WritePayload(const P& payload, uint8_t* out) {
+    P p = payload;
+    ByteWriter w;
+    payload_io::Writer io{w};
+    Fields(p, io);
+    if (w.Size()) std::memcpy(out, w.Data().data(), w.Size());
+    return w.Size();
+}
+
+// Reads a payload of `size` bytes; false, with the record zero, when the size is not one the record may take.
+template <class P>
+bool ReadPayload(const uint8_t* in, size_t size, P& p) {
+    p = P{};
+    constexpr payload_io::Measure kSize = PayloadSize<P>();
+    if (size < kSize.least || size > kSize.most || (size && !in)) return false;
+    ByteReader r(in, size);
+    payload_io::Reader io{r};
+    Fields(p, io);
+    return r.Ok();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The table of the message types: one row for each, indexed by type.
+
+// Which machine may send a message of the type, besides the host's rule (MessageType::hostOnly).
+enum class MessageSender : uint8_t {
+    kActivePlayer,  // the active player's machine
+    kActiveBuyer,   // the active player's machine, for his own army: the player byte at MessageType::playerAt
+    kOwnSlot,       // a machine for its own slot: the slot byte at +0 of a payload of the type's size
+    kAnyPlayer,     // any player of the game
+};
+
+struct MessageType {
+    const char* name;         // in the logs
+    uint16_t size;            // the payload's size; START's least, its name follows
+    uint16_t maxSize;         // equal to size for all but START
+    bool recorded;            // recorded in the replay while recording (the others go only to network peers)
+    bool snapshot;            // in the replay a header of length 0 with a saved game after it (START, END_OF_TURN)
+    bool hostOnly;            // only the host may send it, whether or not the table names his slot yet
+    bool setUp;               // the game's set-up
+    MessageSender sender;
+    uint8_t playerAt;         // kActiveBuyer: where the player the message acts for stands
+};
+
+enum MessageRowFlags : uint8_t { kNetOnly = 0, kRecorded = 1, kSnapshot = 2, kHostOnly = 4, kSetUp = 8 };
+
+template <class P>
+constexpr MessageType MessageRow(const char* name, uint8_t flags, MessageSender sender, uint8_t playerAt = 0) {
+    constexpr payload_io::Measure kSize = PayloadSize<P>();
+    return MessageType{name,
+                       static_cast<uint16_t>(kSize.least),
+                       static_cast<uint16_t>(kSize.most),
+                       (flags & kRecorded) != 0,
+                       (flags & kSnapshot) != 0,
+                       (flags & kHostOnly) != 0,
+                       (flags & kSetUp) != 0,
+                       sender,
+                       playerAt};
+}
+
+constexpr MessageSender kActive = MessageSender::kActivePlayer, kBuyer = MessageSender::kActiveBuyer,
+                        kOwn = MessageSender::kOwnSlot, kAny = MessageSender::kAnyPlayer;
+constexpr uint8_t kSetUpByHost = kHostOnly | kSetUp;
+
+// START is recorded by the new replay with its snapshot, never by its builder; END_OF_TURN's snapshot is taken
+// by its builder outside a play-by-mail game.
+inline constexpr MessageType kMessageTypes[kNumMessageTypes] = {
+    MessageRow<StartPayload>("Replay START", kRecorded | kSnapshot | kSetUpByHost, kAny),
+    MessageRow<MoveUnitPayload>("Replay MOVE_UNIT", kRecorded, kActive),
+    MessageRow<NoPayload>("Replay END_OF_TURN", kRecorded | kSnapshot, kActive),
+    MessageRow<AttackPayload>("Replay ATTACK_UNIT", kRecorded, kActive),
+    MessageRow<SeedPayload>("Replay SET_SEED", kRecorded | kSetUpByHost, kAny),
+    MessageRow<ChangeMountPayload>("Replay CHANGE_MOUNT", kRecorded, kActive),
+    MessageRow<DisembarkPayload>("Replay DISEMBARK", kRecorded, kActive),
+    MessageRow<UnitPayload>("Replay EMBARK", kRecorded, kActive),
+    MessageRow<UnitPayload>("Replay SUPPLY", kRecorded, kActive),
+    MessageRow<PurchasePayload>("Replay PURCHASE", kRecorded, kBuyer, 4),
+    MessageRow<PlaceUnitPayload>("Replay PLACE_UNIT", kRecorded, kActive),
+    MessageRow<UnitPayload>("Replay PICKUP_UNIT", kRecorded, kActive),
+    MessageRow<ReplacementsPayload>("Replay REPLACEMENTS", kRecorded, kActive),
+    MessageRow<DestroyUnitPayload>("Replay DESTROY_UNIT", kRecorded, kActive),
+    MessageRow<UnitPayload>("Replay SET_ACTIVE_UNIT", kRecorded, kActive),
+    MessageRow<AbortMovePayload>("Replay ABORT_MOVE", kRecorded, kActive),
+    MessageRow<SetPlayerPayload>("Replay SET_PLAYER", kSetUpByHost, kAny),
+    MessageRow<SetScenarioPayload>("Replay SET SCENARIO", kSetUpByHost, kAny),
+    MessageRow<ChatPayload>("Replay CHAT", kNetOnly, kAny),
+    MessageRow<IncCounterPayload>("Replay Inc Counter", kNetOnly, kAny),
+    MessageRow<ResendPayload>("Replay Resend Message", kNetOnly, kAny),
+    MessageRow<SellUnitPayload>("Replay Sell Unit", kRecorded, kBuyer, 0),
+    MessageRow<SwapPlayersPayload>("Replay Swap Players", kSetUpByHost, kAny),
+    MessageRow<SetPrestigePayload>("Replay Set Prestige Mod", kSetUpByHost, kAny),
+    MessageRow<PlayerQuitPayload>("Replay Player Quit", kNetOnly, kOwn),
+    MessageRow<TimeLimitPayload>("Replay Time Limit", kSetUpByHost, kAny),
+    MessageRow<ReceiptPayload>("Replay Receipt", kNetOnly, kOwn),
+    MessageRow<DemolishBridgePayload>("Replay DEMOLISH_BRIDGE", kRecorded, kActive),
+    MessageRow<UpgradeUnitPayload>("Replay UPGRADE_UNIT", kRecorded, kBuyer, 0),
+};
+
+// The row of a type; null for a type outside the table.
+constexpr const MessageType* FindMessageType(int32_t type) {
+    return type >= 0 && type < kNumMessageTypes ? &kMessageTypes[type] : nullptr;
+}
+
+// Payload sizes, as the table has them.
+constexpr size_t kStartPayloadFixedSize = kMessageTypes[kMsgStart].size;
+constexpr size_t kStartNameMax = kMessageTypes[kMsgStart].maxSize - kStartPayloadFixedSize;
+constexpr size_t kChatTextMax = sizeof ChatPayload::text - 1;
+constexpr size_t kMaxPayloadSize = kMessageTypes[kMsgChat].size;
+static_assert(kMessageTypes[kMsgAbortMove].size == 3 + kMoveUndoSize, "ABORT_MOVE is player, slot and the undo record");
+static_assert(kStartNameMax == 19, "START's name is at most 19 characters");
+
+// Recorded in the replay while recording (the others go only to network peers).
+bool IsRecordedMessageType(int32_t type);
+bool IsPayloadSize(size_t size, size_t expected);
+// The type's name in the logs ("a message of no known type" outside the table).
+const char* MessageName(int32_t type);
+
+// ---------------------------------------------------------------------------------------------------------------
+// The executors: the table's last column. An executor carries out one received or replayed message on the local
+// state; the layers that hold them (records: the game's actions; net: the network's own messages) connect them at
+// start-up. A type without one runs nothing.
+
+struct PlayedMessage {
+    int32_t type;
+    size_t size;
+    const uint8_t* payload;
+    bool display;        // animate, and centre the map view on the unit concerned
+    bool network;        // from a network peer (else a replay record)
+    int32_t senderSlot;  // the sending machine's player slot; -1 when not known (a replay, a machine in no slot)
+};
+using MessageExecutor = bool (*)(const PlayedMessage& message);
+struct MessageExecutorRow {
+    int16_t type;
+    MessageExecutor run;
+};
+void ConnectMessageExecutors(const MessageExecutorRow* rows, size_t count);
+template <size_t N>
+void ConnectMessageExecutors(const MessageExecutorRow (&rows)[N]) {
+    ConnectMessageExecutors(rows, N);
+}
+// The executor of the message's type; false when the type has none.
+bool RunMessageExecutor(const PlayedMessage& message);
+
+// START, SET_SEED, SET_PLAYER, SET_SCENARIO, SWAP_PLAYERS, SET_PRESTIGE and TIME_LIMIT: the game's set-up.
+bool IsSetUpMessage(int32_t type);
+// Whether the machine of a network player slot (-1: a machine in no slot) may send a message of the type, by its
+// row: the host for the set-up, the active player's machine for actions, a player's own slot for its quitting and
+// its receipts, any player of the game for the rest.
+bool MaySendGameMessage(int32_t type, int32_t senderSlot, bool fromHost, const uint8_t* payload, size_t size);
+// A network peer's message: refused, logged and not run (ran false) when its type is outside the table or its
+// sender may not send it; otherwise the result of its executor.
+bool PlayPeerMessage(const PlayedMessage& message, bool fromHost, bool& ran);
+// A replay record: false for a type outside the table, true (skipped) for a type only the network carries,
+// otherwise the result of its executor.
+bool PlayReplayRecord(const PlayedMessage& message);
+// An executor that takes the payload's size, the payload and display, as the play executors do.
+template <bool (*Play)(size_t, const uint8_t*, bool)>
+bool PlayPayload(const PlayedMessage& m) {
+    return Play(m.size, m.payload, m.display);
+}
+
+// What the executors share, each logged in the network log: the message's name; a payload of the type's size
+// (false and logged otherwise); a refusal and its reason (always false); a text field with its terminating zero
+// inside its width.
+void LogPlayedMessage(int32_t type);
+bool IsSizedPayload(int32_t type, size_t size, const uint8_t* payload, size_t expected);
+bool RefusePayload(int32_t type, const char* why);
+bool IsTerminatedField(const uint8_t* field, size_t width);
+
+// A payload of the type read into its record after IsSizedPayload's check; the record must be the type's.
+template <int16_t Type, class P>
+bool TakePayload(size_t size, const uint8_t* payload, P& p) {
+    static_assert(PayloadSize<P>().most == kMessageTypes[Type].maxSize, "the record of another type's payload");
+    return IsSizedPayload(Type, size, payload, kMessageTypes[Type].size) && ReadPayload(payload, size, p);
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Send builders. A builder given no unit does nothing. Destinations are network player ids, 0 every other player.

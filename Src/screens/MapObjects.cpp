@@ -323,6 +323,117 @@ struct LastRedraw {
     std::vector<SavedBox> boxes;
 };
 LastRedraw gLastRedraw{};
+
+// What each object's look was last worked out from, byte for byte: the object, the units, the few settings a look
+// reads, and for a unit's look what it reads beyond its object and unit. Where all of it holds, working the look
+// out again would give the same; comparing it costs a fraction of that, and catches every writer without any of
+// them saying so.
+struct LookSettings {
+    int16_t activePlayer, activeUnit, bridgeSlot;
+    uint8_t fog, viewSide, plates, airLayer, network, reserved;
+    uint8_t sides[kNumPlayers];
+    uint32_t shapeLoads;
+    int32_t window[4];
+};
+struct UnitLookReads {
+    const EquipRecord* equip;
+    uint16_t shape;
+    uint8_t medium;
+    uint8_t otherLayerEmpty;
+    bool operator==(const UnitLookReads&) const = default;
+};
+struct LookInputs {
+    bool valid;
+    LookSettings settings;
+    DisplayObject objects[kNumDisplayObjects];
+    UnitSlot units[kNumPlayers][kUnitsPerPlayer];
+    UnitLookReads reads[kNumDisplayObjects]; // of each unit's look
+};
+LookInputs gLookInputs{};
+
+LookSettings CurrentLookSettings(const DrawnWindow& w) {
+    LookSettings s;
+    std::memset(&s, 0, sizeof s);
+    s.activePlayer = gActivePlayer;
+    s.activeUnit = gActiveUnit;
+    s.bridgeSlot = gBridgeShapeSlot;
+    s.fog = gFogOfWar;
+    s.viewSide = gViewSide;
+    s.plates = gShowUnitPlates;
+    s.airLayer = gAirLayer;
+    s.network = gNetworkGame;
+    for (int32_t p = 0; p < kNumPlayers; ++p)
+        s.sides[p] = gPlayerState[p].side;
+    s.shapeLoads = GetShapeLoadCount();
+    s.window[0] = w.left;
+    s.window[1] = w.top;
+    s.window[2] = w.right;
+    s.window[3] = w.bottom;
+    return s;
+}
+
+UnitLookReads UnitLookReadsOf(int32_t object) {
+    const UnitSlot* u = ObjectUnit(gObjects[object]);
+    if (!u) return UnitLookReads{nullptr, 0, 0, 2};
+    return UnitLookReads{u->equip, u->equip ? u->equip->shape : uint16_t{0}, u->equip ? u->equip->medium : uint8_t{0},
+                         static_cast<uint8_t>(OtherLayerIsEmpty(*u) ? 1 : 0)};
+}
+
+// Calls found(first, count) for each run of elements of a table that differs from its copy, compared in blocks.
+template <typename T, typename Found> void DifferingElements(const T* copy, const T* table, size_t count, Found found) {
+    constexpr size_t kBlock = 256;
+    const auto* a = reinterpret_cast<const uint8_t*>(copy);
+    const auto* b = reinterpret_cast<const uint8_t*>(table);
+    size_t size = count * sizeof(T);
+    for (size_t at = 0; at < size; at += kBlock) {
+        size_t n = std::min(kBlock, size - at);
+        if (std::memcmp(a + at, b + at, n) == 0) continue;
+        size_t first = at / sizeof(T), last = (at + n - 1) / sizeof(T);
+        found(first, last - first + 1);
+    }
+}
+
+// Marks the objects whose look is to be worked out again: all of them when a setting changed, else those whose
+// object or unit differs from what it was then; the copy of the units is brought up to date. False when none is.
+bool MarkChangedLooks(const DrawnWindow& w, const std::vector<ObjectLook>& inWindow, bool* changed) {
+    LookSettings now = CurrentLookSettings(w);
+    bool all = !gLookInputs.valid || std::memcmp(&now, &gLookInputs.settings, sizeof now) != 0;
+    gLookInputs.valid = true;
+    gLookInputs.settings = now;
+    std::fill(changed, changed + kNumDisplayObjects, all);
+    bool any = all;
+    // Most redraws find the tables as they were: one comparison of each says so.
+    static bool unitChanged[kNumPlayers * kUnitsPerPlayer];
+    bool unitsDiffer = std::memcmp(gLookInputs.units, gUnits, sizeof gUnits) != 0;
+    if (unitsDiffer) {
+        std::fill(std::begin(unitChanged), std::end(unitChanged), false);
+        DifferingElements(&gLookInputs.units[0][0], &gUnits[0][0], std::size(unitChanged), [&](size_t first, size_t n) {
+            std::fill(unitChanged + first, unitChanged + first + n, true);
+            std::memcpy(&gLookInputs.units[0][0] + first, &gUnits[0][0] + first, n * sizeof(UnitSlot));
+        });
+    }
+    if (all) return true;
+    if (std::memcmp(gLookInputs.objects, gObjects, sizeof gObjects) != 0)
+        DifferingElements(gLookInputs.objects, gObjects, kNumDisplayObjects, [&](size_t first, size_t n) {
+            std::fill(changed + first, changed + first + n, true);
+            any = true;
+        });
+    if (unitsDiffer)
+        for (int32_t i = 0; i < kNumDisplayObjects; ++i) {
+            const DisplayObject& o = gObjects[i];
+            if (!changed[i] && o.kind == kObjectKindUnit && o.player >= 0 && o.player < kNumPlayers &&
+                o.unitSlot >= 0 && o.unitSlot < kUnitsPerPlayer && unitChanged[o.player * kUnitsPerPlayer + o.unitSlot])
+                changed[i] = any = true;
+        }
+    // The looks in the window: their shape file replaced, or what a unit's look reads beyond its tables changed.
+    for (const ObjectLook& l : inWindow) {
+        if (changed[l.index]) continue;
+        if (l.shape->image != l.image || (l.kind == 1 && !(gLookInputs.reads[l.index] == UnitLookReadsOf(l.index))))
+            changed[l.index] = any = true;
+    }
+    return any;
+}
+
 // While the shading rule runs in a redraw that leaves the sprites on: the first pixel it reads or draws takes
 // them all off first, as the full redraw had before the rule.
 bool gLiftOnTouch = false, gLifted = false;
@@ -349,11 +460,16 @@ bool DrawsNow(const DisplayObject& o) {
 }
 
 // Each object's draw-now flag, and the looks of those in the window, in drawing order (ground, then air; effects
-// in both passes, as they always were).
-void LooksInWindow(const DrawnWindow& w, std::vector<ObjectLook>& looks) {
-    looks.clear();
+// in both passes, as they always were). Only the looks of objects that changed since they were last worked out are
+// worked out again; true when none had.
+bool LooksInWindow(const DrawnWindow& w, std::vector<ObjectLook>& looks) {
     static ObjectLook planned[kNumDisplayObjects];
-    for (int32_t i = 0; i < kNumDisplayObjects; ++i) {
+    static bool changed[kNumDisplayObjects];
+    // The looks in drawing order, put in order again only when one changed.
+    static std::vector<ObjectLook> ordered;
+    bool any = MarkChangedLooks(w, ordered, changed);
+    for (int32_t i = 0; any && i < kNumDisplayObjects; ++i) {
+        if (!changed[i]) continue;
         DisplayObject& o = gObjects[i];
         if (DrawsNow(o))
             o.flags |= kObjectDrawNow;
@@ -361,19 +477,28 @@ void LooksInWindow(const DrawnWindow& w, std::vector<ObjectLook>& looks) {
             o.flags &= ~kObjectDrawNow;
         ObjectLook& look = planned[i];
         look.kind = 0;
-        if (!(o.flags & kObjectDrawNow) || !ObjectBoxMeets(o, w.left, w.top, w.right, w.bottom)) continue;
-        if (!LookOfObject(i, &look)) continue;
-        look.saved = (o.flags & kObjectBackgroundSaved) ? 1 : 0;
-        look.savedX = o.savedX;
-        look.savedY = o.savedY;
-        look.savedWidth = o.savedWidth;
-        look.savedHeight = o.savedHeight;
-    }
-    for (int32_t medium = 0; medium < 2; ++medium)
-        for (int32_t i = 0; i < kNumDisplayObjects; ++i) {
-            const ObjectLook& look = planned[i];
-            if (look.kind == 2 || (look.kind == 1 && look.medium == medium)) looks.push_back(look);
+        if ((o.flags & kObjectDrawNow) && ObjectBoxMeets(o, w.left, w.top, w.right, w.bottom) &&
+            LookOfObject(i, &look)) {
+            look.saved = (o.flags & kObjectBackgroundSaved) ? 1 : 0;
+            look.savedX = o.savedX;
+            look.savedY = o.savedY;
+            look.savedWidth = o.savedWidth;
+            look.savedHeight = o.savedHeight;
         }
+        // What it was worked out from, as working it out left the object.
+        std::memcpy(&gLookInputs.objects[i], &o, sizeof o);
+        if (look.kind == 1) gLookInputs.reads[i] = UnitLookReadsOf(i);
+    }
+    if (any) {
+        ordered.clear();
+        for (int32_t medium = 0; medium < 2; ++medium)
+            for (int32_t i = 0; i < kNumDisplayObjects; ++i) {
+                const ObjectLook& look = planned[i];
+                if (look.kind == 2 || (look.kind == 1 && look.medium == medium)) ordered.push_back(look);
+            }
+    }
+    looks = ordered;
+    return !any;
 }
 
 bool MapSurfaceHoldsObjects() {
@@ -479,6 +604,23 @@ struct AreaPlan {
     Area drawn;                          // empty when nothing was drawn
 };
 
+// Adds where the surface was drawn on to the plan's areas, cut to the surface; false when the areas are too many
+// or cover too much of the window to redraw in areas.
+bool PlanDrawnArea(const DrawnWindow& w, AreaPlan& plan) {
+    plan.drawn = Area{0, 0, 0, 0};
+    if (gDrawnSince.any) {
+        plan.drawn = ClippedToSurface(gDrawnSince.area);
+        if (!IsEmpty(plan.drawn)) AddMerged(plan.areas, plan.drawn);
+    }
+    int64_t covered = 0;
+    for (Area& a : plan.areas) {
+        a = ClippedToSurface(a);
+        if (!IsEmpty(a)) covered += static_cast<int64_t>(a.right - a.left) * (a.bottom - a.top);
+    }
+    int64_t window = static_cast<int64_t>(w.right - w.left) * (w.bottom - w.top);
+    return plan.areas.size() <= kMaxChangedAreas && covered * kMaxChangedShare <= window;
+}
+
 // False, having changed nothing, when the change is too large to redraw in areas.
 bool PlanChangedAreas(const DrawnWindow& w, const std::vector<ObjectLook>& looks, std::vector<SavedBox>& boxes,
                       AreaPlan& plan) {
@@ -512,18 +654,21 @@ bool PlanChangedAreas(const DrawnWindow& w, const std::vector<ObjectLook>& looks
         for (const SavedBox* b : {bb, bn})
             if (b) AddMerged(plan.areas, ReachOf(*b));
     }
-    plan.drawn = Area{0, 0, 0, 0};
-    if (gDrawnSince.any) {
-        plan.drawn = ClippedToSurface(gDrawnSince.area);
-        if (!IsEmpty(plan.drawn)) AddMerged(plan.areas, plan.drawn);
-    }
-    int64_t covered = 0;
-    for (Area& a : plan.areas) {
-        a = ClippedToSurface(a);
-        if (!IsEmpty(a)) covered += static_cast<int64_t>(a.right - a.left) * (a.bottom - a.top);
-    }
-    int64_t window = static_cast<int64_t>(w.right - w.left) * (w.bottom - w.top);
-    return plan.areas.size() <= kMaxChangedAreas && covered * kMaxChangedShare <= window;
+    return PlanDrawnArea(w, plan);
+}
+
+// The plan when every object looks as the last redraw left it and keeps its box: only where the surface was
+// drawn on is redrawn.
+bool PlanUnchangedObjects(const DrawnWindow& w, const std::vector<ObjectLook>& looks,
+                          const std::vector<SavedBox>& boxes, AreaPlan& plan) {
+    plan.boxNow.assign(kNumDisplayObjects, nullptr);
+    plan.areas.clear();
+    plan.changed.clear();
+    for (const SavedBox& b : boxes)
+        plan.boxNow[b.index] = &b;
+    for (const ObjectLook& l : looks)
+        if (!plan.boxNow[l.index]) return false;
+    return PlanDrawnArea(w, plan);
 }
 
 // The saved pixels of every object go back within the areas as a full redraw puts them back (the reverse of the
@@ -666,6 +811,8 @@ void ForgetDrawnWindow() {
     gRedrawFoundNothing = false;
     gDrawnWindow.valid = false;
     gLastRedraw.valid = false;
+    // Every look is worked out anew.
+    gLookInputs.valid = false;
 }
 
 void DrawViewObjectsWhenDue() {
@@ -690,10 +837,14 @@ void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
     bool restored = skipRestore != 0;
     if (gLastRedraw.shapeLoads != GetShapeLoadCount()) gLastRedraw.valid = false;
     if (!skipRestore && gLastRedraw.valid) {
-        LooksInWindow(w, looks);
+        // No object changed since its look was worked out: the boxes are the last redraw's too, and only what was
+        // drawn on the surface since is redrawn.
+        bool sameInputs = LooksInWindow(w, looks);
+        if (sameInputs) boxes = gLastRedraw.boxes;
         // A few objects changed or the surface drawn on in a small area: only there are the sprites taken off,
         // before the rule runs, so that what it draws again there it draws on the bare surface.
-        bool inAreas = PlanChangedAreas(w, looks, boxes, plan);
+        bool inAreas =
+            sameInputs ? PlanUnchangedObjects(w, looks, boxes, plan) : PlanChangedAreas(w, looks, boxes, plan);
         if (inAreas) RestoreWithinAreas(plan);
         gDrawnAreaReady = inAreas && !IsEmpty(plan.drawn);
         gReadyArea = plan.drawn;
@@ -708,6 +859,8 @@ void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
         if (!gLifted && !inAreas && !gDrawnSince.any && SameLooks(looks, gLastRedraw.looks)) {
             gLastRedraw.valid = true;
             gRedrawFoundNothing = true;
+            // The last redraw's boxes stay as they were: the next redraw does not take them for today's.
+            if (!sameInputs) gLookInputs.valid = false;
             return;
         }
         if (!gLifted && inAreas) {
@@ -718,8 +871,11 @@ void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
                 NoteRepainted();
                 FinishAreaRedraw(plan, looks);
             }
-            gLastRedraw.looks = looks;
-            gLastRedraw.boxes = boxes;
+            // With the same inputs the looks and boxes are the last redraw's.
+            if (!sameInputs) {
+                gLastRedraw.looks = looks;
+                gLastRedraw.boxes = boxes;
+            }
             gLastRedraw.valid = MapSurfaceHoldsObjects();
             StartDrawnSince();
             return;

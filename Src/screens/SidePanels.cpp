@@ -399,7 +399,7 @@ void AddChatLine(const char* text, int32_t sender, bool redraw) {
 }
 
 bool TakeMapChatMessage(int32_t size, const uint8_t* payload, int32_t fromSlot) {
-    if (!payload || size != static_cast<int32_t>(kChatPayloadSize)) return false;
+    if (!payload || size != static_cast<int32_t>(kMessageTypes[kMsgChat].size)) return false;
     int32_t sender = payload[101];
     if (payload[100] != kChatScreenMap || sender < 0 || sender >= kNumPlayers || sender != fromSlot) {
         Logf("CHAT refused : sender %d from slot %d \n", sender, fromSlot);

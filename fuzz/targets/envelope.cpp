@@ -96,7 +96,7 @@ void WriteSeeds(FuzzSeedSink& sink) {
         }
     }
     // A chat line twice (the second a duplicate), a receipt, and one with its checksum off by one.
-    std::vector<uint8_t> chat(kChatPayloadSize, 0);
+    std::vector<uint8_t> chat(kMessageTypes[kMsgChat].size, 0);
     std::memcpy(chat.data(), "over", 4);
     chat[100] = 4;
     chat[101] = 0;

@@ -26,7 +26,8 @@ constexpr int kMaxMessages = 64;
 // An END_OF_TURN from a peer changes the turn and reports false by design; the replay's START and END_OF_TURN
 // need the replay file their snapshot lies in (the replay target plays them).
 bool RefusalMustKeepState(bool replay, int type) {
-    return replay ? type != kMsgStart && type != kMsgEndOfTurn : type != kMsgEndOfTurn;
+    const MessageType* row = FindMessageType(type);
+    return replay ? !(row && row->snapshot) : type != kMsgEndOfTurn;
 }
 
 FuzzOutcome Entry(const uint8_t* data, size_t size) {
@@ -60,7 +61,7 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
         if (known) {
             GameDigest after = TakeGameDigest();
             if (after != before)
-                ReportFuzzStateChange(std::string(type < kNumMessageTypes ? kMessageEventNames[type] : "a message") +
+                ReportFuzzStateChange(std::string(MessageName(type)) +
                                       " refused but changed " + DescribeDigestDifference(before, after));
             before = std::move(after);
         }
@@ -109,7 +110,7 @@ void WriteSeeds(FuzzSeedSink& sink) {
     uint8_t me = static_cast<uint8_t>(gActivePlayer);
     auto add = [&](const char* name, int type, size_t length, uint8_t sender) {
         std::vector<uint8_t> one;
-        AddMessage(one, IsSetUpMessage(type) ? 4 : 0, sender, type, b, length);
+        AddMessage(one, kMessageTypes[type].hostOnly ? 4 : 0, sender, type, b, length);
         AddMessage(one, 1, sender, type, b, length);
         sink.Add(name, one);
         std::memset(b, 0, sizeof b);
@@ -117,64 +118,64 @@ void WriteSeeds(FuzzSeedSink& sink) {
     StartPayload start{};
     std::memcpy(start.players, gPlayerState, sizeof start.players);
     std::strcpy(start.name, "crossing.scn");
-    add("start", kMsgStart, WriteStartPayload(start, b), 255);
-    WriteMoveUnitPayload({own->player, own->slot, static_cast<int16_t>(own->x + 1), own->y}, b);
-    add("move", kMsgMoveUnit, kMoveUnitPayloadSize, me);
-    WriteAttackPayload({static_cast<uint8_t>(own->player), static_cast<uint16_t>(own->slot),
+    add("start", kMsgStart, WritePayload(start, b), 255);
+    WritePayload(MoveUnitPayload{own->player, own->slot, static_cast<int16_t>(own->x + 1), own->y}, b);
+    add("move", kMsgMoveUnit, kMessageTypes[kMsgMoveUnit].size, me);
+    WritePayload(AttackPayload{static_cast<uint8_t>(own->player), static_cast<uint16_t>(own->slot),
                         static_cast<uint8_t>(enemy->player), static_cast<uint16_t>(enemy->slot), 1, 0, 77, 1},
                        b);
-    add("attack", kMsgAttackUnit, kAttackPayloadSize, me);
+    add("attack", kMsgAttackUnit, kMessageTypes[kMsgAttackUnit].size, me);
     UnitPayload unit{static_cast<uint8_t>(own->player), static_cast<uint16_t>(own->slot)};
     for (int type : {kMsgEmbark, kMsgSupply, kMsgPickUpUnit, kMsgSetActiveUnit}) {
-        WriteUnitPayload(unit, b);
-        add(kMessageEventNames[type] + 7, type, kUnitPayloadSize, me);
+        WritePayload(unit, b);
+        add(kMessageTypes[type].name + 7, type, kMessageTypes[kMsgEmbark].size, me);
     }
-    WriteChangeMountPayload({unit.player, unit.slot, 1, own->organicTransport}, b);
-    add("mount", kMsgChangeMount, kChangeMountPayloadSize, me);
-    WriteDisembarkPayload({unit.player, unit.slot, own->x, static_cast<int16_t>(own->y + 1)}, b);
-    add("disembark", kMsgDisembark, kDisembarkPayloadSize, me);
-    WritePurchasePayload({static_cast<int16_t>(own->ownEquip), 0, static_cast<uint8_t>(own->player), own->nation, 1},
+    WritePayload(ChangeMountPayload{unit.player, unit.slot, 1, own->organicTransport}, b);
+    add("mount", kMsgChangeMount, kMessageTypes[kMsgChangeMount].size, me);
+    WritePayload(DisembarkPayload{unit.player, unit.slot, own->x, static_cast<int16_t>(own->y + 1)}, b);
+    add("disembark", kMsgDisembark, kMessageTypes[kMsgDisembark].size, me);
+    WritePayload(PurchasePayload{static_cast<int16_t>(own->ownEquip), 0, static_cast<uint8_t>(own->player), own->nation, 1},
                          b);
-    add("purchase", kMsgPurchase, kPurchasePayloadSize, me);
-    WritePlaceUnitPayload({own->x, own->y, unit.player, unit.slot, 1}, b);
-    add("place", kMsgPlaceUnit, kPlaceUnitPayloadSize, me);
-    WriteReplacementsPayload({unit.player, 2, unit.slot, 30}, b);
-    add("replacements", kMsgReplacements, kReplacementsPayloadSize, me);
-    WriteDestroyUnitPayload({unit.player, unit.slot, 1}, b);
-    add("destroy", kMsgDestroyUnit, kDestroyUnitPayloadSize, me);
+    add("purchase", kMsgPurchase, kMessageTypes[kMsgPurchase].size, me);
+    WritePayload(PlaceUnitPayload{own->x, own->y, unit.player, unit.slot, 1}, b);
+    add("place", kMsgPlaceUnit, kMessageTypes[kMsgPlaceUnit].size, me);
+    WritePayload(ReplacementsPayload{unit.player, 2, unit.slot, 30}, b);
+    add("replacements", kMsgReplacements, kMessageTypes[kMsgReplacements].size, me);
+    WritePayload(DestroyUnitPayload{unit.player, unit.slot, 1}, b);
+    add("destroy", kMsgDestroyUnit, kMessageTypes[kMsgDestroyUnit].size, me);
     AbortMovePayload abort{unit.player, unit.slot, gMoveUndo};
-    WriteAbortMovePayload(abort, b);
-    add("abort", kMsgAbortMove, kAbortMovePayloadSize, me);
-    WriteSetPlayerPayload({1, 2, 1234, "Peer"}, b);
-    add("setplayer", kMsgSetPlayer, kSetPlayerPayloadSize, 255);
-    WriteSetScenarioPayload({"crossing.scn"}, b);
-    add("setscenario", kMsgSetScenario, kSetScenarioPayloadSize, 255);
+    WritePayload(abort, b);
+    add("abort", kMsgAbortMove, kMessageTypes[kMsgAbortMove].size, me);
+    WritePayload(SetPlayerPayload{1, 2, 1234, "Peer"}, b);
+    add("setplayer", kMsgSetPlayer, kMessageTypes[kMsgSetPlayer].size, 255);
+    WritePayload(SetScenarioPayload{"crossing.scn"}, b);
+    add("setscenario", kMsgSetScenario, kMessageTypes[kMsgSetScenario].size, 255);
     ChatPayload chat{};
     std::strcpy(chat.text, "Hello from the other side");
     chat.screen = 4;
     chat.sender = 1;
-    WriteChatPayload(chat, b);
-    add("chat", kMsgChat, kChatPayloadSize, 1);
-    WriteIncCounterPayload({1}, b);
-    add("inccounter", kMsgIncCounter, kIncCounterPayloadSize, 1);
-    WriteResendPayload({3, 1}, b);
-    add("resend", kMsgResendMessage, kResendPayloadSize, 1);
-    WriteSellUnitPayload({unit.player, own->slot, 40}, b);
-    add("sell", kMsgSellUnit, kSellUnitPayloadSize, me);
-    WriteSwapPlayersPayload({0, 1}, b);
-    add("swap", kMsgSwapPlayers, kSwapPlayersPayloadSize, 255);
-    WriteSetPrestigePayload({1, 150}, b);
-    add("prestige", kMsgSetPrestige, kSetPrestigePayloadSize, 255);
-    WritePlayerQuitPayload({1}, b);
-    add("quit", kMsgPlayerQuit, kPlayerQuitPayloadSize, 1);
-    WriteTimeLimitPayload({5}, b);
-    add("timelimit", kMsgTimeLimit, kTimeLimitPayloadSize, 255);
-    WriteReceiptPayload({1, 9}, b);
-    add("receipt", kMsgReceipt, kReceiptPayloadSize, 1);
+    WritePayload(chat, b);
+    add("chat", kMsgChat, kMessageTypes[kMsgChat].size, 1);
+    WritePayload(IncCounterPayload{1}, b);
+    add("inccounter", kMsgIncCounter, kMessageTypes[kMsgIncCounter].size, 1);
+    WritePayload(ResendPayload{3, 1}, b);
+    add("resend", kMsgResendMessage, kMessageTypes[kMsgResendMessage].size, 1);
+    WritePayload(SellUnitPayload{unit.player, own->slot, 40}, b);
+    add("sell", kMsgSellUnit, kMessageTypes[kMsgSellUnit].size, me);
+    WritePayload(SwapPlayersPayload{0, 1}, b);
+    add("swap", kMsgSwapPlayers, kMessageTypes[kMsgSwapPlayers].size, 255);
+    WritePayload(SetPrestigePayload{1, 150}, b);
+    add("prestige", kMsgSetPrestige, kMessageTypes[kMsgSetPrestige].size, 255);
+    WritePayload(PlayerQuitPayload{1}, b);
+    add("quit", kMsgPlayerQuit, kMessageTypes[kMsgPlayerQuit].size, 1);
+    WritePayload(TimeLimitPayload{5}, b);
+    add("timelimit", kMsgTimeLimit, kMessageTypes[kMsgTimeLimit].size, 255);
+    WritePayload(ReceiptPayload{1, 9}, b);
+    add("receipt", kMsgReceipt, kMessageTypes[kMsgReceipt].size, 1);
     b[0] = me;
     PutU16LE(b + 1, static_cast<uint16_t>(own->slot));
     b[3] = 0;
-    add("demolish", kMsgDemolishBridge, kDemolishBridgeSize, me);
+    add("demolish", kMsgDemolishBridge, kMessageTypes[kMsgDemolishBridge].size, me);
 }
 
 } // namespace

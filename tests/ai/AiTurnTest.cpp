@@ -93,30 +93,30 @@ bool RunPeerMessage(const CapturedMessage& m, std::string* failure) {
     switch (m.type) {
     case kMsgChangeMount: {
         ChangeMountPayload c{};
-        ReadChangeMountPayload(p, c);
+        ReadPayload(p, m.payload.size(), c);
         SetUnitEquipmentSlot(GetUnit(c.player, c.slot), c.position, 0);
         return true;
     }
     case kMsgSupply: {
         UnitPayload u{};
-        ReadUnitPayload(p, u);
+        ReadPayload(p, m.payload.size(), u);
         ResupplyUnit(GetUnit(u.player, u.slot), 1);
         return true;
     }
     case kMsgReplacements: {
         ReplacementsPayload r{};
-        ReadReplacementsPayload(p, r);
+        ReadPayload(p, m.payload.size(), r);
         ReinforceUnit(GetUnit(r.player, r.slot), 1);
         return true;
     }
     case kMsgPurchase: {
         PurchasePayload b{};
-        ReadPurchasePayload(p, b);
+        ReadPayload(p, m.payload.size(), b);
         return PurchaseUnit(b.equipId, b.transportId, b.player, b.auxiliary, 1) >= 0;
     }
     case kMsgPlaceUnit: {
         PlaceUnitPayload pl{};
-        ReadPlaceUnitPayload(p, pl);
+        ReadPayload(p, m.payload.size(), pl);
         return PlaceUnit(pl.x, pl.y, GetUnit(pl.player, pl.slot), pl.skipCheck, 0, 1);
     }
     default:
@@ -176,7 +176,7 @@ TEST(AiDemoTurn, EveryComputerTurnReplaysFromItsMessagesOntoItsStartingPosition)
         LoadGameState(start);
         for (const CapturedMessage& m : messages) {
             std::string failure;
-            ASSERT_TRUE(RunPeerMessage(m, &failure)) << kMessageEventNames[m.type] << " " << failure;
+            ASSERT_TRUE(RunPeerMessage(m, &failure)) << kMessageTypes[m.type].name << " " << failure;
         }
         std::vector<UnitFacts> b = Facts();
         for (size_t i = 0; i < a.size(); ++i)

@@ -20,50 +20,31 @@ namespace {
 
 using NetworkExecutors = Executors;
 
-struct Fixed {
-    int32_t type;
-    Executor run;
-};
-const Fixed kFixed[] = {
-    {kMsgSetPlayer, PlaySetPlayer},
-    {kMsgSetScenario, PlaySetScenario},
-    {kMsgChat, PlayChat},
-    {kMsgIncCounter, PlayIncCounter},
-    {kMsgResendMessage, PlayResend},
-    {kMsgSwapPlayers, PlaySwapPlayer},
-    {kMsgSetPrestige, PlaySetPrestige},
-    {kMsgPlayerQuit, PlayPlayerQuit},
-    {kMsgTimeLimit, PlayTimeLimit},
-    {kMsgReceipt, PlayReceipt},
-};
-
 TEST_F(NetworkExecutors, PayloadsOfAnotherSizeAreRefusedAndChangeNothing) {
     const std::vector<uint8_t> before = World();
     std::vector<uint8_t> zeros(200, 0);
-    for (const Fixed& f : kFixed) {
-        size_t size = static_cast<size_t>(kMessagePayloadSize[f.type]);
-        SCOPED_TRACE(kMessageEventNames[f.type]);
-        EXPECT_FALSE(f.run(size - 1, zeros.data(), true));
-        EXPECT_FALSE(f.run(size + 1, zeros.data(), true));
-        EXPECT_FALSE(f.run(size, nullptr, true));
-        EXPECT_EQ(DescribeStateDifference(World(), before), "");
-    }
+    // Every type only the network carries, and RESEND_MESSAGE's own executor, which the table does not run.
+    ExpectOtherSizesRefused(false);
+    EXPECT_FALSE(PlayResend(kMessageTypes[kMsgResendMessage].size - 1, zeros.data(), true));
+    EXPECT_FALSE(PlayResend(kMessageTypes[kMsgResendMessage].size + 1, zeros.data(), true));
+    EXPECT_FALSE(PlayResend(kMessageTypes[kMsgResendMessage].size, nullptr, true));
+    EXPECT_EQ(DescribeStateDifference(World(), before), "");
     EXPECT_TRUE(ReplayRecords().empty());
 }
 
 TEST_F(NetworkExecutors, FieldsOutOfRangeAreRefusedAndChangeNothing) {
-    std::vector<uint8_t> chat(kChatPayloadSize, 'a');
+    std::vector<uint8_t> chat(kMessageTypes[kMsgChat].size, 'a');
     chat[100] = 4;
     chat[101] = 0;
-    std::vector<uint8_t> chatSender(kChatPayloadSize, 0);
+    std::vector<uint8_t> chatSender(kMessageTypes[kMsgChat].size, 0);
     chatSender[100] = 4;
     chatSender[101] = 4;
-    std::vector<uint8_t> player(kSetPlayerPayloadSize, 0);
+    std::vector<uint8_t> player(kMessageTypes[kMsgSetPlayer].size, 0);
     player[1] = 2;
     std::vector<uint8_t> playerOpen = player;
     std::memset(playerOpen.data() + 6, 'n', 30);
-    std::vector<uint8_t> scenario(kSetScenarioPayloadSize, 'n');
-    std::vector<uint8_t> scenarioPath(kSetScenarioPayloadSize, 0);
+    std::vector<uint8_t> scenario(kMessageTypes[kMsgSetScenario].size, 'n');
+    std::vector<uint8_t> scenarioPath(kMessageTypes[kMsgSetScenario].size, 0);
     std::memcpy(scenarioPath.data(), "../crossing.scn", 15);
 
     const struct {
@@ -86,7 +67,7 @@ TEST_F(NetworkExecutors, FieldsOutOfRangeAreRefusedAndChangeNothing) {
         {"set player: name not terminated", PlaySetPlayer, playerOpen},
         {"scenario: name not terminated", PlaySetScenario, scenario},
         {"scenario: name with a folder", PlaySetScenario, scenarioPath},
-        {"scenario: no name", PlaySetScenario, std::vector<uint8_t>(kSetScenarioPayloadSize, 0)},
+        {"scenario: no name", PlaySetScenario, std::vector<uint8_t>(kMessageTypes[kMsgSetScenario].size, 0)},
         {"chat: text not terminated", PlayChat, chat},
         {"chat: sender 4", PlayChat, chatSender},
         {"resend: sender 4", PlayResend, {0, 0, 0, 0, 4}},
@@ -164,7 +145,7 @@ TEST_F(NetworkExecutors, BuiltMessagesExecutedOnACopyGiveTheSameState) {
 
 TEST_F(NetworkExecutors, APrestigePercentageIsTheSlotsFromThenOn) {
     gPrestigePercent[0] = gPrestigePercent[1] = 100;
-    const uint8_t percent[kSetPrestigePayloadSize] = {1, 250, 0, 0, 0};
+    const uint8_t percent[kMessageTypes[kMsgSetPrestige].size] = {1, 250, 0, 0, 0};
     EXPECT_TRUE(PlaySetPrestige(sizeof percent, percent, false));
     EXPECT_EQ(gPrestigePercent[1], 250);
     EXPECT_EQ(gPrestigePercent[0], 100);
@@ -176,8 +157,8 @@ TEST_F(NetworkExecutors, ChatQuittingAndWhoMaySendWhat) {
     std::snprintf(chat.text, sizeof chat.text, "hello");
     chat.screen = kModeMap;
     chat.sender = 1;
-    uint8_t bytes[kChatPayloadSize];
-    WriteChatPayload(chat, bytes);
+    uint8_t bytes[kMessageTypes[kMsgChat].size];
+    WritePayload(chat, bytes);
     gGameMode = kModeBuy;
     gSidePanels = 0;
     const int16_t lines = gChatIx;
@@ -205,8 +186,8 @@ TEST_F(NetworkExecutors, ChatQuittingAndWhoMaySendWhat) {
     EXPECT_EQ(gForcedWinner, 255);
 
     // Who may send what: actions only from the active player's machine, a quit only for one's own slot.
-    uint8_t move[kMoveUnitPayloadSize];
-    WriteMoveUnitPayload(MoveUnitPayload{0, tank->slot, 2, 7}, move);
+    uint8_t move[kMessageTypes[kMsgMoveUnit].size];
+    WritePayload(MoveUnitPayload{0, tank->slot, 2, 7}, move);
     EXPECT_FALSE(DispatchGameMessage(kMsgMoveUnit, sizeof move, move, 1));
     EXPECT_FALSE(DispatchGameMessage(kMsgPlayerQuit, 1, axis, 0));
 }
@@ -214,12 +195,12 @@ TEST_F(NetworkExecutors, ChatQuittingAndWhoMaySendWhat) {
 TEST_F(NetworkExecutors, APlayerBuysUpgradesAndSellsOnlyForHimselfInHisOwnTurn) {
     gActivePlayer = 0;
     auto buy = [](uint8_t player) {
-        uint8_t b[kPurchasePayloadSize];
-        WritePurchasePayload(PurchasePayload{kInf, 0, player, 0, 0}, b);
+        uint8_t b[kMessageTypes[kMsgPurchase].size];
+        WritePayload(PurchasePayload{kInf, 0, player, 0, 0}, b);
         return std::vector<uint8_t>(b, b + sizeof b);
     };
-    uint8_t mine[kUpgradeUnitPayloadSize];
-    WriteUpgradeUnitPayload(UpgradeUnitPayload{0, static_cast<uint16_t>(tank->slot), kTank, 0}, mine);
+    uint8_t mine[kMessageTypes[kMsgUpgradeUnit].size];
+    WritePayload(UpgradeUnitPayload{0, static_cast<uint16_t>(tank->slot), kTank, 0}, mine);
     std::vector<uint8_t> own = buy(0), other = buy(1);
     EXPECT_TRUE(MaySendGameMessage(kMsgPurchase, 0, false, own.data(), own.size()));
     EXPECT_FALSE(MaySendGameMessage(kMsgPurchase, 0, false, other.data(), other.size()));

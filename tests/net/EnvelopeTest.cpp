@@ -133,8 +133,8 @@ TEST_F(EnvelopeTest, ChecksumsSumSignedBytes) {
 TEST_F(EnvelopeTest, EveryMessageTypeCrossesOnceWithOneReceipt) {
     Connect(2, 2);
     const uint32_t b = IdOf(1);
-    uint8_t move[kMoveUnitPayloadSize];
-    WriteMoveUnitPayload(MoveUnitPayload{0, tank->slot, 3, 6}, move);
+    uint8_t move[kMessageTypes[kMsgMoveUnit].size];
+    WritePayload(MoveUnitPayload{0, tank->slot, 3, 6}, move);
     ChatPayload chat{};
     std::snprintf(chat.text, sizeof chat.text, "over");
     chat.screen = kChatScreenMap;
@@ -142,7 +142,7 @@ TEST_F(EnvelopeTest, EveryMessageTypeCrossesOnceWithOneReceipt) {
     StartPayload start{};
     std::snprintf(start.name, sizeof start.name, "nosuch.scn");
     std::vector<uint8_t> startBytes(kStartPayloadFixedSize + 10);
-    WriteStartPayload(start, startBytes.data());
+    WritePayload(start, startBytes.data());
     AttackPayload attack{0, static_cast<uint16_t>(tank->slot), 1, static_cast<uint16_t>(guard->slot), 3, 0, 99, 0};
     MoveUndo undo = gMoveUndo;
     // In an order the peer can follow: the actions while player 0 is active, the set-up, the end of the turn, and
@@ -154,48 +154,48 @@ TEST_F(EnvelopeTest, EveryMessageTypeCrossesOnceWithOneReceipt) {
     };
     const std::vector<Sent> sent = {
         {kMsgStart, startBytes, 0},
-        {kMsgSetActiveUnit, Bytes(UnitPayload{0, static_cast<uint16_t>(tank->slot)}, WriteUnitPayload, 3), 0},
+        {kMsgSetActiveUnit, Bytes(UnitPayload{0, static_cast<uint16_t>(tank->slot)}, WritePayload<UnitPayload>, 3), 0},
         {kMsgMoveUnit, std::vector<uint8_t>(move, move + sizeof move), 0},
-        {kMsgAttackUnit, Bytes(attack, WriteAttackPayload, kAttackPayloadSize), 0},
-        {kMsgSetSeed, Bytes(SeedPayload{4321}, WriteSeedPayload, 4), 0},
+        {kMsgAttackUnit, Bytes(attack, WritePayload<AttackPayload>, kMessageTypes[kMsgAttackUnit].size), 0},
+        {kMsgSetSeed, Bytes(SeedPayload{4321}, WritePayload<SeedPayload>, 4), 0},
         {kMsgChangeMount,
-         Bytes(ChangeMountPayload{0, static_cast<uint16_t>(tank->slot), 0, kTank}, WriteChangeMountPayload, 6), 0},
-        {kMsgDisembark, Bytes(DisembarkPayload{0, static_cast<uint16_t>(tank->slot), 3, 6}, WriteDisembarkPayload, 7),
+         Bytes(ChangeMountPayload{0, static_cast<uint16_t>(tank->slot), 0, kTank}, WritePayload<ChangeMountPayload>, 6), 0},
+        {kMsgDisembark, Bytes(DisembarkPayload{0, static_cast<uint16_t>(tank->slot), 3, 6}, WritePayload<DisembarkPayload>, 7),
          0},
-        {kMsgEmbark, Bytes(UnitPayload{0, static_cast<uint16_t>(tank->slot)}, WriteUnitPayload, 3), 0},
-        {kMsgSupply, Bytes(UnitPayload{0, static_cast<uint16_t>(infantry->slot)}, WriteUnitPayload, 3), 0},
-        {kMsgPurchase, Bytes(PurchasePayload{kInf, 0, 0, 8, 0}, WritePurchasePayload, kPurchasePayloadSize), 0},
+        {kMsgEmbark, Bytes(UnitPayload{0, static_cast<uint16_t>(tank->slot)}, WritePayload<UnitPayload>, 3), 0},
+        {kMsgSupply, Bytes(UnitPayload{0, static_cast<uint16_t>(infantry->slot)}, WritePayload<UnitPayload>, 3), 0},
+        {kMsgPurchase, Bytes(PurchasePayload{kInf, 0, 0, 8, 0}, WritePayload<PurchasePayload>, kMessageTypes[kMsgPurchase].size), 0},
         {kMsgUpgradeUnit,
-         Bytes(UpgradeUnitPayload{0, static_cast<uint16_t>(infantry->slot), kInf, 0}, WriteUpgradeUnitPayload,
-               kUpgradeUnitPayloadSize),
+         Bytes(UpgradeUnitPayload{0, static_cast<uint16_t>(infantry->slot), kInf, 0}, WritePayload<UpgradeUnitPayload>,
+               kMessageTypes[kMsgUpgradeUnit].size),
          0},
-        {kMsgPlaceUnit, Bytes(PlaceUnitPayload{1, 1, 0, 99, 0}, WritePlaceUnitPayload, 8), 0},
-        {kMsgPickUpUnit, Bytes(UnitPayload{0, 99}, WriteUnitPayload, 3), 0},
+        {kMsgPlaceUnit, Bytes(PlaceUnitPayload{1, 1, 0, 99, 0}, WritePayload<PlaceUnitPayload>, 8), 0},
+        {kMsgPickUpUnit, Bytes(UnitPayload{0, 99}, WritePayload<UnitPayload>, 3), 0},
         {kMsgReplacements,
-         Bytes(ReplacementsPayload{0, 0, static_cast<uint16_t>(infantry->slot), 0}, WriteReplacementsPayload, 6), 0},
+         Bytes(ReplacementsPayload{0, 0, static_cast<uint16_t>(infantry->slot), 0}, WritePayload<ReplacementsPayload>, 6), 0},
         {kMsgAbortMove,
-         Bytes(AbortMovePayload{0, static_cast<uint16_t>(tank->slot), undo}, WriteAbortMovePayload,
-               kAbortMovePayloadSize),
+         Bytes(AbortMovePayload{0, static_cast<uint16_t>(tank->slot), undo}, WritePayload<AbortMovePayload>,
+               kMessageTypes[kMsgAbortMove].size),
          0},
-        {kMsgSellUnit, Bytes(SellUnitPayload{0, 98, 0}, WriteSellUnitPayload, 5), 0},
+        {kMsgSellUnit, Bytes(SellUnitPayload{0, 98, 0}, WritePayload<SellUnitPayload>, 5), 0},
         {kMsgDemolishBridge, {0, static_cast<uint8_t>(tank->slot), 0, 0}, 0},
         {kMsgDestroyUnit,
-         Bytes(DestroyUnitPayload{0, static_cast<uint16_t>(infantry->slot), 0}, WriteDestroyUnitPayload, 4), 0},
+         Bytes(DestroyUnitPayload{0, static_cast<uint16_t>(infantry->slot), 0}, WritePayload<DestroyUnitPayload>, 4), 0},
         {kMsgSetPlayer,
          [&] {
              SetPlayerPayload p{1, 2, b, "Guest1"};
-             return Bytes(p, WriteSetPlayerPayload, kSetPlayerPayloadSize);
+             return Bytes(p, WritePayload<SetPlayerPayload>, kMessageTypes[kMsgSetPlayer].size);
          }(),
          0},
-        {kMsgSetScenario, Bytes(SetScenarioPayload{"nosuch.scn"}, WriteSetScenarioPayload, 30), 0},
-        {kMsgChat, Bytes(chat, WriteChatPayload, kChatPayloadSize), b},
+        {kMsgSetScenario, Bytes(SetScenarioPayload{"nosuch.scn"}, WritePayload<SetScenarioPayload>, 30), 0},
+        {kMsgChat, Bytes(chat, WritePayload<ChatPayload>, kMessageTypes[kMsgChat].size), b},
         {kMsgIncCounter, {0}, b},
-        {kMsgResendMessage, Bytes(ResendPayload{3, 0}, WriteResendPayload, 5), b},
+        {kMsgResendMessage, Bytes(ResendPayload{3, 0}, WritePayload<ResendPayload>, 5), b},
         {kMsgSwapPlayers, {0, 1}, 0}, // sent by the host's own swap, which moves the host's table first
         {kMsgSwapPlayers, {0, 1}, 0},
-        {kMsgSetPrestige, Bytes(SetPrestigePayload{1, 150}, WriteSetPrestigePayload, 5), 0},
+        {kMsgSetPrestige, Bytes(SetPrestigePayload{1, 150}, WritePayload<SetPrestigePayload>, 5), 0},
         {kMsgTimeLimit, {7, 0}, 0},
-        {kMsgReceipt, Bytes(ReceiptPayload{0, 12345}, WriteReceiptPayload, 5), b},
+        {kMsgReceipt, Bytes(ReceiptPayload{0, 12345}, WritePayload<ReceiptPayload>, 5), b},
         {kMsgEndOfTurn, {}, 0},
         {kMsgPlayerQuit, {0}, 0},
     };
@@ -222,7 +222,7 @@ TEST_F(EnvelopeTest, EveryMessageTypeCrossesOnceWithOneReceipt) {
     // Nothing was resent: every wait ended with its receipt well inside the first 2 s.
     EXPECT_LT(elapsed, static_cast<uint32_t>(sent.size()) * 100u);
     for (size_t i = 0; i < sent.size(); ++i) {
-        SCOPED_TRACE(kMessageEventNames[sent[i].type]);
+        SCOPED_TRACE(kMessageTypes[sent[i].type].name);
         EXPECT_EQ(links.Copies(sent[i].type, numbers[i]), 1);
         // The message after INC_COUNTER has its number too; every message but a receipt is acknowledged.
         int expected = 0;
@@ -408,8 +408,8 @@ TEST_F(EnvelopeTest, MalformedMessagesAreDroppedAndChangeNothing) {
     chat.sender = 9;
     std::vector<uint8_t> longStart(kStartPayloadFixedSize + 25, 'a');
     std::fill(longStart.begin(), longStart.begin() + kStartPayloadFixedSize, 0);
-    std::vector<uint8_t> goodMove(kMoveUnitPayloadSize);
-    WriteMoveUnitPayload(MoveUnitPayload{0, tank->slot, 3, 6}, goodMove.data());
+    std::vector<uint8_t> goodMove(kMessageTypes[kMsgMoveUnit].size);
+    WritePayload(MoveUnitPayload{0, tank->slot, 3, 6}, goodMove.data());
     std::vector<uint8_t> shortHeader = Message(kMsgMoveUnit, goodMove, 50, 0);
     shortHeader.resize(9);
     std::vector<uint8_t> wrongLength = Message(kMsgMoveUnit, goodMove, 51, 0);
@@ -429,11 +429,11 @@ TEST_F(EnvelopeTest, MalformedMessagesAreDroppedAndChangeNothing) {
         {"type -1", Message(-1, {}, 54, 0), true},
         {"a bad checksum", Message(kMsgMoveUnit, goodMove, 55, 0, 3), false},
         {"a START name of 25 characters", Message(kMsgStart, longStart, 56, 0), true},
-        {"a RECEIPT for slot 4", Message(kMsgReceipt, Bytes(ReceiptPayload{4, 1}, WriteReceiptPayload, 5), 57, 0),
+        {"a RECEIPT for slot 4", Message(kMsgReceipt, Bytes(ReceiptPayload{4, 1}, WritePayload<ReceiptPayload>, 5), 57, 0),
          false},
-        {"a CHAT from slot 9", Message(kMsgChat, Bytes(chat, WriteChatPayload, kChatPayloadSize), 58, 0), true},
+        {"a CHAT from slot 9", Message(kMsgChat, Bytes(chat, WritePayload<ChatPayload>, kMessageTypes[kMsgChat].size), 58, 0), true},
         {"a MOVE_UNIT of 7 bytes", Message(kMsgMoveUnit, std::vector<uint8_t>(7, 0), 59, 0), true},
-        {"a SET_PLAYER for slot 4", Message(kMsgSetPlayer, std::vector<uint8_t>(kSetPlayerPayloadSize, 4), 60, 0),
+        {"a SET_PLAYER for slot 4", Message(kMsgSetPlayer, std::vector<uint8_t>(kMessageTypes[kMsgSetPlayer].size, 4), 60, 0),
          true},
     };
     machines->SwitchTo(1);
@@ -476,8 +476,8 @@ TEST_F(EnvelopeTest, MalformedMessagesAreDroppedAndChangeNothing) {
 TEST_F(EnvelopeTest, ATorrentOfRefusedMessagesLogsAFewOfEachKindAndThenCounts) {
     Connect(2, 2);
     LogCapture log;
-    std::vector<uint8_t> goodMove(kMoveUnitPayloadSize);
-    WriteMoveUnitPayload(MoveUnitPayload{0, tank->slot, 3, 6}, goodMove.data());
+    std::vector<uint8_t> goodMove(kMessageTypes[kMsgMoveUnit].size);
+    WritePayload(MoveUnitPayload{0, tank->slot, 3, 6}, goodMove.data());
     std::vector<uint8_t> shortHeader = Message(kMsgMoveUnit, goodMove, 50, 0);
     shortHeader.resize(9);
     for (int i = 0; i < 1000; ++i) {
@@ -496,8 +496,8 @@ TEST_F(EnvelopeTest, ATorrentOfRefusedMessagesLogsAFewOfEachKindAndThenCounts) {
 TEST_F(EnvelopeTest, OnlyTheRightMachineIsHeard) {
     Connect(3, 3);
     const uint32_t host = IdOf(0);
-    std::vector<uint8_t> move(kMoveUnitPayloadSize);
-    WriteMoveUnitPayload(MoveUnitPayload{0, tank->slot, 3, 6}, move.data());
+    std::vector<uint8_t> move(kMessageTypes[kMsgMoveUnit].size);
+    WritePayload(MoveUnitPayload{0, tank->slot, 3, 6}, move.data());
     ChatPayload chat{};
     std::snprintf(chat.text, sizeof chat.text, "not mine");
     chat.screen = kChatScreenMap;
@@ -512,13 +512,13 @@ TEST_F(EnvelopeTest, OnlyTheRightMachineIsHeard) {
         int32_t type;
     };
     const Case cases[] = {
-        {"set-up from a guest", 1, Bytes(SetPrestigePayload{0, 200}, WriteSetPrestigePayload, 5), kMsgSetPrestige},
+        {"set-up from a guest", 1, Bytes(SetPrestigePayload{0, 200}, WritePayload<SetPrestigePayload>, 5), kMsgSetPrestige},
         {"a time limit from a guest", 1, {9, 0}, kMsgTimeLimit},
-        {"a seed from a guest", 1, Bytes(SeedPayload{5}, WriteSeedPayload, 4), kMsgSetSeed},
+        {"a seed from a guest", 1, Bytes(SeedPayload{5}, WritePayload<SeedPayload>, 4), kMsgSetSeed},
         {"a move from a player whose turn it is not", 1, move, kMsgMoveUnit},
         {"a quit for another slot", 1, {0}, kMsgPlayerQuit},
-        {"a receipt for another slot", 1, Bytes(ReceiptPayload{2, outstanding}, WriteReceiptPayload, 5), kMsgReceipt},
-        {"a chat for another sender", 1, Bytes(chat, WriteChatPayload, kChatPayloadSize), kMsgChat},
+        {"a receipt for another slot", 1, Bytes(ReceiptPayload{2, outstanding}, WritePayload<ReceiptPayload>, 5), kMsgReceipt},
+        {"a chat for another sender", 1, Bytes(chat, WritePayload<ChatPayload>, kMessageTypes[kMsgChat].size), kMsgChat},
     };
     const std::vector<uint8_t> before = GameStateBytes();
     const int16_t chatLines = gChatIx;
@@ -537,14 +537,14 @@ TEST_F(EnvelopeTest, OnlyTheRightMachineIsHeard) {
     }
     // The same guest acknowledging for its own slot is heard.
     machines->On(1, [&] {
-        Inject(1, Message(kMsgReceipt, Bytes(ReceiptPayload{1, outstanding}, WriteReceiptPayload, 5), 0, 1), host);
+        Inject(1, Message(kMsgReceipt, Bytes(ReceiptPayload{1, outstanding}, WritePayload<ReceiptPayload>, 5), 0, 1), host);
     });
     ReceiveMessages();
     EXPECT_EQ(gReceiptSlots[GetReceiptIndex(0, outstanding)].acknowledged[1], 1);
     // A machine that is in no slot of the table is not heard at all.
     gPlayerSlots[2].inUse = 0;
     machines->On(2, [&] {
-        Inject(2, Message(kMsgChat, Bytes(ChatPayload{"who?", 4, 2}, WriteChatPayload, kChatPayloadSize), 7, 2), host);
+        Inject(2, Message(kMsgChat, Bytes(ChatPayload{"who?", 4, 2}, WritePayload<ChatPayload>, kMessageTypes[kMsgChat].size), 7, 2), host);
     });
     int16_t lines = gChatIx;
     ReceiveMessages();

@@ -57,8 +57,8 @@ struct Peer {
             }
             got.emplace_back(h.type, payload);
             if (h.type != kMsgReceipt && acknowledges) {
-                std::vector<uint8_t> r(kReceiptPayloadSize);
-                WriteReceiptPayload(ReceiptPayload{static_cast<uint8_t>(slot), h.sequence}, r.data());
+                std::vector<uint8_t> r(kMessageTypes[kMsgReceipt].size);
+                WritePayload(ReceiptPayload{static_cast<uint8_t>(slot), h.sequence}, r.data());
                 Send(kMsgReceipt, r, from);
             }
         }
@@ -348,8 +348,8 @@ TEST_F(MplayTest, TheHostsRoomFillsTalksAndStartsTheGame) {
         std::snprintf(c.text, sizeof c.text, "line %d", i);
         c.screen = kModeMultiplayer;
         c.sender = 1;
-        std::vector<uint8_t> bytes(kChatPayloadSize);
-        WriteChatPayload(c, bytes.data());
+        std::vector<uint8_t> bytes(kMessageTypes[kMsgChat].size);
+        WritePayload(c, bytes.data());
         peer->Send(kMsgChat, bytes);
     }
     Run("wait 300\n", 500);
@@ -425,11 +425,11 @@ TEST_F(MplayTest, AGuestFollowsTheHostAndCannotChooseForHim) {
     peer->Drain();
     // The host's table, as a host tells it: itself in slot 0, the guest in slot 1.
     SetPlayerPayload me{0, 2, peer->id, "Hostess"};
-    std::vector<uint8_t> bytes(kSetPlayerPayloadSize);
-    WriteSetPlayerPayload(me, bytes.data());
+    std::vector<uint8_t> bytes(kMessageTypes[kMsgSetPlayer].size);
+    WritePayload(me, bytes.data());
     peer->Send(kMsgSetPlayer, bytes);
     SetPlayerPayload guest{1, 2, gPlayerID, "HV2 Player"};
-    WriteSetPlayerPayload(guest, bytes.data());
+    WritePayload(guest, bytes.data());
     peer->Send(kMsgSetPlayer, bytes);
     Run("wait 200\n", 300);
     ASSERT_EQ(gLocalPlayer, 1);
@@ -444,8 +444,8 @@ TEST_F(MplayTest, AGuestFollowsTheHostAndCannotChooseForHim) {
     EXPECT_STREQ(gPlayerSlots[0].name, "Hostess");
     EXPECT_EQ(peer->Count(kMsgSetScenario) + peer->Count(kMsgSetPrestige) + peer->Count(kMsgTimeLimit), 0);
     // The host's SET_SCENARIO chooses for it.
-    std::vector<uint8_t> scenario(kSetScenarioPayloadSize);
-    WriteSetScenarioPayload(SetScenarioPayload{"kellford.scn"}, scenario.data());
+    std::vector<uint8_t> scenario(kMessageTypes[kMsgSetScenario].size);
+    WritePayload(SetScenarioPayload{"kellford.scn"}, scenario.data());
     peer->Send(kMsgSetScenario, scenario);
     Run("wait 200\n", 300);
     EXPECT_STREQ(ChosenMPlayScenarioFile(), "kellford.scn");

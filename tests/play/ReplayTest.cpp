@@ -203,10 +203,10 @@ TEST_F(RecordedGame, ABadRecordEndsThePlayback) {
 
 TEST_F(RecordedGame, ARecordIsNeverSplitBetweenFlushes) {
     ClearCapturedMessages();
-    uint8_t payload[kMoveUnitPayloadSize] = {};
+    uint8_t payload[kMessageTypes[kMsgMoveUnit].size] = {};
     int32_t records = 0;
     for (int i = 0; i < 200; ++i, ++records) {
-        RecordReplayMessage(kMsgMoveUnit, kMoveUnitPayloadSize, payload);
+        RecordReplayMessage(kMsgMoveUnit, kMessageTypes[kMsgMoveUnit].size, payload);
         ASSERT_LT(gReplayBufferIx, kReplayBufferSize);
         ASSERT_EQ(gReplayBufferIx % 21, 0) << "the buffer holds whole records only";
     }
@@ -215,7 +215,7 @@ TEST_F(RecordedGame, ARecordIsNeverSplitBetweenFlushes) {
     ASSERT_TRUE(FlushReplayBuffer());
     ASSERT_TRUE(StartReplayPlayback(live));
     const std::vector<uint8_t> file = ReadFileBytes(gReplayFileName);
-    RecordReplayMessage(kMsgMoveUnit, kMoveUnitPayloadSize, payload);
+    RecordReplayMessage(kMsgMoveUnit, kMessageTypes[kMsgMoveUnit].size, payload);
     SendEndTurn();
     NewReplay();
     EXPECT_FALSE(FlushReplayBuffer());

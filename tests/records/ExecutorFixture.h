@@ -8,6 +8,7 @@
 #include "engine/Modes.h"
 #include "engine/Session.h"
 #include "support/StubCalls.h"
+#include "records/Play.h"
 #include "records/Replay.h"
 #include "support/ReplayCapture.h"
 #include "support/TwoState.h"
@@ -20,6 +21,7 @@ class Executors : public CombatFixture {
   protected:
     void SetUp() override {
         CombatFixture::SetUp();
+        ConnectPlayExecutors();
         tank = Put(0, combat_fixture::kTank, 2, 6);
         infantry = Put(0, combat_fixture::kInf, 4, 7);
         guard = Put(1, combat_fixture::kInf, 3, 6);
@@ -51,6 +53,26 @@ class Executors : public CombatFixture {
         b.push_back(static_cast<uint8_t>(gGameMode));
         b.push_back(static_cast<uint8_t>(StubCalls().size()));
         return b;
+    }
+
+    // Every type of a fixed size that the message table records in the replay (or that only the network carries),
+    // through its executor in the table, as the replay (or a peer) hands it: a byte short, a byte long and no payload
+    // are refused and change nothing.
+    static void ExpectOtherSizesRefused(bool recorded) {
+        const std::vector<uint8_t> before = World();
+        const std::vector<uint8_t> zeros(kMaxPayloadSize + 1, 0);
+        for (int16_t type = 0; type < kNumMessageTypes; ++type) {
+            const MessageType& row = kMessageTypes[type];
+            if (row.recorded != recorded || row.snapshot) continue;
+            SCOPED_TRACE(row.name);
+            auto run = [type, recorded](size_t size, const uint8_t* payload) {
+                return RunMessageExecutor(PlayedMessage{type, size, payload, true, !recorded, -1});
+            };
+            EXPECT_FALSE(run(row.size - 1u, zeros.data()));
+            EXPECT_FALSE(run(row.size + 1u, zeros.data()));
+            EXPECT_FALSE(run(row.size, nullptr));
+            EXPECT_EQ(DescribeStateDifference(World(), before), "");
+        }
     }
 
     static std::vector<uint8_t> Unit(const UnitSlot* u) { return {u->player, static_cast<uint8_t>(u->slot), 0}; }

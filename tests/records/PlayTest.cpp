@@ -16,42 +16,11 @@ using namespace combat_fixture;
 
 namespace {
 
-struct Fixed {
-    int32_t type;
-    Executor run;
-};
-const Fixed kFixed[] = {
-    {kMsgMoveUnit, PlayMoveUnit},
-    {kMsgAttackUnit, PlayAttack},
-    {kMsgSetSeed, PlaySetSeed},
-    {kMsgChangeMount, PlayChangeMount},
-    {kMsgDisembark, PlayDisembark},
-    {kMsgEmbark, PlayEmbark},
-    {kMsgSupply, PlaySupply},
-    {kMsgPurchase, PlayPurchase},
-    {kMsgPlaceUnit, PlayPlaceUnit},
-    {kMsgPickUpUnit, PlayPickUpUnit},
-    {kMsgReplacements, PlayReplacement},
-    {kMsgDestroyUnit, PlayDestroyUnit},
-    {kMsgSetActiveUnit, PlaySetActive},
-    {kMsgAbortMove, PlayAbortMove},
-    {kMsgSellUnit, PlaySellUnit},
-    {kMsgUpgradeUnit, PlayUpgradeUnit},
-};
-
-
 TEST_F(Executors, PayloadsOfAnotherSizeAreRefusedAndChangeNothing) {
-    EXPECT_EQ(kMessagePayloadSize[kMsgResendMessage], 5);
+    EXPECT_EQ(kMessageTypes[kMsgResendMessage].size, 5);
     const std::vector<uint8_t> before = World();
     std::vector<uint8_t> zeros(200, 0);
-    for (const Fixed& f : kFixed) {
-        size_t size = static_cast<size_t>(kMessagePayloadSize[f.type]);
-        SCOPED_TRACE(kMessageEventNames[f.type]);
-        EXPECT_FALSE(f.run(size - 1, zeros.data(), true));
-        EXPECT_FALSE(f.run(size + 1, zeros.data(), true));
-        EXPECT_FALSE(f.run(size, nullptr, true));
-        EXPECT_EQ(DescribeStateDifference(World(), before), "");
-    }
+    ExpectOtherSizesRefused(true);
     EXPECT_FALSE(PlayStartMsg(kStartPayloadFixedSize + kStartNameMax + 1, zeros.data(), false));
     EXPECT_FALSE(PlayReplayStart(1, zeros.data(), false));
     EXPECT_FALSE(ExecuteReplayRecord(kMsgEndOfTurn, 1, zeros.data(), false));
@@ -64,7 +33,7 @@ TEST_F(Executors, FieldsOutOfRangeAreRefusedAndChangeNothing) {
     gNumScenarios = 1;
     const uint8_t t = static_cast<uint8_t>(tank->slot);
     guard->nation = 10; // an allied unit: the axis ships are not its to board
-    std::vector<uint8_t> undo(kAbortMovePayloadSize, 0);
+    std::vector<uint8_t> undo(kMessageTypes[kMsgAbortMove].size, 0);
     undo[0] = 0;
     undo[1] = t;
     SaveUndoState(tank);
@@ -120,7 +89,7 @@ TEST_F(Executors, FieldsOutOfRangeAreRefusedAndChangeNothing) {
         {"destroy: show 2", PlayDestroyUnit, {0, t, 0, 2}},
         {"set active: slot 100", PlaySetActive, {0, 100, 0}},
         {"abort: no unit", PlayAbortMove,
-         undoWith(0, {}).size() ? std::vector<uint8_t>(kAbortMovePayloadSize, 0) : std::vector<uint8_t>{}},
+         undoWith(0, {}).size() ? std::vector<uint8_t>(kMessageTypes[kMsgAbortMove].size, 0) : std::vector<uint8_t>{}},
         {"abort: column off the map", PlayAbortMove, undoWith(moveundo_offsets::kX, {30, 0})},
         {"abort: captured 2", PlayAbortMove, undoWith(moveundo_offsets::kCaptured, {2})},
         {"abort: frame 16", PlayAbortMove, undoWith(moveundo_offsets::kObjectFrame, {16, 0})},
@@ -157,7 +126,7 @@ TEST_F(Executors, ASaleAndADestructionDoWhatTheirMessagesSay) {
     BuildPlaceTable(0);
     ASSERT_EQ(gNumPlace, 1);
     const uint16_t prestige = gPrestige[0];
-    const uint8_t sale[kSellUnitPayloadSize] = {0, static_cast<uint8_t>(waiting->slot), 0, 40, 0};
+    const uint8_t sale[kMessageTypes[kMsgSellUnit].size] = {0, static_cast<uint8_t>(waiting->slot), 0, 40, 0};
     EXPECT_TRUE(PlaySellUnit(sizeof sale, sale, false));
     EXPECT_EQ(waiting->state, kUnitStateFree);
     EXPECT_EQ(gNumPlace, 0);
@@ -165,7 +134,7 @@ TEST_F(Executors, ASaleAndADestructionDoWhatTheirMessagesSay) {
     EXPECT_EQ(gPrestige[0], prestige + 40);
 
     // A destruction takes the unit and its sprite off the map.
-    const uint8_t destroy[kDestroyUnitPayloadSize] = {1, static_cast<uint8_t>(guard->slot), 0, 1};
+    const uint8_t destroy[kMessageTypes[kMsgDestroyUnit].size] = {1, static_cast<uint8_t>(guard->slot), 0, 1};
     EXPECT_TRUE(PlayDestroyUnit(sizeof destroy, destroy, true));
     EXPECT_EQ(guard->state, kUnitStateFree);
     EXPECT_EQ(guard->displayObject, -1);
@@ -174,8 +143,8 @@ TEST_F(Executors, ASaleAndADestructionDoWhatTheirMessagesSay) {
 
 TEST_F(Executors, WhatTheRulesSayOfPeersMessages) {
     // A move to a hex the unit cannot reach is carried out as far as the rules allow, and still true.
-    uint8_t move[kMoveUnitPayloadSize];
-    WriteMoveUnitPayload(MoveUnitPayload{0, tank->slot, 11, 11}, move);
+    uint8_t move[kMessageTypes[kMsgMoveUnit].size];
+    WritePayload(MoveUnitPayload{0, tank->slot, 11, 11}, move);
     EXPECT_TRUE(PlayMoveUnit(sizeof move, move, false));
     EXPECT_EQ(tank->x, 2);
     EXPECT_EQ(tank->y, 6);
@@ -185,8 +154,8 @@ TEST_F(Executors, WhatTheRulesSayOfPeersMessages) {
     gPrestige[1] = 3;
     gEquipTable[kInf].cost = 2;
     SetEquipNation(gEquipTable[kInf], 23);
-    uint8_t buy[kPurchasePayloadSize];
-    WritePurchasePayload(PurchasePayload{kInf, 0, 1, 23, 0}, buy);
+    uint8_t buy[kMessageTypes[kMsgPurchase].size];
+    WritePayload(PurchasePayload{kInf, 0, 1, 23, 0}, buy);
     const int units = CountAllUnits();
     EXPECT_FALSE(PlayPurchase(sizeof buy, buy, false));
     EXPECT_EQ(CountAllUnits(), units);
@@ -202,15 +171,15 @@ TEST_F(Executors, WhatTheRulesSayOfPeersMessages) {
     // Replacements dearer than the prestige leave it at 0.
     gPrestige[0] = 10;
     tank->strength = 4;
-    uint8_t rep[kReplacementsPayloadSize];
-    WriteReplacementsPayload(ReplacementsPayload{0, 3, static_cast<uint16_t>(tank->slot), 50}, rep);
+    uint8_t rep[kMessageTypes[kMsgReplacements].size];
+    WritePayload(ReplacementsPayload{0, 3, static_cast<uint16_t>(tank->slot), 50}, rep);
     EXPECT_TRUE(PlayReplacement(sizeof rep, rep, false));
     EXPECT_EQ(tank->strength, 7);
     EXPECT_EQ(gPrestige[0], 0);
     EXPECT_TRUE(tank->flags & kUnitFinished);
 
     // The replay dispatch skips what only the network carries.
-    uint8_t chat[kChatPayloadSize] = {'h', 'i'};
+    uint8_t chat[kMessageTypes[kMsgChat].size] = {'h', 'i'};
     EXPECT_TRUE(ExecuteReplayRecord(kMsgChat, sizeof chat, chat, false));
     EXPECT_FALSE(ExecuteReplayRecord(27, 0, nullptr, false));
 }

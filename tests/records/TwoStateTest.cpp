@@ -135,7 +135,7 @@ TEST_F(TwoStates, AnAmbushIsFoughtOnceFromItsOwnMessage) {
     EXPECT_EQ(messages[1].type, kMsgMoveUnit);
     EXPECT_EQ(messages[2].type, kMsgAttackUnit);
     AttackPayload a{};
-    ReadAttackPayload(messages[2].payload.data(), a);
+    ReadPayload(messages[2].payload.data(), messages[2].payload.size(), a);
     EXPECT_EQ(a.attackerSlot, scout->slot);
     EXPECT_EQ(a.defenderPlayer, 1);
     EXPECT_EQ(a.reactionFire, 1);

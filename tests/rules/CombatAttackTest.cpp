@@ -31,9 +31,9 @@ protected:
     static std::vector<AttackPayload> RecordedAttacks() {
         std::vector<AttackPayload> out;
         for (const CapturedMessage& m : ReplayRecords()) {
-            if (m.type != kMsgAttackUnit || m.payload.size() != kAttackPayloadSize) continue;
+            if (m.type != kMsgAttackUnit || m.payload.size() != kMessageTypes[kMsgAttackUnit].size) continue;
             AttackPayload p{};
-            ReadAttackPayload(m.payload.data(), p);
+            ReadPayload(m.payload.data(), m.payload.size(), p);
             out.push_back(p);
         }
         return out;

@@ -128,7 +128,7 @@ TEST_F(MessageSet, EveryBuilderWritesItsPayloadByteForByte) {
         EXPECT_EQ(sent.payload, c.payload);
         EXPECT_EQ(sent.destination, c.destination);
         if (c.type != kMsgStart) {
-            EXPECT_EQ(static_cast<size_t>(kMessagePayloadSize[c.type]), c.payload.size());
+            EXPECT_EQ(static_cast<size_t>(kMessageTypes[c.type].size), c.payload.size());
         }
         // START is recorded too, but by the new replay with its snapshot, never by its builder.
         EXPECT_EQ(IsRecordedMessageType(c.type), c.recorded || c.type == kMsgStart);
@@ -193,18 +193,18 @@ TEST_F(MessageSet, BuildersThatRefuseAndCut) {
 }
 
 TEST(MessagePayloads, ReadersTakeTheFieldsWhereTheWritersPutThem) {
-    const uint8_t attack[kAttackPayloadSize] = {3, 37, 0, 1, 99, 0, 2, 0, 1, 0xEF, 0xCD, 0xAB, 0x89, 1};
+    const uint8_t attack[kMessageTypes[kMsgAttackUnit].size] = {3, 37, 0, 1, 99, 0, 2, 0, 1, 0xEF, 0xCD, 0xAB, 0x89, 1};
     AttackPayload a{};
-    ReadAttackPayload(attack, a);
+    ReadPayload(attack, sizeof attack, a);
     EXPECT_EQ(a.attackerSlot, 37);
     EXPECT_EQ(a.defenderPlayer, 1);
     EXPECT_EQ(a.range, 2);
     EXPECT_EQ(a.seed, static_cast<int32_t>(0x89ABCDEF));
     EXPECT_EQ(a.show, 1);
 
-    const uint8_t replacements[kReplacementsPayloadSize] = {3, 4, 37, 0, 0x50, 1};
+    const uint8_t replacements[kMessageTypes[kMsgReplacements].size] = {3, 4, 37, 0, 0x50, 1};
     ReplacementsPayload r{};
-    ReadReplacementsPayload(replacements, r);
+    ReadPayload(replacements, sizeof replacements, r);
     EXPECT_EQ(r.strength, 4);
     EXPECT_EQ(r.slot, 37);
     EXPECT_EQ(r.prestige, 0x150);
@@ -213,37 +213,158 @@ TEST(MessagePayloads, ReadersTakeTheFieldsWhereTheWritersPutThem) {
     uint8_t start[43] = {1, 0, 1, 0, 0, 1};
     std::memcpy(start + 24, "abcdefghijklmnopqrs", 19);
     StartPayload s{};
-    ASSERT_TRUE(ReadStartPayload(start, 43, s));
+    ASSERT_TRUE(ReadPayload(start, 43, s));
     EXPECT_STREQ(s.name, "abcdefghijklmnopqrs");
     EXPECT_EQ(s.players[0].stance, 1);
-    EXPECT_FALSE(ReadStartPayload(start, 44, s));
-    EXPECT_FALSE(ReadStartPayload(start, 23, s));
+    EXPECT_FALSE(ReadPayload(start, 44, s));
+    EXPECT_FALSE(ReadPayload(start, 23, s));
 
     // A chat line from a peer always ends inside its field.
-    uint8_t chat[kChatPayloadSize];
+    uint8_t chat[kMessageTypes[kMsgChat].size];
     std::memset(chat, 'x', sizeof chat);
     ChatPayload c{};
-    ReadChatPayload(chat, c);
+    ReadPayload(chat, sizeof chat, c);
     EXPECT_EQ(std::strlen(c.text), 99u);
 
     // Each payload read and written again is unchanged.
-    uint8_t bytes[kAbortMovePayloadSize], again[kAbortMovePayloadSize] = {};
+    uint8_t bytes[kMessageTypes[kMsgAbortMove].size], again[kMessageTypes[kMsgAbortMove].size] = {};
     for (size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<uint8_t>(0xA0 + i);
     AbortMovePayload m{};
-    ReadAbortMovePayload(bytes, m);
-    WriteAbortMovePayload(m, again);
+    ReadPayload(bytes, kMessageTypes[kMsgAbortMove].size, m);
+    WritePayload(m, again);
     EXPECT_EQ(0, std::memcmp(bytes, again, sizeof bytes));
     PlaceUnitPayload p{};
-    ReadPlaceUnitPayload(bytes, p);
-    WritePlaceUnitPayload(p, again);
-    EXPECT_EQ(0, std::memcmp(bytes, again, kPlaceUnitPayloadSize));
+    ReadPayload(bytes, kMessageTypes[kMsgPlaceUnit].size, p);
+    WritePayload(p, again);
+    EXPECT_EQ(0, std::memcmp(bytes, again, kMessageTypes[kMsgPlaceUnit].size));
     SellUnitPayload sell{};
-    ReadSellUnitPayload(bytes, sell);
-    WriteSellUnitPayload(sell, again);
-    EXPECT_EQ(0, std::memcmp(bytes, again, kSellUnitPayloadSize));
-    EXPECT_TRUE(IsPayloadSize(8, kMoveUnitPayloadSize));
-    EXPECT_FALSE(IsPayloadSize(9, kMoveUnitPayloadSize));
-    EXPECT_STREQ(kMessageEventNames[kMsgSetScenario], "Replay SET SCENARIO");
-    EXPECT_STREQ(kMessageEventNames[kMsgReceipt], "Replay Receipt");
-    EXPECT_STREQ(kMessageEventNames[kMsgDemolishBridge], "Replay DEMOLISH_BRIDGE");
+    ReadPayload(bytes, kMessageTypes[kMsgSellUnit].size, sell);
+    WritePayload(sell, again);
+    EXPECT_EQ(0, std::memcmp(bytes, again, kMessageTypes[kMsgSellUnit].size));
+    EXPECT_TRUE(IsPayloadSize(8, kMessageTypes[kMsgMoveUnit].size));
+    EXPECT_FALSE(IsPayloadSize(9, kMessageTypes[kMsgMoveUnit].size));
+    EXPECT_STREQ(kMessageTypes[kMsgSetScenario].name, "Replay SET SCENARIO");
+    EXPECT_STREQ(kMessageTypes[kMsgReceipt].name, "Replay Receipt");
+    EXPECT_STREQ(kMessageTypes[kMsgDemolishBridge].name, "Replay DEMOLISH_BRIDGE");
+}
+
+namespace {
+
+Bytes FromHex(const std::string& hex) {
+    Bytes b;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) b.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return b;
+}
+
+// The payload read through its fields and written again; empty when it cannot be read.
+template <class P>
+Bytes RoundTrip(const Bytes& in) {
+    P p{};
+    if (!ReadPayload(in.data(), in.size(), p)) return {};
+    uint8_t out[kMaxPayloadSize + 1] = {};
+    size_t n = WritePayload(p, out);
+    return Bytes(out, out + n);
+}
+
+}  // namespace
+
+// The bytes of each case were read and written again by the hand-written reader and writer of every type before
+// the message table held their fields: a text is cut to its width with a zero, what follows a text's zero is
+// zeros, START's name is as long as the payload.
+TEST(MessagePayloads, EveryPayloadReadAndWrittenAgainKeepsTheBytesOfTheFormerReaderAndWriter) {
+    const struct {
+        int16_t type;
+        Bytes (*roundTrip)(const Bytes&);
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {kMsgMoveUnit, RoundTrip<MoveUnitPayload>,
+         "4e555c636a717845",
+         "4e555c636a717845"},
+        {kMsgAttackUnit, RoundTrip<AttackPayload>,
+         "686f76434a51585f666d7441484f",
+         "686f76434a51585f666d7441484f"},
+        {kMsgSetSeed, RoundTrip<SeedPayload>,
+         "75424950",
+         "75424950"},
+        {kMsgChangeMount, RoundTrip<ChangeMountPayload>,
+         "484f565d646b",
+         "484f565d646b"},
+        {kMsgDisembark, RoundTrip<DisembarkPayload>,
+         "555c636a717845",
+         "555c636a717845"},
+        {kMsgEmbark, RoundTrip<UnitPayload>,
+         "626970",
+         "626970"},
+        {kMsgPurchase, RoundTrip<PurchasePayload>,
+         "424950575e656c",
+         "424950575e656c"},
+        {kMsgPlaceUnit, RoundTrip<PlaceUnitPayload>,
+         "4f565d646b727946",
+         "4f565d646b727946"},
+        {kMsgReplacements, RoundTrip<ReplacementsPayload>,
+         "697077444b52",
+         "697077444b52"},
+        {kMsgDestroyUnit, RoundTrip<DestroyUnitPayload>,
+         "76434a51",
+         "76434a51"},
+        {kMsgAbortMove, RoundTrip<AbortMovePayload>,
+         "565d646b7279464d545b62697077444b525960676e75424950575e656c737a474e555c636a7178454c53",
+         "565d646b7279464d545b62697077444b525960676e75424950575e656c737a474e555c636a7178454c53"},
+        {kMsgSetPlayer, RoundTrip<SetPlayerPayload>,
+         "636a7178454c535a61686f76434a51585f666d7441484f565d646b7279464d545b626970",
+         "636a7178454c535a61686f76434a51585f666d7441484f565d646b7279464d545b626900"},
+        {kMsgSetScenario, RoundTrip<SetScenarioPayload>,
+         "7077444b525960676e75424950575e656c737a474e555c636a7178454c53",
+         "7077444b525960676e75424950575e656c737a474e555c636a7178454c00"},
+        {kMsgChat, RoundTrip<ChatPayload>,
+         "434a51585f666d7441484f565d646b7279464d545b62697077444b525960676e75424950575e656c737a474e555c636a7178454c535a61686f76434a51585f666d7441484f565d646b7279464d545b62697077444b525960676e75424950575e656c737a474e",
+         "434a51585f666d7441484f565d646b7279464d545b62697077444b525960676e75424950575e656c737a474e555c636a7178454c535a61686f76434a51585f666d7441484f565d646b7279464d545b62697077444b525960676e75424950575e656c7300474e"},
+        {kMsgIncCounter, RoundTrip<IncCounterPayload>,
+         "50",
+         "50"},
+        {kMsgResendMessage, RoundTrip<ResendPayload>,
+         "5d646b7279",
+         "5d646b7279"},
+        {kMsgSellUnit, RoundTrip<SellUnitPayload>,
+         "6a7178454c",
+         "6a7178454c"},
+        {kMsgSwapPlayers, RoundTrip<SwapPlayersPayload>,
+         "7744",
+         "7744"},
+        {kMsgSetPrestige, RoundTrip<SetPrestigePayload>,
+         "4a51585f66",
+         "4a51585f66"},
+        {kMsgPlayerQuit, RoundTrip<PlayerQuitPayload>,
+         "57",
+         "57"},
+        {kMsgTimeLimit, RoundTrip<TimeLimitPayload>,
+         "646b",
+         "646b"},
+        {kMsgReceipt, RoundTrip<ReceiptPayload>,
+         "7178454c53",
+         "7178454c53"},
+        {kMsgUpgradeUnit, RoundTrip<UpgradeUnitPayload>,
+         "51585f666d7441",
+         "51585f666d7441"},
+        {kMsgSetPlayer, RoundTrip<SetPlayerPayload>,
+         "636a7178454c535a61680076434a51585f666d7441484f565d646b7279464d545b626970",
+         "636a7178454c535a61680000000000000000000000000000000000000000000000000000"},
+        {kMsgStart, RoundTrip<StartPayload>,
+         "41484f565d646b7279464d545b62697077444b525960676e",
+         "41484f565d646b7279464d545b62697077444b525960676e"},
+        {kMsgStart, RoundTrip<StartPayload>,
+         "41484f565d646b7279464d545b62697077444b525960676e75424950575e",
+         "41484f565d646b7279464d545b62697077444b525960676e75424950575e"},
+        {kMsgStart, RoundTrip<StartPayload>,
+         "41484f565d646b7279464d545b62697077444b525960676e75424950575e656c737a474e555c636a717845",
+         "41484f565d646b7279464d545b62697077444b525960676e75424950575e656c737a474e555c636a717845"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(kMessageTypes[c.type].name) + " " + c.in);
+        const Bytes in = FromHex(c.in);
+        EXPECT_GE(in.size(), kMessageTypes[c.type].size);
+        EXPECT_LE(in.size(), kMessageTypes[c.type].maxSize);
+        EXPECT_EQ(c.roundTrip(in), FromHex(c.out));
+    }
 }

@@ -354,9 +354,9 @@ TEST_F(MoveFixture, UndoPutsBackTheCapturedHexAndItsPrestige) {
     ASSERT_EQ(SentNetMessages().size(), 1u);
     const CapturedMessage& abort = SentNetMessages()[0];
     EXPECT_EQ(abort.type, kMsgAbortMove);
-    ASSERT_EQ(abort.payload.size(), kAbortMovePayloadSize);
+    ASSERT_EQ(abort.payload.size(), kMessageTypes[kMsgAbortMove].size);
     AbortMovePayload p{};
-    ReadAbortMovePayload(abort.payload.data(), p);
+    ReadPayload(abort.payload.data(), abort.payload.size(), p);
     EXPECT_EQ(p.slot, tank->slot);
     EXPECT_EQ(p.undo.captured, 1);
     EXPECT_EQ(p.undo.capturedX, 4);

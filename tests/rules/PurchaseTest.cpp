@@ -61,7 +61,7 @@ TEST_F(Purchase, APurchaseCostsTheCostBytesTimesTwelveAndIsSent) {
     EXPECT_EQ(u.flags & kUnitAuxiliary, 0u);
     ASSERT_EQ(ReplayRecords().size(), 1u);
     PurchasePayload p{};
-    ReadPurchasePayload(ReplayRecords()[0].payload.data(), p);
+    ReadPayload(ReplayRecords()[0].payload.data(), ReplayRecords()[0].payload.size(), p);
     EXPECT_EQ(p.equipId, kGun);
     EXPECT_EQ(p.transportId, kLorry);
     EXPECT_EQ(p.player, 0);
@@ -193,13 +193,13 @@ TEST_F(Purchase, APurchaseCarriesTheNationChosen) {
     EXPECT_EQ(gUnits[0][slot].nation, 23);
     ASSERT_EQ(ReplayRecords().size(), 1u);
     PurchasePayload p{};
-    ReadPurchasePayload(ReplayRecords()[0].payload.data(), p);
+    ReadPayload(ReplayRecords()[0].payload.data(), ReplayRecords()[0].payload.size(), p);
     EXPECT_EQ(p.nation, 23);
     // Without a choice the unit serves its equipment's first nation, and the message says none.
     slot = PurchaseUnit(kGun, 0, 0, 0, 0);
     ASSERT_GE(slot, 0);
     EXPECT_EQ(gUnits[0][slot].nation, 8);
-    ReadPurchasePayload(ReplayRecords()[1].payload.data(), p);
+    ReadPayload(ReplayRecords()[1].payload.data(), ReplayRecords()[1].payload.size(), p);
     EXPECT_EQ(p.nation, 0);
 }
 
@@ -321,13 +321,13 @@ TEST_F(Purchase, MalformedPeerPurchasesAndUpgradesAreRefusedWithNothingChanged) 
     ASSERT_NE(rifles, nullptr);
     const uint8_t s = static_cast<uint8_t>(rifles->slot);
     auto buy = [](int16_t equip, int16_t truck, uint8_t player, uint8_t nation, uint8_t aux) {
-        uint8_t b[kPurchasePayloadSize];
-        WritePurchasePayload(PurchasePayload{equip, truck, player, nation, aux}, b);
+        uint8_t b[kMessageTypes[kMsgPurchase].size];
+        WritePayload(PurchasePayload{equip, truck, player, nation, aux}, b);
         return std::vector<uint8_t>(b, b + sizeof b);
     };
     auto upgrade = [](uint8_t player, uint16_t slot, int16_t equip, int16_t truck) {
-        uint8_t b[kUpgradeUnitPayloadSize];
-        WriteUpgradeUnitPayload(UpgradeUnitPayload{player, slot, equip, truck}, b);
+        uint8_t b[kMessageTypes[kMsgUpgradeUnit].size];
+        WritePayload(UpgradeUnitPayload{player, slot, equip, truck}, b);
         return std::vector<uint8_t>(b, b + sizeof b);
     };
     const struct {

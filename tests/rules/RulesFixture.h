@@ -33,7 +33,7 @@ struct Recorded {
     bool operator==(const Recorded&) const = default;
 };
 inline void PrintTo(const Recorded& m, std::ostream* os) {
-    *os << (m.type >= 0 && m.type < kNumMessageTypes ? kMessageEventNames[m.type] : "type ?");
+    *os << (m.type >= 0 && m.type < kNumMessageTypes ? kMessageTypes[m.type].name : "type ?");
     for (uint8_t b : m.payload) {
         char hex[4];
         std::snprintf(hex, sizeof hex, " %02x", b);

@@ -7,6 +7,7 @@
 #include "engine/Text.h"
 #include "support/StubCalls.h"
 #include "platform/Platform.h"
+#include "records/Play.h"
 #include "records/Replay.h"
 #include "rules/Equip.h"
 #include "rules/Hex.h"
@@ -50,6 +51,7 @@ protected:
         ClearStubCalls();
         ClearSentNetMessages();
         ConnectReplayOutbox();
+        ConnectPlayExecutors();
         WatchViewCalls();
         ResetLeaders();
         ResetWeather();

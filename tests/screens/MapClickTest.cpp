@@ -84,8 +84,8 @@ class MapClickTest : public PlayScreenFixture {
     }
     // The payload of the one MOVE_UNIT recorded: who went where.
     static std::vector<uint8_t> MovePayload(const UnitSlot* u, int x, int y) {
-        uint8_t bytes[kMoveUnitPayloadSize];
-        WriteMoveUnitPayload(MoveUnitPayload{u->player, u->slot, static_cast<int16_t>(x), static_cast<int16_t>(y)},
+        uint8_t bytes[kMessageTypes[kMsgMoveUnit].size];
+        WritePayload(MoveUnitPayload{u->player, u->slot, static_cast<int16_t>(x), static_cast<int16_t>(y)},
                              bytes);
         return {bytes, bytes + sizeof bytes};
     }
@@ -204,7 +204,7 @@ TEST_F(MapClickTest, TheBranchesAreTriedInOrderAndTheFirstThatAppliesWins) {
              }
              ASSERT_EQ(Recorded(), std::vector<int32_t>{kMsgAttackUnit});
              AttackPayload a{};
-             ReadAttackPayload(RecordOf(kMsgAttackUnit)->payload.data(), a);
+             ReadPayload(RecordOf(kMsgAttackUnit)->payload.data(), RecordOf(kMsgAttackUnit)->payload.size(), a);
              EXPECT_EQ(a.attackerPlayer, rifles->player);
              EXPECT_EQ(a.attackerSlot, rifles->slot);
              EXPECT_EQ(a.defenderPlayer, enemy->player);
@@ -340,7 +340,7 @@ TEST_F(MapClickTest, HiddenEnemiesAreNeitherSelectedNorAttacked) {
     for (const CapturedMessage& m : records) {
         if (m.type != kMsgAttackUnit) continue;
         AttackPayload a{};
-        ReadAttackPayload(m.payload.data(), a);
+        ReadPayload(m.payload.data(), m.payload.size(), a);
         EXPECT_EQ(a.reactionFire, 1);
     }
     EXPECT_EQ(gActiveUnit, rifles->slot);
@@ -547,7 +547,7 @@ class DemolitionTest : public MapClickTest {
         return out;
     }
     std::vector<uint8_t> Payload(int site) const {
-        uint8_t bytes[kDemolishBridgeSize] = {engineer->player, 0, 0, static_cast<uint8_t>(site)};
+        uint8_t bytes[kMessageTypes[kMsgDemolishBridge].size] = {engineer->player, 0, 0, static_cast<uint8_t>(site)};
         PutU16LE(bytes + 1, static_cast<uint16_t>(engineer->slot));
         return {bytes, bytes + sizeof bytes};
     }
@@ -647,7 +647,7 @@ TEST_F(DemolitionTest, TheDemolitionTravelsAsAMessageThatPeersAndReplaysCarryOut
 
     // At a peer: the same state before the message.
     const std::vector<uint8_t> bytes = Payload(0);
-    uint8_t payload[kDemolishBridgeSize];
+    uint8_t payload[kMessageTypes[kMsgDemolishBridge].size];
     std::memcpy(payload, bytes.data(), sizeof payload);
     std::memset(gBridgeDemolished, 0, sizeof gBridgeDemolished);
     LoadCrossing();
@@ -657,16 +657,16 @@ TEST_F(DemolitionTest, TheDemolitionTravelsAsAMessageThatPeersAndReplaysCarryOut
     gRecording = gNetworkGame = 1;
     ClearCapturedMessages();
     EXPECT_FALSE(PlayDemolishBridge(3, payload, true));  // a short payload
-    uint8_t noUnit[kDemolishBridgeSize] = {3, 99, 0, 0}; // a slot without a unit
-    EXPECT_FALSE(PlayDemolishBridge(kDemolishBridgeSize, noUnit, true));
-    uint8_t noPlayer[kDemolishBridgeSize] = {4, payload[1], payload[2], 0}; // no such player
-    EXPECT_FALSE(PlayDemolishBridge(kDemolishBridgeSize, noPlayer, true));
-    uint8_t noSite[kDemolishBridgeSize] = {payload[0], payload[1], payload[2], 43};
-    EXPECT_FALSE(PlayDemolishBridge(kDemolishBridgeSize, noSite, true));
-    uint8_t pastSites[kDemolishBridgeSize] = {payload[0], payload[1], payload[2], 200};
-    EXPECT_FALSE(PlayDemolishBridge(kDemolishBridgeSize, pastSites, true));
-    uint8_t rifles[kDemolishBridgeSize] = {payload[0], 0, 0, 0}; // a unit that is no engineer
-    EXPECT_FALSE(PlayDemolishBridge(kDemolishBridgeSize, rifles, true));
+    uint8_t noUnit[kMessageTypes[kMsgDemolishBridge].size] = {3, 99, 0, 0}; // a slot without a unit
+    EXPECT_FALSE(PlayDemolishBridge(kMessageTypes[kMsgDemolishBridge].size, noUnit, true));
+    uint8_t noPlayer[kMessageTypes[kMsgDemolishBridge].size] = {4, payload[1], payload[2], 0}; // no such player
+    EXPECT_FALSE(PlayDemolishBridge(kMessageTypes[kMsgDemolishBridge].size, noPlayer, true));
+    uint8_t noSite[kMessageTypes[kMsgDemolishBridge].size] = {payload[0], payload[1], payload[2], 43};
+    EXPECT_FALSE(PlayDemolishBridge(kMessageTypes[kMsgDemolishBridge].size, noSite, true));
+    uint8_t pastSites[kMessageTypes[kMsgDemolishBridge].size] = {payload[0], payload[1], payload[2], 200};
+    EXPECT_FALSE(PlayDemolishBridge(kMessageTypes[kMsgDemolishBridge].size, pastSites, true));
+    uint8_t rifles[kMessageTypes[kMsgDemolishBridge].size] = {payload[0], 0, 0, 0}; // a unit that is no engineer
+    EXPECT_FALSE(PlayDemolishBridge(kMessageTypes[kMsgDemolishBridge].size, rifles, true));
     EXPECT_FALSE(gBridgeDemolished[0]);
     EXPECT_EQ(GetMapHex(10, 7)->roads, 0x28);
     // The network dispatch takes it only from the machine whose turn it is.
@@ -678,7 +678,7 @@ TEST_F(DemolitionTest, TheDemolitionTravelsAsAMessageThatPeersAndReplaysCarryOut
     EXPECT_EQ(GetMapHex(9, 7)->roads, 0x80);
     EXPECT_TRUE(engineer->flags & kUnitAttacked);
     EXPECT_TRUE(ReplayRecords().empty() && SentNetMessages().empty()); // nothing goes out again
-    EXPECT_FALSE(PlayDemolishBridge(kDemolishBridgeSize, payload, true)); // the bridge is gone already
+    EXPECT_FALSE(PlayDemolishBridge(kMessageTypes[kMsgDemolishBridge].size, payload, true)); // the bridge is gone already
 }
 
 TEST_F(DemolitionTest, AReplayPlaysTheDemolitionBackAndGivesTheGameBackWithTheRoadsCut) {

@@ -208,6 +208,38 @@ TEST_F(MapObjectsTest, ARedrawLeavesWhatAFullRedrawLeavesAndNothingChangedPaints
              GetScenarioHex(t->x, t->y)->bits |= 3u | kHexSupplyBits | kHexVictoryBits;
              DrawHexOverlay(t->x, t->y);
          }},
+        // What a look reads beyond its object and unit: the settings, its equipment, the other layer of its hex.
+        {"the plates shown", [](UnitSlot*, UnitSlot*) { gShowUnitPlates = 1; }},
+        {"the air layer on top", [](UnitSlot*, UnitSlot*) { gAirLayer = 1; }},
+        {"and the ground", [](UnitSlot*, UnitSlot*) { gAirLayer = 0; }},
+        // The aircraft over the tank shows its plate once the grid holds no ground unit on their hex.
+        {"the tank gone from its hex in the grid",
+         [](UnitSlot* t, UnitSlot*) { gMoveGrid[t->y][t->x].layer[0].surfacePlayer = kNoOccupant; }},
+        {"and back", [](UnitSlot* t, UnitSlot*) { gMoveGrid[t->y][t->x].layer[0].surfacePlayer = 0; }},
+        {"the tank's equipment drawn as infantry",
+         [](UnitSlot*, UnitSlot*) { gEquipTable[kTank].shape = kInfantryShape; }},
+        {"and as a tank again", [](UnitSlot*, UnitSlot*) { gEquipTable[kTank].shape = kTankShape; }},
+        // A shape file put in place of another, as a test or an editor may, with no load counted.
+        {"the tank's shapes drawn anew",
+         [](UnitSlot*, UnitSlot*) {
+             ShapeTable old = gUnitShapes[kTankShape];
+             gUnitShapes[kTankShape] = MakeShapes(9, 60, 50, UnitFrame<0>);
+             std::free(old.image);
+         }},
+        {"the plates of a network game", [](UnitSlot*, UnitSlot*) { gNetworkGame = 1; }},
+        {"and of one machine", [](UnitSlot*, UnitSlot*) { gNetworkGame = 0; }},
+        {"fog of war, the enemy not spotted",
+         [](UnitSlot*, UnitSlot*) {
+             gFogOfWar = 1;
+             for (UnitSlot& u : gUnits[1])
+                 u.flags &= ~kUnitSpotted;
+         }},
+        {"the other side viewing", [](UnitSlot*, UnitSlot*) { gViewSide = 1; }},
+        {"and no fog",
+         [](UnitSlot*, UnitSlot*) {
+             gViewSide = 0;
+             gFogOfWar = 0;
+         }},
         {"a mark said to be anywhere",
          [](UnitSlot* t, UnitSlot*) {
              const DisplayObject& o = gObjects[t->displayObject];

@@ -295,8 +295,8 @@ TEST_F(MapScreenTest, APeersChatLineJoinsTheMapChatOnlyFromItsSendersMachine) {
     std::snprintf(chat.text, sizeof chat.text, "hold the bridge");
     chat.screen = kChatScreenMap;
     chat.sender = 1;
-    uint8_t bytes[kChatPayloadSize];
-    WriteChatPayload(chat, bytes);
+    uint8_t bytes[kMessageTypes[kMsgChat].size];
+    WritePayload(chat, bytes);
     const int16_t lines = gChatIx;
     // The sender byte names player 1, but the envelope says the message came from slot 2: refused.
     EXPECT_FALSE(DispatchGameMessage(kMsgChat, sizeof bytes, bytes, 2));

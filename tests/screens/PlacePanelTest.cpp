@@ -130,9 +130,9 @@ class PlacePanelTest : public MapFixture {
     // A PLACE_UNIT of the unit at (x, y) among the recorded messages.
     static bool RecordedPlace(const UnitSlot* u, int x, int y) {
         for (const CapturedMessage& m : ReplayRecords()) {
-            if (m.type != kMsgPlaceUnit || m.payload.size() != kPlaceUnitPayloadSize) continue;
+            if (m.type != kMsgPlaceUnit || m.payload.size() != kMessageTypes[kMsgPlaceUnit].size) continue;
             PlaceUnitPayload p;
-            ReadPlaceUnitPayload(m.payload.data(), p);
+            ReadPayload(m.payload.data(), m.payload.size(), p);
             if (p.x == x && p.y == y && p.player == u->player && p.slot == u->slot && p.skipCheck == 0) return true;
         }
         return false;

@@ -43,9 +43,9 @@ class SidePanelsTest : public PlayScreenFixture {
     static std::vector<std::string> ChatsSent() {
         std::vector<std::string> out;
         for (const CapturedMessage& m : SentNetMessages()) {
-            if (m.type != kMsgChat || m.payload.size() != kChatPayloadSize) continue;
+            if (m.type != kMsgChat || m.payload.size() != kMessageTypes[kMsgChat].size) continue;
             ChatPayload p{};
-            ReadChatPayload(m.payload.data(), p);
+            ReadPayload(m.payload.data(), m.payload.size(), p);
             out.push_back(std::string(p.text) + " " + std::to_string(p.sender) + " " + std::to_string(p.screen) + " " +
                           std::to_string(m.destination));
         }
@@ -53,7 +53,7 @@ class SidePanelsTest : public PlayScreenFixture {
     }
     // A CHAT message for the map screen as a peer sends it.
     static std::vector<uint8_t> ChatMessage(const std::string& text, uint8_t sender, uint8_t screen = 4) {
-        std::vector<uint8_t> m(kChatPayloadSize, 0);
+        std::vector<uint8_t> m(kMessageTypes[kMsgChat].size, 0);
         std::memcpy(m.data(), text.data(), std::min(text.size(), size_t{100}));
         m[100] = screen;
         m[101] = sender;

@@ -411,7 +411,7 @@ TEST_F(UnitPanelTest, CommandsActAndReturnToTheMap) {
         if (c.sent == kMsgSupply) {
             EXPECT_EQ(sent[0].second, UnitBytes());
         } else { // player, strength added, slot, prestige paid
-            ASSERT_EQ(sent[0].second.size(), kReplacementsPayloadSize);
+            ASSERT_EQ(sent[0].second.size(), kMessageTypes[kMsgReplacements].size);
             EXPECT_EQ(sent[0].second[0], unit->player);
             EXPECT_EQ(sent[0].second[1], unit->strength - 5);
             EXPECT_EQ(sent[0].second[2] | sent[0].second[3] << 8, unit->slot);

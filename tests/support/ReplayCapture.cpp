@@ -1,6 +1,7 @@
 #include "support/ReplayCapture.h"
 
 #include "platform/Platform.h"
+#include "records/Play.h"
 #include "records/Replay.h"
 #include "rules/Message.h"
 #include "screens/Start.h"
@@ -37,6 +38,7 @@ std::vector<CapturedMessage>& ReplayRecords() {
 void ClearCapturedMessages() {
     ClearSentNetMessages();
     ConnectReplayOutbox();
+    ConnectPlayExecutors();
     gRecords.clear();
     if (IsReplayPlaying()) return;
     WriteFileBytes(CaptureFile(), {});

@@ -96,7 +96,7 @@ std::string DescribeStateDifference(const std::vector<uint8_t>& a, const std::ve
 }
 
 bool RunGameMessage(const CapturedMessage& m, bool display, std::string* failure) {
-    std::string name = m.type >= 0 && m.type < kNumMessageTypes ? kMessageEventNames[m.type] : "type ?";
+    std::string name = m.type >= 0 && m.type < kNumMessageTypes ? kMessageTypes[m.type].name : "type ?";
     bool ok;
     if (m.type == kMsgEndOfTurn) {
         // A peer's end of turn: its result is ignored, and no snapshot follows it here.
