@@ -163,11 +163,16 @@ UnitSlot* SetUpMover(const benchmark::State& state, bool& truck) {
     return Mover(equip[state.range(1)], truck, size[0] / 2 - 1, size[1] / 2);
 }
 
-void Label(benchmark::State& state, bool truck) {
+// The hexes the last range reached in both layers: a unit with a truck is filled once on foot and once mounted.
+int ReachedInBothLayers() {
+    return ReachedHexes(0) + ReachedHexes(1);
+}
+
+void Label(benchmark::State& state) {
     const char* units[] = {"tank", "infantry+truck", "fighter"};
     state.SetLabel(std::to_string(gGameMap.width) + "x" + std::to_string(gGameMap.height) + " " +
-                   units[state.range(1)]);
-    state.counters["reached"] = ReachedHexes(truck ? 1 : 0);
+                   units[state.range(1)] + (state.range(2) ? ", a unit moved since the last range" : ""));
+    state.counters["reached"] = ReachedInBothLayers();
 }
 
 // One range of the unit, as the map screen asks for it.
@@ -177,30 +182,67 @@ void RangeOnce(UnitSlot* u) {
     benchmark::DoNotOptimize(gMoveGrid);
 }
 
+// The unit that moves between two ranges when range(2) asks for it: one of the other side's, a hex to and fro.
+UnitSlot& Shuttler() {
+    return gUnits[1][1];
+}
+
+void Shuttle(benchmark::State& state, int step) {
+    if (state.range(2)) Shuttler().y = static_cast<int16_t>(Shuttler().y + (step % 2 ? 1 : -1));
+}
+
 void BM_MoveRange(benchmark::State& state) {
     bool truck = false;
     UnitSlot* u = SetUpMover(state, truck);
-    for (auto _ : state)
+    int step = 0;
+    for (auto _ : state) {
+        Shuttle(state, ++step);
         RangeOnce(u);
-    Label(state, truck);
+    }
+    Label(state);
 }
 
 // The range beside the plain flood fill over as many hexes as the range reaches, from the same hex: the ratio is
-// the range's cost per hex reached over the plain fill's (the limit it is held to: 3x).
+// the range's cost per hex reached over the plain fill's (the limit it is held to: 3x). A unit with a truck is
+// filled in both layers, so the plain fill runs twice as well, once over as many hexes as each layer reached. With
+// range(2) another unit moves a hex between two ranges, so that no range finds the other units' marks as the last
+// one left them; the plain fill then covers what the range reached in the same position.
 void BM_MoveRangeVsFloodFill(benchmark::State& state) {
     bool truck = false;
     UnitSlot* u = SetUpMover(state, truck);
-    RangeOnce(u);
-    const int reached = ReachedHexes(truck ? 1 : 0);
-    int flooded = 0;
+    int reached[2][2] = {};  // [position of the moving unit][layer]
+    for (int step = 0; step < 2; ++step) {
+        Shuttle(state, step + 1);
+        RangeOnce(u);
+        for (int layer = 0; layer < 2; ++layer)
+            reached[step][layer] = ReachedHexes(layer);
+    }
+    int step = 0, flooded = 0, reachedAll = 0;
     RunSideBySide(
-        state, "range", [&] { RangeOnce(u); },
-        "flood", [&] { benchmark::DoNotOptimize(flooded = PlainFloodFill(u->x, u->y, reached)); });
-    Label(state, truck);
-    state.counters["flooded"] = flooded;
-    if (reached > 0) {
-        state.counters["range_ns/hex"] = state.counters["range_us"] * 1000.0 / reached;
-        state.counters["flood_ns/hex"] = state.counters["flood_us"] * 1000.0 / flooded;
+        state, "range",
+        [&] {
+            Shuttle(state, ++step);
+            RangeOnce(u);
+        },
+        "flood",
+        [&] {
+            const int* layers = reached[(step + 1) % 2];
+            int n = 0;
+            for (int layer = 0; layer < 2; ++layer)
+                if (layers[layer] > 0) n += PlainFloodFill(u->x, u->y, layers[layer]);
+            benchmark::DoNotOptimize(n);
+            flooded += n;
+            reachedAll += layers[0] + layers[1];
+        });
+    Label(state);
+    int64_t iterations = state.iterations();
+    if (iterations > 0 && reachedAll > 0) {
+        double perRange = static_cast<double>(reachedAll) / static_cast<double>(iterations);
+        double perFlood = static_cast<double>(flooded) / static_cast<double>(iterations);
+        state.counters["reached"] = perRange;
+        state.counters["flooded"] = perFlood;
+        state.counters["range_ns/hex"] = state.counters["range_us"] * 1000.0 / perRange;
+        state.counters["flood_ns/hex"] = state.counters["flood_us"] * 1000.0 / perFlood;
     }
 }
 
@@ -216,7 +258,7 @@ void BM_MoveRangeVsBefore(benchmark::State& state) {
             ReferenceComputeMoveRange(u, 255, 255);
             benchmark::DoNotOptimize(gMoveGrid);
         });
-    Label(state, truck);
+    Label(state);
 }
 
 void BM_RebuildOccupancyMap(benchmark::State& state) {
@@ -229,7 +271,7 @@ void BM_RebuildOccupancyMap(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_MoveRange)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MoveRangeVsFloodFill)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MoveRangeVsBefore)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoveRange)->ArgsProduct({{0, 1}, {0, 1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoveRangeVsFloodFill)->ArgsProduct({{0, 1}, {0, 1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoveRangeVsBefore)->ArgsProduct({{0, 1}, {0, 1, 2}, {0}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RebuildOccupancyMap)->Unit(benchmark::kMicrosecond);

@@ -337,6 +337,8 @@ int32_t RestoreSurfaces() {
         if (int32_t r = PlatRestoreSurface(s); r != DD_OK) return r;
     }
     PlatRestoreSurface(gBackBuffer);
+    // The map surface's pixels may be gone with it.
+    NoteBitmapReplaced(&gMapBitmap);
     InitVFX();
     if (gRepaintMap) gRepaintMap();
     HideSystemCursor();

@@ -281,6 +281,7 @@ int32_t DrawGlyph(ShapeView* view, int32_t x, int32_t y, const FontFile* font, u
     size_t rowLen = static_cast<size_t>(view->bitmap->lastColumn) + 1;
     int64_t x0 = std::max<int64_t>(bx, cl), x1 = std::min<int64_t>(bx + w - 1, cr);
     int64_t y0 = std::max<int64_t>(by, ct), y1 = std::min<int64_t>(by + h - 1, cb);
+    NoteBitmapWritten(view->bitmap, x0, y0, x1 + 1, y1 + 1);
     for (int64_t py = y0; py <= y1; ++py) {
         const uint8_t* s = src + (py - by) * w;
         uint8_t* d = view->bitmap->pixels + py * static_cast<int64_t>(rowLen);

@@ -132,17 +132,30 @@ bool ReplaceFileContents(const char* path, const void* data, size_t size) {
     return false;
 }
 
-uint8_t* LoadWholeFile(const char* name, int folderCode, int32_t* outSize, uint8_t* buffer, size_t capacity) {
-    if (!name) return nullptr;
-    char path[kPathSize];
+namespace {
+void MakeFolderPath(const char* name, int folderCode, char* path) {
     switch (folderCode) {
     case kFolderMap: MakeMapPath(name, path); break;
     case kFolderProgram: MakeProgramPath(name, path); break;
     case kFolderScenario: MakeScenarioPath(name, path); break;
     case kFolderSave: MakeSavePath(name, path); break;
     case kFolderUserScenario: MakeUserScenarioPath(name, path); break;
-    default: std::snprintf(path, sizeof path, "%s", name); break;
+    default: std::snprintf(path, kPathSize, "%s", name); break;
     }
+}
+} // namespace
+
+bool GetFileStamp(const char* name, int folderCode, PlatFileStamp* out) {
+    if (!name) return false;
+    char path[kPathSize];
+    MakeFolderPath(name, folderCode, path);
+    return PlatGetFileStamp(path, out);
+}
+
+uint8_t* LoadWholeFile(const char* name, int folderCode, int32_t* outSize, uint8_t* buffer, size_t capacity) {
+    if (!name) return nullptr;
+    char path[kPathSize];
+    MakeFolderPath(name, folderCode, path);
     FILE* f = OpenFileForRead(path);
     if (!f) return nullptr;
     std::fseek(f, 0, SEEK_END);

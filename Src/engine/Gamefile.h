@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+struct PlatFileStamp;
+
 constexpr int kFolderMap = 1, kFolderProgram = 2, kFolderScenario = 3, kFolderSave = 4, kFolderUserScenario = 5;
 constexpr int kPathSize = 260;
 
@@ -42,6 +44,8 @@ bool ReplaceFileContents(const char* path, const void* data, size_t size);
 // Reads a whole file. With a buffer, the file must fit in capacity bytes; without one, a zeroed buffer of
 // size + 1 is allocated (at most capacity bytes of file) and must be freed with free().
 uint8_t* LoadWholeFile(const char* name, int folderCode, int32_t* outSize, uint8_t* buffer, size_t capacity);
+// The stamp of the file LoadWholeFile would read with the same name and folder; false when there is none.
+bool GetFileStamp(const char* name, int folderCode, PlatFileStamp* out);
 uint8_t* LoadPackedFile(const char* name, int32_t* outSize, uint8_t* buffer, size_t capacity);
 uint64_t GetPackBytesLoaded();
 

@@ -67,6 +67,7 @@ int32_t CreateDisplaySurfaces() {
         if (!*m.surface) return r;
         if (m.keyed && (r = PlatSetColorKey(*m.surface, 255)) != DD_OK) return r;
     }
+    NoteBitmapReplaced(&gMapBitmap);
     return DD_OK;
 }
 
@@ -125,6 +126,7 @@ void FreeGameResources() {
         gMainBufferLocked = 0;
         // The views drew straight into the released surfaces' pixels: from now on they draw nowhere.
         MainBuffer = gMapBitmap = gPointerBitmap = gBubbleBitmap = ViewBitmap{};
+        NoteBitmapReplaced(&gMapBitmap);
     }
     std::free(gWorkBuffer);
     gWorkBuffer = nullptr;

@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Prim.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,14 @@ uint8_t* gPool = nullptr;
 int32_t gPoolSize = 0;
 int32_t gFreeHead = kNone;
 int32_t gUsedHead = kNone;
+// The sizes of the used blocks added up as they are taken and given back: an allocation walks the free list
+// alone, the used blocks are checked when they are freed.
+int64_t gUsedTotal = 0;
+// While an allocation run lasts, the units hold no object but those NewObject handed out in it.
+int32_t gAllocationRuns = 0;
+bool gUnitObjectsMarked = false;
+// Within a run, every object below this one is in use.
+int32_t gRunFreeFrom = 0;
 
 // ---- Block headers, read and written as little-endian words inside the pool ----
 
@@ -65,8 +74,9 @@ void Unlink(int32_t* head, int32_t block) {
 int64_t SumList(int32_t head) {
     int64_t sum = 0;
     int32_t steps = 0;
+    const int32_t maxWalk = MaxWalk();
     for (int32_t b = head; b != kNone; b = NextOf(b)) {
-        if (!IsSaneBlock(b) || ++steps > MaxWalk()) return -1;
+        if (!IsSaneBlock(b) || ++steps > maxWalk) return -1;
         sum += SizeOf(b);
     }
     return sum;
@@ -87,13 +97,13 @@ void CheckPool() {
     ExitError(message);
 }
 
-bool IsOnList(int32_t head, int32_t block) {
-    int32_t steps = 0;
-    for (int32_t b = head; b != kNone; b = NextOf(b)) {
-        if (!IsSaneBlock(b) || ++steps > MaxWalk()) return false;
-        if (b == block) return true;
-    }
-    return false;
+// A block whose neighbours on the used list point back at it: the list's head, or its previous block's next, and
+// its next block's previous.
+bool IsLinkedUsedBlock(int32_t block) {
+    if (!IsSaneBlock(block)) return false;
+    int32_t prev = PrevOf(block), next = NextOf(block);
+    if (prev == kNone ? gUsedHead != block : !IsSaneBlock(prev) || NextOf(prev) != block) return false;
+    return next == kNone || (IsSaneBlock(next) && PrevOf(next) == block);
 }
 
 // Merges the freed block with free neighbours until none touches it.
@@ -101,8 +111,9 @@ void MergeFreeBlock(int32_t block) {
     for (bool merged = true; merged;) {
         merged = false;
         int32_t steps = 0;
+        const int32_t maxWalk = MaxWalk();
         for (int32_t f = gFreeHead; f != kNone; f = NextOf(f)) {
-            if (!IsSaneBlock(f) || ++steps > MaxWalk()) return;
+            if (!IsSaneBlock(f) || ++steps > maxWalk) return;
             if (f == block) continue;
             if (f + SizeOf(f) == block) {
                 SetSize(f, SizeOf(f) + SizeOf(block));
@@ -188,6 +199,7 @@ bool InitMemoryPool(int32_t size) {
     if (!gPool) return false;
     gPoolSize = size;
     gFreeHead = gUsedHead = kNone;
+    gUsedTotal = 0;
     SetSize(0, size);
     PushFront(&gFreeHead, 0);
     return true;
@@ -200,6 +212,7 @@ void DestroyMemoryPool() {
     gPool = nullptr;
     gPoolSize = 0;
     gFreeHead = gUsedHead = kNone;
+    gUsedTotal = 0;
 }
 
 bool MemoryPoolExists() { return gPool != nullptr; }
@@ -209,11 +222,15 @@ void* PoolAlloc(int32_t bytes) {
     if (!gPool || bytes <= 0 || gFreeHead == kNone) return nullptr;
     int64_t need = static_cast<int64_t>(bytes) + kPoolBlockOverhead;
     int32_t best = kNone, steps = 0;
+    const int32_t maxWalk = MaxWalk();
+    int64_t freeTotal = 0;
     for (int32_t b = gFreeHead; b != kNone; b = NextOf(b)) {
-        if (!IsSaneBlock(b) || ++steps > MaxWalk()) return nullptr;
+        if (!IsSaneBlock(b) || ++steps > maxWalk) return nullptr;
+        freeTotal += SizeOf(b);
         if (SizeOf(b) >= need && (best == kNone || SizeOf(b) < SizeOf(best))) best = b;
     }
-    if (best == kNone) return nullptr;
+    // The free list just walked and the used blocks' total no longer adding up to the pool: nothing is taken.
+    if (best == kNone || freeTotal + gUsedTotal != gPoolSize) return nullptr;
     int32_t size = SizeOf(best);
     if (size >= need + kPoolMinSplit) {
         int32_t tail = best + static_cast<int32_t>(need);
@@ -225,8 +242,7 @@ void* PoolAlloc(int32_t bytes) {
     gPool[best + size - 1] = kPoolUsedMark;
     Unlink(&gFreeHead, best);
     PushFront(&gUsedHead, best);
-    int64_t total = 0;
-    if (!PoolAddsUp(&total)) return nullptr;
+    gUsedTotal += size;
     return gPool + best + kPoolHeaderSize;
 }
 
@@ -238,11 +254,12 @@ bool FreeBlock(void* pointer) {
     // Only a block on the used list is freed: a stray or twice-freed pointer is never trusted.
     bool inPool = p >= gPool + kPoolHeaderSize && p < gPool + gPoolSize;
     int32_t block = inPool ? static_cast<int32_t>(p - gPool) - kPoolHeaderSize : kNone;
-    if (!inPool || !IsOnList(gUsedHead, block) || gPool[block + SizeOf(block) - 1] != kPoolUsedMark) {
+    if (!inPool || !IsLinkedUsedBlock(block) || gPool[block + SizeOf(block) - 1] != kPoolUsedMark) {
         Logf("corrupted mem block in free !!!\n");
         return false;
     }
     gPool[block + SizeOf(block) - 1] = kPoolFreeMark;
+    gUsedTotal -= SizeOf(block);
     Unlink(&gUsedHead, block);
     PushFront(&gFreeHead, block);
     MergeFreeBlock(block);
@@ -267,16 +284,30 @@ int32_t GetPoolBlocks(bool freeList, PoolBlockInfo* out, int32_t capacity) {
 
 // ---- Objects ----
 
+ObjectAllocationRun::ObjectAllocationRun() {
+    if (gAllocationRuns++ > 0) return;
+    gUnitObjectsMarked = false;
+    gRunFreeFrom = 0;
+}
+
+ObjectAllocationRun::~ObjectAllocationRun() {
+    if (--gAllocationRuns == 0) gUnitObjectsMarked = false;
+}
+
 int32_t NewObject(int32_t width, int32_t height) {
-    if (gUnitHooks && gUnitHooks->unitObject) {
+    // Within a run the units were walked at its first allocation: since then they took only objects handed out.
+    bool walk = gAllocationRuns == 0 || !gUnitObjectsMarked;
+    if (gAllocationRuns > 0) gUnitObjectsMarked = true;
+    if (walk && gUnitHooks && gUnitHooks->unitObject) {
         for (int32_t player = 0; player < kNumPlayers; ++player)
             for (int32_t slot = 0; slot < kUnitsPerPlayer; ++slot) {
                 int32_t ix = gUnitHooks->unitObject(player, slot);
                 if (IsValidObject(ix)) gObjects[ix].flags |= kObjectInUse;
             }
     }
-    int32_t i = 0;
+    int32_t i = gAllocationRuns > 0 ? gRunFreeFrom : 0;
     while (i < kNumDisplayObjects && (gObjects[i].flags & kObjectInUse)) ++i;
+    if (gAllocationRuns > 0) gRunFreeFrom = i;
     if (i == kNumDisplayObjects) return -1;
     DisplayObject& o = gObjects[i];
     std::memset(&o, 0, sizeof o);
@@ -286,6 +317,7 @@ int32_t NewObject(int32_t width, int32_t height) {
     o.pixels = static_cast<uint8_t*>(PoolAlloc(static_cast<int32_t>(bytes)));
     if (!o.pixels) return -1;
     o.flags = kObjectInUse;
+    if (gAllocationRuns > 0) gRunFreeFrom = i + 1;
     o.width = static_cast<int16_t>(width);
     o.height = static_cast<int16_t>(h);
     return i;
@@ -299,6 +331,7 @@ bool ReleaseObject(int32_t i) {
     bool freed = FreeBlock(o.pixels);
     o.pixels = nullptr;
     o.flags &= ~kObjectInUse;
+    gRunFreeFrom = std::min(gRunFreeFrom, i);
     if (o.kind != kObjectKindUnit) o.flags &= ~kObjectDrawNow;
     // A freed object never stays on the moving list, whatever its kind.
     if (o.flags & kObjectMoving) {

@@ -68,6 +68,17 @@ void ClearDisplayObjects();
 // Takes the first object not in use with a background buffer of width x (height + 10) bytes; -1 when no object
 // or no pool memory is free.
 int32_t NewObject(int32_t width, int32_t height);
+// Many objects taken one after another, as a load does for all its units: while one of these lives, the unit
+// table gives units no objects but those NewObject hands out and only NewObject and FreeObject change which
+// objects are in use, so the units are walked for the objects they hold at the run's first allocation alone and
+// each allocation looks for a free object from where the last one found it.
+class ObjectAllocationRun {
+  public:
+    ObjectAllocationRun();
+    ~ObjectAllocationRun();
+    ObjectAllocationRun(const ObjectAllocationRun&) = delete;
+    ObjectAllocationRun& operator=(const ObjectAllocationRun&) = delete;
+};
 void FreeObject(int32_t objectIx);
 // FreeObject of each, the pool checked once after them all.
 void FreeObjects(const int16_t* objects, int32_t count);
@@ -99,7 +110,8 @@ bool InitMemoryPool(int32_t size);
 void DestroyMemoryPool();
 bool MemoryPoolExists();
 int32_t GetMemoryPoolSize();
-// Best fit; null when the pool is absent, bytes <= 0 or no free block is large enough.
+// Best fit; null when the pool is absent, bytes <= 0, no free block is large enough or the free list walked and
+// the used blocks' total do not add up to the pool (a used block's header is checked when it is freed).
 void* PoolAlloc(int32_t bytes);
 // A pointer that is not a block in use is logged and left alone.
 void PoolFree(void* pointer);

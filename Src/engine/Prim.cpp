@@ -26,6 +26,15 @@ int32_t GetClipWindow(const ShapeView* view, ClipWindow* c) {
     return 0;
 }
 
+const ViewBitmap* gWatchedBitmap = nullptr;
+bool gAllWritten = true;
+uint8_t gWrittenTiles[kWriteTilesAcross][kWriteTilesAcross];
+
+// A window's rectangle (inclusive bitmap coordinates) noted written.
+void NoteWindowWritten(const ShapeView* view, int64_t left, int64_t top, int64_t right, int64_t bottom) {
+    if (view->bitmap == gWatchedBitmap) NoteBitmapWritten(view->bitmap, left, top, right + 1, bottom + 1);
+}
+
 inline size_t RowLength(const ViewBitmap* b) {
     return static_cast<size_t>(b->lastColumn) + 1;
 }
@@ -46,6 +55,48 @@ struct FrameRect {
 FrameRect ReadFrameRect(const uint8_t* header) {
     return FrameRect{GetI32LE(header + 8), GetI32LE(header + 12), GetI32LE(header + 16), GetI32LE(header + 20)};
 }
+
+} // namespace
+
+void WatchBitmapWrites(const ViewBitmap* bitmap) {
+    if (bitmap == gWatchedBitmap) return;
+    gWatchedBitmap = bitmap;
+    gAllWritten = true;
+}
+
+void NoteBitmapWritten(const ViewBitmap* bitmap, int64_t left, int64_t top, int64_t right, int64_t bottom) {
+    if (!bitmap || bitmap != gWatchedBitmap || gAllWritten) return;
+    left = std::max<int64_t>(left, 0);
+    top = std::max<int64_t>(top, 0);
+    if (right <= left || bottom <= top) return;
+    constexpr int64_t kSpan = static_cast<int64_t>(kWriteTileSide) * kWriteTilesAcross;
+    if (right > kSpan || bottom > kSpan) {
+        gAllWritten = true;
+        return;
+    }
+    for (int64_t row = top / kWriteTileSide; row <= (bottom - 1) / kWriteTileSide; ++row)
+        std::memset(&gWrittenTiles[row][left / kWriteTileSide], 1,
+                    static_cast<size_t>((right - 1) / kWriteTileSide - left / kWriteTileSide + 1));
+}
+
+void NoteBitmapReplaced(const ViewBitmap* bitmap) {
+    if (bitmap && bitmap == gWatchedBitmap) gAllWritten = true;
+}
+
+bool BitmapTileWritten(const ViewBitmap* bitmap, int32_t column, int32_t row) {
+    if (!bitmap || bitmap != gWatchedBitmap || gAllWritten || column < 0 || row < 0 || column >= kWriteTilesAcross ||
+        row >= kWriteTilesAcross)
+        return true;
+    return gWrittenTiles[row][column] != 0;
+}
+
+void ClearBitmapWrites(const ViewBitmap* bitmap) {
+    if (!bitmap || bitmap != gWatchedBitmap) return;
+    std::memset(gWrittenTiles, 0, sizeof gWrittenTiles);
+    gAllWritten = false;
+}
+
+namespace {
 
 int32_t BuildCosine(int32_t a) {
     return static_cast<int32_t>(std::lround(std::cos(a / 10.0 * 3.14159265358979323846 / 180.0) * 65536.0));
@@ -73,6 +124,7 @@ int32_t SetViewPixel(ShapeView* view, int32_t x, int32_t y, uint8_t colour) {
     if (int32_t r = GetClipWindow(view, &c)) return r;
     int64_t bx = static_cast<int64_t>(x) + view->left, by = static_cast<int64_t>(y) + view->top;
     if (bx < c.left || bx > c.right || by < c.top || by > c.bottom) return -3;
+    NoteWindowWritten(view, bx, by, bx, by);
     uint8_t* p = PixelAt(view->bitmap, static_cast<int32_t>(bx), static_cast<int32_t>(by));
     uint8_t old = *p;
     *p = colour;
@@ -125,6 +177,8 @@ int32_t DrawLine(ShapeView* view, int32_t x1, int32_t y1, int32_t x2, int32_t y2
     if (int32_t r = GetClipWindow(view, &c)) return r;
     int64_t ax = static_cast<int64_t>(x1) + view->left, ay = static_cast<int64_t>(y1) + view->top;
     int64_t bx = static_cast<int64_t>(x2) + view->left, by = static_cast<int64_t>(y2) + view->top;
+    NoteWindowWritten(view, std::max<int64_t>(std::min(ax, bx), c.left), std::max<int64_t>(std::min(ay, by), c.top),
+                      std::min<int64_t>(std::max(ax, bx), c.right), std::min<int64_t>(std::max(ay, by), c.bottom));
 
     if (ax == bx || ay == by) {
         // Straight lines are cut to the window directly.
@@ -256,6 +310,9 @@ int32_t ViewLineDots(const ShapeView* view, int32_t x1, int32_t y1, int32_t x2, 
 
 int32_t DrawShapeFrameUnclipped(ShapeView* view, const uint8_t* header, int32_t x, int32_t y, int32_t rowLength) {
     FrameRect fr = ReadFrameRect(header);
+    if (view->bitmap == gWatchedBitmap)
+        NoteBitmapWritten(view->bitmap, x, y, static_cast<int64_t>(x) + fr.right - fr.left + 1,
+                          static_cast<int64_t>(y) + fr.bottom - fr.top + 1);
     const uint8_t* p = header + kShapeFrameHeaderSize;
     uint8_t* row = view->bitmap->pixels + static_cast<ptrdiff_t>(y) * rowLength + x;
     for (int32_t r = fr.top; r <= fr.bottom; ++r, row += rowLength) {
@@ -291,6 +348,8 @@ int32_t DrawShapeFrame(ShapeView* view, const uint8_t* image, int32_t frame, int
     int32_t rowLength = static_cast<int32_t>(RowLength(view->bitmap));
     if (x0 >= c.left && x1 <= c.right && y0 >= c.top && y1 <= c.bottom)
         return DrawShapeFrameUnclipped(view, header, static_cast<int32_t>(x0), static_cast<int32_t>(y0), rowLength);
+    NoteWindowWritten(view, std::max<int64_t>(x0, c.left), std::max<int64_t>(y0, c.top), std::min<int64_t>(x1, c.right),
+                      std::min<int64_t>(y1, c.bottom));
 
     const uint8_t* p = header + kShapeFrameHeaderSize;
     for (int64_t by = y0; by <= y1 && by <= c.bottom; ++by) {
@@ -332,6 +391,7 @@ int32_t DrawShapeFrameScaled(ShapeView* view, const uint8_t* image, int32_t fram
     if (xScale == 65536 && yScale == 65536 && angle == 0) return DrawShapeFrame(view, image, frame, x, y);
     ClipWindow c;
     if (int32_t r = GetClipWindow(view, &c)) return r;
+    NoteWindowWritten(view, c.left, c.top, c.right, c.bottom);
     const uint8_t* header = FrameHeader(image, frame);
     FrameRect fr = ReadFrameRect(header);
     if (fr.right < fr.left || fr.bottom < fr.top) return -4;
@@ -456,6 +516,7 @@ int32_t DrawShapeFrameScaled(ShapeView* view, const uint8_t* image, int32_t fram
 int32_t FillView(ShapeView* view, uint8_t colour) {
     ClipWindow c;
     if (int32_t r = GetClipWindow(view, &c)) return r;
+    NoteWindowWritten(view, c.left, c.top, c.right, c.bottom);
     for (int32_t y = c.top; y <= c.bottom; ++y)
         std::memset(PixelAt(view->bitmap, c.left, y), colour, static_cast<size_t>(c.right - c.left + 1));
     return 0;
@@ -469,6 +530,7 @@ int32_t FillBox(ShapeView* view, int32_t left, int32_t top, int32_t right, int32
     int64_t r = std::min<int64_t>(static_cast<int64_t>(right) + view->left, c.right);
     int64_t b = std::min<int64_t>(static_cast<int64_t>(bottom) + view->top, c.bottom);
     if (l > r || t > b) return -3;
+    NoteWindowWritten(view, l, t, r, b);
     for (int64_t y = t; y <= b; ++y)
         std::memset(PixelAt(view->bitmap, static_cast<int32_t>(l), static_cast<int32_t>(y)), colour,
                     static_cast<size_t>(r - l + 1));
@@ -491,6 +553,7 @@ int32_t CopyView(const ShapeView* source, int32_t sourceX, int32_t sourceY, Shap
     int64_t rows = b - t + 1;
     int32_t sx = static_cast<int32_t>(l + source->left), sy = static_cast<int32_t>(t + source->top);
     int32_t dx = static_cast<int32_t>(l - ox + dest->left), dy = static_cast<int32_t>(t - oy + dest->top);
+    NoteWindowWritten(dest, dx, dy, dx + static_cast<int64_t>(width) - 1, dy + rows - 1);
     if (value >= 0 && value <= 255) {
         for (int64_t i = 0; i < rows; ++i)
             std::memset(PixelAt(dest->bitmap, dx, dy + static_cast<int32_t>(i)), value, width);

@@ -91,6 +91,21 @@ int32_t FillBox(ShapeView* view, int32_t left, int32_t top, int32_t right, int32
 int32_t CopyView(const ShapeView* source, int32_t sourceX, int32_t sourceY, ShapeView* dest, int32_t destX,
                  int32_t destY, int32_t value);
 
+// ---- Writes into one watched bitmap ----
+// The primitives note every rectangle of a bitmap they may write, and so do the few writers that set a bitmap's
+// pixels themselves; for the one bitmap watched, the tiles of those rectangles are remembered until cleared.
+constexpr int32_t kWriteTileSide = 32;
+constexpr int32_t kWriteTilesAcross = 64; // tiles of a bitmap up to 2048 x 2048 pixels; beyond, all count
+void WatchBitmapWrites(const ViewBitmap* bitmap);
+// A rectangle of the bitmap (right and bottom exclusive) written or about to be.
+void NoteBitmapWritten(const ViewBitmap* bitmap, int64_t left, int64_t top, int64_t right, int64_t bottom);
+// Every pixel of the bitmap counts as written: its surface was made or restored anew.
+void NoteBitmapReplaced(const ViewBitmap* bitmap);
+// Whether the tile (column, row, counted in tiles) of the bitmap was written since the last clear; always true
+// for a bitmap not watched.
+bool BitmapTileWritten(const ViewBitmap* bitmap, int32_t column, int32_t row);
+void ClearBitmapWrites(const ViewBitmap* bitmap);
+
 // ---- Frame queries (the image must hold the frame) ----
 int32_t GetShapeFrameCount(const uint8_t* image);
 uint32_t GetShapeFrameExtent(const uint8_t* image, int32_t frame);

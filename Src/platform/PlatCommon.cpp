@@ -757,6 +757,28 @@ bool PlatFileExists(const std::string& path) {
     return ::stat(PlatResolveCase(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+namespace {
+// File systems stamp with a coarse clock, some to two seconds: a stamp as old as three is past any of them.
+std::atomic<int64_t> gFileSettleAgeNs{3000000000};
+} // namespace
+
+int64_t PlatSetFileSettleAgeNs(int64_t ns) { return gFileSettleAgeNs.exchange(ns); }
+
+bool PlatGetFileStamp(const std::string& path, PlatFileStamp* out) {
+    struct stat st;
+    if (!out || ::stat(PlatResolveCase(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    auto ns = [](const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    out->device = static_cast<uint64_t>(st.st_dev);
+    out->inode = static_cast<uint64_t>(st.st_ino);
+    out->size = static_cast<uint64_t>(st.st_size);
+    out->modifiedNs = ns(st.st_mtim);
+    out->changedNs = ns(st.st_ctim);
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    out->settled = std::max(out->modifiedNs, out->changedNs) < ns(now) - gFileSettleAgeNs.load();
+    return true;
+}
+
 bool PlatFolderExists(const std::string& path) {
     struct stat st;
     return ::stat(PlatResolveCase(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);

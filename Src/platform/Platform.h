@@ -319,6 +319,23 @@ FILE* PlatOpenCreate(const std::string& path);
 bool PlatFileExists(const std::string& path);
 bool PlatFolderExists(const std::string& path);
 bool PlatMakeFolder(const std::string& path);
+// What tells a file's contents are those read before without reading them again: a write, a replacement or a
+// change of its rights changes at least one of these.
+struct PlatFileStamp {
+    uint64_t device = 0, inode = 0, size = 0;
+    int64_t modifiedNs = 0, changedNs = 0;
+    // Last changed long enough ago (a few seconds by the clock the file system stamps with) that any later write
+    // gives another stamp; a stamp taken sooner may stand for two different contents.
+    bool settled = false;
+    bool operator==(const PlatFileStamp& o) const {
+        return device == o.device && inode == o.inode && size == o.size && modifiedNs == o.modifiedNs &&
+               changedNs == o.changedNs;
+    }
+};
+// False for a missing path or one that is not a regular file.
+bool PlatGetFileStamp(const std::string& path, PlatFileStamp* out);
+// How old a stamp must be to count as settled, three seconds unless a test shortens it; returns the age it replaces.
+int64_t PlatSetFileSettleAgeNs(int64_t ns);
 // Reads the whole file when it is at most maxSize bytes; false for a missing, unreadable or larger file.
 bool PlatReadFile(const std::string& path, std::vector<uint8_t>& out, size_t maxSize);
 // Writes a temporary file beside the target (its name and the suffix) and renames it over the target.

@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Main.h"
 #include "engine/Modes.h"
+#include "engine/Object.h"
 #include "engine/Session.h"
 #include "engine/Text.h"
 #include "platform/Platform.h"
@@ -356,11 +357,15 @@ bool ApplySavedGame(SavedGameImage& g, bool email) {
     if (!LoadMap(gScenario.mapFile, true)) Logf("error in LoadGame at %d \n", kErrOther);
     // The map file has every bridge's roads; those demolished in the game are cut again before units stand.
     ReapplyDemolishedBridgeRoads();
-    for (int32_t p = 0; p < kNumPlayers; ++p) {
-        for (int32_t s = 0; s < kUnitsPerPlayer; ++s) {
-            if (!g.used[p][s]) continue;
-            gUnits[p][s] = g.units[p][s];
-            if (!SetUpUnit(p, s, true)) Logf("saved unit %d,%d could not be set up \n", p, s);
+    {
+        // The units, all free now, take their sprites one after another.
+        ObjectAllocationRun sprites;
+        for (int32_t p = 0; p < kNumPlayers; ++p) {
+            for (int32_t s = 0; s < kUnitsPerPlayer; ++s) {
+                if (!g.used[p][s]) continue;
+                gUnits[p][s] = g.units[p][s];
+                if (!SetUpUnit(p, s, true)) Logf("saved unit %d,%d could not be set up \n", p, s);
+            }
         }
     }
     gActivePlayer = g.activePlayer;

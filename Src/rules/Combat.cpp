@@ -5,7 +5,6 @@
 #include "engine/Font.h"
 #include "engine/Log.h"
 #include "engine/Modal.h"
-#include "engine/Modes.h"
 #include "engine/Random.h"
 #include "engine/Session.h"
 #include "engine/Text.h"
@@ -154,7 +153,7 @@ bool FinishAttack(const UnitSlot* attacker, const UnitSlot* defender, bool predi
         UnitSlot* active = GetUnit(gActivePlayer, gActiveUnit);
         if (active && IsOnMap(active)) ComputeMoveRange(active, 255, 255);
         View().showUnitLayer(gAirLayer);
-        RedrawAll(false);
+        View().redrawScreen(false);
     } else if (show) {
         View().showCombatUnitInfo(defender, attacker->strength - gCombatants[kCombatAttacker].unit.strength,
                            defender->strength - gCombatants[kCombatDefender].unit.strength);
@@ -208,7 +207,7 @@ bool RunAttack(UnitSlot* attacker, UnitSlot* defender, int32_t range, bool react
     }
     if (predict) gRuggedDefencePossible = 0;
     // 2
-    if (!predict && gGameMode == kModeUnitPanel) View().closeUnitPanel();
+    if (!predict) View().closeUnitPanel();
     // 3: infantry on its trucks gets off to fight. A forecast dismounts only its copy.
     UnitSlot dismounted;
     const UnitSlot* def = defender;
@@ -535,7 +534,7 @@ bool RollCombatDice(int32_t a, int32_t b, bool predict) {
         UnitSlot* ra = RealUnit(a);
         UnitSlot* rb = RealUnit(b);
         if (ra && rb && ra->state != kUnitStateFree && rb->state != kUnitStateFree) {
-            if (View().showBothObjects(ra->displayObject, rb->displayObject)) RedrawAll(true);
+            if (View().showBothObjects(ra->displayObject, rb->displayObject)) View().redrawScreen(true);
             bool sameHex = ra->x == rb->x && ra->y == rb->y;
             int32_t layer = A.equip->medium == kMediumAir ? 1 : 0;
             if (sameHex) HideHexOccupant(ra->x, ra->y, layer);

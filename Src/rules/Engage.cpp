@@ -2,7 +2,6 @@
 // reaction fire.
 #include "engine/ByteIO.h"
 #include "engine/Log.h"
-#include "engine/Modes.h"
 #include "engine/Session.h"
 #include "rules/CampaignState.h"
 #include "rules/CombatInternal.h"
@@ -222,9 +221,9 @@ void DoReactionFire(UnitSlot* mover) {
             FaceUnitsToEachOther(mover, r);
             if (!AttackUnit(mover, r, 0, true, false, true, false)) continue;
             if (IsOnMap(r)) r->flags |= kUnitFiredSupport;
-            if (gGameMode == kModeMap) View().updateMapButtons();
+            View().updateMapButtonsOnMap();
             if (UnitSlot* active = GetUnit(gActivePlayer, gActiveUnit)) ComputeMoveRange(active, 255, 255);
-            RedrawAll(false);
+            View().redrawScreen(false);
         }
     }
 }

@@ -5,8 +5,6 @@
 #include "engine/ByteIO.h"
 #include "engine/Log.h"
 #include "engine/Main.h"
-#include "engine/Modal.h"
-#include "engine/Modes.h"
 #include "engine/Object.h"
 #include "engine/Session.h"
 #include "platform/Platform.h"
@@ -30,6 +28,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
 MoveCell gMoveGrid[kMoveGridSize][kMoveGridSize];
 
@@ -102,6 +101,42 @@ int32_t gTouchedCount = 0;
 uint32_t gTouchGeneration = 1;
 uint32_t gTouchStamp[kGridCells];
 
+// The marks of the other units as the last range set them, and what they were set from: the mover's side,
+// movement types and reading of zones, and each unit slot's hex, kind and visibility. A range for which none of
+// that changed finds its marks already in the grid (and a cell it touched since, in the copy) and sets none.
+struct MarksKey {
+    const UnitSlot* unit = nullptr;
+    int32_t skipPlayer = -1, skipSlot = -1;
+    const uint16_t* start[2] = {nullptr, nullptr};
+    uint32_t tablesVersion = 0;
+    uint8_t moveType[2] = {0, 0};
+    bool used[2] = {false, false};
+    bool ship[2] = {false, false};
+    bool ignoreZoc = false;
+    uint8_t side = 0;
+    bool operator==(const MarksKey&) const = default;
+};
+struct Marks {
+    bool valid = false;
+    MarksKey key;
+    uint64_t units[kNumPlayers][kUnitsPerPlayer] = {};
+    int32_t count = 0;
+    uint16_t cells[kGridCells] = {};   // the cells the marks were set in
+    uint32_t generation = 1;
+    uint32_t stamp[kGridCells] = {};   // a cell's stamp is the generation when it holds marks
+    MoveCell copy[kGridCells] = {};    // for those cells, the cell as the marking left it
+};
+Marks gMarks;
+
+void ForgetMarks() {
+    gMarks.valid = false;
+    gMarks.count = 0;
+    if (++gMarks.generation == 0) {
+        std::memset(gMarks.stamp, 0, sizeof gMarks.stamp);
+        gMarks.generation = 1;
+    }
+}
+
 void Touch(int32_t cell) {
     if (gTouchStamp[cell] == gTouchGeneration) return;
     gTouchStamp[cell] = gTouchGeneration;
@@ -140,18 +175,6 @@ bool Neighbour(int32_t x, int32_t y, uint8_t d, int16_t& nx, int16_t& ny) {
     nx = static_cast<int16_t>(x);
     ny = static_cast<int16_t>(y);
     return StepToNeighbourHex(d, nx, ny) && InGrid(nx, ny);
-}
-
-// Marks the six hexes around a cell (y * kMoveGridSize + x) of a layer.
-void OrAroundCell(int32_t cell, int32_t layer, uint16_t mark) {
-    if (mark == 0) return;
-    MoveCell* grid = &gMoveGrid[0][0];
-    const int16_t* around = GetNeighbourCells(cell);
-    for (int32_t side = 0; side < 6; ++side)
-        if (around[side] != kNoCell) {
-            grid[around[side]].layer[layer].value |= mark;
-            Touch(around[side]);
-        }
 }
 
 }  // namespace
@@ -204,6 +227,64 @@ bool IsUsableUndoRecord(const UnitSlot* unit, const MoveUndo& undo) {
 
 }  // namespace
 
+namespace {
+
+// The open list as one first-in first-out queue per number of points, the entries in gOpenList: taking the entry
+// with the most points, and among equal points the one inserted first, is what a list sorted by points gives when
+// it inserts each entry below the equal ones and takes from the top. Points are small, so a range walks down at
+// most 256 queues and never shifts an entry.
+constexpr uint16_t kNoEntry = 0xFFFF;
+struct OpenQueues {
+    uint16_t head[256], tail[256];
+    uint16_t next[kOpenListSize];
+    uint16_t freeEntry = kNoEntry;  // entries taken and given back, linked through next
+    uint16_t fresh = 0;             // entries below this have been handed out
+    int32_t top = -1;               // every queue above this is empty
+};
+OpenQueues gQueues;
+
+// Every queue empty. A list whose count was set to 0 from outside may still hold entries in its queues.
+void EmptyOpenQueues() {
+    for (int32_t p = 0; p <= gQueues.top; ++p)
+        gQueues.head[p] = kNoEntry;
+    gQueues.top = -1;
+    gQueues.freeEntry = kNoEntry;
+    gQueues.fresh = 0;
+}
+
+inline void PushOpen(uint8_t x, uint8_t y, uint8_t points) {
+    if (gOpenCount >= kOpenListSize) return;
+    if (gOpenCount == 0) EmptyOpenQueues();
+    uint16_t e = gQueues.freeEntry;
+    if (e != kNoEntry) gQueues.freeEntry = gQueues.next[e];
+    else e = gQueues.fresh++;
+    gOpenList[e] = OpenEntry{x, y, points};
+    gQueues.next[e] = kNoEntry;
+    if (points > gQueues.top) {
+        for (int32_t p = gQueues.top + 1; p <= points; ++p)
+            gQueues.head[p] = kNoEntry;
+        gQueues.top = points;
+    }
+    if (gQueues.head[points] == kNoEntry) gQueues.head[points] = e;
+    else gQueues.next[gQueues.tail[points]] = e;
+    gQueues.tail[points] = e;
+    ++gOpenCount;
+}
+
+// Only with gOpenCount above 0.
+inline const OpenEntry& PopOpen() {
+    while (gQueues.head[gQueues.top] == kNoEntry)
+        --gQueues.top;
+    uint16_t e = gQueues.head[gQueues.top];
+    gQueues.head[gQueues.top] = gQueues.next[e];
+    gQueues.next[e] = gQueues.freeEntry;
+    gQueues.freeEntry = e;
+    --gOpenCount;
+    return gOpenList[e];
+}
+
+}  // namespace
+
 uint32_t gMoveRangeComputations = 0;
 
 void ResetMove() {
@@ -211,6 +292,7 @@ void ResetMove() {
     ClearOccupancyMap();
     std::memset(gOpenList, 0, sizeof gOpenList);
     gOpenCount = 0;
+    EmptyOpenQueues();
     gFullMovePoints = 0;
     std::memset(gPath, 0, sizeof gPath);
     gPathLength = 0;
@@ -243,6 +325,7 @@ void ClearOccupancyMap() {
     std::memset(gMoveGrid, 0xFF, sizeof gMoveGrid);
     gRangeOwner = RangeOwner{};
     gGridBase = GridBase{true, {nullptr, nullptr}, 0};
+    ForgetMarks();
     StartTouching();
 }
 
@@ -310,22 +393,12 @@ uint8_t GetMovePointsLeftAt(int32_t layer, int32_t x, int32_t y) {
 }
 
 void InsertOpenEntry(int32_t x, int32_t y, int32_t points) {
-    if (gOpenCount >= kOpenListSize) return;
-    // The first position whose entry has at least as many points.
-    int32_t lo = 0, hi = gOpenCount;
-    while (lo < hi) {
-        int32_t mid = (lo + hi) / 2;
-        if (gOpenList[mid].points < points) lo = mid + 1;
-        else hi = mid;
-    }
-    std::memmove(&gOpenList[lo + 1], &gOpenList[lo], (gOpenCount - lo) * sizeof(OpenEntry));
-    gOpenList[lo] = OpenEntry{static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(points)};
-    ++gOpenCount;
+    PushOpen(static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(points));
 }
 
 void PopOpenEntry(uint8_t& x, uint8_t& y, uint8_t& points) {
     if (gOpenCount == 0) return;
-    const OpenEntry& e = gOpenList[--gOpenCount];
+    const OpenEntry& e = PopOpen();
     x = e.x;
     y = e.y;
     points = e.points;
@@ -343,10 +416,14 @@ void ClearLayer(int32_t cell, int32_t layer, const uint16_t* start) {
 }
 
 // The grid as a range starts from: each layer's value word from its start values, every other byte 0xFF. Only the
-// cells touched since the grid last held that are cleared again, unless a layer's start values changed.
+// cells touched since the grid last held that, and those the last marks were set in, are cleared again, unless a
+// layer's start values changed.
 void PrepareGrid(const uint16_t* start0, const uint16_t* start1) {
     const uint16_t* start[2] = {start0, start1};
     uint32_t version = GetMoveTablesVersion();
+    for (int32_t i = 0; i < gMarks.count; ++i)
+        Touch(gMarks.cells[i]);
+    ForgetMarks();
     bool whole[2];
     for (int32_t layer = 0; layer < 2; ++layer)
         whole[layer] = !gGridBase.known || gGridBase.start[layer] != start[layer] ||
@@ -364,6 +441,332 @@ void PrepareGrid(const uint16_t* start0, const uint16_t* start1) {
     StartTouching();
 }
 
+// What the marking reads of a unit slot, in one word: equal words mark alike. 0 for a slot that marks nothing.
+uint64_t UnitMarkWord(const UnitSlot& o, bool inGame, bool skipped) {
+    if (o.state < kUnitStateOnMap || !o.equip || !inGame || skipped) return 0;
+    const EquipRecord& e = *o.equip;
+    bool visible = (o.flags & kUnitSpotted) || !gFogOfWar;
+    return uint64_t{static_cast<uint16_t>(o.x)} | uint64_t{static_cast<uint16_t>(o.y)} << 16 |
+           uint64_t{e.moveType} << 32 | uint64_t{e.medium == kMediumAir} << 40 | uint64_t{IsBigShip(&e)} << 41 |
+           uint64_t{o.side} << 42 | uint64_t{visible} << 50 | uint64_t{1} << 51;
+}
+
+// A few units changed since the last marks: each slot with its word before and now.
+struct ChangedSlot {
+    int32_t player, slot;
+    uint64_t before, now;
+};
+constexpr int32_t kFewChanges = 8;
+struct MarksCheck {
+    bool sameKey = false;  // the grid holds the last marks for this key, apart from the cells touched since
+    int32_t changed = 0;   // slots whose word changed; only the first kFewChanges are listed
+    ChangedSlot slots[kFewChanges];
+};
+
+// Compares every unit slot's word with the one the last marks were set from, and keeps the new words.
+// What the words were last taken from: every unit slot byte for byte, the players in the game, the fog, the unit
+// passed over, and what the words read of each equipment the marking units use. While all of it is as it was, so
+// is every word, and a range compares it in one pass over the slots' bytes instead of reading each unit.
+struct WordsSource {
+    bool valid = false;
+    UnitSlot units[kNumPlayers][kUnitsPerPlayer];
+    uint8_t inGame[kNumPlayers] = {};
+    uint8_t fog = 0;
+    int32_t skipPlayer = -1, skipSlot = -1;
+    int32_t equipCount = 0;
+    const EquipRecord* equip[kNumPlayers * kUnitsPerPlayer] = {};
+    uint32_t equipBytes[kNumPlayers * kUnitsPerPlayer] = {};
+    uint32_t equipGeneration = 0;
+    uint32_t equipStamp[kMaxEquip] = {};
+};
+WordsSource gWordsSource;
+
+uint32_t EquipWordBytes(const EquipRecord& e) {
+    return uint32_t{e.equipClass} | uint32_t{e.medium} << 8 | uint32_t{e.moveType} << 16;
+}
+
+// Whether the players, the fog, the unit passed over and the equipment read are as the words were taken from.
+bool WordsSourceHoldsButUnits(const MarksKey& key) {
+    const WordsSource& w = gWordsSource;
+    if (!w.valid || w.fog != gFogOfWar || w.skipPlayer != key.skipPlayer || w.skipSlot != key.skipSlot) return false;
+    for (int32_t p = 0; p < kNumPlayers; ++p)
+        if (w.inGame[p] != gPlayerState[p].inGame) return false;
+    for (int32_t i = 0; i < w.equipCount; ++i)
+        if (EquipWordBytes(*w.equip[i]) != w.equipBytes[i]) return false;
+    return true;
+}
+
+// Keeps what a marking unit's word reads of its equipment. An equipment outside the table leaves nothing kept: the
+// next range reads every unit again.
+void KeepEquipRead(const EquipRecord* e) {
+    WordsSource& w = gWordsSource;
+    const uintptr_t table = reinterpret_cast<uintptr_t>(&gEquipTable[0]), at = reinterpret_cast<uintptr_t>(e);
+    size_t id = (at - table) / sizeof(EquipRecord);
+    if (at < table || (at - table) % sizeof(EquipRecord) != 0 || id >= static_cast<size_t>(kMaxEquip)) {
+        w.valid = false;
+        return;
+    }
+    if (w.equipStamp[id] == w.equipGeneration) return;
+    w.equipStamp[id] = w.equipGeneration;
+    w.equip[w.equipCount] = e;
+    w.equipBytes[w.equipCount++] = EquipWordBytes(*e);
+}
+
+// After the words were all taken afresh.
+void KeepWordsSource(const MarksKey& key) {
+    WordsSource& w = gWordsSource;
+    std::memcpy(w.units, gUnits, sizeof gUnits);
+    for (int32_t p = 0; p < kNumPlayers; ++p)
+        w.inGame[p] = gPlayerState[p].inGame;
+    w.fog = gFogOfWar;
+    w.skipPlayer = key.skipPlayer;
+    w.skipSlot = key.skipSlot;
+    if (++w.equipGeneration == 0) {
+        std::memset(w.equipStamp, 0, sizeof w.equipStamp);
+        w.equipGeneration = 1;
+    }
+    w.equipCount = 0;
+    w.valid = true;
+    for (int32_t p = 0; p < kNumPlayers && w.valid; ++p)
+        for (int32_t s = 0; s < kUnitsPerPlayer && w.valid; ++s)
+            if (gMarks.units[p][s] != 0) KeepEquipRead(gUnits[p][s].equip);
+}
+
+// Visits, in order, each unit slot (player * kUnitsPerPlayer + slot) in [first, last) whose bytes differ from the
+// copy: halves that compare equal are passed over whole.
+template <class Visit>
+void VisitChangedSlots(int32_t first, int32_t last, Visit& visit) {
+    const UnitSlot* now = &gUnits[0][0];
+    const UnitSlot* kept = &gWordsSource.units[0][0];
+    if (std::memcmp(now + first, kept + first, static_cast<size_t>(last - first) * sizeof(UnitSlot)) == 0) return;
+    if (last - first == 1) {
+        visit(first);
+        return;
+    }
+    int32_t middle = (first + last) / 2;
+    VisitChangedSlots(first, middle, visit);
+    VisitChangedSlots(middle, last, visit);
+}
+
+// The slot of a unit in gUnits, or -1 for a unit held elsewhere.
+int32_t SlotIndex(const UnitSlot* unit) {
+    const uintptr_t first = reinterpret_cast<uintptr_t>(&gUnits[0][0]), at = reinterpret_cast<uintptr_t>(unit);
+    if (at < first || (at - first) % sizeof(UnitSlot) != 0) return -1;
+    size_t index = (at - first) / sizeof(UnitSlot);
+    return index < static_cast<size_t>(kNumPlayers * kUnitsPerPlayer) ? static_cast<int32_t>(index) : -1;
+}
+
+// Compares every unit slot's word with the one the last marks were set from, and keeps the new words. Another
+// mover of the same side, movement types and reading of zones finds the marks as for the last one but around
+// itself and the last mover, which a mover marks in its own way: both count among the slots that changed.
+MarksCheck CheckMarks(const MarksKey& key) {
+    MarksCheck check;
+    MarksKey sameMover = key;
+    sameMover.unit = gMarks.key.unit;
+    sameMover.skipPlayer = gMarks.key.skipPlayer;
+    sameMover.skipSlot = gMarks.key.skipSlot;
+    check.sameKey = gMarks.valid && gMarks.key == sameMover && gGridBase.known &&
+                    gGridBase.start[0] == key.start[0] && gGridBase.start[1] == key.start[1] &&
+                    gGridBase.tablesVersion == key.tablesVersion;
+    if (check.sameKey && gMarks.key.unit != key.unit) {
+        for (const UnitSlot* mover : {gMarks.key.unit, key.unit}) {
+            int32_t index = SlotIndex(mover);
+            if (index < 0) continue;
+            int32_t p = index / kUnitsPerPlayer, s = index % kUnitsPerPlayer;
+            uint64_t kept = gMarks.units[p][s];
+            check.slots[check.changed++] = ChangedSlot{p, s, kept, kept};
+        }
+    }
+    auto note = [&check](int32_t p, int32_t s, uint64_t& kept, uint64_t word) {
+        if (check.changed < kFewChanges) check.slots[check.changed] = ChangedSlot{p, s, kept, word};
+        ++check.changed;
+        kept = word;
+    };
+    if (WordsSourceHoldsButUnits(key)) {
+        // Only the slots whose bytes changed can have another word.
+        auto visit = [&](int32_t index) {
+            int32_t p = index / kUnitsPerPlayer, s = index % kUnitsPerPlayer;
+            const UnitSlot& o = gUnits[p][s];
+            uint64_t word = UnitMarkWord(o, gPlayerState[p].inGame != 0, p == key.skipPlayer && s == key.skipSlot);
+            if (word != gMarks.units[p][s]) note(p, s, gMarks.units[p][s], word);
+            std::memcpy(&gWordsSource.units[p][s], &o, sizeof o);
+            if (word != 0) KeepEquipRead(o.equip);
+        };
+        VisitChangedSlots(0, kNumPlayers * kUnitsPerPlayer, visit);
+        return check;
+    }
+    for (int32_t p = 0; p < kNumPlayers; ++p) {
+        bool inGame = gPlayerState[p].inGame != 0;
+        uint64_t* kept = gMarks.units[p];
+        for (int32_t s = 0; s < kUnitsPerPlayer; ++s) {
+            uint64_t word = UnitMarkWord(gUnits[p][s], inGame, p == key.skipPlayer && s == key.skipSlot);
+            if (word != kept[s]) note(p, s, kept[s], word);
+        }
+    }
+    KeepWordsSource(key);
+    return check;
+}
+
+// Back to the marked grid: each cell touched since the marks were set gets its marked copy, or its start values.
+void RestoreMarkedGrid() {
+    MoveCell* grid = &gMoveGrid[0][0];
+    for (int32_t i = 0; i < gTouchedCount; ++i) {
+        int32_t cell = gTouched[i];
+        if (gMarks.stamp[cell] == gMarks.generation) {
+            grid[cell] = gMarks.copy[cell];
+        } else {
+            ClearLayer(cell, 0, gGridBase.start[0]);
+            ClearLayer(cell, 1, gGridBase.start[1]);
+        }
+    }
+    StartTouching();
+}
+
+// The marking has set every mark in the cells touched since the grid was prepared: keep them.
+void KeepMarks(const MarksKey& key) {
+    gMarks.valid = true;
+    gMarks.key = key;
+    gMarks.count = gTouchedCount;
+    const MoveCell* grid = &gMoveGrid[0][0];
+    for (int32_t i = 0; i < gTouchedCount; ++i) {
+        int32_t cell = gTouched[i];
+        gMarks.cells[i] = static_cast<uint16_t>(cell);
+        gMarks.stamp[cell] = gMarks.generation;
+        gMarks.copy[cell] = grid[cell];
+    }
+    StartTouching();
+}
+
+// The cells whose marks are set again after a few units changed, by a generation count.
+uint32_t gRemarkGeneration = 1;
+uint32_t gRemarkStamp[kGridCells];
+uint16_t gRemarked[kGridCells];
+int32_t gRemarkedCount = 0;
+
+// The cells being marked again and those next to them: a unit standing in one marks a cell being marked again.
+uint32_t gNearStamp[kGridCells];
+
+bool Remarked(int32_t cell) {
+    return gRemarkStamp[cell] == gRemarkGeneration;
+}
+
+// Every other unit marks its hex, and around it, in each layer the range uses; with onlyRemarked, only in the cells
+// being marked again, and only the units that mark one of them.
+template <bool onlyRemarked>
+void MarkUnits(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot, const EquipRecord* const* layerEquip,
+               const bool* layerShip, bool ignoreZoc) {
+    MoveCell* grid = &gMoveGrid[0][0];
+    auto orAround = [&](int32_t cell, int32_t layer, uint16_t mark) {
+        if (mark == 0) return;
+        const int16_t* around = GetNeighbourCells(cell);
+        for (int32_t side = 0; side < 6; ++side) {
+            int32_t n = around[side];
+            if (n == kNoCell || (onlyRemarked && !Remarked(n))) continue;
+            grid[n].layer[layer].value |= mark;
+            Touch(n);
+        }
+    };
+    for (int32_t p = 0; p < kNumPlayers; ++p) {
+        if (!gPlayerState[p].inGame) continue;
+        for (int32_t s = 0; s < kUnitsPerPlayer; ++s) {
+            UnitSlot& o = gUnits[p][s];
+            if (o.state < kUnitStateOnMap || !OnMapRecord(o.x, o.y) || !o.equip) continue;
+            if (p == skipPlayer && s == skipSlot) continue;
+            int32_t cell = o.y * kMoveGridSize + o.x;
+            bool markHere = true;
+            if constexpr (onlyRemarked) {
+                if (gNearStamp[cell] != gRemarkGeneration) continue;
+                markHere = Remarked(cell);
+            }
+            bool air = o.equip->medium == kMediumAir;
+            uint8_t om = o.equip->moveType;
+            bool self = &o == unit;
+            bool friendly = o.side == unit->side;
+            bool visible = (o.flags & kUnitSpotted) || !gFogOfWar;
+            bool otherShip = IsBigShip(o.equip);
+            for (int32_t layer = 0; layer < 2 && layerEquip[layer]; ++layer) {
+                MoveLayer& here = grid[cell].layer[layer];
+                uint16_t hereMark = 0;
+                if (markHere) {
+                    Touch(cell);
+                    if (air) {
+                        here.airPlayer = static_cast<uint8_t>(p);
+                        here.airSlot = static_cast<uint8_t>(s);
+                    } else {
+                        here.surfacePlayer = static_cast<uint8_t>(p);
+                        here.surfaceSlot = static_cast<uint8_t>(s);
+                    }
+                }
+                uint8_t m = layerEquip[layer]->moveType;
+                bool compatible = om == m || (om != kMoveAir && m != kMoveAir);
+                bool ships = layerShip[layer] || otherShip;
+                if (friendly) {
+                    if (ships) {
+                        if (om == m || self) hereMark = kMoveFriendly;
+                        if (compatible || self) orAround(cell, layer, kMoveFriendly);
+                    } else if (compatible || self) {
+                        hereMark = kMoveFriendly;
+                    }
+                } else if (compatible) {
+                    uint16_t own = visible ? kMoveBlocked : kMoveHiddenEnemy;
+                    uint16_t zoc = visible ? kMoveVisibleZoc : kMoveHiddenZoc;
+                    if (ignoreZoc) zoc = 0;
+                    hereMark = own;
+                    orAround(cell, layer, ships ? own : zoc);
+                }
+                if (markHere) here.value |= hereMark;
+            }
+        }
+    }
+}
+
+// A few units changed since the marks were set for this key: the grid holds the old marks again, and only the
+// cells around where the changed units stood and stand now are cleared and marked again, by every unit that marks
+// them, in the same order as a whole marking.
+void RemarkChanged(const MarksCheck& check, UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot,
+                   const EquipRecord* const* layerEquip, const bool* layerShip, bool ignoreZoc) {
+    if (++gRemarkGeneration == 0) {
+        std::memset(gRemarkStamp, 0, sizeof gRemarkStamp);
+        std::memset(gNearStamp, 0, sizeof gNearStamp);
+        gRemarkGeneration = 1;
+    }
+    gRemarkedCount = 0;
+    auto remark = [](int32_t cell) {
+        if (Remarked(cell)) return;
+        gRemarkStamp[cell] = gRemarkGeneration;
+        gRemarked[gRemarkedCount++] = static_cast<uint16_t>(cell);
+    };
+    for (int32_t i = 0; i < check.changed; ++i)
+        for (uint64_t word : {check.slots[i].before, check.slots[i].now}) {
+            if (word == 0) continue;
+            int32_t x = static_cast<int16_t>(word & 0xFFFF), y = static_cast<int16_t>((word >> 16) & 0xFFFF);
+            if (!OnMapRecord(x, y)) continue;
+            int32_t cell = y * kMoveGridSize + x;
+            remark(cell);
+            for (int16_t n : std::span<const int16_t, 6>(GetNeighbourCells(cell), 6))
+                if (n != kNoCell) remark(n);
+        }
+    for (int32_t i = 0; i < gRemarkedCount; ++i) {
+        int32_t cell = gRemarked[i];
+        ClearLayer(cell, 0, gGridBase.start[0]);
+        ClearLayer(cell, 1, gGridBase.start[1]);
+        gNearStamp[cell] = gRemarkGeneration;
+        for (int16_t n : std::span<const int16_t, 6>(GetNeighbourCells(cell), 6))
+            if (n != kNoCell) gNearStamp[n] = gRemarkGeneration;
+    }
+    MarkUnits<true>(unit, skipPlayer, skipSlot, layerEquip, layerShip, ignoreZoc);
+    const MoveCell* grid = &gMoveGrid[0][0];
+    for (int32_t i = 0; i < gRemarkedCount; ++i) {
+        int32_t cell = gRemarked[i];
+        if (gMarks.stamp[cell] != gMarks.generation) {
+            gMarks.stamp[cell] = gMarks.generation;
+            gMarks.cells[gMarks.count++] = static_cast<uint16_t>(cell);
+        }
+        gMarks.copy[cell] = grid[cell];
+    }
+    StartTouching();
+}
+
 // InitMoveGrid with the move tables up to date.
 bool InitGridWithTables(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot) {
     if (!unit) {
@@ -376,8 +779,14 @@ bool InitGridWithTables(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot) {
     bool roughAsClear = TerrainCountsAsClear(unit, kTerrainForest);
     bool ignoreZoc = HasLeaderAbility(unit, kAbilityIgnoreZoc);
     const EquipRecord* layerEquip[2] = {nullptr, nullptr};
-    const uint16_t* layerStart[2] = {nullptr, nullptr};
     bool layerShip[2] = {false, false};
+    MarksKey key;
+    key.unit = unit;
+    key.skipPlayer = skipPlayer;
+    key.skipSlot = skipSlot;
+    key.tablesVersion = GetMoveTablesVersion();
+    key.ignoreZoc = ignoreZoc;
+    key.side = unit->side;
     for (int32_t layer = 0; layer < 2; ++layer) {
         uint16_t id = layer == 0 ? unit->ownEquip : unit->organicTransport;
         if (id == 0 || (embarked && layer == 1)) break;
@@ -386,77 +795,57 @@ bool InitGridWithTables(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot) {
         layerEquip[layer] = e;
         layerShip[layer] = IsBigShip(e);
         // Terrain and border: the same for every unit of this movement type until the map changes.
-        layerStart[layer] = GetStartValues(unit, e->moveType, roughAsClear, layerShip[layer]);
+        key.start[layer] = GetStartValues(unit, e->moveType, roughAsClear, layerShip[layer]);
+        key.used[layer] = true;
+        key.moveType[layer] = e->moveType;
+        key.ship[layer] = layerShip[layer];
     }
-    PrepareGrid(layerStart[0], layerStart[1]);
-    // Every other unit marks its hex, and around it, in each layer the range uses.
-    for (int32_t p = 0; p < kNumPlayers; ++p) {
-        if (!gPlayerState[p].inGame) continue;
-        for (int32_t s = 0; s < kUnitsPerPlayer; ++s) {
-            UnitSlot& o = gUnits[p][s];
-            if (o.state < kUnitStateOnMap || !OnMapRecord(o.x, o.y) || !o.equip) continue;
-            if (p == skipPlayer && s == skipSlot) continue;
-            int32_t cell = o.y * kMoveGridSize + o.x;
-            bool air = o.equip->medium == kMediumAir;
-            uint8_t om = o.equip->moveType;
-            bool self = &o == unit;
-            bool friendly = o.side == unit->side;
-            bool visible = (o.flags & kUnitSpotted) || !gFogOfWar;
-            bool otherShip = IsBigShip(o.equip);
-            for (int32_t layer = 0; layer < 2 && layerEquip[layer]; ++layer) {
-                MoveLayer& here = Cell(o.x, o.y, layer);
-                Touch(cell);
-                if (air) {
-                    here.airPlayer = static_cast<uint8_t>(p);
-                    here.airSlot = static_cast<uint8_t>(s);
-                } else {
-                    here.surfacePlayer = static_cast<uint8_t>(p);
-                    here.surfaceSlot = static_cast<uint8_t>(s);
-                }
-                uint8_t m = layerEquip[layer]->moveType;
-                bool compatible = om == m || (om != kMoveAir && m != kMoveAir);
-                bool ships = layerShip[layer] || otherShip;
-                if (friendly) {
-                    if (ships) {
-                        if (om == m || self) here.value |= kMoveFriendly;
-                        if (compatible || self) OrAroundCell(cell, layer, kMoveFriendly);
-                    } else if (compatible || self) {
-                        here.value |= kMoveFriendly;
-                    }
-                } else if (compatible) {
-                    uint16_t own = visible ? kMoveBlocked : kMoveHiddenEnemy;
-                    uint16_t zoc = visible ? kMoveVisibleZoc : kMoveHiddenZoc;
-                    if (ignoreZoc) zoc = 0;
-                    here.value |= own;
-                    OrAroundCell(cell, layer, ships ? own : zoc);
-                }
-            }
-        }
+    MarksCheck check = CheckMarks(key);
+    if (check.sameKey && check.changed <= kFewChanges) {
+        RestoreMarkedGrid();
+        if (check.changed > 0) RemarkChanged(check, unit, skipPlayer, skipSlot, layerEquip, layerShip, ignoreZoc);
+        gMarks.key = key;
+    } else {
+        PrepareGrid(key.start[0], key.start[1]);
+        MarkUnits<false>(unit, skipPlayer, skipSlot, layerEquip, layerShip, ignoreZoc);
+        KeepMarks(key);
     }
     if (unit->flags & (kUnitMoveOver | kUnitFinished)) return false;
     return (unit->flags & kUnitMayMove) != 0;
 }
 
-// FloodFillMoveRange with the move tables up to date.
-void FloodWithTables(UnitSlot* unit) {
-    if (!unit || !unit->equip) return;
-    uint8_t m = unit->equip->moveType;
-    int32_t layer = GetUnitMoveLayer(unit);
-    const uint8_t* costs =
-        GetEntryCosts(unit, m, TerrainCountsAsClear(unit, kTerrainForest), HasLeaderAbility(unit, kAbilityFordAsRough));
+// Whether a unit standing on a crossing's hex bridges it for the active player's units.
+bool BridgesCrossing(const MoveLayer& ground) {
+    if (ground.surfacePlayer >= kNumPlayers || ground.surfaceSlot >= kUnitsPerPlayer) return false;
+    const UnitSlot* bridge = &gUnits[ground.surfacePlayer][ground.surfaceSlot];
+    return bridge->player == gActivePlayer && ((bridge->equip && (bridge->equip->flags & kEquipBridging)) ||
+                                               HasLeaderAbility(bridge, kAbilityBridging));
+}
+
+// The direction back from the cell beyond each side of GetNeighbourCells.
+constexpr uint8_t kBackFromSide[6] = {
+    static_cast<uint8_t>((kHexSides[0] + 4) % 8), static_cast<uint8_t>((kHexSides[1] + 4) % 8),
+    static_cast<uint8_t>((kHexSides[2] + 4) % 8), static_cast<uint8_t>((kHexSides[3] + 4) % 8),
+    static_cast<uint8_t>((kHexSides[4] + 4) % 8), static_cast<uint8_t>((kHexSides[5] + 4) % 8)};
+
+// The fill over the open list in one layer. A road serves only the movement types that may use it: it never blocks
+// a ship, and an Air unit never uses it (roadsServe is false for both).
+template <int32_t layer, bool roadsServe>
+void FloodLayer(const uint8_t* costs, uint8_t roadCost) {
     const uint8_t* crossing = GetCrossingCells();
-    // A road serves only the movement types that may use it: it never blocks a ship, and an Air unit never uses it.
-    uint8_t roadCost = GetMoveCost(kRoadCostRow, m);
-    bool roadsServe = m != kMoveAir && roadCost != kCostImpassable;
+    const uint8_t* roadSides = GetRoadSides();
+    const int16_t(*neighbours)[6] = GetNeighbourTable();
+    const uint16_t full = gFullMovePoints;
     MoveCell* grid = &gMoveGrid[0][0];
     while (gOpenCount > 0) {
-        uint8_t x = 0, y = 0, p = 0;
-        PopOpenEntry(x, y, p);
-        uint16_t here = Cell(x, y, layer).value;
+        const OpenEntry& top = PopOpen();
+        uint8_t x = top.x, y = top.y, p = top.points;
+        int32_t cell = y * kMoveGridSize + x;
+        uint16_t here = grid[cell].layer[layer].value;
         uint8_t u = static_cast<uint8_t>(here & kMovePointsMask);
         if (u != p || u == 0 || (here & kMoveVisibleZoc)) continue;
-        uint8_t roads = GetMapHex(x, y)->roads;
-        const int16_t* around = GetNeighbourCells(y * kMoveGridSize + x);
+        uint8_t roads = roadSides[cell];
+        const int16_t* around = neighbours[cell];
         for (int32_t side = 0; side < 6; ++side) {
             int32_t n = around[side];
             if (n == kNoCell) continue;
@@ -465,25 +854,14 @@ void FloodWithTables(UnitSlot* unit) {
             uint8_t have = static_cast<uint8_t>(w & kMovePointsMask);
             if (w == kMoveBlocked || have >= u) continue;
 
-            uint8_t d = kHexSides[side];
             uint8_t k = costs[n];
-            if (m != kMoveAir) {
-                bool road = (roads >> d) & 1u;
-                if (!road && crossing[n]) {
-                    const MoveLayer& ground = grid[n].layer[0];
-                    const UnitSlot* bridge = ground.surfacePlayer < kNumPlayers && ground.surfaceSlot < kUnitsPerPlayer
-                                                 ? &gUnits[ground.surfacePlayer][ground.surfaceSlot]
-                                                 : nullptr;
-                    road = bridge && bridge->player == gActivePlayer &&
-                           ((bridge->equip && (bridge->equip->flags & kEquipBridging)) ||
-                            HasLeaderAbility(bridge, kAbilityBridging));
-                }
-                if (road && roadsServe) k = roadCost;
+            if constexpr (roadsServe) {
+                if (((roads >> side) & 1u) || (crossing[n] && BridgesCrossing(grid[n].layer[0]))) k = roadCost;
             }
             if (k == kCostImpassable) continue;
 
             uint8_t q;
-            if (gFullMovePoints < k && u == gFullMovePoints) {
+            if (full < k && u == full) {
                 q = 0;  // with all its points a unit may always enter one hex, and ends there
             } else {
                 if (u < k) continue;
@@ -493,10 +871,29 @@ void FloodWithTables(UnitSlot* unit) {
             if ((w & kMoveUnreached) || q > have) {
                 Touch(n);
                 next.value = static_cast<uint16_t>((w & ~(kMoveUnreached | kMovePointsMask)) + q);
-                next.parent = static_cast<uint8_t>((d + 4) % 8);
-                if (q > 0) InsertOpenEntry(n % kMoveGridSize, n / kMoveGridSize, q);
+                next.parent = kBackFromSide[side];
+                if (q > 0)
+                    PushOpen(static_cast<uint8_t>(n % kMoveGridSize), static_cast<uint8_t>(n / kMoveGridSize), q);
             }
         }
+    }
+}
+
+// FloodFillMoveRange with the move tables up to date.
+void FloodWithTables(UnitSlot* unit) {
+    if (!unit || !unit->equip) return;
+    uint8_t m = unit->equip->moveType;
+    int32_t layer = GetUnitMoveLayer(unit);
+    const uint8_t* costs =
+        GetEntryCosts(unit, m, TerrainCountsAsClear(unit, kTerrainForest), HasLeaderAbility(unit, kAbilityFordAsRough));
+    uint8_t roadCost = GetMoveCost(kRoadCostRow, m);
+    bool roadsServe = m != kMoveAir && roadCost != kCostImpassable;
+    if (layer == 0) {
+        if (roadsServe) FloodLayer<0, true>(costs, roadCost);
+        else FloodLayer<0, false>(costs, roadCost);
+    } else {
+        if (roadsServe) FloodLayer<1, true>(costs, roadCost);
+        else FloodLayer<1, false>(costs, roadCost);
     }
 }
 
@@ -716,7 +1113,7 @@ void CloseOutOfStepGame() {
 void CompleteMoveTail(UnitSlot* unit, bool marked, bool fromMessage, bool& result) {
     if (unit->state >= kUnitStateOnMap) {
         if (marked) UnmarkObjectMoving(unit->displayObject);
-        gDirty = 1;
+        View().screenChanged();
         UnitSlot* active = GetUnit(gActivePlayer, gActiveUnit);
         ComputeMoveRange(active, 255, 255);
         View().drawAllObjects(0, 1);
@@ -782,27 +1179,7 @@ bool MoveUnitComplete(UnitSlot* unit, int32_t x, int32_t y, bool fromMessage) {
     if (ValidObject(object)) gObjects[object].flags &= ~kObjectBackgroundSaved;
 
     // The movement sound starts once the unit can be seen (a unit of the side this machine views always can).
-    int32_t sound = kMoveSoundBase + unit->equip->moveSound;
-    bool soundPlayed = false;
-    if (IsUnitVisible(unit)) {
-        PlaySoundEffect(sound);
-        soundPlayed = true;
-    }
-
-    gStopMoveRequest = 0;
-    // The steps are timed from now: a frame time left from an earlier pass (or an earlier game) would move the
-    // first step early or late.
-    gFrameTime = PlatTimeMs();
-    for (;;) {
-        gTankIsMoving = StepMovementTracks();
-        if (gTankIsMoving == 0 || gStopMoveRequest) break;
-        PumpMessagesOnce();
-        gFrameTime = PlatTimeMs();
-        if (!soundPlayed && IsUnitVisible(unit)) {
-            PlaySoundEffect(sound);
-            soundPlayed = true;
-        }
-    }
+    View().playMoveTracks(unit, kMoveSoundBase + unit->equip->moveSound);
     gTankIsMoving = 0;
     FinishUnitMove(unit, true, fromMessage);
     bool result = false;
@@ -837,11 +1214,7 @@ void AnimateUnitMove(UnitSlot* unit, int32_t x, int32_t y) {
     gMoveFinishPending = pending;  // a direct move is not completed
     gTankIsMoving = 1;
     if (ValidObject(object)) gObjects[object].flags &= ~kObjectBackgroundSaved;
-    gFrameTime = PlatTimeMs();
-    while (StepMovementTracks()) {
-        WaitMilliseconds(15, true);
-        gFrameTime = PlatTimeMs();
-    }
+    View().playDirectMoveTracks();
     gTankIsMoving = 0;
     unit->entrenchLevel = 0;
     unit->entrenchProgress = 0;
@@ -849,7 +1222,7 @@ void AnimateUnitMove(UnitSlot* unit, int32_t x, int32_t y) {
     if (UnitSlot* active = GetUnit(gActivePlayer, gActiveUnit)) {
         ComputeMoveRange(active, 255, 255);
         View().drawAllObjects(0, 1);
-        gDirty = 1;
+        View().screenChanged();
     }
 }
 
@@ -976,7 +1349,7 @@ bool AbortUnitMove(UnitSlot* unit, bool fromMessage) {
     } else {
         View().drawAllObjects(0, 1);
     }
-    gDirty = 1;
+    View().screenChanged();
     gNewEnemySeen = 0;
     return true;
 }
@@ -996,7 +1369,7 @@ void FinishUnitMove(UnitSlot* unit, bool moved, bool quiet) {
             (terrain == kTerrainRiverFord || terrain == kTerrainStream) && !GetHexTerrainFlag(unit->x, unit->y))
             unit->flags |= kUnitInFord;
         unit->flags &= ~kUnitMoveState;
-        gDirty = 1;
+        View().screenChanged();
 
         int32_t range = GetSpottingRange(unit);
         if (unit->equip && unit->equip->medium == kMediumAir) {

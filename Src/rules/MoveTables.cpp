@@ -21,6 +21,7 @@ struct Tables {
     uint8_t map[kMapPartSize];
     int16_t neighbours[kGridCells][6];
     uint8_t crossing[kGridCells];
+    uint8_t roadSides[kGridCells];
     bool startBuilt[kMoveTypeSlots][2][2];
     uint16_t start[kMoveTypeSlots][2][2][kGridCells];
     bool costBuilt[kMoveTypeSlots][2][2];
@@ -71,6 +72,11 @@ void UpdateMoveTables() {
     for (int32_t cell = 0; cell < kGridCells; ++cell) {
         uint16_t t = GetHexTerrain(cell % kMoveGridSize, cell / kMoveGridSize);
         gTables.crossing[cell] = t == kTerrainRiverFord || t == kTerrainStream;
+        uint8_t roads = GetMapHex(cell % kMoveGridSize, cell / kMoveGridSize)->roads;
+        uint8_t sides = 0;
+        for (int32_t i = 0; i < 6; ++i)
+            sides = static_cast<uint8_t>(sides | ((roads >> kHexSides[i]) & 1u) << i);
+        gTables.roadSides[cell] = sides;
     }
     std::memset(gTables.startBuilt, 0, sizeof gTables.startBuilt);
     std::memset(gTables.costBuilt, 0, sizeof gTables.costBuilt);
@@ -84,6 +90,14 @@ uint32_t GetMoveTablesVersion() {
 
 const int16_t* GetNeighbourCells(int32_t cell) {
     return gTables.neighbours[cell];
+}
+
+const int16_t (*GetNeighbourTable())[6] {
+    return gTables.neighbours;
+}
+
+const uint8_t* GetRoadSides() {
+    return gTables.roadSides;
 }
 
 const uint8_t* GetCrossingCells() {

@@ -23,6 +23,8 @@ uint32_t GetMoveTablesVersion();
 // The cell beyond each side of a cell, in the order of the directions 0, 1, 3, 4, 5, 7; kNoCell where
 // StepToNeighbourHex leaves the map or the grid.
 const int16_t* GetNeighbourCells(int32_t cell);
+// The same for every cell at once: row `cell` is GetNeighbourCells(cell).
+const int16_t (*GetNeighbourTable())[6];
 // The value word of every cell before the units are marked: blocked where BlocksTerrain holds (and next to such
 // hexes for Battleships and Carriers), unreached elsewhere on the map, blocked off it. roughAsClear is
 // TerrainCountsAsClear of the unit for Forest; the unit is the one BlocksTerrain is asked with.
@@ -32,3 +34,6 @@ const uint16_t* GetStartValues(const UnitSlot* unit, uint8_t moveType, bool roug
 const uint8_t* GetEntryCosts(const UnitSlot* unit, uint8_t moveType, bool roughAsClear, bool fordAsRough);
 // 1 for the cells whose hex is a River Ford or a Stream, which a bridging unit standing there lets others cross.
 const uint8_t* GetCrossingCells();
+// For each cell, bit i set when a road leaves its hex (as GetMapHex gives the roads) toward the cell beyond side i
+// of GetNeighbourCells.
+const uint8_t* GetRoadSides();

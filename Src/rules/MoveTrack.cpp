@@ -1,11 +1,8 @@
 // Movement tracks: the precomputed pixel steps of moving sprites, their facings, and turning units to face.
 #include "rules/Move.h"
 
-#include "engine/Draw.h"
 #include "engine/Main.h"
-#include "engine/Modes.h"
 #include "engine/Object.h"
-#include "engine/Prim.h"
 #include "engine/Shapes.h"
 #include "rules/Equip.h"
 #include "rules/Hex.h"
@@ -260,7 +257,7 @@ void SetObjectFacing(int32_t object, int32_t frame) {
 void TurnUnitToward(UnitSlot* unit, const UnitSlot* target) {
     if (!unit || !target || !ValidObject(unit->displayObject)) return;
     int32_t object = unit->displayObject;
-    if (View().keepObjectInView(object)) gDirty = 1;
+    if (View().keepObjectInView(object)) View().screenChanged();
     if (unit->x == target->x && unit->y == target->y) return;
     bool marked = !IsMarkedMoving(object);
     if (marked) MarkObjectMoving(object, false);
@@ -268,7 +265,6 @@ void TurnUnitToward(UnitSlot* unit, const UnitSlot* target) {
     // Facing indexes are compared, and a turn is at most a full circle.
     for (int32_t i = 0; i < kNumFacings && gObjects[object].frame != goal; ++i) {
         View().drawActiveObjects();
-        PresentDirtyRects(false);
         int32_t shown = 0;
         TurnObjectOneStep(object, goal, shown);
     }
@@ -279,14 +275,13 @@ void FaceUnitsToEachOther(UnitSlot* a, UnitSlot* b) {
     if (!a || !b || !ValidObject(a->displayObject) || !ValidObject(b->displayObject)) return;
     if (a->x == b->x && a->y == b->y) return;
     int32_t oa = a->displayObject, ob = b->displayObject;
-    if (View().keepObjectInView(oa)) gDirty = 1;
+    if (View().keepObjectInView(oa)) View().screenChanged();
     bool markedA = !IsMarkedMoving(oa), markedB = !IsMarkedMoving(ob);
     if (markedA) MarkObjectMoving(oa, false);
     if (markedB) MarkObjectMoving(ob, false);
     int32_t goalA = GetFacingFrameToward(a, b), goalB = GetFacingFrameToward(b, a);
     for (int32_t i = 0; i < kNumFacings && (gObjects[oa].frame != goalA || gObjects[ob].frame != goalB); ++i) {
         View().drawActiveObjects();
-        PresentDirtyRects(false);
         int32_t shown = 0;
         if (gObjects[oa].frame != goalA) TurnObjectOneStep(oa, goalA, shown);
         if (gObjects[ob].frame != goalB) TurnObjectOneStep(ob, goalB, shown);

@@ -4,7 +4,6 @@
 
 #include "engine/Log.h"
 #include "engine/Modes.h"
-#include "engine/Object.h"
 #include "engine/Pointer.h"
 #include "engine/Session.h"
 #include "rules/CampaignState.h"
@@ -235,7 +234,7 @@ void StartGame(int32_t checkEnd) {
         if (gPlayerState[p].inGame) first = p;
     if (gInCampaign && gCampaignIx != 0 && ValidPlayer(first) && !gPlayerState[first].computer) {
         gPreparationPhase = 1;
-        SetGameMode(kModeRoster, true);
+        View().showArmyRoster();
         return;
     }
     InitWeather();

@@ -5,7 +5,6 @@
 #include "engine/Draw.h"
 #include "engine/Hotspot.h"
 #include "engine/Log.h"
-#include "engine/Modes.h"
 #include "engine/Object.h"
 #include "engine/Pointer.h"
 #include "engine/Session.h"

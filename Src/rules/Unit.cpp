@@ -362,7 +362,7 @@ void RemoveUnit(UnitSlot* unit, bool destroyed) {
 }
 
 void ClearUnitsForLoad(bool keepCore) {
-    // Every unit comes off at once: one redraw takes all their sprites off the map before their objects go.
+    // Every unit comes off at once: their sprites all come off the map before their objects go.
     static int16_t objects[kNumPlayers * kUnitsPerPlayer];
     int32_t freed = 0;
     for (int32_t p = 0; p < kNumPlayers; ++p) {
@@ -381,7 +381,12 @@ void ClearUnitsForLoad(bool keepCore) {
     gActiveUnit = -1;
     if (freed == 0) return;
     RebuildOccupancyMap();
-    View().drawAllObjects(0, 1);
+    // With every unit gone only their sprites come off: the map the load reads next brings its picture, shading
+    // and sprites anew. Core units kept for the next battle keep their sprites' saved backgrounds right.
+    if (keepCore)
+        View().drawAllObjects(0, 1);
+    else
+        View().restoreAllObjectBackgrounds();
     FreeObjects(objects, freed);
 }
 

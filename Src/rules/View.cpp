@@ -1,6 +1,43 @@
 // The view the rules and the records show the game through; until the screens register theirs, nothing shows.
 #include "rules/View.h"
 
+#include "engine/Main.h"
+#include "engine/Modal.h"
+#include "platform/Platform.h"
+#include "rules/Move.h"
+#include "rules/Unit.h"
+#include "sound/Sound.h"
+
+void PlayMoveTracksOnTheClock(const UnitSlot* unit, int32_t sound) {
+    bool soundPlayed = false;
+    if (IsUnitVisible(unit)) {
+        PlaySoundEffect(sound);
+        soundPlayed = true;
+    }
+    gStopMoveRequest = 0;
+    // The steps are timed from now: a frame time left from an earlier pass (or an earlier game) would move the
+    // first step early or late.
+    gFrameTime = PlatTimeMs();
+    for (;;) {
+        gTankIsMoving = StepMovementTracks();
+        if (gTankIsMoving == 0 || gStopMoveRequest) break;
+        PumpMessagesOnce();
+        gFrameTime = PlatTimeMs();
+        if (!soundPlayed && IsUnitVisible(unit)) {
+            PlaySoundEffect(sound);
+            soundPlayed = true;
+        }
+    }
+}
+
+void PlayDirectMoveTracksOnTheClock() {
+    gFrameTime = PlatTimeMs();
+    while (StepMovementTracks()) {
+        WaitMilliseconds(15, true);
+        gFrameTime = PlatTimeMs();
+    }
+}
+
 namespace {
 
 void NoDrawAll(int32_t, int32_t) {}
@@ -11,6 +48,7 @@ void NoHex(int32_t, int32_t) {}
 void NoLayer(bool) {}
 void NoNumber(int32_t) {}
 void NoUnitInfo(const UnitSlot*, int32_t, int32_t) {}
+void NoRedraw(bool) {}
 
 const GameView kNoView = {
     .drawAllObjects = NoDrawAll,
@@ -25,14 +63,20 @@ const GameView kNoView = {
     .drawDemolishedBridges = Nothing,
     .demolishBridge = NoNumber,
     .refreshHover = Nothing,
+    .screenChanged = Nothing,
+    .redrawScreen = NoRedraw,
+    .playMoveTracks = PlayMoveTracksOnTheClock,
+    .playDirectMoveTracks = PlayDirectMoveTracksOnTheClock,
     .playFiringAnimation = NoObject,
     .playHitAnimation = NoObject,
     .showTurnBriefing = NoNumber,
     .showScenarioEndBanner = NoNumber,
+    .showArmyRoster = Nothing,
     .slideStatusPanel = Nothing,
     .closeUnitPanel = Nothing,
     .refreshDeployRows = Nothing,
     .updateMapButtons = Nothing,
+    .updateMapButtonsOnMap = Nothing,
     .showCombatUnitInfo = NoUnitInfo,
 };
 

@@ -2,6 +2,7 @@
 #include "screens/GameView.h"
 
 #include "engine/Draw.h"
+#include "engine/Modes.h"
 #include "rules/Scenario.h"
 #include "rules/View.h"
 #include "screens/Banner.h"
@@ -12,7 +13,22 @@
 
 namespace {
 
-void DrawActiveObjectsNow() { DrawActiveObjects(); }
+void DrawActiveObjectsNow() {
+    DrawActiveObjects();
+    PresentDirtyRects(false);
+}
+
+void MarkScreenChanged() { gDirty = 1; }
+
+void CloseUnitPanelWhenOpen() {
+    if (gGameMode == kModeUnitPanel) CloseUnitPanel();
+}
+
+void ShowArmyRoster() { SetGameMode(kModeRoster, true); }
+
+void UpdateButtonsOnMapScreen() {
+    if (gGameMode == kModeMap) UpdateMainScreenButtons();
+}
 
 void LoadMapPictureWithGrid(int32_t mapNumber) {
     if (LoadMapPicture(mapNumber)) DrawHexGridIfOn();
@@ -39,14 +55,20 @@ const GameView kScreensView = {
     .drawDemolishedBridges = DrawDemolishedBridges,
     .demolishBridge = DemolishBridge,
     .refreshHover = RefreshMapHover,
+    .screenChanged = MarkScreenChanged,
+    .redrawScreen = RedrawAll,
+    .playMoveTracks = PlayMoveTracksOnTheClock,
+    .playDirectMoveTracks = PlayDirectMoveTracksOnTheClock,
     .playFiringAnimation = PlayFiringAnimation,
     .playHitAnimation = PlayHitAnimation,
     .showTurnBriefing = ShowTurnBriefing,
     .showScenarioEndBanner = ShowScenarioEndBanner,
+    .showArmyRoster = ShowArmyRoster,
     .slideStatusPanel = SlideInStatusPanel,
-    .closeUnitPanel = CloseUnitPanel,
+    .closeUnitPanel = CloseUnitPanelWhenOpen,
     .refreshDeployRows = UpdateDeployListRows,
     .updateMapButtons = UpdateMainScreenButtons,
+    .updateMapButtonsOnMap = UpdateButtonsOnMapScreen,
     .showCombatUnitInfo = ShowCombatUnitInfo,
 };
 

@@ -97,6 +97,8 @@ bool DrawShapeMirrored(ShapeView* view, const ShapeTable* table, int32_t frame, 
         size_t rowLength = static_cast<size_t>(bitmap->lastColumn) + 1;
         // Bitmap column of the work buffer's last column: the frame's columns run right to left from there.
         int32_t rightmost = view->left + x + l + (w - 1);
+        NoteBitmapWritten(bitmap, std::max(rightmost - (w - 1), clipLeft), std::max(view->top + y + t, clipTop),
+                          std::min(rightmost, clipRight) + 1, std::min(view->top + y + t + h - 1, clipBottom) + 1);
         for (int32_t row = 0; row < h; ++row) {
             int32_t by = view->top + y + t + row;
             if (by < clipTop || by > clipBottom) continue;
@@ -297,14 +299,16 @@ bool PaintLook(const ObjectLook& look) {
     return PaintLook(look, &gMapView, 0, 0);
 }
 
-// The objects stand on the map surface only around the view, which is all of the surface that is ever shown with
-// them: the window around the view's source rectangle they were drawn for. An object paints at most kPaintReach
-// pixels beyond its box (its plates and the selection hex); the window reaches kScrollSlack further, so that the
-// view scrolls that far before the objects are drawn again.
+// The objects stand on the whole map surface (the window they were drawn for covers it and the view), so that a
+// view that moves finds them painted where it comes and a drawn computer turn that follows its units around the
+// map redraws only what changed. Without a surface to hold them (no display) nothing is painted and the window
+// only bounds the looks worked out: it lies around the view, kScrollSlack beyond what reaches into it. An object
+// paints at most kPaintReach pixels beyond its box (its plates and the selection hex).
 constexpr int32_t kPaintReach = 64, kScrollSlack = 64;
 struct DrawnWindow {
     bool valid;
     int32_t left, top, right, bottom; // right and bottom exclusive
+    bool wholeSurface;
 };
 DrawnWindow gDrawnWindow{};
 
@@ -329,7 +333,7 @@ LastRedraw gLastRedraw{};
 // out again would give the same; comparing it costs a fraction of that, and catches every writer without any of
 // them saying so.
 struct LookSettings {
-    int16_t activePlayer, activeUnit, bridgeSlot;
+    int16_t activePlayer, bridgeSlot;
     uint8_t fog, viewSide, plates, airLayer, network, reserved;
     uint8_t sides[kNumPlayers];
     uint32_t shapeLoads;
@@ -345,6 +349,7 @@ struct UnitLookReads {
 struct LookInputs {
     bool valid;
     LookSettings settings;
+    int16_t activeUnit; // the active player's unit that shows the selection hex
     DisplayObject objects[kNumDisplayObjects];
     UnitSlot units[kNumPlayers][kUnitsPerPlayer];
     UnitLookReads reads[kNumDisplayObjects]; // of each unit's look
@@ -355,7 +360,6 @@ LookSettings CurrentLookSettings(const DrawnWindow& w) {
     LookSettings s;
     std::memset(&s, 0, sizeof s);
     s.activePlayer = gActivePlayer;
-    s.activeUnit = gActiveUnit;
     s.bridgeSlot = gBridgeShapeSlot;
     s.fog = gFogOfWar;
     s.viewSide = gViewSide;
@@ -375,8 +379,12 @@ LookSettings CurrentLookSettings(const DrawnWindow& w) {
 UnitLookReads UnitLookReadsOf(int32_t object) {
     const UnitSlot* u = ObjectUnit(gObjects[object]);
     if (!u) return UnitLookReads{nullptr, 0, 0, 2};
+    // Whether the other layer of its hex is empty counts only for the plates of a unit below the top layer (the
+    // plates and the top layer are settings of every look).
+    int32_t layer = u->equip && u->equip->medium != kMediumSurface ? 1 : 0;
+    bool platesReadIt = gShowUnitPlates && layer != (gAirLayer ? 1 : 0);
     return UnitLookReads{u->equip, u->equip ? u->equip->shape : uint16_t{0}, u->equip ? u->equip->medium : uint8_t{0},
-                         static_cast<uint8_t>(OtherLayerIsEmpty(*u) ? 1 : 0)};
+                         static_cast<uint8_t>(!platesReadIt ? 2 : OtherLayerIsEmpty(*u) ? 1 : 0)};
 }
 
 // Calls found(first, count) for each run of elements of a table that differs from its copy, compared in blocks.
@@ -402,6 +410,15 @@ bool MarkChangedLooks(const DrawnWindow& w, const std::vector<ObjectLook>& inWin
     gLookInputs.settings = now;
     std::fill(changed, changed + kNumDisplayObjects, all);
     bool any = all;
+    // Another unit chosen: the selection hex leaves one object for another.
+    if (!all && gLookInputs.activeUnit != gActiveUnit)
+        for (int32_t i = 0; i < kNumDisplayObjects; ++i) {
+            const DisplayObject& o = gObjects[i];
+            if (o.kind == kObjectKindUnit && o.player == gActivePlayer &&
+                (o.unitSlot == gActiveUnit || o.unitSlot == gLookInputs.activeUnit))
+                changed[i] = any = true;
+        }
+    gLookInputs.activeUnit = gActiveUnit;
     // Most redraws find the tables as they were: one comparison of each says so.
     static bool unitChanged[kNumPlayers * kUnitsPerPlayer];
     bool unitsDiffer = std::memcmp(gLookInputs.units, gUnits, sizeof gUnits) != 0;
@@ -459,17 +476,26 @@ bool DrawsNow(const DisplayObject& o) {
     return (o.flags & kObjectInUse) != 0;
 }
 
+// The objects whose look the last LooksInWindow worked out again, in the order of the objects: the others look and
+// stand as they did when their look was last worked out.
+std::vector<uint16_t> gLooksRedone;
+// A look LooksInWindow gave has no background buffer, and so no box that bounds what it paints.
+bool gLookWithoutBuffer = false;
+
 // Each object's draw-now flag, and the looks of those in the window, in drawing order (ground, then air; effects
 // in both passes, as they always were). Only the looks of objects that changed since they were last worked out are
 // worked out again; true when none had.
 bool LooksInWindow(const DrawnWindow& w, std::vector<ObjectLook>& looks) {
     static ObjectLook planned[kNumDisplayObjects];
     static bool changed[kNumDisplayObjects];
-    // The looks in drawing order, put in order again only when one changed.
-    static std::vector<ObjectLook> ordered;
-    bool any = MarkChangedLooks(w, ordered, changed);
+    // looks holds the looks the last call handed out, in drawing order: put in order again only when one changed.
+    // (A redraw changes in them only the saved boxes of objects that then differ from what their look was worked
+    // out from.)
+    bool any = MarkChangedLooks(w, looks, changed);
+    gLooksRedone.clear();
     for (int32_t i = 0; any && i < kNumDisplayObjects; ++i) {
         if (!changed[i]) continue;
+        gLooksRedone.push_back(static_cast<uint16_t>(i));
         DisplayObject& o = gObjects[i];
         if (DrawsNow(o))
             o.flags |= kObjectDrawNow;
@@ -490,14 +516,17 @@ bool LooksInWindow(const DrawnWindow& w, std::vector<ObjectLook>& looks) {
         if (look.kind == 1) gLookInputs.reads[i] = UnitLookReadsOf(i);
     }
     if (any) {
-        ordered.clear();
+        looks.clear();
+        gLookWithoutBuffer = false;
         for (int32_t medium = 0; medium < 2; ++medium)
             for (int32_t i = 0; i < kNumDisplayObjects; ++i) {
                 const ObjectLook& look = planned[i];
-                if (look.kind == 2 || (look.kind == 1 && look.medium == medium)) ordered.push_back(look);
+                if (look.kind == 2 || (look.kind == 1 && look.medium == medium)) {
+                    looks.push_back(look);
+                    if (!gObjects[i].pixels) gLookWithoutBuffer = true;
+                }
             }
     }
-    looks = ordered;
     return !any;
 }
 
@@ -530,6 +559,23 @@ struct Area {
         bottom = std::max(bottom, a.bottom);
     }
 };
+
+// The boxes of the objects LooksInWindow worked out again as they stand now, the others' as the last redraw left
+// them, in the order of the objects.
+void PatchBoxes(const DrawnWindow& w, std::vector<SavedBox>& boxes) {
+    boxes.clear();
+    auto before = gLastRedraw.boxes.begin();
+    for (uint16_t i : gLooksRedone) {
+        for (; before != gLastRedraw.boxes.end() && before->index < i; ++before)
+            boxes.push_back(*before);
+        if (before != gLastRedraw.boxes.end() && before->index == i) ++before;
+        const DisplayObject& o = gObjects[i];
+        if ((o.flags & kObjectInUse) && o.pixels && ObjectBoxMeets(o, w.left, w.top, w.right, w.bottom))
+            boxes.push_back(SavedBox{i, static_cast<int16_t>(o.centreX - o.width / 2),
+                                     static_cast<int16_t>(o.centreY - o.height / 2), o.width, o.height});
+    }
+    boxes.insert(boxes.end(), before, gLastRedraw.boxes.end());
+}
 
 Area ReachOf(const SavedBox& b) {
     return Area{b.left - kPaintReach, b.top - kPaintReach, b.left + b.width + kPaintReach,
@@ -633,16 +679,19 @@ bool PlanChangedAreas(const DrawnWindow& w, const std::vector<ObjectLook>& looks
     plan.boxNow.assign(kNumDisplayObjects, nullptr);
     plan.areas.clear();
     plan.changed.clear();
+    // A painted object without a buffer has no box to bound what it painted.
+    if (gLookWithoutBuffer) return false;
     for (const ObjectLook& l : gLastRedraw.looks)
         lookBefore[l.index] = &l;
     for (const ObjectLook& l : looks)
         lookNow[l.index] = &l;
     for (const SavedBox& b : gLastRedraw.boxes)
         boxBefore[b.index] = &b;
-    BoxesInWindow(w, boxes);
+    PatchBoxes(w, boxes);
     for (const SavedBox& b : boxes)
         plan.boxNow[b.index] = &b;
-    for (int32_t i = 0; i < kNumDisplayObjects; ++i) {
+    // Only the objects worked out again can look or stand otherwise than the last redraw left them.
+    for (uint16_t i : gLooksRedone) {
         const ObjectLook *lb = lookBefore[i], *ln = lookNow[i];
         const SavedBox *bb = boxBefore[i], *bn = plan.boxNow[i];
         // A painted object without a buffer has no box to bound what it painted.
@@ -650,7 +699,7 @@ bool PlanChangedAreas(const DrawnWindow& w, const std::vector<ObjectLook>& looks
         bool sameLook = (!lb && !ln) || (lb && ln && std::memcmp(lb, ln, sizeof *lb) == 0);
         bool sameBox = (!bb && !bn) || (bb && bn && std::memcmp(bb, bn, sizeof *bb) == 0);
         if (sameLook && sameBox) continue;
-        plan.changed.push_back(static_cast<uint16_t>(i));
+        plan.changed.push_back(i);
         for (const SavedBox* b : {bb, bn})
             if (b) AddMerged(plan.areas, ReachOf(*b));
     }
@@ -825,12 +874,20 @@ void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
     static std::vector<ObjectLook> looks;
     static std::vector<SavedBox> boxes;
     static AreaPlan plan;
-    // The window stays while the view is inside it; otherwise it is laid around the view anew.
-    if (!ViewInsideWindow(gDrawnWindow)) {
+    // The window stays while the view is inside it; otherwise it is laid around the surface and the view anew.
+    bool wholeSurface = MapSurfaceHoldsObjects();
+    if (!ViewInsideWindow(gDrawnWindow) || gDrawnWindow.wholeSurface != wholeSurface) {
         int32_t l, t, r, b;
         ViewSource(l, t, r, b);
-        constexpr int32_t kMargin = kPaintReach + kScrollSlack;
-        gDrawnWindow = DrawnWindow{true, l - kMargin, t - kMargin, r + kMargin, b + kMargin};
+        int32_t margin = kPaintReach + kScrollSlack;
+        if (wholeSurface) {
+            l = std::min(l, 0);
+            t = std::min(t, 0);
+            r = std::max(r, gMapView.bitmap->lastColumn + 1);
+            b = std::max(b, gMapView.bitmap->lastRow + 1);
+            margin = kPaintReach;
+        }
+        gDrawnWindow = DrawnWindow{true, l - margin, t - margin, r + margin, b + margin, wholeSurface};
         gLastRedraw.valid = false;
     }
     const DrawnWindow& w = gDrawnWindow;

@@ -11,6 +11,7 @@
 #include "engine/Object.h"
 #include "engine/Session.h"
 #include "engine/Shapes.h"
+#include "platform/Platform.h"
 #include "rules/Hex.h"
 #include "rules/Move.h"
 #include "rules/Place.h"
@@ -74,12 +75,16 @@ int32_t FlagNation(int32_t column, int32_t row, uint32_t bits) {
     }
 }
 
-// A loaded map piece, checked before it is drawn; same when its bytes are those it had when last checked.
+// A loaded map piece, checked before it is drawn; same when its bytes are those it had when last checked (then
+// the image may be the kept copy of them, not its own).
 struct Piece {
     uint8_t* image = nullptr;
+    bool ownsImage = true;
     int32_t width = 0, height = 0;
     bool same = false;
-    ~Piece() { std::free(image); }
+    ~Piece() {
+        if (ownsImage) std::free(image);
+    }
 };
 
 // The bytes of each piece of the picture last loaded, as they were when they passed the shape file check, and
@@ -87,6 +92,10 @@ struct Piece {
 std::vector<uint8_t> gCheckedPieces[kMapPieceRows][kMapPieceColumns];
 bool gSolidPiece[kMapPieceRows][kMapPieceColumns];
 uint32_t gCheckedChanges = 0;
+// The file's stamp, taken before the checked bytes were read, and whether it was settled: while a settled stamp
+// stays the same the file still holds those bytes and is not read again.
+PlatFileStamp gCheckedStamps[kMapPieceRows][kMapPieceColumns];
+bool gTrustedStamps[kMapPieceRows][kMapPieceColumns];
 
 // The map surface as the pieces left it, kept where they cover it: when the same solid pieces are drawn in the
 // same places again, their pixels are copied back instead of decoded anew, which leaves the surface as drawing
@@ -115,19 +124,45 @@ bool PieceArea(const Piece& piece, int32_t column, int32_t row, SurfaceArea* out
     return out->left < out->right && out->top < out->bottom;
 }
 
-// Copies the pixels of the areas between the surface and the kept copy.
+// Copies the pixels of the areas between the surface and the kept copy; to the surface, only those of the tiles
+// written since the copy matched it.
 void CopyAreas(const std::vector<SurfaceArea>& areas, uint8_t* kept, bool toSurface) {
     size_t pitch = static_cast<size_t>(gMapView.bitmap->lastColumn) + 1;
-    for (const SurfaceArea& a : areas)
-        for (int32_t y = a.top; y < a.bottom; ++y) {
-            uint8_t* onSurface = gMapView.bitmap->pixels + static_cast<size_t>(y) * pitch + a.left;
-            size_t n = static_cast<size_t>(a.right - a.left);
-            if (toSurface)
-                std::memcpy(onSurface, kept, n);
-            else
-                std::memcpy(kept, onSurface, n);
-            kept += n;
+    struct Run {
+        int32_t left, right;
+    };
+    std::vector<Run> runs;
+    for (const SurfaceArea& a : areas) {
+        size_t n = static_cast<size_t>(a.right - a.left);
+        uint8_t* surface = gMapView.bitmap->pixels;
+        if (!toSurface) {
+            for (int32_t y = a.top; y < a.bottom; ++y, kept += n)
+                std::memcpy(kept, surface + static_cast<size_t>(y) * pitch + a.left, n);
+            continue;
         }
+        for (int32_t top = a.top; top < a.bottom;) {
+            int32_t tileRow = top / kWriteTileSide;
+            int32_t bottom = std::min(a.bottom, (tileRow + 1) * kWriteTileSide);
+            // The runs of written tiles along this row of tiles, cut to the area.
+            runs.clear();
+            for (int32_t x = a.left; x < a.right;) {
+                int32_t end = std::min(a.right, (x / kWriteTileSide + 1) * kWriteTileSide);
+                if (BitmapTileWritten(gMapView.bitmap, x / kWriteTileSide, tileRow)) {
+                    if (!runs.empty() && runs.back().right == x) runs.back().right = end;
+                    else runs.push_back(Run{x, end});
+                }
+                x = end;
+            }
+            for (int32_t y = top; y < bottom && !runs.empty(); ++y) {
+                const uint8_t* from = kept + static_cast<size_t>(y - a.top) * n;
+                uint8_t* to = surface + static_cast<size_t>(y) * pitch;
+                for (const Run& r : runs)
+                    std::memcpy(to + r.left, from + (r.left - a.left), static_cast<size_t>(r.right - r.left));
+            }
+            top = bottom;
+        }
+        kept += n * static_cast<size_t>(a.bottom - a.top);
+    }
 }
 
 bool MapViewIsWholeSurface() {
@@ -138,26 +173,38 @@ bool MapViewIsWholeSurface() {
 bool LoadPiece(int32_t mapNumber, int32_t column, int32_t row, Piece* piece) {
     char name[16];
     if (!MakeMapPieceName(mapNumber, column, row, name, sizeof name)) return false;
-    int32_t size = 0;
-    piece->image = LoadWholeFile(name, kFolderMap, &size, nullptr, kMaxMapPieceSize);
-    if (!piece->image) return false;
-    // A piece read with the very bytes it had when it was last checked is not walked again.
     std::vector<uint8_t>& checked = gCheckedPieces[row][column];
-    bool same = checked.size() == static_cast<size_t>(size) && size > 0 &&
-                std::memcmp(checked.data(), piece->image, checked.size()) == 0;
-    if (!same && (!ValidateShapeFile(piece->image, static_cast<size_t>(size), name) ||
-                  GetShapeFrameCount(piece->image) < 1)) {
-        Logf("LoadMapPicture : %s is damaged \n", name);
-        checked.clear();
-        ++gCheckedChanges;
-        std::free(piece->image);
-        piece->image = nullptr;
-        return false;
-    }
-    if (!same) {
-        checked.assign(piece->image, piece->image + size);
-        gSolidPiece[row][column] = ShapeFrameIsSolid(piece->image, static_cast<size_t>(size), 0);
-        ++gCheckedChanges;
+    PlatFileStamp stamp;
+    bool stamped = GetFileStamp(name, kFolderMap, &stamp);
+    bool same = stamped && gTrustedStamps[row][column] && !checked.empty() && stamp == gCheckedStamps[row][column];
+    if (same) {
+        // Unchanged since its bytes were checked: those bytes stand for it, unread.
+        piece->image = checked.data();
+        piece->ownsImage = false;
+    } else {
+        int32_t size = 0;
+        piece->image = LoadWholeFile(name, kFolderMap, &size, nullptr, kMaxMapPieceSize);
+        if (!piece->image) return false;
+        // A piece read with the very bytes it had when it was last checked is not walked again.
+        same = checked.size() == static_cast<size_t>(size) && size > 0 &&
+               std::memcmp(checked.data(), piece->image, checked.size()) == 0;
+        if (!same && (!ValidateShapeFile(piece->image, static_cast<size_t>(size), name) ||
+                      GetShapeFrameCount(piece->image) < 1)) {
+            Logf("LoadMapPicture : %s is damaged \n", name);
+            checked.clear();
+            gTrustedStamps[row][column] = false;
+            ++gCheckedChanges;
+            std::free(piece->image);
+            piece->image = nullptr;
+            return false;
+        }
+        if (!same) {
+            checked.assign(piece->image, piece->image + size);
+            gSolidPiece[row][column] = ShapeFrameIsSolid(piece->image, static_cast<size_t>(size), 0);
+            ++gCheckedChanges;
+        }
+        gCheckedStamps[row][column] = stamp;
+        gTrustedStamps[row][column] = stamped && stamp.settled;
     }
     piece->same = same;
     ShapeTable table{piece->image, GetShapeFrameCount(piece->image)};
@@ -243,6 +290,7 @@ bool LoadMapPicture(int32_t mapNumber) {
                     NoteMapSurfaceDrawn();
             }
             CopyAreas(kept.areas, gPictureCopy.pixels.data(), true);
+            ClearBitmapWrites(gMapView.bitmap);
         } else {
             for (int32_t slot : slots)
                 DrawPiece(pieceAt(slot), slot % kMapPieceColumns, slot / kMapPieceColumns);
@@ -270,6 +318,9 @@ bool LoadMapPicture(int32_t mapNumber) {
                     copy.checkedChanges = gCheckedChanges;
                     copy.valid = true;
                     gPictureCopy = std::move(copy);
+                    // From now on the surface differs from the copy only where it is written.
+                    WatchBitmapWrites(gMapView.bitmap);
+                    ClearBitmapWrites(gMapView.bitmap);
                 }
             }
         }

@@ -114,7 +114,13 @@ TEST_F(PoolTest, DoubleAndStrayFreesAreLoggedAndChangeNothing) {
     auto freeBefore = Sizes(true);
     auto usedBefore = Sizes(false);
     int local = 0;
-    void* strays[] = {a, &local, static_cast<uint8_t*>(b) + 1};
+    // A block forged inside b, sane and marked in use but on no list.
+    uint8_t* forged = static_cast<uint8_t*>(b);
+    PutU32LE(forged, 40);
+    PutU32LE(forged + 4, 0xFFFFFFFF);
+    PutU32LE(forged + 8, 0xFFFFFFFF);
+    forged[39] = 'w';
+    void* strays[] = {a, &local, static_cast<uint8_t*>(b) + 1, forged + 12};
     for (void* p : strays) {
         Logf("-\n");
         PoolFree(p);
@@ -189,20 +195,31 @@ TEST_F(PoolTest, RandomRunMatchesTheModel) {
     EXPECT_EQ(Sizes(true), std::vector<int32_t>{poolSize});
 }
 
-TEST_F(PoolTest, DamagedTotalsFailTheAllocationAndEndTheProgramOnFree) {
-    ASSERT_TRUE(InitMemoryPool(4096));
-    uint8_t* a = static_cast<uint8_t*>(PoolAlloc(100));
-    uint8_t* b = static_cast<uint8_t*>(PoolAlloc(100));
-    ASSERT_TRUE(a && b);
-    PutU32LE(b - 12, 114);  // one byte more than the block has: the totals no longer add up
-    EXPECT_EQ(PoolAlloc(10), nullptr);
-    try {
-        PoolFree(a);
-        FAIL() << "the pool check did not end the program";
-    } catch (const ProcessExit& e) {
-        EXPECT_EQ(e.status, 1);
+// An allocation walks the free list: a size damaged there fails it. A used block's size is checked by the walk of
+// both lists after the next free, which ends the program either way.
+TEST_F(PoolTest, DamagedTotalsFailTheAllocationThatWalksThemAndEndTheProgramOnFree) {
+    for (bool inFreeList : {true, false}) {
+        SCOPED_TRACE(inFreeList ? "free block" : "used block");
+        ResetObjects();
+        ASSERT_TRUE(InitMemoryPool(4096));
+        uint8_t* a = static_cast<uint8_t*>(PoolAlloc(100));
+        uint8_t* b = static_cast<uint8_t*>(PoolAlloc(100));
+        ASSERT_TRUE(a && b);
+        if (inFreeList) {
+            uint8_t* tail = b - 12 + 113;  // the free rest of the pool, right after b
+            PutU32LE(tail, GetU32LE(tail) - 1);
+            EXPECT_EQ(PoolAlloc(10), nullptr);
+        } else {
+            PutU32LE(b - 12, 114);  // one byte more than the block has: the totals no longer add up
+        }
+        try {
+            PoolFree(a);
+            FAIL() << "the pool check did not end the program";
+        } catch (const ProcessExit& e) {
+            EXPECT_EQ(e.status, 1);
+        }
+        EXPECT_NE(LastLogLine().find("Bad memmory with check"), std::string::npos) << LastLogLine();
     }
-    EXPECT_NE(LastLogLine().find("Bad memmory with check"), std::string::npos) << LastLogLine();
 }
 
 // ---- Objects ----
@@ -267,6 +284,44 @@ TEST_F(ObjectTest, ObjectsHeldByUnitsAreNeverHandedOut) {
     EXPECT_EQ(NewObject(4, 4), 2);
     EXPECT_TRUE(gObjects[0].flags & kObjectInUse);
     EXPECT_TRUE(gObjects[1].flags & kObjectInUse);
+}
+
+int32_t gFakeUnitAsks = 0;
+int32_t CountedFakeUnitObject(int32_t player, int32_t slot) {
+    ++gFakeUnitAsks;
+    return gFakeUnitObjects[player][slot];
+}
+
+// A run walks the units at its first allocation alone and hands out no object a unit held then; once it is over,
+// every allocation walks them again.
+TEST_F(ObjectTest, AnAllocationRunWalksTheUnitsOnceAndStillSkipsTheirObjects) {
+    for (auto& p : gFakeUnitObjects)
+        for (auto& s : p) s = -1;
+    gFakeUnitObjects[0][3] = 0;
+    ObjectUnitHooks hooks{CountedFakeUnitObject, nullptr, nullptr, nullptr};
+    SetObjectUnitHooks(&hooks);
+    gFakeUnitAsks = 0;
+    {
+        ObjectAllocationRun run;
+        EXPECT_EQ(NewObject(4, 4), 1);
+        EXPECT_EQ(gFakeUnitAsks, 400);
+        for (int32_t expected = 2; expected < 6; ++expected) EXPECT_EQ(NewObject(4, 4), expected);
+        EXPECT_EQ(gFakeUnitAsks, 400);
+        // One given back in the run is taken again first.
+        FreeObject(3);
+        EXPECT_EQ(NewObject(4, 4), 3);
+        EXPECT_EQ(NewObject(4, 4), 6);
+        FreeObject(6);
+    }
+    // After the run, object 6 taken by a unit behind the objects' back (as a restored snapshot does) and object 0
+    // losing its flag while its unit holds it are seen again, and an object given up behind them is found.
+    gObjects[0].flags = 0;
+    gFakeUnitObjects[2][50] = 6;
+    EXPECT_EQ(NewObject(4, 4), 7);
+    EXPECT_EQ(gFakeUnitAsks, 800);
+    EXPECT_TRUE(gObjects[0].flags & kObjectInUse);
+    gObjects[1].flags = 0;
+    EXPECT_EQ(NewObject(4, 4), 1);
 }
 
 TEST_F(ObjectTest, FreeingTakesTheObjectOffTheMovingListAndEffectsStopDrawing) {

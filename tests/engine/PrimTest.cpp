@@ -1,10 +1,12 @@
 // The drawing primitives against simple reference models.
 #include "engine/Prim.h"
 #include "engine/ByteIO.h"
+#include "engine/Font.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
 #include <set>
 #include <utility>
@@ -435,4 +437,81 @@ TEST(PrimTest, CopyViewMatchesMemmoveForEveryOverlap) {
     EXPECT_EQ(b.at(7, 7), 9);
     EXPECT_EQ(b.at(5, 6), 0); // outside the filled part
     EXPECT_EQ(CopyView(&av, 0, 0, &bv, 8, 0, -1), -3);
+}
+
+// ---- Writes into the watched bitmap ----
+
+namespace {
+
+using Tiles = std::set<std::pair<int, int>>;  // (column, row)
+
+Tiles WrittenTiles(const ViewBitmap* bitmap, int across) {
+    Tiles t;
+    for (int row = 0; row < across; ++row)
+        for (int column = 0; column < across; ++column)
+            if (BitmapTileWritten(bitmap, column, row)) t.insert({column, row});
+    return t;
+}
+
+Tiles Block(int left, int top, int right, int bottom) {
+    Tiles t;
+    for (int row = top; row <= bottom; ++row)
+        for (int column = left; column <= right; ++column) t.insert({column, row});
+    return t;
+}
+
+} // namespace
+
+// Each primitive marks the tiles of what it may write, cut to its view's window, and no others; another bitmap's
+// writes mark nothing, and a bitmap made anew counts as written everywhere.
+TEST(WatchedBitmap, EveryPrimitiveMarksTheTilesItWritesAndNoMore) {
+    Bitmap watched(256, 256), other(64, 64);
+    ShapeView all{&watched.vb, 0, 0, 255, 255};
+    ShapeView window{&watched.vb, 100, 100, 150, 150};
+    ShapeView otherView{&other.vb, 0, 0, 63, 63};
+    ShapeFrameImage frame{};
+    frame.width = 40;
+    frame.height = 8;
+    frame.pixels.assign(40 * 8, 7);
+    std::vector<uint8_t> shape = EncodeShapeFile({frame});
+    std::vector<FontGlyphImage> glyphs(66);
+    glyphs[65].width = 3;
+    glyphs[65].pixels.assign(3 * 6, kFontInk);
+    std::vector<uint8_t> fontBytes = EncodeFontFile(6, glyphs);
+    FontFile font{};
+    ASSERT_TRUE(ParseFontFile(fontBytes.data(), fontBytes.size(), &font));
+    WatchBitmapWrites(&watched.vb);
+    struct Case {
+        const char* what;
+        std::function<void()> draw;
+        Tiles expected;
+    } cases[] = {
+        {"pixel", [&] { SetViewPixel(&all, 40, 70, 1); }, Block(1, 2, 1, 2)},
+        {"box across a corner", [&] { FillBox(&all, 30, 30, 33, 33, 1); }, Block(0, 0, 1, 1)},
+        {"box ending on a tile's edge", [&] { FillBox(&all, 0, 0, 31, 31, 1); }, Block(0, 0, 0, 0)},
+        {"box cut to a window", [&] { FillBox(&window, -50, -50, 500, 500, 1); }, Block(3, 3, 4, 4)},
+        {"line", [&] { DrawViewLine(&all, 0, 100, 100, 100, 1); }, Block(0, 3, 3, 3)},
+        {"slanted line", [&] { DrawViewLine(&all, 10, 10, 70, 40, 1); }, Block(0, 0, 2, 1)},
+        {"copy", [&] { CopyView(&otherView, 0, 0, &all, 200, 200, -1); }, Block(6, 6, 7, 7)},
+        {"fill of a window", [&] { FillView(&window, 1); }, Block(3, 3, 4, 4)},
+        {"frame", [&] { DrawShapeFrame(&all, shape.data(), 0, 64, 0); }, Block(2, 0, 3, 0)},
+        {"frame cut at the edge", [&] { DrawShapeFrame(&all, shape.data(), 0, 236, 250); }, Block(7, 7, 7, 7)},
+        {"glyph", [&] { DrawGlyph(&all, 94, 30, &font, 65, nullptr); }, Block(2, 0, 3, 1)},
+        {"another bitmap", [&] { FillView(&otherView, 1); }, Tiles{}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearBitmapWrites(&watched.vb);
+        c.draw();
+        EXPECT_EQ(WrittenTiles(&watched.vb, 8), c.expected);
+    }
+    ClearBitmapWrites(&watched.vb);
+    NoteBitmapReplaced(&watched.vb);
+    EXPECT_EQ(WrittenTiles(&watched.vb, 8), Block(0, 0, 7, 7));
+    // The bitmap no longer watched counts as written everywhere, whatever is cleared.
+    ClearBitmapWrites(&watched.vb);
+    WatchBitmapWrites(&other.vb);
+    ClearBitmapWrites(&watched.vb);
+    EXPECT_EQ(WrittenTiles(&watched.vb, 8), Block(0, 0, 7, 7));
+    WatchBitmapWrites(nullptr);
 }

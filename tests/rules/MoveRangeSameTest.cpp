@@ -366,4 +366,110 @@ TEST_F(MoveRangeSame, ChangesBetweenTwoRangesAreSeen) {
     EXPECT_GT(gReached, 50 * gRanges);
 }
 
+// The same mover again, with one thing changed since its last range (or nothing): its second range must see the
+// change as a first one would, though the mover, its side and its equipment are as they were.
+TEST_F(MoveRangeSame, TheSameMoverAgainSeesWhatChangedSince) {
+    Rng r{23};
+    BuildMap(r, 45, 40);
+    BuildUnits(r);
+    SetRules(r);
+    using Change = void (*)(Rng&, UnitSlot*);
+    const std::pair<const char*, Change> changes[] = {
+        {"nothing", [](Rng&, UnitSlot*) {}},
+        {"another unit one hex on", [](Rng& r, UnitSlot*) { ++Movers(r, 1).front()->x; }},
+        {"another unit seen or lost", [](Rng& r, UnitSlot*) { Movers(r, 1).front()->flags ^= kUnitSpotted; }},
+        {"another unit off the map", [](Rng& r, UnitSlot*) { Movers(r, 1).front()->state = 0; }},
+        {"another unit's side", [](Rng& r, UnitSlot*) { Movers(r, 1).front()->side ^= 1; }},
+        {"another unit's equipment in use",
+         [](Rng& r, UnitSlot*) {
+             UnitSlot* u = Movers(r, 1).front();
+             u->equip = &gEquipTable[1 + r.Below(kNumTypes)];
+         }},
+        {"an equipment's movement type, medium or class in its record",
+         [](Rng& r, UnitSlot*) {
+             EquipRecord& e = gEquipTable[1 + r.Below(kNumTypes)];
+             switch (r.Below(3)) {
+             case 0: e.moveType = e.moveType == kMoveAir ? kMoveTrack : kMoveAir; break;
+             case 1: e.medium = e.medium == kMediumAir ? kMediumSurface : kMediumAir; break;
+             default: e.equipClass = e.equipClass == kClassBattleship ? kClassInfantry : kClassBattleship; break;
+             }
+         }},
+        {"a player in or out of the game", [](Rng& r, UnitSlot*) { gPlayerState[r.Below(4)].inGame ^= 1; }},
+        {"the fog", [](Rng&, UnitSlot*) { gFogOfWar ^= 1; }},
+        {"the mover one hex on", [](Rng&, UnitSlot* m) { ++m->y; }},
+        {"the mover's side", [](Rng&, UnitSlot* m) { m->side ^= 1; }},
+        {"the mover's leader",
+         [](Rng&, UnitSlot* m) {
+             m->leader = 1;
+             gLeaders[m->player][0].special = static_cast<uint8_t>(gLeaders[m->player][0].special == 28 ? 2 : 28);
+         }},
+    };
+    for (int round = 0; round < 10; ++round) {
+        for (const auto& [what, change] : changes) {
+            UnitSlot* mover = Movers(r, 1).front();
+            int32_t skipPlayer = 255, skipSlot = 255;
+            if (r.OneIn(3)) {
+                UnitSlot* other = Movers(r, 1).front();
+                skipPlayer = other->player;
+                skipSlot = other->slot;
+            }
+            ComputeMoveRange(mover, skipPlayer, skipSlot);
+            KeepLastRange();
+            change(r, mover);
+            Compare(mover, skipPlayer, skipSlot, std::string("round ") + std::to_string(round) + " after " + what);
+            if (HasFailure()) return;
+        }
+    }
+    EXPECT_GT(gReached, 50 * gRanges);
+}
+
+// A mover marks its own hex where another unit like it would not: one on foot whose organic transport flies marks
+// itself friendly in the flying layer, which no other unit on foot does. A range of a second such mover right
+// after the first must move that mark from the first one's hex to its own.
+TEST_F(MoveRangeSame, AnotherMoverOfTheSameKindAfterTheFirst) {
+    Rng r{31};
+    BuildMap(r, 20, 15);
+    ResetUnits();
+    ResetLeaders();
+    for (int p = 0; p < kNumPlayers; ++p)
+        gPlayerState[p] = PlayerState{static_cast<uint8_t>(p < 2), 0, 0, 0, static_cast<uint8_t>(p % 2), 0};
+    gFogOfWar = 0;
+    gSupplyRules = 0;
+    for (int s = 0; s < 6; ++s) {
+        int p = s % 2;
+        UnitSlot& u = gUnits[p][s];
+        u = UnitSlot{};
+        u.player = static_cast<uint8_t>(p);
+        u.slot = static_cast<int16_t>(s);
+        u.side = static_cast<uint8_t>(p);
+        u.state = kUnitStateOnMap;
+        u.ownEquip = u.equipInUse = 1;  // on foot
+        u.organicTransport = kAirTransportType;
+        u.equip = &gEquipTable[1];
+        u.x = static_cast<int16_t>(3 + 2 * s);
+        u.y = static_cast<int16_t>(4 + s % 3);
+        u.flags = kUnitMayMove | kUnitMayAttack;
+    }
+    // Two ranges in a row before the one compared, so that the one compared follows a range that came after a
+    // third.
+    UnitSlot* const movers[] = {&gUnits[0][0], &gUnits[0][2], &gUnits[0][4]};
+    for (int i = 0; i < 3; ++i) {
+        ComputeMoveRange(movers[i], 255, 255);
+        ComputeMoveRange(movers[(i + 1) % 3], 255, 255);
+        KeepLastRange();
+        Compare(movers[(i + 2) % 3], 255, 255, "after two other movers of the same kind");
+        if (HasFailure()) return;
+    }
+
+    // An enemy takes up an equipment no unit used, and then that equipment's record changes.
+    EquipRecord& fresh = gEquipTable[kNumTypes + 2];
+    fresh = gEquipTable[1];
+    gUnits[1][1].equip = &fresh;
+    ComputeMoveRange(movers[0], 255, 255);
+    KeepLastRange();
+    fresh.moveType = kMoveAir;
+    fresh.medium = kMediumAir;
+    Compare(movers[0], 255, 255, "after an enemy's new equipment changed");
+}
+
 } // namespace

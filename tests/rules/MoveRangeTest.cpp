@@ -67,7 +67,15 @@ TEST(OpenList, MostPointsFirstAndAmongEqualsTheFirstInserted) {
     EXPECT_EQ(gOpenCount, kOpenListSize);
     PopOpenEntry(x, y, p);
     EXPECT_EQ(p, 7);
+
+    // A count set to 0 empties the list: what it held before never comes out again.
     gOpenCount = 0;
+    InsertOpenEntry(3, 4, 2);
+    PopOpenEntry(x, y, p);
+    EXPECT_EQ(x, 3);
+    EXPECT_EQ(y, 4);
+    EXPECT_EQ(p, 2);
+    EXPECT_EQ(gOpenCount, 0);
 }
 
 // A 7 x 7 map whose routes tie: the grid shows which route was found first.

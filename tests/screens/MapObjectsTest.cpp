@@ -294,6 +294,92 @@ TEST_F(MapObjectsTest, ARedrawLeavesWhatAFullRedrawLeavesAndNothingChangedPaints
     gShowUnitPlates = 1;
 }
 
+// The objects a redraw leaves alone keep what they painted: the view shows what a full redraw shows after a unit
+// left a hex it shared with another, and after units changed far from the view, once the view comes to them.
+TEST_F(MapObjectsTest, WhatAPartialRedrawLeavesInTheViewIsWhatAFullRedrawLeaves) {
+    PaintPicture(1920, 960);
+    gFogOfWar = 0;
+    UnitSlot* tank = Stand(0, kTank, 6, 5);
+    UnitSlot* plane = Stand(0, kFighter, 6, 5);
+    UnitSlot* beside = Stand(0, kInfantry, 7, 5);
+    UnitSlot* far = Stand(1, kTank, 34, 14);
+    UnitSlot* farther = Stand(1, kInfantry, 40, 17);
+    UnitSlot* gone = Stand(1, kInfantry, 30, 3);
+    for (UnitSlot* u : {tank, plane, beside, far, farther, gone})
+        u->flags |= kUnitMayMove | kUnitSpotted;
+    gActivePlayer = 0;
+    gActiveUnit = beside->slot;
+    auto view = [] {
+        std::vector<uint8_t> px;
+        for (int y = gViewY; y < gViewY + gViewRect[3] - gViewRect[1] + 1; ++y)
+            for (int x = gViewX; x < gViewX + gViewRect[2] - gViewRect[0] + 1; ++x)
+                px.push_back(MapPixel(x, y));
+        return px;
+    };
+    auto moveTo = [](UnitSlot* u, int x, int y) {
+        for (MoveLayer& l : gMoveGrid[u->y][u->x].layer)
+            l.surfacePlayer = l.surfaceSlot = 0xFF;
+        u->x = static_cast<int16_t>(x);
+        u->y = static_cast<int16_t>(y);
+        for (MoveLayer& l : gMoveGrid[y][x].layer) {
+            l.surfacePlayer = u->player;
+            l.surfaceSlot = static_cast<uint8_t>(u->slot);
+        }
+        int32_t cx = 0, cy = 0;
+        HexToPixel(x, y, cx, cy);
+        gObjects[u->displayObject].centreX = static_cast<int16_t>(cx);
+        gObjects[u->displayObject].centreY = static_cast<int16_t>(cy);
+    };
+    // The view over a point of the picture.
+    auto lookAt = [](int x, int y) {
+        gViewX = static_cast<int16_t>(std::clamp(x - 280, 0, 1920 - 560));
+        gViewY = static_cast<int16_t>(std::clamp(y - 200, 0, 960 - 404));
+    };
+    auto centre = [](const UnitSlot* u) {
+        const DisplayObject& o = gObjects[u->displayObject];
+        return std::pair<int, int>{o.centreX, o.centreY};
+    };
+    auto expectFullRedrawsView = [&](const char* what) {
+        SCOPED_TRACE(what);
+        DrawAllObjectsOnMap(0, 1);
+        std::vector<uint8_t> kept = view();
+        ForgetDrawnWindow();
+        DrawAllObjectsOnMap(0, 1);
+        EXPECT_TRUE(kept == view());
+    };
+    // The units far away lie beyond what reaches into the view at the start.
+    for (const UnitSlot* u : {far, farther, gone})
+        ASSERT_GT(centre(u).first - 60, 560 + 64);
+    DrawAllObjectsOnMap(0, 1);
+    moveTo(tank, 8, 6);
+    expectFullRedrawsView("the tank left the plane's hex");
+    moveTo(tank, 6, 5);
+    expectFullRedrawsView("and came back under it");
+    far->strength = 3;
+    gObjects[far->displayObject].frame = 12;
+    DrawAllObjectsOnMap(0, 1);
+    lookAt(centre(far).first, centre(far).second);
+    expectFullRedrawsView("a unit weakened and turned far from the view");
+    // Far from the view, one unit moves and another is removed: its sprite comes off before its object and the
+    // pixels it saved go.
+    lookAt(0, 0);
+    DrawAllObjectsOnMap(0, 1);
+    auto [wasX, wasY] = centre(farther);
+    auto [goneX, goneY] = centre(gone);
+    moveTo(farther, 20, 14);
+    DrawAllObjectsOnMap(0, 1);
+    RemoveUnit(gone, false);
+    lookAt(wasX, wasY);
+    expectFullRedrawsView("where a unit stood before it moved far from the view");
+    // Nothing stands there now: the picture shows.
+    EXPECT_EQ(MapPixel(wasX, wasY), PicturePixel(wasX, wasY));
+    lookAt(goneX, goneY);
+    expectFullRedrawsView("where a unit removed far from the view stood");
+    EXPECT_EQ(MapPixel(goneX, goneY), PicturePixel(goneX, goneY));
+    lookAt(centre(farther).first, centre(farther).second);
+    expectFullRedrawsView("where the unit went");
+}
+
 TEST_F(MapObjectsTest, FacingsNineToSixteenAreMirrorsOfEightToZero) {
     UnitSlot* plain = Stand(0, kTank, 4, 4, 4);
     UnitSlot* mirrored = Stand(0, kTank, 8, 4, 12);

@@ -6,6 +6,7 @@
 #include "records/Loadsave.h"
 #include "records/Play.h"
 #include "rules/Message.h"
+#include "rules/Move.h"
 #include "screens/MapDraw.h"
 #include "screens/SaveList.h"
 
@@ -348,3 +349,65 @@ TEST_F(MapScreenTest, ArrivedReinforcementsAreShownOncePerTurn) {
 }
 
 } // namespace
+
+namespace {
+
+std::vector<uint8_t> MapSurfacePixels() {
+    uint8_t* px = nullptr;
+    int32_t pitch = 0;
+    std::vector<uint8_t> out;
+    if (PlatLockSurface(gMapSurface, &px, &pitch) != DD_OK) return out;
+    int32_t w = PlatSurfaceWidth(gMapSurface), h = PlatSurfaceHeight(gMapSurface);
+    for (int32_t y = 0; y < h; ++y) out.insert(out.end(), px + static_cast<size_t>(y) * pitch, px + y * pitch + w);
+    PlatUnlockSurface(gMapSurface);
+    return out;
+}
+
+UnitSlot* OnMapUnit(int player, int skip) {
+    for (UnitSlot& u : gUnits[player])
+        if (u.state == kUnitStateOnMap && skip-- == 0) return &u;
+    return nullptr;
+}
+
+} // namespace
+
+// A game loaded over another on the same map leaves the map surface byte for byte as loading it over a surface
+// made anew does: nothing of the other game's sprites, shading or flags stays behind.
+TEST_F(MapScreenTest, AGameLoadedOverAnotherLeavesTheMapAsLoadedOverASurfaceMadeAnew) {
+    ASSERT_TRUE(LoadMap(gScenario.mapFile, true));
+    std::string a = data + "save/a.sav", b = data + "save/b.sav";
+    UnitSlot* first = OnMapUnit(0, 0);
+    UnitSlot* second = OnMapUnit(0, 1);
+    ASSERT_TRUE(first && second);
+    gActiveUnit = first->slot;
+    ComputeMoveRange(first, 255, 255);
+    DrawAllObjectsOnMap(0, 1);
+    ASSERT_TRUE(SaveGameToFile(a.c_str(), false, false, false));
+    // Another position: a unit gone, another one chosen, a hex taken by the other nation.
+    RemoveUnit(first, false);
+    gActiveUnit = second->slot;
+    ComputeMoveRange(second, 255, 255);
+    ScenarioHex* hex = GetScenarioHex(second->x, second->y);
+    hex->bits = (hex->bits & ~kHexNationMask) | 8u;
+    DrawAllObjectsOnMap(0, 1);
+    ASSERT_TRUE(SaveGameToFile(b.c_str(), false, false, false));
+
+    FillMapSurface(5);
+    NoteBitmapReplaced(&gMapBitmap);
+    ASSERT_TRUE(LoadGameFromFile(b.c_str(), false, false));
+    DrawAllObjectsOnMap(0, 1);
+    const std::vector<uint8_t> fresh = MapSurfacePixels();
+    ASSERT_FALSE(fresh.empty());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(LoadGameFromFile(a.c_str(), false, false));
+        DrawAllObjectsOnMap(0, 1);
+        ASSERT_NE(MapSurfacePixels(), fresh);
+        ASSERT_TRUE(LoadGameFromFile(b.c_str(), false, false));
+        DrawAllObjectsOnMap(0, 1);
+        const std::vector<uint8_t> now = MapSurfacePixels();
+        size_t differences = 0;
+        for (size_t i = 0; i < now.size() && i < fresh.size(); ++i) differences += now[i] != fresh[i];
+        EXPECT_EQ(differences, 0u);
+    }
+}

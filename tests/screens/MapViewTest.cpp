@@ -129,6 +129,11 @@ TEST_F(MapPictureTest, MissingPiecesShortenRowsOrRefuseThePicture) {
 
 TEST_F(MapPictureTest, APieceDamagedSinceItWasCheckedIsRefusedOnTheNextLoad) {
     WritePiece(6, 0, 0, 640, 480);
+    // Written just now, its stamp may yet stand for another content written in the same tick: it is read again.
+    PlatFileStamp stamp;
+    ASSERT_TRUE(PlatGetFileStamp(folder + "map/map0600.shp", &stamp));
+    EXPECT_FALSE(stamp.settled);
+    EXPECT_FALSE(PlatGetFileStamp(folder + "map/map0610.shp", &stamp));
     ASSERT_TRUE(LoadMapPicture(6));
     // Loaded again unchanged, it is drawn again over what the surface holds now.
     FillBox(&gMapView, 0, 0, 100, 100, 3);
@@ -142,6 +147,94 @@ TEST_F(MapPictureTest, APieceDamagedSinceItWasCheckedIsRefusedOnTheNextLoad) {
     FillBox(&gMapView, 0, 0, 100, 100, 3);
     EXPECT_FALSE(LoadMapPicture(6));
     EXPECT_EQ(MapPixel(50, 50), 3);
+}
+
+// Loaded again, the picture comes back wherever anything drew on it since, by every kind of drawing, and whole
+// once the surface was made anew.
+TEST_F(MapPictureTest, APictureLoadedAgainTakesBackEveryDrawingSinceAndAllOfASurfaceMadeAnew) {
+    WritePiece(4, 0, 0, 640, 480);
+    WritePiece(4, 1, 0, 640, 480);
+    ASSERT_TRUE(LoadMapPicture(4));
+    struct Mark {
+        int x, y;
+    };
+    const Mark marks[] = {{5, 5}, {300, 100}, {620, 400}, {700, 200}, {1000, 450}};
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        SetViewPixel(&gMapView, 5, 5, 3);
+        FillBox(&gMapView, 290, 90, 310, 110, 3);
+        DrawViewLine(&gMapView, 600, 400, 640, 400, 3);
+        CopyView(&gMapView, 0, 0, &gMapView, 700, 200, 3);
+        ShapeFrameImage dot;
+        dot.width = dot.height = 4;
+        dot.pixels.assign(16, 3);
+        std::vector<uint8_t> dotFile = EncodeShapeFile({dot});
+        DrawShapeFrame(&gMapView, dotFile.data(), 0, 1000, 450);
+        for (const Mark& m : marks) ASSERT_EQ(MapPixel(m.x, m.y), 3) << m.x << "," << m.y;
+        ASSERT_TRUE(LoadMapPicture(4));
+        for (const Mark& m : marks)
+            EXPECT_EQ(MapPixel(m.x, m.y), PieceColour(m.x / 640, 0)) << m.x << "," << m.y;
+    }
+    // Pixels set behind the drawing's back, and then the surface said made anew.
+    uint8_t* pixels = gMapView.bitmap->pixels;
+    size_t pitch = static_cast<size_t>(gMapView.bitmap->lastColumn) + 1;
+    pixels[10 * pitch + 10] = 3;
+    pixels[470 * pitch + 1270] = 3;
+    NoteBitmapReplaced(gMapView.bitmap);
+    ASSERT_TRUE(LoadMapPicture(4));
+    EXPECT_EQ(MapPixel(10, 10), PieceColour(0, 0));
+    EXPECT_EQ(MapPixel(1270, 470), PieceColour(1, 0));
+}
+
+// A sprite drawn mirrored onto the picture and left there (its object given up without taking it off) goes with
+// the picture's next load.
+TEST_F(MapPictureTest, ASpriteDrawnMirroredGoesWithThePictureLoadedAgain) {
+    WritePiece(4, 0, 0, 640, 480);
+    WritePiece(4, 1, 0, 640, 480);
+    ASSERT_TRUE(LoadMapPicture(4));
+    UnitSlot* unit = Stand(0, kTank, 8, 4, 12);
+    ASSERT_NE(unit, nullptr);
+    gShowUnitPlates = 0; // the sprite alone
+    DrawAllObjectsOnMap(0, 0);
+    gShowUnitPlates = 1;
+    const DisplayObject& o = gObjects[unit->displayObject];
+    int x = o.centreX - 20, y = o.centreY;
+    ASSERT_NE(MapPixel(x, y), PieceColour(x / 640, 0));
+    FreeObject(unit->displayObject);
+    unit->displayObject = -1;
+    unit->state = kUnitStateFree;
+    ASSERT_TRUE(LoadMapPicture(4));
+    EXPECT_EQ(MapPixel(x, y), PieceColour(x / 640, 0));
+}
+
+// A piece whose file is as it was when its bytes passed the check is not read again; one replaced since is read
+// and checked again, whether it is damaged now or shows another picture.
+TEST_F(MapPictureTest, APieceReplacedSinceItWasCheckedIsReadAgainWhenItsStampHadSettled) {
+    int64_t settleAge = PlatSetFileSettleAgeNs(0);
+    WritePiece(6, 0, 0, 640, 480);
+    ASSERT_TRUE(LoadMapPicture(6));
+    std::string path = folder + "map/map0600.shp";
+    std::vector<uint8_t> good;
+    ASSERT_TRUE(PlatReadFile(path, good, 1 << 24));
+    std::vector<uint8_t> damaged = good;
+    std::fill(damaged.begin() + 2, damaged.begin() + std::min<size_t>(damaged.size(), 64), 0xEE);
+    ASSERT_TRUE(PlatWriteFileAtomic(path, damaged.data(), damaged.size()));
+    FillBox(&gMapView, 0, 0, 100, 100, 3);
+    EXPECT_FALSE(LoadMapPicture(6));
+    EXPECT_EQ(MapPixel(50, 50), 3);
+    // Another picture of the same size in its place is drawn.
+    ShapeFrameImage other;
+    other.width = 640;
+    other.height = 480;
+    other.pixels.assign(640 * 480, 77);
+    std::vector<uint8_t> otherBytes = EncodeShapeFile({other});
+    ASSERT_TRUE(PlatWriteFileAtomic(path, otherBytes.data(), otherBytes.size()));
+    ASSERT_TRUE(LoadMapPicture(6));
+    EXPECT_EQ(MapPixel(50, 50), 77);
+    ASSERT_TRUE(PlatWriteFileAtomic(path, good.data(), good.size()));
+    ASSERT_TRUE(LoadMapPicture(6));
+    EXPECT_EQ(MapPixel(50, 50), PieceColour(0, 0));
+    PlatSetFileSettleAgeNs(settleAge);
 }
 
 // A picture loaded again from the same pieces leaves the surface as drawing them leaves it: their pixels within

@@ -1,5 +1,6 @@
 #include "support/ViewCalls.h"
 
+#include "engine/Modes.h"
 #include "rules/View.h"
 
 #include <algorithm>
@@ -27,14 +28,41 @@ const GameView kNotingView = {
     .drawDemolishedBridges = [] { Note("drawDemolishedBridges"); },
     .demolishBridge = [](int32_t site) { Note("demolishBridge", {site}); },
     .refreshHover = [] { Note("refreshHover"); },
+    .screenChanged = [] { Note("screenChanged"); },
+    .redrawScreen = [](bool now) { Note("redrawScreen", {now ? 1 : 0}); },
+    // The tracks are played on the clock as without the screens, so that the sprites end where they go.
+    .playMoveTracks =
+        [](const UnitSlot* unit, int32_t sound) {
+            Note("playMoveTracks", {sound});
+            PlayMoveTracksOnTheClock(unit, sound);
+        },
+    .playDirectMoveTracks =
+        [] {
+            Note("playDirectMoveTracks");
+            PlayDirectMoveTracksOnTheClock();
+        },
     .playFiringAnimation = [](int32_t object) { return Note("playFiringAnimation", {object}), false; },
     .playHitAnimation = [](int32_t object) { return Note("playHitAnimation", {object}), false; },
     .showTurnBriefing = [](int32_t kind) { Note("showTurnBriefing", {kind}); },
     .showScenarioEndBanner = [](int32_t kind) { Note("showScenarioEndBanner", {kind}); },
+    // The roster's mode is entered as the screens' view enters it.
+    .showArmyRoster =
+        [] {
+            Note("showArmyRoster");
+            SetGameMode(kModeRoster, true);
+        },
     .slideStatusPanel = [] { Note("slideStatusPanel"); },
-    .closeUnitPanel = [] { Note("closeUnitPanel"); },
+    .closeUnitPanel =
+        [] {
+            if (gGameMode == kModeUnitPanel) Note("closeUnitPanel");
+        },
     .refreshDeployRows = [] { Note("refreshDeployRows"); },
     .updateMapButtons = [] { Note("updateMapButtons"); },
+    // Noted as the screens' view shows them: while the map (or the unit panel) is the screen.
+    .updateMapButtonsOnMap =
+        [] {
+            if (gGameMode == kModeMap) Note("updateMapButtons");
+        },
     .showCombatUnitInfo = [](const UnitSlot*, int32_t attack, int32_t defence) {
         Note("showCombatUnitInfo", {attack, defence});
     },
