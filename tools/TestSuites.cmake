@@ -1,7 +1,8 @@
 # Writes the ctest file of one test program: one test for each of its suites (the suite's tests run one after the
 # other in one process, as the program runs them all), and one test for each test of the suites named in
-# ONE_BY_ONE (the long ones, so that ctest spreads them over its jobs). Run after every link of the program:
-#   cmake -DTEST_EXECUTABLE=PROGRAM -DOUT_FILE=FILE -DONE_BY_ONE=A;B -DTIMEOUT=SECONDS -P TestSuites.cmake
+# ONE_BY_ONE (the long ones, so that ctest spreads them over its jobs). The suites named in COSTS with their
+# seconds (SUITE=SECONDS) start first, before ctest has measured them. Run after every link of the program:
+#   cmake -DTEST_EXECUTABLE=PROGRAM -DOUT_FILE=FILE -DONE_BY_ONE=A;B -DCOSTS=A=9;B=5 -DTIMEOUT=SECONDS -P TestSuites.cmake
 cmake_policy(SET CMP0057 NEW) # if(... IN_LIST ...)
 execute_process(COMMAND ${CMAKE_COMMAND} -E env TARVEK2_HEADLESS=1 ${TEST_EXECUTABLE} --gtest_list_tests
                 OUTPUT_VARIABLE listing RESULT_VARIABLE status TIMEOUT 60)
@@ -16,6 +17,11 @@ macro(tarvek2_add_test test_name filter skip)
     string(APPEND script "add_test([==[${test_name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n")
     string(APPEND script "set_tests_properties([==[${test_name}]==] PROPERTIES ENVIRONMENT TARVEK2_HEADLESS=1 "
                          "TIMEOUT ${TIMEOUT}")
+    foreach(cost IN LISTS COSTS)
+        if(cost MATCHES "^${suite}=(.+)$")
+            string(APPEND script " COST ${CMAKE_MATCH_1}")
+        endif()
+    endforeach()
     if(${skip})
         string(APPEND script " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==]")
     endif()

@@ -115,7 +115,6 @@ struct Search {
     uint64_t askedAt = 0;
 };
 
-constexpr uint64_t kSearchRepeatMs = 1000; // an open search asks again this often
 constexpr uint64_t kEnumRepeatMs = 500;    // a search that waits for its answers, this often
 
 struct Player {
@@ -832,7 +831,7 @@ int32_t PlatSessionSearch(PlatSession* s, const uint8_t application[kPlatGuidSiz
                 if (std::memcmp(f.desc.application, application, kPlatGuidSize) != 0) f.heard = 0;
             if (!OpenSearch(s, application, &search)) return DPERR_GENERIC;
             AskSearch(search);
-        } else if (MonotonicMs() - search.askedAt >= kSearchRepeatMs) {
+        } else if (MonotonicMs() - search.askedAt >= PlatGetNetSettings().searchRepeatMs) {
             AskSearch(search);
         }
         ReadAnswers(s, search);

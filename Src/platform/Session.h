@@ -74,6 +74,7 @@ struct PlatNetSettings {
     std::string digestFile;                 // TARVEK2_NET_DIGEST: turn digests of a network game go there
     uint32_t findWaitMs = 3000;             // how long a search of given addresses waits for them all to answer
     uint32_t broadcastWaitMs = 300;         // how long a search of the local network listens
+    uint32_t searchRepeatMs = 1000;         // an open search asks again this often
     uint32_t searchForgetMs = 5000;         // an open search drops a session silent this long
     uint32_t connectWaitMs = 10000;         // how long each step of a join waits for the host (a lossy link
                                             // may need several of the system's resends)

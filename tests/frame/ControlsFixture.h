@@ -60,18 +60,9 @@ protected:
 
     // A shape table of count frames of w x h; frame k solid FrameColour(k), or the pattern when given.
     static ShapeTable MakeShapes(int count, int w, int h, uint8_t (*pattern)(int frame, int x, int y) = nullptr) {
-        std::vector<ShapeFrameImage> frames(count);
-        for (int k = 0; k < count; ++k) {
-            frames[k].width = w;
-            frames[k].height = h;
-            frames[k].pixels.resize(static_cast<size_t>(w) * h);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) frames[k].pixels[y * w + x] = pattern ? pattern(k, x, y) : FrameColour(k);
-        }
-        std::vector<uint8_t> image = EncodeShapeFile(frames);
-        auto* copy = static_cast<uint8_t*>(std::malloc(image.size()));
-        std::memcpy(copy, image.data(), image.size());
-        return ShapeTable{copy, count};
+        std::vector<uint8_t> image = PatternShapeFile(
+            count, w, h, [pattern](int k, int x, int y) { return pattern ? pattern(k, x, y) : FrameColour(k); });
+        return ShapeTable{MallocCopy(image), count};
     }
     static void InstallShapes(int file, int count, int w, int h, uint8_t (*pattern)(int, int, int) = nullptr) {
         std::free(gInterfaceShapes[file].image);

@@ -706,7 +706,8 @@ class DatagramRelay {
 TEST_F(SessionTest, OverTcpTheOpenSearchFindsAFarHostAndDropsItWhenItFallsSilent) {
     PlatNetSettings st = PlatGetNetSettings();
     st.findWaitMs = 300;
-    st.searchForgetMs = 2500;
+    st.searchRepeatMs = 400;
+    st.searchForgetMs = 1500;
     PlatSetNetSettings(st);
     uint32_t hostId = 0;
     PlatSession* host = Host(kPlatProviderTcp, 2, &hostId, "Far");
@@ -725,9 +726,9 @@ TEST_F(SessionTest, OverTcpTheOpenSearchFindsAFarHostAndDropsItWhenItFallsSilent
         }
         ASSERT_EQ(found.size(), 1u);
         EXPECT_STREQ(found[0].name, "Far");
-        // It is asked again every second and stays listed while it answers.
+        // It is asked again every 400 ms and stays listed while it answers.
         int before = relay.passed;
-        for (int i = 0; i < 300; ++i) {
+        for (int i = 0; i < 200; ++i) {
             ASSERT_EQ(PlatSessionSearch(g, kApp, &found), DP_OK);
             ASSERT_EQ(found.size(), 1u) << i;
             PlatSessionIdle(g, 5);

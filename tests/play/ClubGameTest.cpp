@@ -158,15 +158,15 @@ TEST_F(ClubGameTest, AJoinerWhoDropsDuringTheLaunchSendsTheOthersBackWithinTheLi
                   "until lobby 0 within 90000\nuntil lobby 1 within 90000\n" + Shot("eva-back.png");
     m[2].script = Login("Otto") + JoinFirstGame() + "dialog 6007\ncontrol 1\nuntil lobby 0 within 90000\n" +
                   Shot("launching.png") + "wait 60000\n";
-    // The creator's passes wait 4 seconds for an answer instead of 20.
-    PlatWriteProfileString(m[0].data + "CVLM.INI", "gxonline", "launch_wait", "4000");
+    // The creator's passes wait 2 seconds for an answer instead of 20.
+    PlatWriteProfileString(m[0].data + "CVLM.INI", "gxonline", "launch_wait", "2000");
     ASSERT_TRUE(Launch(0));
     ASSERT_TRUE(Launch(1));
     ASSERT_TRUE(Await("joined1.png"));
     ASSERT_TRUE(Launch(2));
     ASSERT_TRUE(Await("launching.png"));
     ::kill(m[2].pid, SIGKILL);
-    // The pass that waits for Otto gives up after its 4 seconds; the creator is back in the lobby soon after.
+    // The pass that waits for Otto gives up after its 2 seconds; the creator is back in the lobby soon after.
     EXPECT_TRUE(GameProcesses::AwaitFile(dir + "creator-back.png", 40)) << Log(0);
     games.AwaitAll(60);
     for (int i = 0; i < 2; ++i)

@@ -67,7 +67,8 @@ class NetGameTest : public ::testing::Test {
     // Every machine wrote the same digests, the host at least count of them. A guest ends when the host's quit
     // reaches it, which may come before the host's last turn change does: a guest may lack the host's last
     // digest, never differ from it.
-    void ExpectTheSameGame(size_t count) {
+    void ExpectTheSameGame(size_t count) { ExpectTheSameGame(machines, count); }
+    static void ExpectTheSameGame(const std::vector<GameProcess>& machines, size_t count) {
         const std::vector<std::string> host = machines[0].Digests();
         EXPECT_GE(host.size(), count) << machines[0].Log();
         for (size_t i = 1; i < machines.size(); ++i) {
@@ -129,30 +130,47 @@ TEST_F(NetGameTest, TwoPlayersSetUpChatAndPlayThreeTurnsOfTheSmallScenario) {
     EXPECT_NE(guest.find("the network game ends"), std::string::npos);
 }
 
+// A game of three and one of four, played at once, each on processes of its own.
 TEST_F(NetGameTest, ThreeAndFourPlayersKeepTheSameGame) {
-    for (int players : {3, 4}) {
-        SCOPED_TRACE(std::to_string(players) + " players");
-        TearDown();
-        Prepare(players);
-        std::string room = HostToRoom(dir, players);
+    GameProcesses three, four;
+    GameProcesses* both[2] = {&three, &four};
+    for (GameProcesses* g : both) {
+        const int players = g == &three ? 3 : 4;
+        g->Prepare(players, "netgame" + std::to_string(players));
+        std::string room = HostToRoom(g->dir, players);
         if (players == 4) room += Click(kScenarioTitle[1]) + "wait 200\n"; // "Four at Varnel"
         std::vector<std::pair<int, int>> own = {{3, 6}, {6, 7}, {7, 7}, {7, 6}, {3, 8}, {5, 8}};
-        machines[0].script = room + Click(kStart) + "until mode 13\n" + Turn(own) + Turn(own) + "until myturn\n";
+        g->machines[0].script = room + Click(kStart) + "until mode 13\n" + Turn(own) + Turn(own) + "until myturn\n";
         const std::vector<std::pair<int, int>> guests =
             players == 3 ? std::vector<std::pair<int, int>>{{7, 7}, {6, 7},  {6, 5}, {6, 6}, {6, 7},
                                                             {6, 7}, {3, 10}, {6, 9}, {7, 9}, {7, 9}}
                          : std::vector<std::pair<int, int>>{{7, 6},  {6, 6},  {7, 8},  {6, 7},  {3, 10}, {6, 11},
                                                             {7, 11}, {7, 11}, {7, 11}, {6, 11}, {7, 13}, {6, 12}};
-        for (int g = 1; g < players; ++g)
-            machines[static_cast<size_t>(g)].script =
-                GuestToRoom(portFile, "Guest" + std::to_string(g)) + GuestTurns(2, guests);
-        LaunchAll();
-        AwaitAll(120);
-        for (const GameProcess& m : machines)
+        for (int i = 1; i < players; ++i)
+            g->machines[static_cast<size_t>(i)].script =
+                GuestToRoom(g->dir + "port.txt", "Guest" + std::to_string(i)) + GuestTurns(2, guests);
+        ASSERT_TRUE(g->Launch(0, {"TARVEK2_NET_BIND=127.0.0.1", "TARVEK2_NET_PORT=0",
+                                  "TARVEK2_NET_PORTFILE=" + g->dir + "port.txt"}));
+    }
+    // Each game's guests join in turn, each once the one before it is in the room.
+    for (int i = 1; i < 4; ++i)
+        for (GameProcesses* g : both) {
+            if (i >= static_cast<int>(g->machines.size())) continue;
+            if (i > 1) {
+                ASSERT_TRUE(GameProcesses::AwaitFile(g->dir + "joined" + std::to_string(i - 1) + ".png", 30))
+                    << g->machines.size() << " players, guest " << i - 1;
+            }
+            ASSERT_TRUE(g->Launch(i, {"TARVEK2_NET_BIND=127.0.0." + std::to_string(i + 1)}));
+        }
+    for (GameProcesses* g : both) {
+        const int players = static_cast<int>(g->machines.size());
+        SCOPED_TRACE(std::to_string(players) + " players");
+        g->AwaitAll(120);
+        for (const GameProcess& m : g->machines)
             EXPECT_EQ(m.status, 0) << m.Log();
-        ExpectTheSameGame(static_cast<size_t>(2 * players));
+        ExpectTheSameGame(g->machines, static_cast<size_t>(2 * players));
         int moves = 0;
-        for (const GameProcess& m : machines)
+        for (const GameProcess& m : g->machines)
             moves += Count(m.Log(), "Send Replay MOVE_UNIT");
         EXPECT_GE(moves, players);
     }
@@ -257,45 +275,68 @@ namespace {
 
 // The host's first turn (its units placed, the jeep across the river and into an attack) and the guest's answer,
 // played at a delay of the link: the same clicks make the same game.
-class NetDelayTest : public NetGameTest {
-  public:
-    std::vector<std::string> PlayOpening(int delayMs) {
-        TearDown();
-        Prepare(2);
-        machines[0].script = HostToRoom(dir, 2) + Click(kStart) + "until mode 13\n" + Click(kCloseBanner) +
-                             "wait 300\nclickhex 4 4\nwait 200\nclickhex 5 4\n" + "wait 200\n" + Click(kDeployDone) +
-                             "idle\nclickhex 7 4\nclickhex 11 6\nidle\nclickhex 11 5\n" + "idle\n" + Click(kEndTurn) +
-                             "idle\nuntil myturn\n" + Click(kCloseBanner) + "wait 300\n" + Click(kCloseBanner) +
-                             "wait 300\nclickhex 8 6\nclickhex 9 6\nidle\n" + Click(kEndTurn) + "idle\nuntil myturn\n";
-        std::string room = GuestToRoom(dir + "address.txt", "Guest");
-        machines[1].script = room + "until mode 13\n" + Click(kCloseBanner) + Turn({{11, 5}, {11, 6}}) +
-                             Turn({{12, 7}, {11, 6}}) + "until network 0\n";
-        Launch(0);
+// The opening of the small scenario (the host's two turns, the guest's two), the guest over a relay that holds
+// every byte delayMs each way (none at 0); both openings play at once, each on processes of its own.
+class NetDelayTest : public ::testing::Test {
+  protected:
+    struct Opening {
+        int delayMs = 0;
+        GameProcesses games;
         std::unique_ptr<DelayRelay> relay;
-        EXPECT_TRUE(GameProcesses::AwaitFile(portFile, 30));
+    };
+
+    static void Start(Opening& o) {
+        o.games.Prepare(2, "netdelay");
+        const std::string dir = o.games.dir, portFile = dir + "port.txt";
+        o.games.machines[0].script =
+            HostToRoom(dir, 2) + Click(kStart) + "until mode 13\n" + Click(kCloseBanner) +
+            "wait 300\nclickhex 4 4\nwait 200\nclickhex 5 4\n" + "wait 200\n" + Click(kDeployDone) +
+            "idle\nclickhex 7 4\nclickhex 11 6\nidle\nclickhex 11 5\n" + "idle\n" + Click(kEndTurn) +
+            "idle\nuntil myturn\n" + Click(kCloseBanner) + "wait 300\n" + Click(kCloseBanner) +
+            "wait 300\nclickhex 8 6\nclickhex 9 6\nidle\n" + Click(kEndTurn) + "idle\nuntil myturn\n";
+        o.games.machines[1].script = GuestToRoom(dir + "address.txt", "Guest") + "until mode 13\n" +
+                                     Click(kCloseBanner) + Turn({{11, 5}, {11, 6}}) + Turn({{12, 7}, {11, 6}}) +
+                                     "until network 0\n";
+        ASSERT_TRUE(o.games.Launch(0, {"TARVEK2_NET_BIND=127.0.0.1", "TARVEK2_NET_PORT=0",
+                                       "TARVEK2_NET_PORTFILE=" + portFile}));
+        ASSERT_TRUE(GameProcesses::AwaitFile(portFile, 30));
         std::string where;
         std::ifstream(portFile) >> where;
         uint16_t port = static_cast<uint16_t>(std::stoi(where.substr(where.find(':') + 1)));
-        if (delayMs > 0) {
-            relay = std::make_unique<DelayRelay>("127.0.0.3", port, delayMs);
-            EXPECT_TRUE(relay->Ok());
-            where = relay->Address();
+        if (o.delayMs > 0) {
+            o.relay = std::make_unique<DelayRelay>("127.0.0.3", port, o.delayMs);
+            ASSERT_TRUE(o.relay->Ok());
+            where = o.relay->Address();
         }
         WriteFileBytes(dir + "address.txt", std::vector<uint8_t>(where.begin(), where.end()));
-        Launch(1);
-        AwaitAll(120);
-        for (const GameProcess& m : machines)
+        ASSERT_TRUE(o.games.Launch(1, {"TARVEK2_NET_BIND=127.0.0.2"}));
+    }
+
+    // Every process ended well and both machines wrote the same digests, the host at least three; the host's.
+    static std::vector<std::string> Finish(Opening& o) {
+        SCOPED_TRACE("a delay of " + std::to_string(o.delayMs) + " ms");
+        o.games.AwaitAll(120);
+        for (const GameProcess& m : o.games.machines)
             EXPECT_EQ(m.status, 0) << m.Log();
-        ExpectTheSameGame(3);
-        return machines[0].Digests();
+        const std::vector<std::string> host = o.games.machines[0].Digests(),
+                                       guest = o.games.machines[1].Digests();
+        EXPECT_GE(host.size(), 3u) << o.games.machines[0].Log();
+        EXPECT_GE(guest.size() + 1, host.size());
+        EXPECT_LE(guest.size(), host.size());
+        EXPECT_EQ(guest, std::vector<std::string>(host.begin(), host.begin() + static_cast<std::ptrdiff_t>(
+                                                                   std::min(guest.size(), host.size()))));
+        return host;
     }
 };
 
 TEST_F(NetDelayTest, TheSameClicksMakeTheSameGameWithAndWithoutDelay) {
-    const std::vector<std::string> near = PlayOpening(0);
-    const std::vector<std::string> far = PlayOpening(100);
-    ASSERT_GE(near.size(), 3u);
-    EXPECT_EQ(far, near);
+    Opening near, far;
+    far.delayMs = 100;
+    Start(near);
+    Start(far);
+    const std::vector<std::string> nearDigests = Finish(near), farDigests = Finish(far);
+    ASSERT_GE(nearDigests.size(), 3u);
+    EXPECT_EQ(farDigests, nearDigests);
 }
 
 } // namespace

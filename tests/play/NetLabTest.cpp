@@ -1,7 +1,8 @@
 // Network games between game processes on test hosts of their own (network namespaces, links with delay and
-// jitter, loss and partitions), one condition of the link per test: every process ends as it should, every
-// machine writes the same digest at the end of every turn, and all within the condition's time. Where the
-// machine cannot make namespaces (not root, tools missing) each test says why and skips.
+// jitter, loss and partitions), each condition of the link on a lab of its own: every process ends as it should,
+// every machine writes the same digest at the end of every turn, and all within the condition's time. The
+// conditions wait on their links, so they all play side by side. Where the machine cannot make namespaces (not
+// root, tools missing) the test says why and skips.
 #include "platform/Platform.h"
 #include "support/ClubScripts.h"
 #include "support/GameProcesses.h"
@@ -35,10 +36,6 @@ struct Condition {
     int cutMs = 0;               // a partition of the first guest, once the host's first turn is over
     int boundSeconds = 90;       // for the whole condition
 };
-
-void PrintTo(const Condition& c, std::ostream* os) {
-    *os << c.name;
-}
 
 // The opening of the small scenario (the host's two turns, the guest's two), as the delay test of NetGameTest
 // plays it; a game whose guest is cut for good ends on both sides instead.
@@ -76,18 +73,15 @@ std::string Tail(const std::string& log) {
     return log.substr(at);
 }
 
-class NetLabTest : public ::testing::TestWithParam<Condition> {};
-
-TEST_P(NetLabTest, TheGamesKeepInStepOrEndAsTheyShould) {
-    const Condition& c = GetParam();
+// Plays one condition on a lab of its own; where the machine cannot make the lab, the reason why.
+void PlayCondition(const Condition& c, std::string* skipped) {
     const int perGame = c.players;
     NetLab lab;
     std::vector<std::pair<int, int>> links;
     for (int g = 0; g < c.games; ++g)
         for (int m = 0; m < perGame; ++m)
             links.emplace_back(m == 0 ? 0 : c.delayMs, m == 0 ? 0 : c.jitterMs);
-    std::string why;
-    if (!lab.Make(links, &why)) GTEST_SKIP() << why;
+    if (!lab.Make(links, skipped)) return;
     if (c.delayMs > 0) {
         double rtt = lab.RoundTripMs(1, 0);
         std::printf("netlab %s: round trip guest to host %.0f ms\n", c.name, rtt);
@@ -160,7 +154,7 @@ TEST_P(NetLabTest, TheGamesKeepInStepOrEndAsTheyShould) {
     int left = c.boundSeconds - static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count());
     games.AwaitAll(std::max(left, 1));
     double took = std::chrono::duration<double>(Clock::now() - start).count();
-    RecordProperty("seconds", std::to_string(took));
+    ::testing::Test::RecordProperty(std::string(c.name) + "Seconds", std::to_string(took));
     for (const GameProcess& m : games.machines)
         EXPECT_EQ(m.status, 0) << Tail(m.Log());
     if (c.lossPercent > 0) {
@@ -196,24 +190,11 @@ TEST_P(NetLabTest, TheGamesKeepInStepOrEndAsTheyShould) {
     std::printf("netlab %s: %d game(s) of %d, %.1f s\n", c.name, c.games, c.players, took);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Links, NetLabTest,
-    ::testing::Values(Condition{"NoFaults", 2, 1, 0, 0, 0, 0, 60},
-                      Condition{"Delay100", 2, 1, 100, 30, 0, 0, 110},
-                      Condition{"Delay300Joining", 2, 1, 300, 30, 0, 0, 110},
-                      Condition{"Loss2Joining", 2, 5, 0, 0, 2, 0, 110},
-                      Condition{"Loss10Joining", 2, 20, 0, 0, 10, 0, 110},
-                      Condition{"Partition5sMidTurn", 2, 1, 0, 0, 0, 5000, 110},
-                      Condition{"Partition15s", 2, 1, 0, 0, 0, 15000, 100},
-                      Condition{"FourPlayersDelay100", 4, 1, 100, 30, 0, 0, 110}),
-    [](const ::testing::TestParamInfo<Condition>& info) { return std::string(info.param.name); });
-
 // The club over the lab: its server on the first host, two players on hosts of their own with 150 ms (+- 30) each
 // way; they log in, meet in the lobby, launch a game of two and play a turn each.
-TEST(NetLabClubTest, TheClubWorksWith150MsOnEachClient) {
+void PlayClub(std::string* skipped) {
     NetLab lab;
-    std::string why;
-    if (!lab.Make({{0, 0}, {150, 30}, {150, 30}}, &why)) GTEST_SKIP() << why;
+    if (!lab.Make({{0, 0}, {150, 30}, {150, 30}}, skipped)) return;
     double rtt = lab.RoundTripMs(1, 0);
     EXPECT_GE(rtt, 2 * (150 - 30) - 5) << "the link's delay";
     EXPECT_LE(rtt, 2 * (150 + 30) + 60) << "the link's delay";
@@ -268,6 +249,41 @@ TEST(NetLabClubTest, TheClubWorksWith150MsOnEachClient) {
     joiner.resize(std::min(joiner.size(), creator.size()));
     EXPECT_EQ(joiner, std::vector<std::string>(creator.begin(), creator.begin() + static_cast<std::ptrdiff_t>(joiner.size())));
     std::printf("netlab Club150: 1 game of 2 over the club, %.1f s\n", took);
+}
+
+// Plays the conditions side by side, each on a thread and a lab of its own (they wait on their links, not on
+// the processor); skips where the machine cannot make the labs.
+void PlayAtOnce(const std::vector<Condition>& conditions, bool club) {
+    std::vector<std::string> skipped(conditions.size() + 1);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < conditions.size(); ++i)
+        threads.emplace_back([&, i] {
+            SCOPED_TRACE(conditions[i].name);
+            PlayCondition(conditions[i], &skipped[i]);
+        });
+    if (club)
+        threads.emplace_back([&] {
+            SCOPED_TRACE("Club150");
+            PlayClub(&skipped.back());
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (const std::string& why : skipped)
+        if (!why.empty()) GTEST_SKIP() << why;
+}
+
+// Every condition of the link (delays, partitions, losses: twenty games at once on links that lose a tenth of
+// their packets) and the club with 150 ms (+- 30) on each client.
+TEST(NetLabTest, TheGamesKeepInStepOrEndAsTheyShouldOnEveryLink) {
+    PlayAtOnce({Condition{"NoFaults", 2, 1, 0, 0, 0, 0, 60},
+                Condition{"Delay100", 2, 1, 100, 30, 0, 0, 110},
+                Condition{"Delay300Joining", 2, 1, 300, 30, 0, 0, 110},
+                Condition{"Loss2Joining", 2, 5, 0, 0, 2, 0, 110},
+                Condition{"Loss10Joining", 2, 20, 0, 0, 10, 0, 110},
+                Condition{"Partition5sMidTurn", 2, 1, 0, 0, 0, 5000, 110},
+                Condition{"Partition15s", 2, 1, 0, 0, 0, 15000, 100},
+                Condition{"FourPlayersDelay100", 4, 1, 100, 30, 0, 0, 110}},
+               true);
 }
 
 } // namespace

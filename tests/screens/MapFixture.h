@@ -26,6 +26,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <tuple>
 #include <vector>
 
 namespace map_fixture {
@@ -134,20 +136,13 @@ class MapFixture : public EngineFixture {
         return UnitColour(Shape, frame, x);
     }
 
+    // A fresh copy of the shape file of count frames of w x h in the pattern (each pattern's file is encoded once
+    // for all the tests).
     static ShapeTable MakeShapes(int count, int w, int h, uint8_t (*pattern)(int, int, int) = SolidFrame) {
-        std::vector<ShapeFrameImage> frames(count);
-        for (int k = 0; k < count; ++k) {
-            frames[k].width = w;
-            frames[k].height = h;
-            frames[k].pixels.resize(static_cast<size_t>(w) * h);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    frames[k].pixels[y * w + x] = pattern(k, x, y);
-        }
-        std::vector<uint8_t> image = EncodeShapeFile(frames);
-        auto* copy = static_cast<uint8_t*>(std::malloc(image.size()));
-        std::memcpy(copy, image.data(), image.size());
-        return ShapeTable{copy, count};
+        static std::map<std::tuple<uint8_t (*)(int, int, int), int, int, int>, std::vector<uint8_t>> encoded;
+        std::vector<uint8_t>& image = encoded[{pattern, count, w, h}];
+        if (image.empty()) image = PatternShapeFile(count, w, h, pattern);
+        return ShapeTable{MallocCopy(image), count};
     }
     static void Install(int file, int count, int w, int h, uint8_t (*pattern)(int, int, int) = SolidFrame) {
         std::free(gInterfaceShapes[file].image);

@@ -46,6 +46,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -122,9 +124,9 @@ class PlayScreenFixture : public ::testing::Test {
         uint8_t* px = nullptr;
         int32_t pitch = 0;
         ASSERT_EQ(PlatLockSurface(gMapSurface, &px, &pitch), DD_OK);
-        for (int y = 0; y < PlatSurfaceHeight(gMapSurface); ++y)
-            for (int x = 0; x < PlatSurfaceWidth(gMapSurface); ++x)
-                px[y * pitch + x] = colour;
+        const int width = PlatSurfaceWidth(gMapSurface), height = PlatSurfaceHeight(gMapSurface);
+        for (int y = 0; y < height; ++y)
+            std::memset(px + static_cast<ptrdiff_t>(y) * pitch, colour, static_cast<size_t>(width));
         PlatUnlockSurface(gMapSurface);
     }
 

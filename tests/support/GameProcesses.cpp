@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "support/TestSupport.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,22 +46,23 @@ bool GameProcesses::Launch(int i, const std::vector<std::string>& environment, c
                                     "TARVEK2_NET_DIGEST=" + m.data + "digest.txt",
                                     "PATH=/usr/bin:/bin"};
     env.insert(env.end(), environment.begin(), environment.end());
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = prefix;
+    args.push_back(TARVEK2_GAME_BINARY);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::string log = m.data + "log.txt";
+    // The child does only what is safe between a fork and an exec while other threads of the test run.
     pid_t pid = ::fork();
     if (pid < 0) return false;
     if (pid == 0) {
-        std::string log = m.data + "log.txt";
-        FILE* out = std::freopen(log.c_str(), "w", stdout);
-        if (!out || ::dup2(::fileno(stdout), 2) < 0 || ::chdir(m.data.c_str()) != 0) ::_exit(127);
-        std::vector<char*> envp;
-        for (std::string& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::vector<std::string> args = prefix;
-        args.push_back(TARVEK2_GAME_BINARY);
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
+        int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (out < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0 || ::chdir(m.data.c_str()) != 0) ::_exit(127);
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }

@@ -2,10 +2,19 @@
 
 #include "support/TestSupport.h"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <sstream>
@@ -23,6 +32,65 @@ bool NetLab::Run(const std::string& command, std::string* output) {
     return status == 0;
 }
 
+namespace {
+
+std::atomic<int> gLabs{0}; // the labs this process made, for their names
+
+// A host's hardware address, set when its link is made, so that every host can be told every other's at once.
+std::string Mac(int host) {
+    char b[18];
+    std::snprintf(b, sizeof b, "02:4c:00:00:%02x:%02x", (host >> 8) & 0xff, host & 0xff);
+    return b;
+}
+
+// One TCP connection's set-up from inside a namespace to an address's port 9 (refused or accepted, it is one
+// round trip), in ms; -1 when nothing answered within the time.
+double ConnectMs(const std::string& ns, const std::string& address, int timeoutMs) {
+    int nsFd = ::open(("/run/netns/" + ns).c_str(), O_RDONLY | O_CLOEXEC);
+    if (nsFd < 0) return -1;
+    int entered = ::setns(nsFd, CLONE_NEWNET); // this thread only
+    ::close(nsFd);
+    if (entered != 0) return -1;
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(9);
+    ::inet_pton(AF_INET, address.c_str(), &to.sin_addr);
+    auto t = std::chrono::steady_clock::now();
+    double ms = -1;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 || errno == ECONNREFUSED) {
+        ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+    } else if (errno == EINPROGRESS) {
+        pollfd p{fd, POLLOUT, 0};
+        int err = 0;
+        socklen_t len = sizeof err;
+        if (::poll(&p, 1, timeoutMs) == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 &&
+            (err == 0 || err == ECONNREFUSED))
+            ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+    }
+    ::close(fd);
+    return ms;
+}
+
+// Runs each of count jobs on a thread of its own, all at once.
+template <typename Job>
+void AllAtOnce(int count, Job job) {
+    std::vector<std::thread> threads;
+    for (int i = 0; i < count; ++i)
+        threads.emplace_back(job, i);
+    for (std::thread& t : threads)
+        t.join();
+}
+
+} // namespace
+
+bool NetLab::Batch(const std::string& ns, const std::string& name, const std::string& lines) {
+    std::string file = dir_ + name;
+    WriteFileBytes(file, std::vector<uint8_t>(lines.begin(), lines.end()));
+    return Run("ip " + (ns.empty() ? std::string() : "-n " + ns + " ") + "-batch " + file);
+}
+
 bool NetLab::Make(const std::vector<std::pair<int, int>>& delays, std::string* why) {
     if (::geteuid() != 0) {
         *why = "network namespaces need root";
@@ -33,7 +101,7 @@ bool NetLab::Make(const std::vector<std::pair<int, int>>& delays, std::string* w
             *why = std::string(tool) + " is missing (Debian: iproute2, nftables, vde-switch, vde-wirefilter)";
             return false;
         }
-    tag_ = "tv2l" + std::to_string(::getpid()) + "x" + std::to_string(reinterpret_cast<uintptr_t>(this) % 997);
+    tag_ = "tv2l" + std::to_string(::getpid()) + "x" + std::to_string(gLabs++);
     core_ = tag_ + "c";
     std::string out;
     if (!Run("ip netns add " + core_, &out)) {
@@ -42,59 +110,65 @@ bool NetLab::Make(const std::vector<std::pair<int, int>>& delays, std::string* w
         return false;
     }
     dir_ = MakeTempFolder("netlab");
-    Run("ip -n " + core_ + " link add br0 type bridge && ip -n " + core_ + " link set br0 up && ip -n " + core_ +
-        " link set lo up");
-    for (size_t i = 0; i < delays.size(); ++i) {
-        std::string h = Ns(static_cast<int>(i)), n = std::to_string(i), sock = dir_ + "sw" + n;
-        ++hosts_;
-        bool ok = Run("ip netns add " + h) &&
-                  Run("ip -n " + core_ + " link add v" + n + " type veth peer name eth0 netns " + h) &&
-                  Run("ip -n " + h + " addr add " + Address(static_cast<int>(i)) + "/24 dev eth0") &&
-                  Run("ip -n " + h + " link set eth0 up && ip -n " + h + " link set lo up") &&
-                  Run("ip -n " + core_ + " link add b" + n + " type bridge") &&
-                  Run("ip -n " + core_ + " tuntap add ta" + n + " mode tap && ip -n " + core_ + " tuntap add tb" +
-                      n + " mode tap") &&
-                  Run("ip -n " + core_ + " link set v" + n + " master b" + n + " && ip -n " + core_ + " link set ta" +
-                      n + " master b" + n + " && ip -n " + core_ + " link set tb" + n + " master br0") &&
-                  Run("for d in b" + n + " v" + n + " ta" + n + " tb" + n + "; do ip -n " + core_ +
-                      " link set $d up; done") &&
-                  Run("ip netns exec " + core_ + " vde_switch --daemon --hub --tap ta" + n + " --sock " + sock +
-                      " </dev/null >" + sock + ".log 2>&1");
-        if (!ok) {
-            *why = "the lab's links could not be made";
-            return false;
-        }
+    // Each host's link: its end (eth0) on a bridge of its own with the first tap of its switch; the second tap,
+    // which the filter feeds, on the bridge every host meets at. Made in a few batches of commands.
+    std::string hosts, core = "link add br0 type bridge\nlink set br0 up\nlink set lo up\n";
+    const int count = static_cast<int>(delays.size());
+    for (int i = 0; i < count; ++i) {
+        std::string n = std::to_string(i);
+        hosts += "netns add " + Ns(i) + "\n";
+        core += "link add v" + n + " type veth peer name eth0 address " + Mac(i) + " netns " + Ns(i) + "\n" +
+                "link add b" + n + " type bridge\ntuntap add ta" + n + " mode tap\ntuntap add tb" + n +
+                " mode tap\nlink set v" + n + " master b" + n + "\nlink set ta" + n + " master b" + n +
+                "\nlink set tb" + n + " master br0\n";
+        for (const char* d : {"b", "v", "ta", "tb"})
+            core += "link set " + std::string(d) + n + " up\n";
+    }
+    hosts_ = count;
+    bool ok = Batch("", "hosts", hosts) && Batch(core_, "core", core);
+    // Every host knows every other's hardware address: no address lookups lost or delayed.
+    for (int i = 0; ok && i < count; ++i) {
+        std::string own = "addr add " + Address(i) + "/24 dev eth0\nlink set eth0 up\nlink set lo up\n";
+        for (int j = 0; j < count; ++j)
+            if (i != j) own += "neigh replace " + Address(j) + " lladdr " + Mac(j) + " dev eth0 nud permanent\n";
+        ok = Batch(Ns(i), "host" + std::to_string(i), own);
+    }
+    // The switches, then each switch's filter once the switch is listening.
+    std::string switches;
+    for (int i = 0; i < count; ++i) {
+        std::string sock = dir_ + "sw" + std::to_string(i);
+        switches += "ip netns exec " + core_ + " vde_switch --daemon --hub --tap ta" + std::to_string(i) +
+                    " --sock " + sock + " </dev/null >" + sock + ".log 2>&1 || exit 1\n";
+    }
+    ok = ok && Run(switches);
+    if (!ok) {
+        *why = "the lab's links could not be made";
+        return false;
+    }
+    std::string filters;
+    for (int i = 0; i < count; ++i) {
+        std::string n = std::to_string(i), sock = dir_ + "sw" + n;
         for (int tries = 0; tries < 100 && ::access((sock + "/ctl").c_str(), F_OK) != 0; ++tries)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         std::string filter = "wirefilter -v " + sock + ":tap://tb" + n;
-        if (delays[i].first > 0)
-            filter += " -d " + std::to_string(delays[i].first) + "+" + std::to_string(delays[i].second);
-        Run("ip netns exec " + core_ + " setsid -f sh -c 'sleep infinity | " + filter + "' </dev/null >" + sock +
-            "-wf.log 2>&1");
+        const auto& [delay, jitter] = delays[static_cast<size_t>(i)];
+        if (delay > 0) filter += " -d " + std::to_string(delay) + "+" + std::to_string(jitter);
+        filters += "ip netns exec " + core_ + " setsid -f sh -c 'sleep infinity | " + filter + "' </dev/null >" +
+                   sock + "-wf.log 2>&1\n";
     }
-    // Every host knows every other's hardware address: no address lookups lost or delayed.
-    std::vector<std::string> macs;
-    for (int i = 0; i < hosts_; ++i) {
-        std::string mac;
-        Run("ip netns exec " + Ns(i) + " cat /sys/class/net/eth0/address", &mac);
-        macs.push_back(mac.substr(0, 17));
+    Run(filters);
+    // The filters are up once every host can reach the first (a few tries each, all hosts at once).
+    std::vector<char> reached(static_cast<size_t>(count), 1);
+    AllAtOnce(count - 1, [&](int i) {
+        bool up = false;
+        for (int tries = 0; tries < 3 && !up; ++tries)
+            up = ConnectMs(Ns(i + 1), Address(0), 3000) >= 0;
+        reached[static_cast<size_t>(i + 1)] = up ? 1 : 0;
+    });
+    if (std::find(reached.begin(), reached.end(), 0) != reached.end()) {
+        *why = "the lab's hosts cannot reach each other";
+        return false;
     }
-    for (int i = 0; i < hosts_; ++i) {
-        std::string batch;
-        for (int j = 0; j < hosts_; ++j)
-            if (i != j)
-                batch += "neigh replace " + Address(j) + " lladdr " + macs[static_cast<size_t>(j)] +
-                         " dev eth0 nud permanent\n";
-        std::string file = dir_ + "neigh" + std::to_string(i);
-        WriteFileBytes(file, std::vector<uint8_t>(batch.begin(), batch.end()));
-        Run("ip -n " + Ns(i) + " -batch " + file);
-    }
-    // The filters are up once a host can reach the first.
-    for (int i = 1; i < hosts_; ++i)
-        if (RoundTripMs(i, 0) < 0) {
-            *why = "the lab's hosts cannot reach each other";
-            return false;
-        }
     return true;
 }
 
@@ -102,18 +176,23 @@ std::vector<std::string> NetLab::Prefix(int host) const {
     return {"/usr/sbin/ip", "netns", "exec", Ns(host)};
 }
 
-bool NetLab::Loss(int host, int percent) {
+bool NetLab::Nft(int host, const std::string& table, const std::string& inRule, const std::string& outRule) {
     std::string h = Ns(host);
-    Run("ip netns exec " + h + " nft delete table inet tv2loss");
+    std::string rules = "table inet " + table + " {\n chain in { type filter hook input priority 0; iifname eth0 " +
+                        inRule + ";\n }\n chain out { type filter hook output priority 0; oifname eth0 " + outRule +
+                        ";\n }\n}\n";
+    std::string file = dir_ + table + std::to_string(host) + ".nft";
+    WriteFileBytes(file, std::vector<uint8_t>(rules.begin(), rules.end()));
+    return Run("ip netns exec " + h + " nft -f " + file);
+}
+
+bool NetLab::Loss(int host, int percent) {
+    bool had = lossy_.erase(host) > 0;
+    if (had && !Run("ip netns exec " + Ns(host) + " nft delete table inet tv2loss")) return false;
     if (percent <= 0) return true;
-    std::string p = std::to_string(percent);
-    return Run("ip netns exec " + h + " nft add table inet tv2loss") &&
-           Run("ip netns exec " + h + " nft add chain inet tv2loss in '{ type filter hook input priority 0; }'") &&
-           Run("ip netns exec " + h + " nft add chain inet tv2loss out '{ type filter hook output priority 0; }'") &&
-           Run("ip netns exec " + h + " nft add rule inet tv2loss in iifname eth0 numgen random mod 100 '<' " + p +
-               " counter drop") &&
-           Run("ip netns exec " + h + " nft add rule inet tv2loss out oifname eth0 numgen random mod 100 '<' " + p +
-               " counter drop");
+    lossy_.insert(host);
+    std::string rule = "numgen random mod 100 < " + std::to_string(percent) + " counter drop";
+    return Nft(host, "tv2loss", rule, rule);
 }
 
 long NetLab::Dropped(int host) {
@@ -126,42 +205,39 @@ long NetLab::Dropped(int host) {
 }
 
 bool NetLab::Cut(int host, bool cut) {
-    std::string h = Ns(host);
-    if (!cut) return Run("ip netns exec " + h + " nft delete table inet tv2cut");
-    return Run("ip netns exec " + h + " nft add table inet tv2cut") &&
-           Run("ip netns exec " + h + " nft add chain inet tv2cut in '{ type filter hook input priority 0; }'") &&
-           Run("ip netns exec " + h + " nft add chain inet tv2cut out '{ type filter hook output priority 0; }'") &&
-           Run("ip netns exec " + h + " nft add rule inet tv2cut in iifname eth0 drop") &&
-           Run("ip netns exec " + h + " nft add rule inet tv2cut out oifname eth0 drop");
+    if (!cut) return Run("ip netns exec " + Ns(host) + " nft delete table inet tv2cut");
+    return Nft(host, "tv2cut", "drop", "drop");
 }
 
 double NetLab::RoundTripMs(int from, int to) {
-    // A TCP connection's set-up is one round trip; the best of three, each bounded.
-    std::string out;
-    std::string probe = "ip netns exec " + Ns(from) + " timeout 10 python3 -c \"import socket,time\nbest=-1\n"
-                        "for i in range(3):\n t=time.time()\n try:\n  s=socket.create_connection(('" +
-                        Address(to) + "',9),timeout=3)\n except ConnectionRefusedError: pass\n except OSError: "
-                        "continue\n d=(time.time()-t)*1000\n best=d if best<0 or d<best else best\nprint(best)\"";
-    if (!Run(probe, &out)) return -1;
-    return std::strtod(out.c_str(), nullptr);
+    // A TCP connection's set-up is one round trip; the best of three, made at once, each bounded.
+    std::array<double, 3> ms{};
+    AllAtOnce(3, [&](int i) { ms[static_cast<size_t>(i)] = ConnectMs(Ns(from), Address(to), 3000); });
+    double best = -1;
+    for (double m : ms)
+        if (m >= 0 && (best < 0 || m < best)) best = m;
+    return best;
 }
 
 NetLab::~NetLab() {
     if (tag_.empty()) return;
-    // The switches and filters live in the lab's namespace: each of its processes by its id, then every namespace.
+    // The switches and filters live in the lab's namespace: each of its processes by its id; what still runs in a
+    // host's namespace the same way; then every namespace.
     std::string pids;
     Run("ip netns pids " + core_, &pids);
     std::istringstream in(pids);
     for (long pid; in >> pid;)
         if (pid > 1) ::kill(static_cast<pid_t>(pid), SIGTERM);
+    std::string list, gone;
     for (int i = 0; i < hosts_; ++i) {
-        std::string more;
-        Run("ip netns pids " + Ns(i), &more);
-        std::istringstream hin(more);
-        for (long pid; hin >> pid;)
-            if (pid > 1) ::kill(static_cast<pid_t>(pid), SIGKILL);
-        Run("ip netns del " + Ns(i));
+        list += " " + Ns(i);
+        gone += "netns del " + Ns(i) + "\n";
     }
-    Run("ip netns del " + core_);
+    Run("for n in" + list + "; do ip netns pids $n; done", &pids);
+    std::istringstream hin(pids);
+    for (long pid; hin >> pid;)
+        if (pid > 1) ::kill(static_cast<pid_t>(pid), SIGKILL);
+    gone += "netns del " + core_ + "\n";
+    Batch("", "gone", gone);
     if (!dir_.empty()) RemoveTree(dir_);
 }

@@ -4,6 +4,7 @@
 // namespace, switch and filter the lab made goes with it. Needs root, iproute2, nftables and vde2.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,12 @@ class NetLab {
 
   private:
     bool Run(const std::string& command, std::string* output = nullptr);
+    // Runs lines of ip commands in one go (in a namespace, or none).
+    bool Batch(const std::string& ns, const std::string& name, const std::string& lines);
+    // Puts a table of nftables on host i's eth0: a rule for what comes in, one for what goes out.
+    bool Nft(int host, const std::string& table, const std::string& inRule, const std::string& outRule);
     std::string Ns(int host) const { return tag_ + "h" + std::to_string(host); }
     std::string tag_, core_, dir_;
     int hosts_ = 0;
+    std::set<int> lossy_; // the hosts with a loss in force
 };

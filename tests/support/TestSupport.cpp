@@ -7,16 +7,20 @@
 #include "engine/Modal.h"
 #include "engine/Modes.h"
 #include "engine/Pointer.h"
+#include "engine/Prim.h"
 #include "platform/Platform.h"
 #include "sound/Sound.h"
 #include "svl/Src/Svl.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,8 +51,24 @@ void ResetScreenEngine() {
     ResetModal();
 }
 
+namespace {
+const char* const kMemoryFolder = "/dev/shm";
+
+// Where the tests' folders go: the memory file system where the machine has one (making and removing files there
+// costs little), else the temporary folder.
+const std::string& TestFoldersRoot() {
+    static const std::string root = [] {
+        std::error_code ec;
+        return fs::is_directory(kMemoryFolder, ec) && ::access(kMemoryFolder, W_OK) == 0
+                   ? std::string(kMemoryFolder)
+                   : fs::temp_directory_path().string();
+    }();
+    return root;
+}
+} // namespace
+
 std::string MakeTempFolder(const std::string& tag) {
-    std::string base = (fs::temp_directory_path() / ("tarvek2-" + tag + "-XXXXXX")).string();
+    std::string base = TestFoldersRoot() + "/tarvek2-" + tag + "-XXXXXX";
     std::vector<char> buf(base.begin(), base.end());
     buf.push_back(0);
     char* made = ::mkdtemp(buf.data());
@@ -61,19 +81,141 @@ void RemoveTree(const std::string& path) {
     if (!path.empty()) fs::remove_all(path, ec);
 }
 
-std::string CopyDemoData(const std::string& tag) {
-    std::string dst = MakeTempFolder(tag);
+namespace {
+
+// Nearly every test makes a copy of the demo data and drops it. The copies share the big media files (music,
+// speech, movies, sound samples, the picture pack) with a stock copy through hard links. The game only reads those
+// and replaces the files it writes whole (a temporary file renamed); a test's write replaces a shared file rather
+// than writing into it (WriteFileBytes). The stock is made once for the demo data as it stands (its files' names,
+// sizes and times) and kept for every test process after: the one before goes when the data changes.
+bool SharedInCopies(const fs::path& file) {
+    std::string ext = file.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext == ".mus" || ext == ".tlk" || ext == ".smk" || ext == ".svl" || file.filename() == "tarvek2.dat";
+}
+
+// Copies the tree from into to: every file, or links to the shared ones where link is set.
+void CopyTree(const fs::path& from, const fs::path& to, bool link) {
     std::error_code ec;
-    fs::copy(TARVEK2_TEST_DATA, dst, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    for (auto it = fs::recursive_directory_iterator(from, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        fs::path target = to / it->path().lexically_relative(from);
+        std::error_code each;
+        if (it->is_directory(each)) {
+            fs::create_directory(target, each);
+            continue;
+        }
+        if (link && SharedInCopies(it->path())) {
+            fs::create_hard_link(it->path(), target, each);
+            if (!each) continue;
+            each.clear();
+        }
+        fs::copy_file(it->path(), target, each);
+    }
+}
+
+// The files of a tree and their sizes (and, with times, their last writes), a line each in the order of names.
+std::string Listing(const fs::path& tree, bool times) {
+    std::vector<std::string> lines;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(tree, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        std::error_code each;
+        if (!it->is_regular_file(each)) continue;
+        std::string line = it->path().lexically_relative(tree).string() + " " + std::to_string(it->file_size(each));
+        if (times) line += " " + std::to_string(fs::last_write_time(it->path(), each).time_since_epoch().count());
+        lines.push_back(line + "\n");
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string listing;
+    for (const std::string& line : lines)
+        listing += line;
+    return listing;
+}
+
+// The demo data's stock copy: made once for the data as it stands, by the first test process to need it, and
+// made again where its files no longer have the data's sizes.
+std::string MakeStock() {
+    const fs::path data = TARVEK2_TEST_DATA;
+    const std::string prefix = "tarvek2-stock-" + std::to_string(std::hash<std::string>{}(data.string())) + "-";
+    const std::string name = prefix + std::to_string(std::hash<std::string>{}(Listing(data, true)));
+    const fs::path root = TestFoldersRoot(), stock = root / name;
+    std::error_code ec;
+    if (fs::is_directory(stock, ec) && Listing(stock, false) == Listing(data, false)) return stock.string() + "/";
+    // Made beside it and renamed into place whole: another process making it at the same time keeps its own.
+    std::string made = MakeTempFolder(name + ".new");
+    if (made.empty()) return {};
+    CopyTree(data, made, false);
+    if (fs::is_directory(stock, ec) && Listing(stock, false) != Listing(data, false)) RemoveTree(stock.string());
+    fs::rename(made, stock, ec);
+    if (ec) RemoveTree(made);
+    if (!fs::is_directory(stock, ec)) return {};
+    // The stocks of this data folder as it stood before, and the half-made ones of processes that were killed.
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(10);
+    for (const fs::directory_entry& e : fs::directory_iterator(root, ec)) {
+        std::string other = e.path().filename().string();
+        if (other.rfind(prefix, 0) != 0 || other == name) continue;
+        std::error_code each;
+        bool half = other.find(".new") != std::string::npos;
+        if (!half || fs::last_write_time(e.path(), each) < old) RemoveTree(e.path().string());
+    }
+    return stock.string() + "/";
+}
+
+const std::string& TheStock() {
+    static const std::string stock = MakeStock();
+    return stock;
+}
+
+} // namespace
+
+std::string CopyDemoData(const std::string& tag) {
+    const std::string& stock = TheStock();
+    std::string dst = MakeTempFolder(tag);
+    if (!dst.empty()) CopyTree(stock.empty() ? fs::path(TARVEK2_TEST_DATA) : fs::path(stock), dst, !stock.empty());
     return dst;
 }
 
+std::vector<uint8_t> PatternShapeFile(int count, int w, int h, const std::function<uint8_t(int, int, int)>& pattern) {
+    std::vector<ShapeFrameImage> frames(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k) {
+        ShapeFrameImage& f = frames[static_cast<size_t>(k)];
+        f.width = w;
+        f.height = h;
+        f.pixels.resize(static_cast<size_t>(w) * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                f.pixels[static_cast<size_t>(y) * w + x] = pattern(k, x, y);
+    }
+    return EncodeShapeFile(frames);
+}
+
+uint8_t* MallocCopy(const std::vector<uint8_t>& bytes) {
+    auto* copy = static_cast<uint8_t*>(std::malloc(bytes.size()));
+    if (copy && !bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());
+    return copy;
+}
+
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    std::streamoff size = in.tellg();
+    if (size <= 0) {
+        // No size to be had (a pipe, a file of the system's): read to the end.
+        in.clear();
+        in.seekg(0);
+        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), size);
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    return bytes;
 }
 
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& data) {
+    std::error_code ec;
+    if (fs::hard_link_count(path, ec) > 1) fs::remove(path, ec); // a file a copy shares with the stock
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
     return static_cast<bool>(out);

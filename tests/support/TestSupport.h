@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ void RemoveTree(const std::string& path);
 // A copy of the generated demo data in a fresh folder, so a test may change and break it.
 std::string CopyDemoData(const std::string& tag);
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
+// A shape file as the game's are encoded: count frames of w x h, each pixel the pattern's colour at (frame, x, y).
+std::vector<uint8_t> PatternShapeFile(int count, int w, int h, const std::function<uint8_t(int, int, int)>& pattern);
+// The bytes copied into memory from malloc, for a shape table that the game's code frees.
+uint8_t* MallocCopy(const std::vector<uint8_t>& bytes);
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& data);
 
 struct RunResult {

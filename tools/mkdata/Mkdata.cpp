@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <future>
 
 bool ReadSourceLines(const std::string& path, std::vector<SourceLine>* out) {
     std::ifstream in(path, std::ios::binary);
@@ -63,7 +64,11 @@ int main(int argc, char** argv) {
     MakeTexts(ctx);
     if (!MakeRecords(ctx)) return 1;
     if (!MakeSounds(ctx)) return 1;
-    if (!MakeMusic(ctx) || !MakeMovies(ctx) || !MakeSpeech(ctx)) return 1;
+    // The music, the movies and the speech take the longest and share nothing: they are made side by side.
+    std::future<bool> music = std::async(std::launch::async, [&ctx] { return MakeMusic(ctx); });
+    std::future<bool> movies = std::async(std::launch::async, [&ctx] { return MakeMovies(ctx); });
+    const bool spoken = MakeSpeech(ctx), composed = music.get(), filmed = movies.get();
+    if (!spoken || !composed || !filmed) return 1;
     if (!MakeCampaigns(ctx)) return 1;
 
     for (const PackFile& f : ctx.pack) {

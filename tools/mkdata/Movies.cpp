@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <future>
+#include <vector>
 
 namespace {
 
@@ -470,16 +473,25 @@ bool MakeMedal(MkdataContext& ctx, int nation, const char* name) {
 }  // namespace
 
 bool MakeMovies(MkdataContext& ctx) {
-    if (!MakeIntro(ctx) || !MakeCredits(ctx)) return false;
+    // Each movie is made from pictures and a tune of its own: all of them side by side.
+    std::vector<std::future<bool>> made;
+    auto make = [&made](std::function<bool()> movie) { made.push_back(std::async(std::launch::async, movie)); };
+    make([&ctx] { return MakeIntro(ctx); });
+    make([&ctx] { return MakeCredits(ctx); });
     for (int n = 1; n <= 4; ++n)
-        if (!MakeBriefing(ctx, n)) return false;
-    if (!MakeResult(ctx, true) || !MakeResult(ctx, false)) return false;
-    if (!MakeCampaignEnd(ctx, true) || !MakeCampaignEnd(ctx, false)) return false;
+        make([&ctx, n] { return MakeBriefing(ctx, n); });
+    for (bool won : {true, false}) {
+        make([&ctx, won] { return MakeResult(ctx, won); });
+        make([&ctx, won] { return MakeCampaignEnd(ctx, won); });
+    }
     const struct {
         int nation;
         const char* name;
     } medals[] = {{8, "medalgem.smk"}, {10, "medalusm.smk"}, {20, "medalrum.smk"}, {23, "medalukm.smk"}};
     for (const auto& m : medals)
-        if (!MakeMedal(ctx, m.nation, m.name)) return false;
-    return true;
+        make([&ctx, m] { return MakeMedal(ctx, m.nation, m.name); });
+    bool ok = true;
+    for (std::future<bool>& f : made)
+        ok = f.get() && ok;
+    return ok;
 }
