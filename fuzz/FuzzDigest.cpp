@@ -16,6 +16,7 @@
 #include "records/Loadsave.h"
 #include "records/Replay.h"
 #include "rules/Equip.h"
+#include "rules/GameDigest.h"
 #include "rules/Hex.h"
 #include "rules/Leader.h"
 #include "rules/Move.h"
@@ -188,19 +189,14 @@ GameDigest TakeGameDigest(DigestScope scope) {
     }
     if (scope == DigestScope::kResources) return d;
     {
-        Part p("units");
-        uint8_t b[kUnitSlotSize];
-        for (const auto& row : gUnits)
-            for (const UnitSlot& u : row) {
-                // A free slot keeps whatever its last unit left in it; no saved game holds that.
-                if (u.state == kUnitStateFree) {
-                    p.U8(0);
-                    continue;
-                }
-                WriteUnitSlot(u, b);
-                p.Raw(b, sizeof b);
-            }
-        d.parts.push_back(p.Done());
+        // The game itself, part by part as the rules write it, nothing of it left out.
+        const std::vector<uint8_t> image = TakeGameImage(kMaskNothing);
+        for (int i = 0; i < kNumGameParts; ++i) {
+            const GamePartLayout& l = GamePartInfo(static_cast<GamePart>(i));
+            const size_t size = l.count * l.elementSize;
+            d.parts.push_back(
+                GameDigestPart{l.name, HashBytes(0xCBF29CE484222325ull, image.data() + l.offset, size), size});
+        }
     }
     {
         Part p("scenario");
@@ -225,36 +221,11 @@ GameDigest TakeGameDigest(DigestScope scope) {
         d.parts.push_back(p.Done());
     }
     {
-        Part p("players");
-        uint8_t b[kPlayerStateSize];
-        for (const PlayerState& s : gPlayerState) {
-            WritePlayerState(s, b);
-            p.Raw(b, sizeof b);
-        }
-        p.U16(static_cast<uint16_t>(gActivePlayer)).U16(static_cast<uint16_t>(gActiveUnit)).U16(gTurn);
-        for (uint16_t v : gPrestige)
-            p.U16(v);
-        for (int32_t v : gPrestigePercent)
-            p.U32(static_cast<uint32_t>(v));
+        Part p("session");
+        p.U16(static_cast<uint16_t>(gActiveUnit));
         p.U8(gViewSide).U8(static_cast<uint8_t>(gLocalPlayer)).U8(gPreparationPhase).U8(gFirstTurn);
-        p.U8(gVictoryResult).U8(gWinnerSide).U8(gForcedWinner).U8(gForcedResult);
+        p.U8(gForcedWinner).U8(gForcedResult);
         p.U8(gNetworkGame).U8(gMaxPlayers).U16(gTimeLimit).U8(gEmailGame).U8(gFogOfWar);
-        d.parts.push_back(p.Done());
-    }
-    {
-        Part p("weather");
-        p.U32(static_cast<uint32_t>(gWeather)).U32(static_cast<uint32_t>(gPrecipitationKind));
-        p.U16(static_cast<uint16_t>(gWeatherTurnsLeft)).U8(gGroundCondition);
-        d.parts.push_back(p.Done());
-    }
-    {
-        Part p("leaders");
-        uint8_t b[kLeaderSize];
-        for (const auto& row : gLeaders)
-            for (const Leader& l : row) {
-                WriteLeader(l, b);
-                p.Raw(b, sizeof b);
-            }
         d.parts.push_back(p.Done());
     }
     {
@@ -337,12 +308,6 @@ GameDigest TakeGameDigest(DigestScope scope) {
             p.U16(static_cast<uint16_t>(v));
         for (int16_t v : gSeaTransportByNation)
             p.U16(static_cast<uint16_t>(v));
-        d.parts.push_back(p.Done());
-    }
-    {
-        Part p("dice");
-        RandomState s = SaveRandomState();
-        p.U32(s.state).U32(static_cast<uint32_t>(s.seed));
         d.parts.push_back(p.Done());
     }
     {

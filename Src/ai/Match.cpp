@@ -16,6 +16,7 @@
 #include "platform/Platform.h"
 #include "rules/Combat.h"
 #include "rules/Equip.h"
+#include "rules/GameDigest.h"
 #include "rules/Hex.h"
 #include "rules/Leader.h"
 #include "rules/Move.h"
@@ -176,29 +177,6 @@ void PlayRandomTurn(int32_t player, MatchRandom& rng) {
     }
 }
 
-uint64_t StateDigest() {
-    uint64_t h = kFnv1aStart;
-    uint8_t b[kUnitSlotSize];
-    for (int32_t p = 0; p < kNumPlayers; ++p)
-        for (const UnitSlot& u : gUnits[p]) {
-            WriteUnitSlot(u, b);
-            h = Fnv1a(h, b, sizeof b);
-        }
-    for (int32_t y = 0; y < kMaxMapHeight; ++y)
-        for (int32_t x = 0; x < kMaxMapWidth; ++x) {
-            uint32_t bits = gScenario.hexes[y][x].bits;
-            uint8_t w[4] = {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
-                            static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)};
-            h = Fnv1a(h, w, sizeof w);
-        }
-    for (uint16_t v : gPrestige) {
-        uint8_t w[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
-        h = Fnv1a(h, w, sizeof w);
-    }
-    uint8_t tail[4] = {static_cast<uint8_t>(gTurn), static_cast<uint8_t>(gTurn >> 8), gVictoryResult, gWinnerSide};
-    return Fnv1a(h, tail, sizeof tail);
-}
-
 // The null display as start-up makes it, for a drawn match: the pack, the surfaces, the palette, the font and the
 // interface shapes (the unit shapes follow the equipment just loaded).
 bool PrepareDisplay(const std::string& folder) {
@@ -327,11 +305,8 @@ void PlayMatchTurns(const MatchSettings& settings, MatchResult& result) {
     if (result.decided) result.winnerSide = gVictoryResult == kResultLoss ? 1 - gWinnerSide : gWinnerSide;
     for (int32_t p = 0; p < kNumPlayers; ++p)
         if (result.players[p].inGame) result.strengthLost[result.players[p].side & 1] += result.players[p].strengthLost;
-    result.stateDigest = StateDigest();
-}
-
-uint64_t MatchStateDigest() {
-    return StateDigest();
+    result.stateImage = TakeGameImage(kMaskNothing);
+    result.stateDigest = DigestGameImage(result.stateImage);
 }
 
 std::string DescribeMatch(const MatchSettings& settings, const MatchResult& r) {

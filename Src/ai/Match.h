@@ -43,18 +43,18 @@ struct MatchResult {
     MatchPlayer players[4];
     int32_t strengthLost[2] = {0, 0}; // by side
     std::vector<double> computerTurnMs;
-    uint64_t stateDigest = 0; // FNV-1a of the units, the scenario hexes, prestige and the turn
+    uint64_t stateDigest = 0;          // the digest of the game at the end, nothing of it left out
+    std::vector<uint8_t> stateImage;   // the game at the end that digest is of, to name what two runs differ in
 };
 
 // The pieces a longer run (a campaign) plays its scenarios with: a clean game on the settings' data folder with
 // its equipment loaded (false when it cannot be loaded); each player's control as the settings give it; the
 // units waiting for the initial deployment placed on the first free hexes of their zones; the turns of a started
-// scenario played to its end or the turn limit; the digest of the position.
+// scenario played to its end or the turn limit.
 bool PrepareMatchGame(const MatchSettings& settings);
 void SetMatchControl(const MatchSettings& settings);
 void DeployWaitingUnits();
 void PlayMatchTurns(const MatchSettings& settings, MatchResult& result);
-uint64_t MatchStateDigest();
 
 // Sets the match up from a clean state: the data and the scenario loaded, the players' control set, the waiting
 // units deployed and the game started, the first player to move. False when something cannot be loaded.

@@ -24,6 +24,7 @@
 #include "records/Loadsave.h"
 #include "records/Replay.h"
 #include "rules/Dossier.h"
+#include "rules/GameDigest.h"
 #include "rules/Hex.h"
 #include "rules/Phase.h"
 #include "rules/Place.h"
@@ -192,7 +193,7 @@ std::string CopyDataFolder(const std::string& from) {
 }
 
 uint64_t CampaignDigest() {
-    uint64_t h = MatchStateDigest();
+    uint64_t h = DigestGame(kMaskNothing);
     uint8_t record[kDossierRecordSize];
     WriteDossierRecord(gDossier[0], record);
     for (uint8_t b : record)

@@ -14,6 +14,8 @@
 #include "net/Remote.h"
 #include "net/lobby.h"
 #include "records/Play.h"
+#include "rules/GameDigest.h"
+#include "rules/Outbox.h"
 #include "rules/Phase.h"
 #include "rules/Scenario.h"
 #include "rules/Unit.h"
@@ -43,6 +45,14 @@ const char* const kRefusedKindNames[kRefusedKinds] = {"of a size no message has"
                                                       "of no known type", "from outside the game",
                                                       "with a wrong checksum", "repeated"};
 uint64_t gRefusals[kRefusedKinds] = {};
+
+// A received END_OF_TURN whose digest is still to be written.
+bool gTurnDigestDue = false;
+void WriteDueTurnDigest() {
+    if (!gTurnDigestDue) return;
+    gTurnDigestDue = false;
+    WriteTurnDigest();
+}
 
 bool LogsRefusal(RefusedKind kind) {
     uint64_t n = ++gRefusals[kind];
@@ -431,14 +441,20 @@ void EvaluateGameMessage(const uint8_t* message, size_t size, uint32_t from, uin
     if (!known) return;
     if (club && h.type == kMsgReceipt) return;
     if (club && h.type == kMsgStart && gIsHost) return; // the creator started the game itself
+    // A received END_OF_TURN's digest is of the position at the point of the turn change where its sender took
+    // its own: what the turn change does after that (the new turn's weather) comes after both.
+    gTurnDigestDue = h.type == kMsgEndOfTurn && gNetworkGame;
+    if (gTurnDigestDue) SetTurnHandoverWatch(WriteDueTurnDigest);
     DispatchGameMessage(h.type, static_cast<size_t>(h.length), payload, slot, fromHost);
+    SetTurnHandoverWatch(nullptr);
     // The host's first messages reached a machine that had it in no slot yet; now that it has one, the numbers
     // accepted so far go with it.
     if (!club && slot < 0) {
         int32_t now = FindNetPlayerSlot(from);
         if (now >= 0 && gLastSequence[now] < gHostSequenceBeforeSlot) gLastSequence[now] = gHostSequenceBeforeSlot;
     }
-    if (h.type == kMsgEndOfTurn && gNetworkGame) WriteTurnDigest();
+    // An end of turn that changed no hands here.
+    if (gTurnDigestDue && gNetworkGame) WriteDueTurnDigest();
 }
 
 void EvaluateSystemMessage(const uint8_t* message, size_t size, uint32_t, uint32_t) {
@@ -509,56 +525,12 @@ void EndNetworkGame(const char* text) {
 // ---------------------------------------------------------------------------------------------------------------
 // Turn digests
 
-namespace {
-void DigestUnitBytes(const UnitSlot& u, uint8_t* b) {
-    std::memset(b, 0, kUnitSlotSize);
-    if (u.state == kUnitStateFree) return;
-    UnitSlot copy = u;
-    // The deployment panel's own list is kept on the deploying machine alone.
-    copy.flags &= ~kUnitDeployListed;
-    WriteUnitSlot(copy, b);
-    // Only the acting machine's screen turns the sprite and keeps its display object.
-    std::memset(b + unitslot_offsets::kDisplayObject, 0, 2);
-    std::memset(b + unitslot_offsets::kFacing, 0, 2);
-}
-} // namespace
-
-uint64_t NetStateDigest() {
-    uint64_t h = kFnv1aStart;
-    uint8_t b[kUnitSlotSize];
-    for (int32_t p = 0; p < kNumPlayers; ++p)
-        for (const UnitSlot& u : gUnits[p]) {
-            DigestUnitBytes(u, b);
-            h = Fnv1a(h, b, sizeof b);
-        }
-    for (int32_t y = 0; y < kMaxMapHeight; ++y)
-        for (int32_t x = 0; x < kMaxMapWidth; ++x) {
-            uint8_t w[4];
-            PutU32LE(w, gScenario.hexes[y][x].bits);
-            h = Fnv1a(h, w, sizeof w);
-        }
-    for (uint16_t v : gPrestige) {
-        uint8_t w[2];
-        PutU16LE(w, v);
-        h = Fnv1a(h, w, sizeof w);
-    }
-    for (const PlayerState& s : gPlayerState) {
-        uint8_t w[kPlayerStateSize];
-        WritePlayerState(s, w);
-        h = Fnv1a(h, w, sizeof w);
-    }
-    uint8_t tail[4];
-    PutU16LE(tail, gTurn);
-    PutU16LE(tail + 2, static_cast<uint16_t>(gActivePlayer));
-    return Fnv1a(h, tail, sizeof tail);
-}
-
 void WriteTurnDigest() {
     const std::string& path = PlatGetNetSettings().digestFile;
     if (path.empty()) return;
     FILE* f = std::fopen(path.c_str(), "a");
     if (!f) return;
     std::fprintf(f, "turn %d player %d digest %016llx\n", gTurn, gActivePlayer,
-                 static_cast<unsigned long long>(NetStateDigest()));
+                 static_cast<unsigned long long>(DigestGame(kMaskNetworkTurn)));
     std::fclose(f);
 }

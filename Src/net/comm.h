@@ -72,9 +72,8 @@ void ResetMessageCounters();
 void ForgetSlotSequence(int32_t slot);
 void SwapSlotSequences(int32_t a, int32_t b);
 
-// Appends a digest of the shared game state to the digest file of the settings (if any), at each turn's end.
+// Appends the digest of the game (without what each machine's screen holds for itself, the weather and the dice)
+// to the digest file of the settings (if any), at each turn's end.
 void WriteTurnDigest();
-// The digest itself: the units (without what only the acting screen turns), the hexes, prestige, the players.
-uint64_t NetStateDigest();
 
 void ResetComm();

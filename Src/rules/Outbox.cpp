@@ -4,10 +4,12 @@
 namespace {
 ReplayOutbox gReplay = {nullptr, nullptr, nullptr};
 NetworkOutbox gNetwork = {nullptr, nullptr};
+void (*gHandoverWatch)() = nullptr;
 }  // namespace
 
 void SetReplayOutbox(const ReplayOutbox& replay) { gReplay = replay; }
 void SetNetworkOutbox(const NetworkOutbox& network) { gNetwork = network; }
+void SetTurnHandoverWatch(void (*watch)()) { gHandoverWatch = watch; }
 
 void RecordMessage(int32_t type, int32_t length, const uint8_t* payload) {
     if (gReplay.record) gReplay.record(type, length, payload);
@@ -23,4 +25,7 @@ void SendToPeers(uint32_t destination, int32_t type, int32_t length, const uint8
 }
 void CloseNetworkGame() {
     if (gNetwork.close) gNetwork.close();
+}
+void NoteTurnHandedOver() {
+    if (gHandoverWatch) gHandoverWatch();
 }

@@ -26,6 +26,9 @@ struct NetworkOutbox {
 
 void SetReplayOutbox(const ReplayOutbox& replay);
 void SetNetworkOutbox(const NetworkOutbox& network);
+// Told, while a peer runs a received END_OF_TURN, at the point of the turn change where the acting machine sent
+// it (what the turn change does after that, the new turn's weather, both do after it); null for none.
+void SetTurnHandoverWatch(void (*watch)());
 
 // What the builders call.
 void RecordMessage(int32_t type, int32_t length, const uint8_t* payload);
@@ -33,3 +36,5 @@ void RecordTurnSnapshot();
 void StartTurnReplay();
 void SendToPeers(uint32_t destination, int32_t type, int32_t length, const uint8_t* payload);
 void CloseNetworkGame();
+// The turn change run for a received END_OF_TURN has reached the point where the acting machine sent it.
+void NoteTurnHandedOver();

@@ -266,7 +266,12 @@ bool NewTurn(int32_t checkEnd, int32_t quiet) {
     }
     // Sent once every player has had his arrivals and prestige, so that the replay's snapshot holds the whole
     // new turn.
-    if (ValidPlayer(gActivePlayer) && gTurn != 1 && !quiet) SendEndTurn();
+    if (ValidPlayer(gActivePlayer) && gTurn != 1) {
+        if (!quiet)
+            SendEndTurn();
+        else
+            NoteTurnHandedOver();
+    }
     gActiveUnit = -1;
     if (gEmailGame) StartTurnReplay();
     if (ValidPlayer(gActivePlayer)) ActivateFirstMovableUnit(quiet);
@@ -306,7 +311,10 @@ int32_t NextPlayer(int32_t quiet) {
     // At a peer, running END_OF_TURN, the selection is made quietly too: nothing is sent for a message.
     ActivateFirstMovableUnit(quiet);
     View().showTurnBriefing(0);
-    if (!quiet) SendEndTurn();
+    if (!quiet)
+        SendEndTurn();
+    else
+        NoteTurnHandedOver();
     SetTurnTimeLimit(gTimeLimit);
     View().updateMapButtons();
     return next;

@@ -13,6 +13,7 @@
 #include "platform/PlatInternal.h"
 #include "platform/Session.h"
 #include "records/Play.h"
+#include "rules/GameDigest.h"
 #include "rules/Outbox.h"
 #include "screens/SaveList.h"
 #include "screens/mainmenu.h"
@@ -275,6 +276,8 @@ TEST_F(EnvelopeTest, AGamePlayedOnOneMachineIsTheSameGameOnTheOther) {
 TEST_F(EnvelopeTest, MachinesViewingTheirOwnSidesSpotAlike) {
     gFogOfWar = 1;
     gTurn = 3;
+    // The scenario goes on past the turns played here on every machine, the one that checks the turn limit too.
+    std::memset(gScenario.turnLimits, 10, sizeof gScenario.turnLimits);
     gEquipTable[kInf].spotRange = 1;
     gEquipTable[kTank].spotRange = 1;
     Connect(2, 2);
@@ -288,7 +291,7 @@ TEST_F(EnvelopeTest, MachinesViewingTheirOwnSidesSpotAlike) {
             machines->On(m, [&] {
                 EXPECT_EQ(gViewSide, gPlayerState[m].side);
                 bytes[m] = GameStateBytes();
-                digest[m] = NetStateDigest();
+                digest[m] = DigestGame(kMaskScreenOwn);
             });
         EXPECT_EQ(DescribeStateDifference(bytes[1], bytes[0]), "");
         EXPECT_EQ(digest[1], digest[0]);
@@ -304,7 +307,9 @@ TEST_F(EnvelopeTest, MachinesViewingTheirOwnSidesSpotAlike) {
     ASSERT_TRUE(infantry->flags & kUnitSpotted);
     expectSameGame("the guest's move spots the host's infantry");
     ASSERT_EQ(NextPlayer(0), -1);
-    ASSERT_TRUE(NewTurn(0, 0));
+    // The new turn as the end-turn button starts it: the turn limit checked and the weather rolled, as the host
+    // does when it runs the END_OF_TURN.
+    ASSERT_TRUE(NewTurn(1, 0));
     expectSameGame("the host's turn begins");
     machines->SwitchTo(0);
     ASSERT_EQ(gActivePlayer, 0);

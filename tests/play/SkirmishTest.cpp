@@ -10,6 +10,7 @@
 #include "platform/Platform.h"
 #include "rules/Message.h"
 #include "records/Replay.h"
+#include "rules/GameDigest.h"
 #include "rules/Equip.h"
 #include "rules/Scenario.h"
 #include "rules/Unit.h"
@@ -102,7 +103,7 @@ TEST_F(Skirmish, TheSameSeedPlaysTheSameGameAndSendsTheSameMessages) {
     EXPECT_EQ(first.turns, second.turns);
     EXPECT_EQ(first.victoryResult, second.victoryResult);
     EXPECT_EQ(first.winnerSide, second.winnerSide);
-    EXPECT_EQ(first.stateDigest, second.stateDigest);
+    EXPECT_EQ(first.stateDigest, second.stateDigest) << DescribeGameDifference(first.stateImage, second.stateImage);
     for (int p = 0; p < 4; ++p) {
         EXPECT_EQ(first.players[p].strengthLost, second.players[p].strengthLost);
         EXPECT_EQ(first.players[p].prestigeSpent, second.players[p].prestigeSpent);
@@ -160,7 +161,8 @@ TEST_F(Skirmish, AMatchDrawnWithItsShapesPlaysTheSameGameAsOneWithoutADisplay) {
         ASSERT_NE(front, nullptr);
         EXPECT_NE(std::count(front, front + pitch * kScreenHeight, front[0]), pitch * kScreenHeight);
         EXPECT_EQ(results[0].turns, results[1].turns);
-        EXPECT_EQ(results[0].stateDigest, results[1].stateDigest);
+        EXPECT_EQ(results[0].stateDigest, results[1].stateDigest)
+            << DescribeGameDifference(results[0].stateImage, results[1].stateImage);
         ASSERT_EQ(records[0].size(), records[1].size());
         ASSERT_GT(records[0].size(), 20u);
         for (size_t i = 0; i < records[0].size(); ++i) {

@@ -18,12 +18,10 @@ struct GameStateHandle {
 GameStateHandle SaveGameState();
 void LoadGameState(const GameStateHandle& saved);
 
-// What two machines must agree on: the units in use (without the sprite index, the facing and the deployment
-// panel's mark, which only the screen of the acting machine sets, nor the computer opponent's plan for the unit,
-// which only the machine that plays it makes; a free slot is all zeros), the scenario hexes, prestige, the
-// player states, the leaders and the position of the dice.
+// What two machines and a replay must agree on: the game's image without what a replay may hold differently
+// (the sprite, the facing, the deployment panel's mark and the computer's plan of a unit, and the weather).
 std::vector<uint8_t> GameStateBytes();
-// The first difference of two GameStateBytes results, named ("unit 1,3 byte 38"), or "" when equal.
+// The first difference of two GameStateBytes results, named ("unit 1,3 byte 38 (10 vs 9)"), or "" when equal.
 std::string DescribeStateDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b);
 
 // Runs one message through its play executor, as a peer or a replay does; false, with the reason, when the
