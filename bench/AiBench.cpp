@@ -3,7 +3,7 @@
 // ranges and attack forecasts a turn computed.
 #include "ai/Ai.h"
 #include "ai/Match.h"
-#include "engine/Modes.h"
+#include "engine/GameModes.h"
 #include "platform/Platform.h"
 #include "rules/Combat.h"
 #include "rules/Move.h"

@@ -3,11 +3,11 @@
 #pragma once
 
 #include "engine/Draw.h"
-#include "engine/Gamefile.h"
+#include "engine/GameFiles.h"
 #include "engine/Gui.h"
 #include "engine/Init.h"
-#include "engine/Main.h"
-#include "engine/Modes.h"
+#include "engine/ScreenState.h"
+#include "engine/GameModes.h"
 #include "engine/Object.h"
 #include "engine/Shapes.h"
 #include "platform/Platform.h"

@@ -1,7 +1,7 @@
 // Attack forecasts on the large demo scenario: what the map screen computes for the pointer over an enemy and what
 // the computer opponent computes for every target it rates. Without the demo scenario in the data folder a
 // generated battlefield of the same size stands in. Each run prints which one it used.
-#include "engine/Gamefile.h"
+#include "engine/GameFiles.h"
 #include "platform/Platform.h"
 #include "rules/Combat.h"
 #include "rules/Equip.h"

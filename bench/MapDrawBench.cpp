@@ -2,11 +2,11 @@
 // rule of a selected unit, then the view copied to the screen; and the two cheaper paths, a scroll and the
 // strategic map.
 #include "engine/Draw.h"
-#include "engine/Gamefile.h"
+#include "engine/GameFiles.h"
 #include "engine/Gui.h"
 #include "engine/Init.h"
-#include "engine/Main.h"
-#include "engine/Modes.h"
+#include "engine/ScreenState.h"
+#include "engine/GameModes.h"
 #include "engine/Object.h"
 #include "engine/Shapes.h"
 #include "platform/Platform.h"

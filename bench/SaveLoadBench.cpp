@@ -1,7 +1,7 @@
 // Loading a saved game of the large demo scenario, as the load list loads it (the map, its picture and every
 // unit stood on its hex again), beside a plain read of the same file in the same run: the limit it is held to is
 // 20x the read.
-#include "records/Loadsave.h"
+#include "records/SavedGame.h"
 
 #include "BigBattle.h"
 #include "SideBySide.h"

@@ -10,7 +10,7 @@
 // which the harness puts back after every input that changed it.
 #pragma once
 
-#include "engine/Gamefile.h"
+#include "engine/GameFiles.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -83,7 +83,7 @@ const std::string& FuzzDemoFolder();
 std::vector<std::vector<uint8_t>> SplitFuzzInput(const uint8_t* data, size_t size, size_t parts);
 std::vector<uint8_t> JoinFuzzInput(const std::vector<std::vector<uint8_t>>& parts);
 
-// Opens a pack of the given files (engine/Gamefile.h makes its image) in place of the game's own; the game's own
+// Opens a pack of the given files (engine/GameFiles.h makes its image) in place of the game's own; the game's own
 // is opened again by the harness.
 bool OpenFuzzPack(const std::vector<PackEntry>& files);
 // Opens a pack image as it stands (the input of the pack's own target).

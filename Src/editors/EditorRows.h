@@ -4,7 +4,7 @@
 #include "engine/Dialog.h"
 #include "engine/Gui.h"
 #include "engine/Hotspot.h"
-#include "screens/mainmenu.h"
+#include "screens/MapScreen.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,13 +1,13 @@
 // The editors reached through the mode table, and what they share.
 #pragma once
 
-#include "editors/Editmap.h"
-#include "editors/Editor.h"
-#include "editors/EditorMap.h"
-#include "editors/Editunit.h"
-#include "editors/Settings.h"
+#include "editors/MapEditor.h"
+#include "editors/ScenarioEditor.h"
+#include "editors/ScenarioEditorMap.h"
+#include "editors/ArmyEditor.h"
+#include "editors/ScenarioSettings.h"
 #include "engine/Dialog.h"
-#include "engine/Session.h"
+#include "engine/GameKind.h"
 #include "platform/Platform.h"
 
 // The per-hex labels are drawn over the map: the terrain names in the map editor, the hex data in the scenario

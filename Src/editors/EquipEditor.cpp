@@ -1,11 +1,11 @@
 // The equipment editor: dialog 109 and the country dialog 115.
 #include "editors/EquipEditor.h"
 
-#include "editors/editmenu.h"
-#include "engine/ByteIO.h"
+#include "editors/EditorMenu.h"
+#include "platform/ByteIO.h"
 #include "engine/Draw.h"
 #include "engine/FileDialog.h"
-#include "engine/Gamefile.h"
+#include "engine/GameFiles.h"
 #include "engine/Log.h"
 #include "engine/Shapes.h"
 #include "engine/Text.h"

@@ -6,7 +6,7 @@
 #include "engine/Draw.h"
 #include "engine/Font.h"
 #include "engine/Log.h"
-#include "engine/Main.h"
+#include "engine/ScreenState.h"
 #include "engine/Modal.h"
 #include "engine/Pointer.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/Draw.h"
 #include "engine/Font.h"
-#include "engine/Main.h"
+#include "engine/ScreenState.h"
 
 #include <algorithm>
 #include <cctype>

@@ -3,9 +3,9 @@
 
 #include "engine/Init.h"
 #include "engine/Log.h"
-#include "engine/Main.h"
+#include "engine/ScreenState.h"
 #include "engine/Modal.h"
-#include "engine/Modes.h"
+#include "engine/GameModes.h"
 #include "engine/Pointer.h"
 
 #include <algorithm>

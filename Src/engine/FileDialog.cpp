@@ -4,7 +4,7 @@
 
 #include "engine/Dialog.h"
 #include "engine/Draw.h"
-#include "engine/Gamefile.h"
+#include "engine/GameFiles.h"
 #include "engine/Log.h"
 #include "platform/Platform.h"
 

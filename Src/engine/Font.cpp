@@ -2,9 +2,9 @@
 // text boxes with their backgrounds, the edit cursor and the floating texts.
 #include "engine/Font.h"
 
-#include "engine/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "engine/Draw.h"
-#include "engine/Gamefile.h"
+#include "engine/GameFiles.h"
 #include "engine/Log.h"
 #include "engine/Pointer.h"
 #include "engine/Shapes.h"

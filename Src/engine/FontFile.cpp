@@ -1,5 +1,5 @@
 // The font file: writing it (for the data tools) and checking a loaded one.
-#include "engine/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "engine/Font.h"
 #include "engine/Log.h"
 

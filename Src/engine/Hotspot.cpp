@@ -4,7 +4,7 @@
 
 #include "engine/Gui.h"
 #include "engine/Log.h"
-#include "engine/Main.h"
+#include "engine/ScreenState.h"
 
 #include <cctype>
 

@@ -2,12 +2,12 @@
 // "tv2.int", and the way out of the program.
 #include "engine/Init.h"
 
-#include "engine/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "engine/Draw.h"
 #include "engine/Font.h"
-#include "engine/Gamefile.h"
+#include "engine/GameFiles.h"
 #include "engine/Log.h"
-#include "engine/Main.h"
+#include "engine/ScreenState.h"
 #include "engine/Object.h"
 #include "engine/Shapes.h"
 #include "engine/Text.h"

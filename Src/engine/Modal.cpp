@@ -7,10 +7,10 @@
 #include "engine/Gui.h"
 #include "engine/Init.h"
 #include "engine/Log.h"
-#include "engine/Main.h"
-#include "engine/Modes.h"
+#include "engine/ScreenState.h"
+#include "engine/GameModes.h"
 #include "engine/Pointer.h"
-#include "engine/Session.h"
+#include "engine/GameKind.h"
 #include "engine/Shapes.h"
 #include "engine/Ticks.h"
 

@@ -1,7 +1,7 @@
 // Display objects and the private memory pool of their background buffers.
 #include "engine/Object.h"
 
-#include "engine/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "engine/Draw.h"
 #include "engine/Init.h"
 #include "engine/Log.h"

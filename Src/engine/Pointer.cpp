@@ -9,9 +9,9 @@
 #include "engine/Gui.h"
 #include "engine/Hotspot.h"
 #include "engine/Log.h"
-#include "engine/Main.h"
-#include "engine/Modes.h"
-#include "engine/Session.h"
+#include "engine/ScreenState.h"
+#include "engine/GameModes.h"
+#include "engine/GameKind.h"
 #include "engine/Shapes.h"
 #include "platform/Platform.h"
 

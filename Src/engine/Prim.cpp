@@ -2,7 +2,7 @@
 // turned and scaled), fills and copies.
 #include "engine/Prim.h"
 
-#include "engine/ByteIO.h"
+#include "platform/ByteIO.h"
 
 #include <algorithm>
 #include <cmath>

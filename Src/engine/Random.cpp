@@ -1,7 +1,7 @@
 #include "engine/Random.h"
 
 #include "engine/Log.h"
-#include "engine/Session.h"
+#include "engine/GameKind.h"
 #include "platform/Platform.h"
 
 int32_t gRandomSeed = 0;

@@ -1,6 +1,6 @@
 // Writing and reading whole shape files: the encoder used by the data tools, the decoder back to pictures
 // and the one-time check of a loaded file.
-#include "engine/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "engine/Log.h"
 #include "engine/Prim.h"
 

@@ -1,7 +1,7 @@
 // The interface shape files and the unit shapes with their stem table.
 #include "engine/Shapes.h"
 
-#include "engine/Gamefile.h"
+#include "engine/GameFiles.h"
 #include "engine/Log.h"
 #include "engine/Pointer.h"
 #include "engine/Text.h"

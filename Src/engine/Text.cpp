@@ -2,7 +2,7 @@
 // players' unit names; the one text-file reader and the writers.
 #include "engine/Text.h"
 
-#include "engine/Gamefile.h"
+#include "engine/GameFiles.h"
 #include "engine/Log.h"
 #include "platform/Platform.h"
 

@@ -32,5 +32,5 @@ extern int32_t gAccelCount;
 // start the game in-process keep their capture), the background ticks, the click sound, the turn clock's probe and
 // the modules' shutdown.
 void ConnectLayers();
-// Fills the mode table with the screens' routines (frame/Modes.cpp).
+// Fills the mode table with the screens' routines (frame/ScreenModes.cpp).
 void FillModeTable();

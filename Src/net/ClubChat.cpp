@@ -6,8 +6,8 @@
 #include "engine/Log.h"
 #include "net/ClubRecord.h"
 #include "net/ClubTransport.h"
-#include "net/Remote.h"
-#include "net/lobby.h"
+#include "net/NetSession.h"
+#include "net/ClubSession.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,15 +1,15 @@
 #include "net/ClubFront.h"
 
 #include "engine/Log.h"
-#include "engine/Main.h"
+#include "engine/ScreenState.h"
 #include "net/ClubLobby.h"
 #include "net/ClubRecord.h"
 #include "net/ClubTransport.h"
-#include "net/lobby.h"
+#include "net/ClubSession.h"
 #include "platform/Credentials.h"
 #include "platform/Platform.h"
 #include "platform/Profile.h"
-#include "platform/Session.h"
+#include "platform/SessionService.h"
 
 #include <cctype>
 #include <cstdlib>

@@ -11,10 +11,10 @@
 #include "engine/Pointer.h"
 #include "net/ClubRecord.h"
 #include "net/ClubTransport.h"
-#include "net/Mplay.h"
-#include "net/Remote.h"
-#include "net/comm.h"
-#include "net/lobby.h"
+#include "net/MultiplayerSetup.h"
+#include "net/NetSession.h"
+#include "net/Envelope.h"
+#include "net/ClubSession.h"
 #include "rules/ScenarioList.h"
 
 #include <cstdio>

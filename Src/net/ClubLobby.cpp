@@ -9,9 +9,9 @@
 #include "engine/Shapes.h"
 #include "net/ClubRecord.h"
 #include "net/ClubTransport.h"
-#include "net/Mplay.h"
-#include "net/comm.h"
-#include "net/lobby.h"
+#include "net/MultiplayerSetup.h"
+#include "net/Envelope.h"
+#include "net/ClubSession.h"
 #include "platform/ClubLink.h"
 #include "rules/ScenarioList.h"
 

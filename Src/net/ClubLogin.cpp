@@ -3,7 +3,7 @@
 #include "net/ClubFront.h"
 #include "net/ClubLayout.h"
 #include "net/ClubLobby.h"
-#include "net/lobby.h"
+#include "net/ClubSession.h"
 
 #include <cstring>
 #include <iterator>

@@ -1,11 +1,11 @@
 #include "net/ClubTransport.h"
 
 #include "engine/Log.h"
-#include "engine/Modes.h"
+#include "engine/GameModes.h"
 #include "net/ClubFront.h"
 #include "net/ClubLobby.h"
 #include "net/ClubRecord.h"
-#include "net/lobby.h"
+#include "net/ClubSession.h"
 #include "platform/ByteIO.h"
 #include "platform/Platform.h"
 #include "sound/Sound.h"

@@ -3,9 +3,9 @@
 // of its socket events, publishing my user record, the timed wait of the hand-shakes and the heartbeat.
 #pragma once
 
-#include "net/lobby.h"
+#include "net/ClubSession.h"
 #include "platform/ClubLibrary.h"
-#include "platform/Session.h"
+#include "platform/SessionService.h"
 
 #include <cstdint>
 
@@ -13,7 +13,7 @@
 // DPSYS_DESTROYPLAYER) are blocks of this size.
 constexpr size_t kClubSysBlockSize = 2048;
 
-// gClubSessionActive (what IsClubSessionActive answers) is in engine/Session.h.
+// gClubSessionActive (what IsClubSessionActive answers) is in engine/GameKind.h.
 extern uint8_t global_disable_WinSock_events;
 extern uint8_t superoverride_global_disable_WinSock_events;
 extern ClubHandlerBlock gClubHandlerBlock;

@@ -1,23 +1,23 @@
 // The network's own game messages and the dispatch of what the envelope receives.
 #include "net/Dispatch.h"
 
-#include "engine/Gamefile.h"
+#include "engine/GameFiles.h"
 #include "engine/Gui.h"
 #include "engine/Log.h"
 #include "engine/Modal.h"
-#include "engine/Modes.h"
-#include "engine/Session.h"
+#include "engine/GameModes.h"
+#include "engine/GameKind.h"
 #include "engine/Text.h"
-#include "net/Mplay.h"
-#include "net/Remote.h"
-#include "net/comm.h"
+#include "net/MultiplayerSetup.h"
+#include "net/NetSession.h"
+#include "net/Envelope.h"
 #include "records/Play.h"
 #include "rules/Message.h"
 #include "rules/Phase.h"
 #include "rules/Supply.h"
 #include "rules/Unit.h"
 #include "rules/Victory.h"
-#include "screens/mainmenu.h"
+#include "screens/MapScreen.h"
 
 #include <cstdio>
 

@@ -4,7 +4,7 @@
 // Every link carries frames: u32 length (of what follows), u8 kind, then the kind's body. A link whose frame
 // announces more than the largest frame is closed. The host owns one link per joined machine; a guest owns one
 // link, to the host.
-#include "platform/Session.h"
+#include "platform/SessionService.h"
 
 #include "platform/PlatInternal.h"
 #include "platform/PlatSockets.h"

@@ -1,7 +1,7 @@
 // Non-blocking POSIX sockets for the session service.
 #include "platform/PlatSockets.h"
 
-#include "platform/Session.h"
+#include "platform/SessionService.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

@@ -2,8 +2,8 @@
 // disk, and the bookkeeping between two scenarios (results, branches, the core army carried over, prestige).
 #include "records/Campaign.h"
 
-#include "engine/ByteIO.h"
-#include "engine/Gamefile.h"
+#include "platform/ByteIO.h"
+#include "engine/GameFiles.h"
 #include "records/CampaignScript.h"
 #include "rules/Phase.h"
 #include "rules/Supply.h"

@@ -2,9 +2,9 @@
 // commanders' service records on disk.
 #pragma once
 
-#include "engine/Session.h"
+#include "engine/GameKind.h"
 #include "rules/CampaignState.h"
-#include "rules/Dossier.h"
+#include "rules/ServiceRecord.h"
 
 #include <cstddef>
 #include <cstdint>

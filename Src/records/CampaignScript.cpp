@@ -9,12 +9,12 @@
 // block further down.
 #include "records/CampaignScript.h"
 
-#include "engine/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "engine/Draw.h"
 #include "engine/FileDialog.h"
-#include "engine/Gamefile.h"
+#include "engine/GameFiles.h"
 #include "engine/Log.h"
-#include "engine/Modes.h"
+#include "engine/GameModes.h"
 #include "engine/Token.h"
 #include "platform/Platform.h"
 #include "sound/Sound.h"

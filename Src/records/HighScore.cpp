@@ -2,8 +2,8 @@
 // the record the dossier screen shows.
 #include "records/HighScore.h"
 
-#include "engine/ByteIO.h"
-#include "engine/Gamefile.h"
+#include "platform/ByteIO.h"
+#include "engine/GameFiles.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
 #include "platform/Platform.h"

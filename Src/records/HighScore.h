@@ -2,7 +2,7 @@
 // "high.scr" in the program folder.
 #pragma once
 
-#include "rules/Dossier.h"
+#include "rules/ServiceRecord.h"
 
 #include <cstddef>
 #include <cstdint>

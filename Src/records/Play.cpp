@@ -1,14 +1,14 @@
 // The play executors of the game's actions, connected to the message table, and the replay's dispatch.
 #include "records/Play.h"
 
-#include "engine/ByteIO.h"
-#include "engine/Gamefile.h"
+#include "platform/ByteIO.h"
+#include "engine/GameFiles.h"
 #include "engine/Gui.h"
 #include "engine/Log.h"
 #include "engine/Modal.h"
-#include "engine/Modes.h"
+#include "engine/GameModes.h"
 #include "engine/Random.h"
-#include "engine/Session.h"
+#include "engine/GameKind.h"
 #include "engine/Text.h"
 #include "records/Replay.h"
 #include "rules/Combat.h"

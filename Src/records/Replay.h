@@ -1,7 +1,7 @@
 // The replay file: recording every game message and a snapshot at each change of player, and playing it back.
 #pragma once
 
-#include "engine/Gamefile.h"
+#include "engine/GameFiles.h"
 
 #include <cstddef>
 #include <cstdint>

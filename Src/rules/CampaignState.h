@@ -1,5 +1,5 @@
 // The running campaign as the rules see it: its current block, the new-equipment chance and its record. The
-// campaign flow (records/Campaign.h) moves it on; the commanders' service records are in rules/Dossier.h.
+// campaign flow (records/Campaign.h) moves it on; the commanders' service records are in rules/ServiceRecord.h.
 #pragma once
 
 #include <cstddef>

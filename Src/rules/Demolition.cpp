@@ -2,9 +2,9 @@
 // its game message DEMOLISH_BRIDGE and the message's executor.
 #include "rules/Demolition.h"
 
-#include "engine/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "engine/Log.h"
-#include "engine/Session.h"
+#include "engine/GameKind.h"
 #include "rules/Equip.h"
 #include "rules/Hex.h"
 #include "rules/Message.h"

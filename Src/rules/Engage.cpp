@@ -1,8 +1,8 @@
 // Engagement tests, line of fire, entrenchment, experience, the flags after an attack, capture of hexes and
 // reaction fire.
-#include "engine/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "engine/Log.h"
-#include "engine/Session.h"
+#include "engine/GameKind.h"
 #include "rules/CampaignState.h"
 #include "rules/CombatInternal.h"
 #include "rules/Equip.h"

@@ -3,7 +3,7 @@
 
 #include "engine/Shapes.h"
 
-#include "engine/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "engine/FileDialog.h"
 #include "engine/Log.h"
 #include "engine/Text.h"

@@ -1,7 +1,7 @@
 // The equipment record and the equipment file with its names file.
 #pragma once
 
-#include "engine/Gamefile.h"
+#include "engine/GameFiles.h"
 
 #include <cstddef>
 #include <cstdint>

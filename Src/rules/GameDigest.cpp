@@ -1,6 +1,6 @@
 #include "rules/GameDigest.h"
 
-#include "engine/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "engine/Random.h"
 #include "rules/Leader.h"
 #include "rules/Phase.h"

@@ -1,7 +1,7 @@
 // Hex geometry and the per-hex accessors.
 #include "rules/Hex.h"
 
-#include "engine/Main.h"
+#include "engine/ScreenState.h"
 #include "engine/Object.h"
 #include "rules/Equip.h"
 #include "rules/Move.h"

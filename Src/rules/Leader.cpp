@@ -1,7 +1,7 @@
 // Leaders: promotion by chance, the per-player tables, names and the abilities the rules ask for.
 #include "rules/Leader.h"
 
-#include "engine/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "engine/Random.h"
 #include "engine/Text.h"
 #include "rules/Equip.h"

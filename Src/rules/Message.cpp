@@ -1,9 +1,9 @@
 // The game message set: the table's executors, the payloads' byte helpers and the send builders.
 #include "rules/Message.h"
 
-#include "engine/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "engine/Log.h"
-#include "engine/Session.h"
+#include "engine/GameKind.h"
 #include "rules/Outbox.h"
 #include "rules/Phase.h"
 #include "rules/Unit.h"

@@ -4,7 +4,7 @@
 // runs on behalf of a message.
 #pragma once
 
-#include "engine/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "rules/Move.h"
 #include "rules/Phase.h"
 

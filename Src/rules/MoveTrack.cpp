@@ -1,7 +1,7 @@
 // Movement tracks: the precomputed pixel steps of moving sprites, their facings, and turning units to face.
 #include "rules/Move.h"
 
-#include "engine/Main.h"
+#include "engine/ScreenState.h"
 #include "engine/Object.h"
 #include "engine/Shapes.h"
 #include "rules/Equip.h"

@@ -3,9 +3,9 @@
 #include "rules/Phase.h"
 
 #include "engine/Log.h"
-#include "engine/Modes.h"
+#include "engine/GameModes.h"
 #include "engine/Pointer.h"
-#include "engine/Session.h"
+#include "engine/GameKind.h"
 #include "rules/CampaignState.h"
 #include "rules/Equip.h"
 #include "rules/Hex.h"

@@ -4,10 +4,10 @@
 
 #include "engine/Hotspot.h"
 #include "engine/Log.h"
-#include "engine/Modes.h"
+#include "engine/GameModes.h"
 #include "engine/Object.h"
 #include "engine/Prim.h"
-#include "engine/Session.h"
+#include "engine/GameKind.h"
 #include "engine/Shapes.h"
 #include "rules/Equip.h"
 #include "rules/Hex.h"

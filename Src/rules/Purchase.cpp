@@ -3,7 +3,7 @@
 #include "rules/Purchase.h"
 
 #include "engine/Log.h"
-#include "engine/Session.h"
+#include "engine/GameKind.h"
 #include "rules/Equip.h"
 #include "rules/Message.h"
 #include "rules/Phase.h"

@@ -1,13 +1,13 @@
 // The map record and map file, the scenario record and scenario file.
 #include "rules/Scenario.h"
 
-#include "engine/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "engine/Draw.h"
 #include "engine/Hotspot.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Pointer.h"
-#include "engine/Session.h"
+#include "engine/GameKind.h"
 #include "engine/Shapes.h"
 #include "engine/Text.h"
 #include "platform/Platform.h"

@@ -1,7 +1,7 @@
 // The map record and map file, the scenario record and scenario file.
 #pragma once
 
-#include "engine/Gamefile.h"
+#include "engine/GameFiles.h"
 #include "engine/Prim.h"
 #include "rules/Hex.h"
 

@@ -1,10 +1,10 @@
 // The scenario list.
 #include "rules/ScenarioList.h"
 
-#include "engine/Gamefile.h"
+#include "engine/GameFiles.h"
 #include "engine/Log.h"
-#include "engine/Modes.h"
-#include "engine/Session.h"
+#include "engine/GameModes.h"
+#include "engine/GameKind.h"
 #include "engine/Text.h"
 #include "platform/Platform.h"
 

@@ -1,7 +1,7 @@
 // Spotting: the spotted bits of the scenario hexes and the visible flags of enemy units.
 #include "rules/Spotting.h"
 
-#include "engine/Session.h"
+#include "engine/GameKind.h"
 #include "rules/Equip.h"
 #include "rules/Hex.h"
 #include "rules/Leader.h"

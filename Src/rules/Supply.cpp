@@ -1,10 +1,10 @@
 // Supply and replacements: what a unit gets where it stands, prestige, arrivals, and the prices of units.
 #include "rules/Supply.h"
 
-#include "engine/Modes.h"
+#include "engine/GameModes.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
-#include "engine/Session.h"
+#include "engine/GameKind.h"
 #include "rules/CampaignState.h"
 #include "rules/Combat.h"
 #include "rules/Equip.h"

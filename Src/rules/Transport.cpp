@@ -4,7 +4,7 @@
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Prim.h"
-#include "engine/Session.h"
+#include "engine/GameKind.h"
 #include "engine/Shapes.h"
 #include "rules/Equip.h"
 #include "rules/Hex.h"

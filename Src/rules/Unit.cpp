@@ -1,11 +1,11 @@
 // The unit table: lookup, free slots, set-up, creation, removal, counting and names.
 #include "rules/Unit.h"
 
-#include "engine/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Prim.h"
-#include "engine/Session.h"
+#include "engine/GameKind.h"
 #include "engine/Shapes.h"
 #include "engine/Text.h"
 #include "rules/Equip.h"

@@ -2,7 +2,7 @@
 #include "rules/Victory.h"
 
 
-#include "engine/Session.h"
+#include "engine/GameKind.h"
 #include "rules/CampaignState.h"
 #include "rules/Hex.h"
 #include "rules/Phase.h"

@@ -1,7 +1,7 @@
 // The view the rules and the records show the game through; until the screens register theirs, nothing shows.
 #include "rules/View.h"
 
-#include "engine/Main.h"
+#include "engine/ScreenState.h"
 #include "engine/Modal.h"
 #include "platform/Platform.h"
 #include "rules/Move.h"

@@ -6,10 +6,10 @@
 #include "engine/Gui.h"
 #include "engine/Hotspot.h"
 #include "engine/Log.h"
-#include "engine/Main.h"
+#include "engine/ScreenState.h"
 #include "engine/Modal.h"
-#include "engine/Modes.h"
-#include "engine/Session.h"
+#include "engine/GameModes.h"
+#include "engine/GameKind.h"
 #include "engine/Shapes.h"
 #include "engine/Text.h"
 #include "records/Campaign.h"
@@ -22,7 +22,7 @@
 #include "rules/Weather.h"
 #include "screens/CampaignFlow.h"
 #include "screens/MapDraw.h"
-#include "screens/mainmenu.h"
+#include "screens/MapScreen.h"
 
 #include <cstdio>
 

@@ -5,8 +5,8 @@
 #include "engine/Hotspot.h"
 #include "engine/Init.h"
 #include "engine/Modal.h"
-#include "engine/Modes.h"
-#include "engine/Session.h"
+#include "engine/GameModes.h"
+#include "engine/GameKind.h"
 #include "engine/Shapes.h"
 #include "engine/Text.h"
 #include "platform/Platform.h"
@@ -14,7 +14,7 @@
 #include "rules/Phase.h"
 #include "screens/SaveList.h"
 #include "screens/Start.h"
-#include "screens/mainmenu.h"
+#include "screens/MapScreen.h"
 
 #include <cstring>
 

@@ -2,14 +2,14 @@
 #include "screens/GameView.h"
 
 #include "engine/Draw.h"
-#include "engine/Modes.h"
+#include "engine/GameModes.h"
 #include "rules/Scenario.h"
 #include "rules/View.h"
 #include "screens/Banner.h"
 #include "screens/MapDraw.h"
 #include "screens/PlacePanel.h"
 #include "screens/UnitPanel.h"
-#include "screens/mainmenu.h"
+#include "screens/MapScreen.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
 // The map area of the map screen: a left click selects, moves, attacks, lands a unit or demolishes a bridge; a
 // right click opens the unit panel, arms a demolition or drops the selection; the pointer over the map shows the
 // hex line, the unit under it and the forecast of an attack. Every branch is tried in a fixed order.
-#include "screens/mainmenu.h"
+#include "screens/MapScreen.h"
 
-#include "engine/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "engine/Draw.h"
 #include "engine/Font.h"
 #include "engine/Gui.h"
 #include "engine/Hotspot.h"
 #include "engine/Log.h"
-#include "engine/Main.h"
-#include "engine/Modes.h"
+#include "engine/ScreenState.h"
+#include "engine/GameModes.h"
 #include "engine/Object.h"
 #include "engine/Pointer.h"
-#include "engine/Session.h"
+#include "engine/GameKind.h"
 #include "engine/Text.h"
 #include "records/Replay.h"
 #include "rules/Combat.h"

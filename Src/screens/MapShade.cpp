@@ -5,7 +5,7 @@
 #include "engine/Draw.h"
 #include "engine/Hotspot.h"
 #include "engine/Log.h"
-#include "engine/Modes.h"
+#include "engine/GameModes.h"
 #include "rules/Hex.h"
 #include "rules/Move.h"
 #include "rules/Phase.h"

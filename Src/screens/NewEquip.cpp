@@ -7,8 +7,8 @@
 #include "engine/Hotspot.h"
 #include "engine/Log.h"
 #include "engine/Modal.h"
-#include "engine/Modes.h"
-#include "engine/Session.h"
+#include "engine/GameModes.h"
+#include "engine/GameKind.h"
 #include "engine/Shapes.h"
 #include "engine/Text.h"
 #include "records/Replay.h"
@@ -19,7 +19,7 @@
 #include "screens/MapDraw.h"
 #include "screens/PurchaseScreen.h"
 #include "screens/Screens.h"
-#include "screens/mainmenu.h"
+#include "screens/MapScreen.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,9 +7,9 @@
 #include "engine/Font.h"
 #include "engine/Gui.h"
 #include "engine/Log.h"
-#include "engine/Main.h"
+#include "engine/ScreenState.h"
 #include "engine/Modal.h"
-#include "engine/Modes.h"
+#include "engine/GameModes.h"
 #include "engine/Shapes.h"
 #include "engine/Text.h"
 #include "rules/Equip.h"
@@ -23,7 +23,7 @@
 #include "rules/Unit.h"
 #include "screens/MapDraw.h"
 #include "screens/Screens.h"
-#include "screens/mainmenu.h"
+#include "screens/MapScreen.h"
 
 #include <algorithm>
 #include <iterator>

@@ -7,7 +7,7 @@
 #include "engine/Gui.h"
 #include "engine/Hotspot.h"
 #include "engine/Modal.h"
-#include "engine/Modes.h"
+#include "engine/GameModes.h"
 #include "engine/Shapes.h"
 #include "engine/Text.h"
 #include "rules/Equip.h"

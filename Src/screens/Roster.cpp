@@ -7,7 +7,7 @@
 #include "engine/Gui.h"
 #include "engine/Hotspot.h"
 #include "engine/Modal.h"
-#include "engine/Modes.h"
+#include "engine/GameModes.h"
 #include "engine/Shapes.h"
 #include "engine/Text.h"
 #include "records/HighScore.h"
@@ -26,7 +26,7 @@
 #include "screens/MapDraw.h"
 #include "screens/PurchaseScreen.h"
 #include "screens/Screens.h"
-#include "screens/mainmenu.h"
+#include "screens/MapScreen.h"
 
 #include <algorithm>
 #include <cstring>

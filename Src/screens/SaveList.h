@@ -31,7 +31,7 @@ extern int32_t gSelectedSave; // -1 none
 Hotspot* GetSaveListRows();
 void ResetSaveListScreen();
 
-// What the current list does: whether it saves, the kind of file (kSaveKind..., records/Loadsave.h) and the
+// What the current list does: whether it saves, the kind of file (kSaveKind..., records/SavedGame.h) and the
 // screen it goes back to when it is cancelled.
 bool IsSaveListSaving();
 int32_t GetSaveListKind();

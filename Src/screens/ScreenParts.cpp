@@ -5,7 +5,7 @@
 #include "engine/Draw.h"
 #include "engine/Font.h"
 #include "engine/Hotspot.h"
-#include "engine/Main.h"
+#include "engine/ScreenState.h"
 #include "engine/Modal.h"
 #include "engine/Shapes.h"
 #include "engine/Text.h"

@@ -1,6 +1,6 @@
 // The map screen's frame and what slides over the map: side panel 0 (briefing, information, sound, unit hiding,
 // hex grid), side panel 1 (music and effects switches and volume sliders) and the chat panel of network games.
-#include "screens/mainmenu.h"
+#include "screens/MapScreen.h"
 
 #include "engine/Draw.h"
 #include "engine/Font.h"
@@ -8,10 +8,10 @@
 #include "engine/Hotspot.h"
 #include "engine/Init.h"
 #include "engine/Log.h"
-#include "engine/Main.h"
+#include "engine/ScreenState.h"
 #include "engine/Modal.h"
-#include "engine/Modes.h"
-#include "engine/Session.h"
+#include "engine/GameModes.h"
+#include "engine/GameKind.h"
 #include "engine/Shapes.h"
 #include "rules/Phase.h"
 #include "rules/Scenario.h"

@@ -4,8 +4,8 @@
 
 #include "engine/Hotspot.h"
 #include "engine/Prim.h"
-#include "engine/Session.h"
-#include "records/Loadsave.h"
+#include "engine/GameKind.h"
+#include "records/SavedGame.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 // The unit panel: the window over the map screen with one unit's values and its commands.
 #include "screens/UnitPanel.h"
-#include "screens/mainmenu.h"
+#include "screens/MapScreen.h"
 
 #include "engine/Draw.h"
 #include "engine/Font.h"
@@ -8,7 +8,7 @@
 #include "engine/Hotspot.h"
 #include "engine/Log.h"
 #include "engine/Modal.h"
-#include "engine/Modes.h"
+#include "engine/GameModes.h"
 #include "engine/Shapes.h"
 #include "engine/Text.h"
 #include "records/Campaign.h"

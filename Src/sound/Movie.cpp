@@ -6,7 +6,7 @@
 #include "engine/Draw.h"
 #include "engine/Log.h"
 #include "engine/Modal.h"
-#include "engine/Modes.h"
+#include "engine/GameModes.h"
 #include "svl/Src/Svl.h"
 
 #include <cstring>

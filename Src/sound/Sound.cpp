@@ -6,7 +6,7 @@
 // reaches the stream only when the stream is what that volume is for.
 #include "sound/Sound.h"
 
-#include "engine/Gamefile.h"
+#include "engine/GameFiles.h"
 #include "engine/Init.h"
 #include "engine/Log.h"
 #include "engine/Modal.h"

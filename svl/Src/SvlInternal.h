@@ -1,5 +1,5 @@
 // Shared by the sound library's modules: its settings and state, and the layers under the interface of Svl.h
-// (output and streaming in Ailstub, file names and the settings text in File, the heap, the memory hooks).
+// (output and streaming in Output, file names and the settings text in File, the heap, the memory hooks).
 #pragma once
 
 #include "svl/Src/Svl.h"
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
-constexpr const char* kModuleAilstub = "svl/Src/Ailstub.cpp";
+constexpr const char* kModuleOutput = "svl/Src/Output.cpp";
 constexpr const char* kModuleApi = "svl/Src/Api.cpp";
 constexpr const char* kModuleBank = "svl/Src/Bank.cpp";
 constexpr const char* kModuleFile = "svl/Src/File.cpp";
@@ -45,7 +45,7 @@ void RecordSoundError(const char* module, int32_t line, int32_t number);
 // A percentage 0..100 as the device's volume 0..127.
 int32_t DeviceVolume(int32_t percent);
 
-// --- Ailstub: the sound device, voices and the stream --------------------------------------------------------
+// --- Output: the sound device, voices and the stream --------------------------------------------------------
 int32_t StartSoundDevice();  // 1 when the kinds mask is unchanged
 void StopSoundDevice();
 int32_t StartSample(int32_t sample, int32_t volume, int32_t pan);

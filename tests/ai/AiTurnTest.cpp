@@ -5,8 +5,8 @@
 #include "AiFixture.h"
 
 #include "ai/Match.h"
-#include "engine/Main.h"
-#include "engine/Modes.h"
+#include "engine/ScreenState.h"
+#include "engine/GameModes.h"
 #include "rules/Supply.h"
 #include "support/TwoState.h"
 

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "editors/Editors.h"
-#include "editors/Loadmap.h"
-#include "editors/Prestige.h"
-#include "editors/editmenu.h"
+#include "editors/MapList.h"
+#include "editors/PrestigePerTurn.h"
+#include "editors/EditorMenu.h"
 #include "engine/Font.h"
 #include "rules/Hex.h"
 #include "screens/MapDraw.h"

@@ -1,4 +1,4 @@
-#include "editors/Parse.h"
+#include "editors/EquipmentImport.h"
 #include "engine/Text.h"
 #include "platform/Platform.h"
 #include "rules/Equip.h"

@@ -5,7 +5,7 @@
 #include "EditorGameFixture.h"
 
 #include "ai/Match.h"
-#include "editors/Editunit.h"
+#include "editors/ArmyEditor.h"
 #include "engine/Text.h"
 #include "rules/Equip.h"
 #include "rules/Weather.h"

@@ -7,7 +7,7 @@
 
 #include "engine/Text.h"
 #include "engine/Ticks.h"
-#include "records/Loadsave.h"
+#include "records/SavedGame.h"
 #include "rules/Equip.h"
 #include "rules/Weather.h"
 #include "screens/SaveList.h"

@@ -1,9 +1,9 @@
 // The generated demo data read back through the game's own loaders: every interface shape file holds the frames
 // the screens draw, in the sizes they place them at; the pointers fit the pointer surface; the unit shapes and
 // their default stems load (the demo equipment's own shapes: tests/rules/DemoEquipmentShapesTest.cpp); the fonts cover the character set; the text files give every text its number.
-#include "engine/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "engine/Font.h"
-#include "engine/Gamefile.h"
+#include "engine/GameFiles.h"
 #include "engine/Prim.h"
 #include "engine/Shapes.h"
 #include "engine/Text.h"

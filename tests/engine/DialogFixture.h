@@ -4,8 +4,8 @@
 
 #include "engine/Dialog.h"
 #include "engine/Font.h"
-#include "engine/Gamefile.h"
-#include "engine/Modes.h"
+#include "engine/GameFiles.h"
+#include "engine/GameModes.h"
 #include "engine/Pointer.h"
 #include "support/EngineFixture.h"
 

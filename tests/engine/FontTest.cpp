@@ -1,6 +1,6 @@
 // Text drawing, measuring, wrapping and the text boxes, with a small font made for the tests.
 #include "engine/Font.h"
-#include "engine/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "engine/Shapes.h"
 #include "support/EngineFixture.h"
 

@@ -1,5 +1,5 @@
-#include "engine/ByteIO.h"
-#include "engine/Gamefile.h"
+#include "platform/ByteIO.h"
+#include "engine/GameFiles.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "engine/Init.h"
 #include "engine/Log.h"
 #include "platform/Platform.h"

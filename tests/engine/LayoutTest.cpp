@@ -1,7 +1,7 @@
 // The text-box layout against the generated interface art: every box lies on its background picture, and the
 // boxes of a screen do not overlap.
 #include "engine/Layout.h"
-#include "engine/Gamefile.h"
+#include "engine/GameFiles.h"
 #include "engine/Shapes.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "engine/Main.h"
-#include "engine/Modes.h"
+#include "engine/ScreenState.h"
+#include "engine/GameModes.h"
 #include "support/EngineFixture.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "engine/Object.h"
-#include "engine/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "engine/Log.h"
 #include "support/EngineFixture.h"
 #include "support/TestSupport.h"

@@ -1,6 +1,6 @@
 // The drawing primitives against simple reference models.
 #include "engine/Prim.h"
-#include "engine/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "engine/Font.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "engine/Random.h"
-#include "engine/Session.h"
+#include "engine/GameKind.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The interface shape files and the unit shape stems with their defaults.
-#include "engine/ByteIO.h"
-#include "engine/Gamefile.h"
+#include "platform/ByteIO.h"
+#include "engine/GameFiles.h"
 #include "engine/Shapes.h"
 
 #include "support/TestSupport.h"

@@ -1,6 +1,6 @@
 // Text tables: the reader, the tombstones and slot reuse, the writers and the language file names.
 #include "engine/Text.h"
-#include "engine/Gamefile.h"
+#include "engine/GameFiles.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "ControlsFixture.h"
 
-#include "engine/Modes.h"
-#include "screens/mainmenu.h"
+#include "engine/GameModes.h"
+#include "screens/MapScreen.h"
 
 #include <vector>
 

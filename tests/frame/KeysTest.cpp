@@ -2,18 +2,18 @@
 // map screen's keys and the keys that work in any mode.
 #include "screens/PlayScreenFixture.h"
 
-#include "editors/Loadmap.h"
+#include "editors/MapList.h"
 #include "frame/Keys.h"
-#include "records/Loadsave.h"
+#include "records/SavedGame.h"
 #include "rules/ScenarioList.h"
 #include "rules/Spotting.h"
 #include "rules/Transport.h"
 #include "rules/Weather.h"
 #include "screens/MapDraw.h"
 #include "screens/SaveList.h"
-#include "screens/Scenscrn.h"
+#include "screens/ScenarioScreen.h"
 #include "screens/Screens.h"
-#include "screens/mainmenu.h"
+#include "screens/MapScreen.h"
 #include "support/ReplayCapture.h"
 #include "support/TwoState.h"
 

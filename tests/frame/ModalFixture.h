@@ -5,14 +5,14 @@
 #include "FrameFixture.h"
 
 #include "engine/Font.h"
-#include "engine/Gamefile.h"
+#include "engine/GameFiles.h"
 #include "engine/Gui.h"
 #include "engine/Hotspot.h"
 #include "engine/Modal.h"
 #include "engine/Pointer.h"
 #include "engine/Shapes.h"
 #include "frame/Frame.h"
-#include "screens/mainmenu.h"
+#include "screens/MapScreen.h"
 
 #include <cstdlib>
 #include <cstring>

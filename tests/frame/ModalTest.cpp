@@ -2,8 +2,8 @@
 
 #include "engine/Init.h"
 #include "engine/Log.h"
-#include "engine/Main.h"
-#include "engine/Session.h"
+#include "engine/ScreenState.h"
+#include "engine/GameKind.h"
 #include "frame/Frame.h"
 #include "sound/Sound.h"
 #include "support/SoundFiles.h"

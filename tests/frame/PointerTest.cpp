@@ -1,9 +1,9 @@
 #include "ControlsFixture.h"
 
-#include "engine/Modes.h"
-#include "net/comm.h"
+#include "engine/GameModes.h"
+#include "net/Envelope.h"
 #include "rules/Phase.h"
-#include "screens/mainmenu.h"
+#include "screens/MapScreen.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // The club's side of the game as a fresh start finds it, for the tests that log in to a club.
 #pragma once
 
-#include "engine/Main.h"
+#include "engine/ScreenState.h"
 #include "net/ClubFront.h"
 #include "net/ClubRecord.h"
 #include "net/ClubTransport.h"

@@ -4,10 +4,10 @@
 
 #include "net/ClubAfresh.h"
 #include "engine/DialogFixture.h"
-#include "engine/Main.h"
+#include "engine/ScreenState.h"
 #include "net/ClubFront.h"
 #include "net/ClubTransport.h"
-#include "net/lobby.h"
+#include "net/ClubSession.h"
 #include "platform/Credentials.h"
 #include "platform/Profile.h"
 

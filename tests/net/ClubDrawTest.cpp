@@ -3,7 +3,7 @@
 #include "support/GameFixture.h"
 
 #include "net/ClubLobby.h"
-#include "net/lobby.h"
+#include "net/ClubSession.h"
 
 #include <set>
 #include <vector>

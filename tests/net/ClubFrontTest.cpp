@@ -3,7 +3,7 @@
 
 #include "net/ClubLobby.h"
 #include "platform/Profile.h"
-#include "platform/Session.h"
+#include "platform/SessionService.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The club's create-game and join dialogs, driven by input scripts, with this game logged in to a club.
 #include "net/ClubDialogFixture.h"
 #include "net/ClubRecord.h"
-#include "net/Mplay.h"
-#include "net/Remote.h"
-#include "net/comm.h"
+#include "net/MultiplayerSetup.h"
+#include "net/NetSession.h"
+#include "net/Envelope.h"
 #include "rules/Phase.h"
 #include "rules/ScenarioList.h"
 #include "support/ClubHarness.h"

@@ -11,8 +11,8 @@
 #include "net/ClubLobby.h"
 #include "net/ClubRecord.h"
 #include "net/ClubTransport.h"
-#include "net/Mplay.h"
-#include "net/lobby.h"
+#include "net/MultiplayerSetup.h"
+#include "net/ClubSession.h"
 #include "platform/Credentials.h"
 #include "rules/ScenarioList.h"
 

@@ -4,13 +4,13 @@
 #pragma once
 
 #include "net/ClubAfresh.h"
-#include "engine/Main.h"
+#include "engine/ScreenState.h"
 #include "frame/Frame.h"
 #include "net/ClubFront.h"
 #include "net/ClubLobby.h"
 #include "net/ClubRecord.h"
 #include "net/ClubTransport.h"
-#include "net/lobby.h"
+#include "net/ClubSession.h"
 #include "platform/Credentials.h"
 #include "support/StubCalls.h"
 #include "support/ClubHarness.h"

@@ -1,9 +1,9 @@
 // The club game records and this machine's slot table.
 #include "net/ClubNetFixture.h"
 
-#include "net/Mplay.h"
-#include "net/Remote.h"
-#include "net/comm.h"
+#include "net/MultiplayerSetup.h"
+#include "net/NetSession.h"
+#include "net/Envelope.h"
 #include "rules/Phase.h"
 #include "rules/ScenarioList.h"
 

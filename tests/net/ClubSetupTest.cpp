@@ -7,8 +7,8 @@
 
 #include "net/ClubFront.h"
 #include "net/ClubTransport.h"
-#include "net/Mplay.h"
-#include "net/lobby.h"
+#include "net/MultiplayerSetup.h"
+#include "net/ClubSession.h"
 #include "platform/Credentials.h"
 #include "platform/Profile.h"
 

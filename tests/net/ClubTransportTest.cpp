@@ -2,8 +2,8 @@
 #include "net/ClubNetFixture.h"
 
 #include "engine/Log.h"
-#include "net/Remote.h"
-#include "net/comm.h"
+#include "net/NetSession.h"
+#include "net/Envelope.h"
 #include "platform/ByteIO.h"
 
 namespace {

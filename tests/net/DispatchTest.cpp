@@ -8,7 +8,7 @@
 #include "rules/Place.h"
 #include "rules/Purchase.h"
 #include "rules/Supply.h"
-#include "screens/mainmenu.h"
+#include "screens/MapScreen.h"
 
 #include <cstdio>
 #include <cstring>

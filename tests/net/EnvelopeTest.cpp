@@ -5,18 +5,18 @@
 #include "net/NetMachines.h"
 #include "support/LogCapture.h"
 
-#include "engine/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "engine/Hotspot.h"
 #include "engine/Modal.h"
-#include "engine/Modes.h"
+#include "engine/GameModes.h"
 #include "frame/Frame.h"
 #include "platform/PlatInternal.h"
-#include "platform/Session.h"
+#include "platform/SessionService.h"
 #include "records/Play.h"
 #include "rules/GameDigest.h"
 #include "rules/Outbox.h"
 #include "screens/SaveList.h"
-#include "screens/mainmenu.h"
+#include "screens/MapScreen.h"
 
 #include <functional>
 #include <memory>

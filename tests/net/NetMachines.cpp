@@ -1,9 +1,9 @@
 #include "net/NetMachines.h"
 
 #include "engine/Gui.h"
-#include "engine/Main.h"
-#include "engine/Modes.h"
-#include "platform/Session.h"
+#include "engine/ScreenState.h"
+#include "engine/GameModes.h"
+#include "platform/SessionService.h"
 #include "rules/Phase.h"
 
 #include <cstring>

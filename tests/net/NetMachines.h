@@ -5,11 +5,11 @@
 
 #include "support/TwoState.h"
 
-#include "net/Remote.h"
-#include "net/comm.h"
+#include "net/NetSession.h"
+#include "net/Envelope.h"
 #include "rules/Move.h"
 #include "rules/Unit.h"
-#include "screens/mainmenu.h"
+#include "screens/MapScreen.h"
 
 #include <functional>
 #include <memory>

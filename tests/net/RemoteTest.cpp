@@ -1,9 +1,9 @@
 // The session layer over the loopback: the connection by name, the sorted and bounded session list, joining by
 // name, the failures that close what they opened, and the network player table.
-#include "net/Remote.h"
-#include "net/comm.h"
+#include "net/NetSession.h"
+#include "net/Envelope.h"
 #include "platform/Platform.h"
-#include "platform/Session.h"
+#include "platform/SessionService.h"
 #include "rules/Phase.h"
 #include "support/TestSupport.h"
 

@@ -1,6 +1,6 @@
 // The session service alone: hosting, finding and joining, players and their ids, the host's star relay, system
 // messages, the loopback's faults, and the TCP/IP links on 127.0.0.1 (limits, keep-alive, a vanished host).
-#include "platform/Session.h"
+#include "platform/SessionService.h"
 #include "platform/PlatInternal.h"
 #include "platform/Platform.h"
 

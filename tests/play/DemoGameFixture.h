@@ -3,16 +3,16 @@
 // play can be recorded, saved and compared.
 #pragma once
 
-#include "engine/Gamefile.h"
-#include "engine/Modes.h"
+#include "engine/GameFiles.h"
+#include "engine/GameModes.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
 #include "engine/Text.h"
 #include "support/StubCalls.h"
-#include "net/comm.h"
+#include "net/Envelope.h"
 #include "platform/Platform.h"
 #include "records/Campaign.h"
-#include "records/Loadsave.h"
+#include "records/SavedGame.h"
 #include "records/Replay.h"
 #include "rules/Combat.h"
 #include "rules/Equip.h"

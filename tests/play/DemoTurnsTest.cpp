@@ -2,9 +2,9 @@
 // them, with no screens: deployment, moves and attacks, spotting, supply, arrivals, captures and the end by
 // victory or by the turn limit.
 #include "editors/Editors.h"
-#include "engine/Gamefile.h"
-#include "engine/Main.h"
-#include "engine/Modes.h"
+#include "engine/GameFiles.h"
+#include "engine/ScreenState.h"
+#include "engine/GameModes.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
 #include "engine/Text.h"

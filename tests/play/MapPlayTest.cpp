@@ -9,7 +9,7 @@
 #include "rules/Move.h"
 #include "rules/Victory.h"
 #include "screens/MapDraw.h"
-#include "screens/mainmenu.h"
+#include "screens/MapScreen.h"
 #include "support/GameFixture.h"
 #include "support/ReplayCapture.h"
 

@@ -10,7 +10,7 @@
 // Fights are seeded by the clock, so the two need not see the same battle: the legs of the later turns hold for
 // any outcome the rules allow (a turn passes, or the scenario ends and the start screen comes back), and their
 // clicks do nothing once the start screen is up again.
-#include "engine/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "records/Replay.h"
 #include "rules/Combat.h"
 #include "rules/Hex.h"

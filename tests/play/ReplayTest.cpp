@@ -3,7 +3,7 @@
 // back from "tv2.tmp". Quick save and quick load in the middle of a game continue it exactly.
 #include "DemoGameFixture.h"
 
-#include "engine/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "records/Play.h"
 #include "support/ReplayCapture.h"
 

@@ -5,11 +5,11 @@
 
 #include "engine/Hotspot.h"
 #include "engine/Init.h"
-#include "engine/Main.h"
+#include "engine/ScreenState.h"
 #include "engine/Modal.h"
 #include "frame/Frame.h"
 #include "screens/SaveList.h"
-#include "screens/mainmenu.h"
+#include "screens/MapScreen.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 // hexes before the limit or beat the allies by a margin that no side doing nothing or fighting at random reaches.
 #include "ai/Match.h"
 #include "engine/Draw.h"
-#include "engine/Main.h"
+#include "engine/ScreenState.h"
 #include "engine/Shapes.h"
 #include "engine/Text.h"
 #include "platform/Platform.h"

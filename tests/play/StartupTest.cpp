@@ -1,6 +1,6 @@
 // The whole game, run headless as a separate process on a copy of the demo data.
-#include "engine/ByteIO.h"
-#include "engine/Gamefile.h"
+#include "platform/ByteIO.h"
+#include "engine/GameFiles.h"
 #include "platform/Platform.h"
 #include "support/TestSupport.h"
 

@@ -1,8 +1,8 @@
 // The campaign script compiler and the ".cam" file: what small scripts compile to, the scripts that do not fit
 // the record, the file's exact image, and the loader's refusals that leave the campaign as it was.
 #include "records/CampaignScript.h"
-#include "engine/ByteIO.h"
-#include "engine/Gamefile.h"
+#include "platform/ByteIO.h"
+#include "engine/GameFiles.h"
 #include "engine/Log.h"
 #include "platform/Platform.h"
 #include "support/TestSupport.h"

@@ -5,8 +5,8 @@
 #include "../rules/CombatFixture.h"
 
 #include "engine/Gui.h"
-#include "engine/Modes.h"
-#include "engine/Session.h"
+#include "engine/GameModes.h"
+#include "engine/GameKind.h"
 #include "support/StubCalls.h"
 #include "records/Play.h"
 #include "records/Replay.h"

@@ -3,7 +3,7 @@
 // commander's name.
 #include "records/HighScore.h"
 
-#include "engine/Gamefile.h"
+#include "engine/GameFiles.h"
 #include "engine/Text.h"
 #include "platform/Platform.h"
 #include "records/Campaign.h"

@@ -2,8 +2,8 @@
 // files that fail with their block's code and leave the running game as it was, and the tails.
 #include "../play/DemoGameFixture.h"
 
-#include "engine/ByteIO.h"
-#include "engine/Main.h"
+#include "platform/ByteIO.h"
+#include "engine/ScreenState.h"
 #include "records/CampaignScript.h"
 
 #include <cstring>

@@ -8,10 +8,10 @@
 #include "UnitFixture.h"
 
 #include "engine/Random.h"
-#include "engine/Session.h"
+#include "engine/GameKind.h"
 #include "records/Replay.h"
 #include "rules/Combat.h"
-#include "rules/Dossier.h"
+#include "rules/ServiceRecord.h"
 #include "rules/Leader.h"
 #include "rules/Message.h"
 #include "rules/Move.h"

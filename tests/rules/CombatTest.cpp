@@ -1,6 +1,6 @@
 // The fire step, losses, retreat and surrender on the combat slots.
 #include "CombatFixture.h"
-#include "engine/Modes.h"
+#include "engine/GameModes.h"
 #include "rules/Victory.h"
 #include "support/ViewCalls.h"
 

@@ -1,6 +1,6 @@
 // The demo equipment read back through the game's loaders: every type in use has a unit shape of its own, drawn
 // in hex-sized frames.
-#include "engine/Gamefile.h"
+#include "engine/GameFiles.h"
 #include "engine/Shapes.h"
 #include "rules/Equip.h"
 

@@ -1,5 +1,5 @@
-#include "engine/ByteIO.h"
-#include "engine/Gamefile.h"
+#include "platform/ByteIO.h"
+#include "engine/GameFiles.h"
 #include "engine/Object.h"
 #include "engine/Text.h"
 #include "platform/Platform.h"

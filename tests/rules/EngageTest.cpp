@@ -2,7 +2,7 @@
 // an attack leaves.
 #include "CombatFixture.h"
 
-#include "engine/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "records/Campaign.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "engine/Text.h"
 #include "rules/Equip.h"
 #include "support/TestSupport.h"

@@ -3,7 +3,7 @@
 #include "UnitFixture.h"
 
 #include "engine/Random.h"
-#include "engine/Session.h"
+#include "engine/GameKind.h"
 #include "rules/GameDigest.h"
 #include "rules/Message.h"
 #include "rules/Outbox.h"

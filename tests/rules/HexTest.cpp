@@ -1,4 +1,4 @@
-#include "engine/Main.h"
+#include "engine/ScreenState.h"
 #include "engine/Object.h"
 #include "rules/Hex.h"
 #include "rules/Move.h"

@@ -1,5 +1,5 @@
 // The game message set: every builder's bytes, what is recorded and what only goes to the peers.
-#include "engine/Session.h"
+#include "engine/GameKind.h"
 #include "records/Replay.h"
 #include "rules/Demolition.h"
 #include "rules/Message.h"

@@ -4,7 +4,7 @@
 
 #include "UnitFixture.h"
 
-#include "engine/Session.h"
+#include "engine/GameKind.h"
 #include "records/Replay.h"
 #include "rules/Message.h"
 #include "rules/Move.h"

@@ -3,11 +3,11 @@
 #include "support/MessageCapture.h"
 #include "support/ReplayCapture.h"
 
-#include "engine/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "engine/Draw.h"
 #include "engine/Init.h"
-#include "engine/Main.h"
-#include "engine/Modes.h"
+#include "engine/ScreenState.h"
+#include "engine/GameModes.h"
 #include "platform/Platform.h"
 
 #include <numeric>

@@ -2,8 +2,8 @@
 // the viewing side.
 #include "UnitFixture.h"
 
-#include "engine/Modes.h"
-#include "engine/Session.h"
+#include "engine/GameModes.h"
+#include "engine/GameKind.h"
 #include "records/Campaign.h"
 #include "records/Replay.h"
 #include "rules/Message.h"

@@ -4,7 +4,7 @@
 
 #include "engine/Hotspot.h"
 #include "engine/Log.h"
-#include "engine/Modes.h"
+#include "engine/GameModes.h"
 
 #include <functional>
 

@@ -3,7 +3,7 @@
 #include "UnitFixture.h"
 #include "support/ReplayCapture.h"
 
-#include "engine/Session.h"
+#include "engine/GameKind.h"
 #include "records/Play.h"
 #include "records/Replay.h"
 #include "rules/Message.h"

@@ -5,7 +5,7 @@
 #include "UnitFixture.h"
 
 #include "engine/Random.h"
-#include "engine/Session.h"
+#include "engine/GameKind.h"
 #include "records/Replay.h"
 #include "rules/Message.h"
 #include "rules/Spotting.h"

@@ -1,5 +1,5 @@
-#include "engine/Gamefile.h"
-#include "engine/Modes.h"
+#include "engine/GameFiles.h"
+#include "engine/GameModes.h"
 #include "platform/Platform.h"
 #include "rules/ScenarioList.h"
 #include "support/TestSupport.h"

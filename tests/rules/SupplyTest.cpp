@@ -2,7 +2,7 @@
 // new-equipment gift.
 #include "RulesFixture.h"
 
-#include "engine/Modes.h"
+#include "engine/GameModes.h"
 #include "records/Campaign.h"
 
 using namespace rules_fixture;

@@ -2,9 +2,9 @@
 // turn NextPlayer until it reports the end of the turn, then NewTurn.
 #include "UnitFixture.h"
 
-#include "engine/Gamefile.h"
+#include "engine/GameFiles.h"
 #include "engine/Pointer.h"
-#include "engine/Session.h"
+#include "engine/GameKind.h"
 #include "platform/Platform.h"
 #include "records/Replay.h"
 #include "rules/Message.h"

@@ -2,7 +2,7 @@
 // and helpers to put units on the map the way a scenario load does.
 #pragma once
 
-#include "engine/Modes.h"
+#include "engine/GameModes.h"
 #include "engine/Object.h"
 #include "engine/Text.h"
 #include "support/StubCalls.h"

@@ -1,7 +1,7 @@
 // The unit table: its byte layout, lookup and slots, set-up, creation, removal, counting and names.
 #include "UnitFixture.h"
 
-#include "engine/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "rules/Move.h"
 #include "support/ViewCalls.h"
 

@@ -1,7 +1,7 @@
 // Weather spells and the scenario calendar.
 #include "RulesFixture.h"
 
-#include "engine/Session.h"
+#include "engine/GameKind.h"
 
 #include <set>
 #include <string>

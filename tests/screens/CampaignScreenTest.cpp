@@ -7,10 +7,10 @@
 #include "engine/Random.h"
 #include "records/CampaignScript.h"
 #include "records/HighScore.h"
-#include "records/Loadsave.h"
+#include "records/SavedGame.h"
 #include "screens/CampaignFlow.h"
-#include "screens/Campscrn.h"
-#include "screens/Scenscrn.h"
+#include "screens/CampaignScreen.h"
+#include "screens/ScenarioScreen.h"
 #include "support/TwoState.h"
 
 #include <algorithm>

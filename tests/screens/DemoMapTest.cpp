@@ -2,10 +2,10 @@
 // agrees with the map file, its bridge frames and hex flags are painted, and the units show as the viewing side
 // may see them. With TARVEK2_MAP_SHOT set, the screen is also written to that path as a PNG picture.
 #include "engine/Draw.h"
-#include "engine/Gamefile.h"
+#include "engine/GameFiles.h"
 #include "engine/Gui.h"
 #include "engine/Init.h"
-#include "engine/Main.h"
+#include "engine/ScreenState.h"
 #include "engine/Object.h"
 #include "engine/Shapes.h"
 #include "engine/Text.h"

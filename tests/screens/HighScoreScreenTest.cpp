@@ -4,7 +4,7 @@
 
 #include "frame/Keys.h"
 #include "records/HighScore.h"
-#include "screens/Dossier.h"
+#include "screens/DossierScreen.h"
 #include "screens/HighScores.h"
 
 #include <cstring>

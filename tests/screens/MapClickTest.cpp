@@ -2,9 +2,9 @@
 // demolition with its game message.
 #include "screens/PlayScreenFixture.h"
 
-#include "engine/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "net/Dispatch.h"
-#include "records/Loadsave.h"
+#include "records/SavedGame.h"
 #include "records/Play.h"
 #include "rules/Combat.h"
 #include "rules/Demolition.h"

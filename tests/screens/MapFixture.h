@@ -4,15 +4,15 @@
 #pragma once
 
 #include "engine/Draw.h"
-#include "engine/Gamefile.h"
+#include "engine/GameFiles.h"
 #include "engine/Hotspot.h"
 #include "engine/Modal.h"
-#include "engine/Modes.h"
+#include "engine/GameModes.h"
 #include "engine/Object.h"
 #include "engine/Pointer.h"
 #include "engine/Random.h"
 #include "engine/Shapes.h"
-#include "net/comm.h"
+#include "net/Envelope.h"
 #include "rules/Equip.h"
 #include "rules/Hex.h"
 #include "rules/Move.h"
@@ -21,7 +21,7 @@
 #include "rules/Unit.h"
 #include "screens/GameView.h"
 #include "screens/MapDraw.h"
-#include "screens/mainmenu.h"
+#include "screens/MapScreen.h"
 #include "support/EngineFixture.h"
 
 #include <cstdlib>

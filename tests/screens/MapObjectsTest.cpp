@@ -5,7 +5,7 @@
 
 #include "engine/Font.h"
 #include "engine/Gui.h"
-#include "engine/Main.h"
+#include "engine/ScreenState.h"
 #include "engine/Text.h"
 #include "platform/Platform.h"
 #include "sound/Sound.h"

@@ -3,7 +3,7 @@
 #include "screens/PlayScreenFixture.h"
 
 #include "net/Dispatch.h"
-#include "records/Loadsave.h"
+#include "records/SavedGame.h"
 #include "records/Play.h"
 #include "rules/Message.h"
 #include "rules/Move.h"

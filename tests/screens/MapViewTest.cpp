@@ -5,7 +5,7 @@
 
 #include "editors/Editors.h"
 #include "engine/Gui.h"
-#include "engine/Main.h"
+#include "engine/ScreenState.h"
 #include "platform/Platform.h"
 #include "support/TestSupport.h"
 

@@ -16,7 +16,7 @@
 #include "screens/PlacePanel.h"
 #include "screens/Screens.h"
 #include "screens/UnitPanel.h"
-#include "screens/mainmenu.h"
+#include "screens/MapScreen.h"
 #include "support/MessageCapture.h"
 
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "screens/PlayScreenFixture.h"
 
 #include "editors/Editors.h"
-#include "records/Loadsave.h"
+#include "records/SavedGame.h"
 #include "rules/Message.h"
 #include "screens/SaveList.h"
 #include "support/MessageCapture.h"

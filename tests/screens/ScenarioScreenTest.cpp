@@ -1,7 +1,7 @@
 #include "editors/Editors.h"
 #include "engine/Font.h"
 #include "engine/Shapes.h"
-#include "net/comm.h"
+#include "net/Envelope.h"
 #include "records/Campaign.h"
 #include "support/ReplayCapture.h"
 #include "screens/Banner.h"

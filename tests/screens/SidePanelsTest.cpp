@@ -2,7 +2,7 @@
 // recipients and input, and the volume sliders.
 #include "screens/PlayScreenFixture.h"
 
-#include "net/Remote.h"
+#include "net/NetSession.h"
 #include "rules/Message.h"
 #include "screens/MapDraw.h"
 #include "sound/Sound.h"

@@ -1,6 +1,6 @@
 #include "engine/Font.h"
 #include "engine/Shapes.h"
-#include "records/Loadsave.h"
+#include "records/SavedGame.h"
 #include "screens/SaveList.h"
 #include "sound/Movie.h"
 #include "support/GameFixture.h"

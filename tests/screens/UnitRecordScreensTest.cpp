@@ -4,10 +4,10 @@
 #include "screens/PlayScreenFixture.h"
 
 #include "records/HighScore.h"
-#include "rules/Dossier.h"
+#include "rules/ServiceRecord.h"
 #include "rules/Leader.h"
 #include "rules/Purchase.h"
-#include "screens/Dossier.h"
+#include "screens/DossierScreen.h"
 #include "screens/UnitStats.h"
 #include "screens/NewEquip.h"
 #include "screens/Screens.h"

@@ -4,7 +4,7 @@
 #include "sound/Sound.h"
 #include "engine/Init.h"
 #include "engine/Random.h"
-#include "net/comm.h"
+#include "net/Envelope.h"
 #include "platform/Platform.h"
 #include "support/SoundFiles.h"
 #include "support/TestSupport.h"

@@ -4,8 +4,8 @@
 #include "engine/Draw.h"
 #include "engine/Font.h"
 #include "engine/Init.h"
-#include "engine/Main.h"
-#include "engine/Modes.h"
+#include "engine/ScreenState.h"
+#include "engine/GameModes.h"
 #include "engine/Pointer.h"
 #include "support/TestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "support/SoundFiles.h"
 
-#include "engine/Gamefile.h"
+#include "engine/GameFiles.h"
 #include "engine/Init.h"
 #include "platform/ByteIO.h"
 #include "platform/Platform.h"

@@ -1,6 +1,6 @@
 #include "support/TwoState.h"
 
-#include "engine/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
 #include "records/Play.h"

@@ -1,6 +1,6 @@
 #include "support/ViewCalls.h"
 
-#include "engine/Modes.h"
+#include "engine/GameModes.h"
 #include "rules/View.h"
 
 #include <algorithm>

@@ -38,15 +38,15 @@ TEST_F(ErrorTest, EachFailureRecordsItsNumberModuleAndSeverity) {
              CreateSoundHeap(100);
          },
          19, kModuleHeap, 2},
-        {"a file that cannot be opened", [] { ReadWholeFileCallback(missing.c_str(), nullptr, 4); }, 6, kModuleAilstub,
+        {"a file that cannot be opened", [] { ReadWholeFileCallback(missing.c_str(), nullptr, 4); }, 6, kModuleOutput,
          1},
         {"a file shorter than asked",
          [] {
              char buf[20];
              ReadWholeFileCallback(tenBytes.c_str(), buf, 20);
          },
-         7, kModuleAilstub, 1},
-        {"the size of a missing file", [] { FileSizeCallback(missing.c_str()); }, 6, kModuleAilstub, 1},
+         7, kModuleOutput, 1},
+        {"the size of a missing file", [] { FileSizeCallback(missing.c_str()); }, 6, kModuleOutput, 1},
         {"an empty file counts as missing",
          [] {
              SetSoundFileCallbacks(ReadWholeFileCallback, FileSizeCallback);

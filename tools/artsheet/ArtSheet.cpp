@@ -1,9 +1,9 @@
 // artsheet DATA_DIR OUT_PREFIX: draws the frames of every interface shape file (and the unit shapes) of a data
 // set onto pages, each frame labelled with its number, and a few screens put together from their pieces, and
 // writes them as PNG pictures OUT_PREFIX-<name>.png. The files are read through the game's own loaders.
-#include "engine/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "engine/Font.h"
-#include "engine/Gamefile.h"
+#include "engine/GameFiles.h"
 #include "engine/Layout.h"
 #include "engine/Prim.h"
 #include "engine/Shapes.h"

@@ -18,11 +18,11 @@
 //   --zoom X,Y       the picture is the 320 x 240 part of the screen at (X, Y), doubled
 #include "engine/Draw.h"
 #include "engine/Font.h"
-#include "engine/Gamefile.h"
+#include "engine/GameFiles.h"
 #include "engine/Gui.h"
 #include "engine/Init.h"
-#include "engine/Main.h"
-#include "engine/Modes.h"
+#include "engine/ScreenState.h"
+#include "engine/GameModes.h"
 #include "engine/Object.h"
 #include "engine/Shapes.h"
 #include "engine/Text.h"
@@ -35,7 +35,7 @@
 #include "rules/Unit.h"
 #include "screens/GameView.h"
 #include "screens/MapDraw.h"
-#include "screens/mainmenu.h"
+#include "screens/MapScreen.h"
 
 #include <algorithm>
 #include <cstdio>

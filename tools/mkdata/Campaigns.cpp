@@ -3,7 +3,7 @@
 // compiled campaign is loaded back as the game loads it, and every file it names must be in the data set.
 #include "Mkdata.h"
 
-#include "engine/Gamefile.h"
+#include "engine/GameFiles.h"
 #include "platform/Platform.h"
 #include "records/CampaignScript.h"
 

@@ -1,7 +1,7 @@
 // The demo data generator: each part writes its files into the output folder.
 #pragma once
 
-#include "engine/Gamefile.h"
+#include "engine/GameFiles.h"
 
 #include <cstdint>
 #include <string>

@@ -2,8 +2,8 @@
 // their pictures, and the scenarios with their strings and descriptions, all written by the game's writers.
 #include "Mkdata.h"
 
-#include "editors/Parse.h"
-#include "engine/Gamefile.h"
+#include "editors/EquipmentImport.h"
+#include "engine/GameFiles.h"
 #include "engine/Object.h"
 #include "engine/Text.h"
 #include "platform/Platform.h"

@@ -1,7 +1,7 @@
 // The settings file.
 #include "Mkdata.h"
 
-#include "engine/ByteIO.h"
+#include "platform/ByteIO.h"
 #include "engine/Init.h"
 
 void MakeSettings(MkdataContext& ctx) {

@@ -4,15 +4,15 @@
 // unit the player has just named, the chat panel of a network game with a few lines, the new-equipment notice of
 // the first player's nation for the half year before the scenario, and the scenario-end banner.
 #include "engine/Draw.h"
-#include "engine/Gamefile.h"
+#include "engine/GameFiles.h"
 #include "engine/Gui.h"
 #include "engine/Init.h"
-#include "engine/Main.h"
-#include "engine/Modes.h"
+#include "engine/ScreenState.h"
+#include "engine/GameModes.h"
 #include "engine/Prim.h"
 #include "engine/Shapes.h"
 #include "frame/Frame.h"
-#include "net/comm.h"
+#include "net/Envelope.h"
 #include "platform/Platform.h"
 #include "rules/Equip.h"
 #include "rules/Phase.h"
@@ -23,7 +23,7 @@
 #include "screens/MapDraw.h"
 #include "screens/NewEquip.h"
 #include "screens/UnitPanel.h"
-#include "screens/mainmenu.h"
+#include "screens/MapScreen.h"
 
 #include <cstdio>
 #include <cstdlib>

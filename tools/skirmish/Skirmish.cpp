@@ -14,7 +14,7 @@
 // position at the start of player 0's last turn of each battle into DIR as a campaign save (battle1.csv, ...). The
 // same arguments give the same games byte for byte, drawn or not.
 #include "ai/Match.h"
-#include "engine/Modes.h"
+#include "engine/GameModes.h"
 #include "frame/CampaignMatch.h"
 #include "records/CampaignScript.h"
 #include "frame/Frame.h"
