@@ -59,6 +59,15 @@ void ActivateFirstMovableUnit(int32_t quiet) {
     int32_t slot = SelectNextMovableUnit();
     if (slot >= 0) SetUnitActive(gActivePlayer, slot, quiet);
 }
+// The turn handed over: sent to the peers and the replay, or, run quietly for a received END_OF_TURN, noted at
+// the point where its sender sent it.
+void HandOverTurn(int32_t quiet) {
+    if (!quiet)
+        SendEndTurn();
+    else
+        NoteTurnHandedOver();
+}
+
 }  // namespace
 
 void ReadPlayerState(const uint8_t* b, PlayerState& s) {
@@ -266,12 +275,7 @@ bool NewTurn(int32_t checkEnd, int32_t quiet) {
     }
     // Sent once every player has had his arrivals and prestige, so that the replay's snapshot holds the whole
     // new turn.
-    if (ValidPlayer(gActivePlayer) && gTurn != 1) {
-        if (!quiet)
-            SendEndTurn();
-        else
-            NoteTurnHandedOver();
-    }
+    if (ValidPlayer(gActivePlayer) && gTurn != 1) HandOverTurn(quiet);
     gActiveUnit = -1;
     if (gEmailGame) StartTurnReplay();
     if (ValidPlayer(gActivePlayer)) ActivateFirstMovableUnit(quiet);
@@ -311,10 +315,7 @@ int32_t NextPlayer(int32_t quiet) {
     // At a peer, running END_OF_TURN, the selection is made quietly too: nothing is sent for a message.
     ActivateFirstMovableUnit(quiet);
     View().showTurnBriefing(0);
-    if (!quiet)
-        SendEndTurn();
-    else
-        NoteTurnHandedOver();
+    HandOverTurn(quiet);
     SetTurnTimeLimit(gTimeLimit);
     View().updateMapButtons();
     return next;
