@@ -17,6 +17,7 @@
 #include "engine/Random.h"
 #include "engine/Text.h"
 #include "frame/Frame.h"
+#include "platform/ByteIO.h"
 #include "platform/Platform.h"
 #include "records/Campaign.h"
 #include "records/CampaignScript.h"
@@ -196,11 +197,9 @@ uint64_t CampaignDigest() {
     uint64_t h = DigestGame(kMaskNothing);
     uint8_t record[kDossierRecordSize];
     WriteDossierRecord(gDossier[0], record);
-    for (uint8_t b : record)
-        h = (h ^ b) * 1099511628211ull;
-    for (uint8_t b : {static_cast<uint8_t>(gPrestige[0]), static_cast<uint8_t>(gPrestige[0] >> 8)})
-        h = (h ^ b) * 1099511628211ull;
-    return h;
+    uint8_t prestige[2];
+    PutU16LE(prestige, gPrestige[0]);
+    return Fnv1a(Fnv1a(h, record, sizeof record), prestige, sizeof prestige);
 }
 
 } // namespace
