@@ -68,6 +68,12 @@ bool IsAnyConnected() {
     return std::any_of(gClients.begin(), gClients.end(), [](const ClubClient* c) { return c->connected; });
 }
 
+// Whether a connection has something for its receive without the socket being read: a frame or bytes the TLS
+// layer holds already, or the connection's end.
+bool HasInputInHand(const ClubClient& c) {
+    return ClubLinkHasFrame(c.link) || ClubLinkHasBufferedInput(c.link) || c.link.over;
+}
+
 // Asked by the message loop: posts a socket message for each connection that has something to read, one at
 // a time (the next only once the last was handled), and writes what is queued when the socket takes it. A
 // connection whose receive is under way (a handler's message box runs its own loop) is not posted for: the
@@ -81,7 +87,7 @@ void WatchSockets() {
         if ((p.revents & POLLOUT) && ClubLinkHasOutput(c->link)) ClubLinkPump(c->link);
         if (c->inReceive) continue;
         bool readable = (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
-        if (readable || ClubLinkHasFrame(c->link) || ClubLinkHasBufferedInput(c->link) || c->link.over) {
+        if (readable || HasInputInHand(*c)) {
             c->eventPosted = true;
             constexpr LPARAM kRead = 1, kClose = 32;
             PlatPostMessage(c->message, c->eventId, c->link.over || (p.revents & POLLHUP) ? kClose : kRead);
@@ -94,9 +100,7 @@ void WatchSockets() {
 bool ClubClientWaitFds(std::vector<int>* fds) {
     for (const ClubClient* c : gClients) {
         if (!c->connected || c->eventPosted || c->inReceive) continue;
-        if (ClubLinkHasOutput(c->link) || ClubLinkHasFrame(c->link) || ClubLinkHasBufferedInput(c->link) ||
-            c->link.over)
-            return false;
+        if (ClubLinkHasOutput(c->link) || HasInputInHand(*c)) return false;
         fds->push_back(c->link.fd);
     }
     return true;

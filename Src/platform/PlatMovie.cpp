@@ -23,38 +23,44 @@ extern "C" {
 // FFmpeg's libraries are opened when the first movie plays, not when the program starts: they pull in a great many
 // others (encoders among them) that the loader would resolve on every start. Each function the player calls is
 // looked up once by name; without the libraries a movie fails to open as a missing one does, and says why.
+// The list: each function the player calls, with the library (util, resample, codec, format) that holds it.
+#define TV2_FFMPEG_FUNCTIONS(X) \
+    X(util, av_channel_layout_copy) \
+    X(util, av_channel_layout_default) \
+    X(util, av_channel_layout_uninit) \
+    X(util, av_frame_alloc) \
+    X(util, av_frame_free) \
+    X(util, av_frame_move_ref) \
+    X(util, av_frame_unref) \
+    X(util, av_log_set_level) \
+    X(util, av_rescale) \
+    X(util, av_rescale_q) \
+    X(codec, avcodec_find_decoder) \
+    X(codec, avcodec_alloc_context3) \
+    X(codec, avcodec_parameters_to_context) \
+    X(codec, avcodec_open2) \
+    X(codec, avcodec_free_context) \
+    X(codec, avcodec_send_packet) \
+    X(codec, avcodec_receive_frame) \
+    X(codec, av_packet_alloc) \
+    X(codec, av_packet_free) \
+    X(codec, av_packet_unref) \
+    X(format, avformat_open_input) \
+    X(format, avformat_find_stream_info) \
+    X(format, av_find_best_stream) \
+    X(format, av_guess_frame_rate) \
+    X(format, av_read_frame) \
+    X(format, avformat_close_input) \
+    X(resample, swr_alloc_set_opts2) \
+    X(resample, swr_init) \
+    X(resample, swr_free) \
+    X(resample, swr_get_out_samples) \
+    X(resample, swr_convert)
+
 namespace ff {
-decltype(&::av_channel_layout_copy) av_channel_layout_copy = nullptr;
-decltype(&::av_channel_layout_default) av_channel_layout_default = nullptr;
-decltype(&::av_channel_layout_uninit) av_channel_layout_uninit = nullptr;
-decltype(&::av_frame_alloc) av_frame_alloc = nullptr;
-decltype(&::av_frame_free) av_frame_free = nullptr;
-decltype(&::av_frame_move_ref) av_frame_move_ref = nullptr;
-decltype(&::av_frame_unref) av_frame_unref = nullptr;
-decltype(&::av_log_set_level) av_log_set_level = nullptr;
-decltype(&::av_rescale) av_rescale = nullptr;
-decltype(&::av_rescale_q) av_rescale_q = nullptr;
-decltype(&::avcodec_find_decoder) avcodec_find_decoder = nullptr;
-decltype(&::avcodec_alloc_context3) avcodec_alloc_context3 = nullptr;
-decltype(&::avcodec_parameters_to_context) avcodec_parameters_to_context = nullptr;
-decltype(&::avcodec_open2) avcodec_open2 = nullptr;
-decltype(&::avcodec_free_context) avcodec_free_context = nullptr;
-decltype(&::avcodec_send_packet) avcodec_send_packet = nullptr;
-decltype(&::avcodec_receive_frame) avcodec_receive_frame = nullptr;
-decltype(&::av_packet_alloc) av_packet_alloc = nullptr;
-decltype(&::av_packet_free) av_packet_free = nullptr;
-decltype(&::av_packet_unref) av_packet_unref = nullptr;
-decltype(&::avformat_open_input) avformat_open_input = nullptr;
-decltype(&::avformat_find_stream_info) avformat_find_stream_info = nullptr;
-decltype(&::av_find_best_stream) av_find_best_stream = nullptr;
-decltype(&::av_guess_frame_rate) av_guess_frame_rate = nullptr;
-decltype(&::av_read_frame) av_read_frame = nullptr;
-decltype(&::avformat_close_input) avformat_close_input = nullptr;
-decltype(&::swr_alloc_set_opts2) swr_alloc_set_opts2 = nullptr;
-decltype(&::swr_init) swr_init = nullptr;
-decltype(&::swr_free) swr_free = nullptr;
-decltype(&::swr_get_out_samples) swr_get_out_samples = nullptr;
-decltype(&::swr_convert) swr_convert = nullptr;
+#define TV2_FFMPEG_DECLARE(library, name) decltype(&::name) name = nullptr;
+TV2_FFMPEG_FUNCTIONS(TV2_FFMPEG_DECLARE)
+#undef TV2_FFMPEG_DECLARE
 }  // namespace ff
 
 namespace {
@@ -96,70 +102,14 @@ bool OpenFfmpeg() {
     void* const codec = library[2];
     void* const format = library[3];
     bool ok = true;
-    ok = Resolve(util, "av_channel_layout_copy", ff::av_channel_layout_copy) && ok;
-    ok = Resolve(util, "av_channel_layout_default", ff::av_channel_layout_default) && ok;
-    ok = Resolve(util, "av_channel_layout_uninit", ff::av_channel_layout_uninit) && ok;
-    ok = Resolve(util, "av_frame_alloc", ff::av_frame_alloc) && ok;
-    ok = Resolve(util, "av_frame_free", ff::av_frame_free) && ok;
-    ok = Resolve(util, "av_frame_move_ref", ff::av_frame_move_ref) && ok;
-    ok = Resolve(util, "av_frame_unref", ff::av_frame_unref) && ok;
-    ok = Resolve(util, "av_log_set_level", ff::av_log_set_level) && ok;
-    ok = Resolve(util, "av_rescale", ff::av_rescale) && ok;
-    ok = Resolve(util, "av_rescale_q", ff::av_rescale_q) && ok;
-    ok = Resolve(codec, "avcodec_find_decoder", ff::avcodec_find_decoder) && ok;
-    ok = Resolve(codec, "avcodec_alloc_context3", ff::avcodec_alloc_context3) && ok;
-    ok = Resolve(codec, "avcodec_parameters_to_context", ff::avcodec_parameters_to_context) && ok;
-    ok = Resolve(codec, "avcodec_open2", ff::avcodec_open2) && ok;
-    ok = Resolve(codec, "avcodec_free_context", ff::avcodec_free_context) && ok;
-    ok = Resolve(codec, "avcodec_send_packet", ff::avcodec_send_packet) && ok;
-    ok = Resolve(codec, "avcodec_receive_frame", ff::avcodec_receive_frame) && ok;
-    ok = Resolve(codec, "av_packet_alloc", ff::av_packet_alloc) && ok;
-    ok = Resolve(codec, "av_packet_free", ff::av_packet_free) && ok;
-    ok = Resolve(codec, "av_packet_unref", ff::av_packet_unref) && ok;
-    ok = Resolve(format, "avformat_open_input", ff::avformat_open_input) && ok;
-    ok = Resolve(format, "avformat_find_stream_info", ff::avformat_find_stream_info) && ok;
-    ok = Resolve(format, "av_find_best_stream", ff::av_find_best_stream) && ok;
-    ok = Resolve(format, "av_guess_frame_rate", ff::av_guess_frame_rate) && ok;
-    ok = Resolve(format, "av_read_frame", ff::av_read_frame) && ok;
-    ok = Resolve(format, "avformat_close_input", ff::avformat_close_input) && ok;
-    ok = Resolve(resample, "swr_alloc_set_opts2", ff::swr_alloc_set_opts2) && ok;
-    ok = Resolve(resample, "swr_init", ff::swr_init) && ok;
-    ok = Resolve(resample, "swr_free", ff::swr_free) && ok;
-    ok = Resolve(resample, "swr_get_out_samples", ff::swr_get_out_samples) && ok;
-    ok = Resolve(resample, "swr_convert", ff::swr_convert) && ok;
+#define TV2_FFMPEG_RESOLVE(library, name) ok = Resolve(library, #name, ff::name) && ok;
+    TV2_FFMPEG_FUNCTIONS(TV2_FFMPEG_RESOLVE)
+#undef TV2_FFMPEG_RESOLVE
     if (!ok) {
         // None is used unless all are there.
-        ff::av_channel_layout_copy = nullptr;
-        ff::av_channel_layout_default = nullptr;
-        ff::av_channel_layout_uninit = nullptr;
-        ff::av_frame_alloc = nullptr;
-        ff::av_frame_free = nullptr;
-        ff::av_frame_move_ref = nullptr;
-        ff::av_frame_unref = nullptr;
-        ff::av_log_set_level = nullptr;
-        ff::av_rescale = nullptr;
-        ff::av_rescale_q = nullptr;
-        ff::avcodec_find_decoder = nullptr;
-        ff::avcodec_alloc_context3 = nullptr;
-        ff::avcodec_parameters_to_context = nullptr;
-        ff::avcodec_open2 = nullptr;
-        ff::avcodec_free_context = nullptr;
-        ff::avcodec_send_packet = nullptr;
-        ff::avcodec_receive_frame = nullptr;
-        ff::av_packet_alloc = nullptr;
-        ff::av_packet_free = nullptr;
-        ff::av_packet_unref = nullptr;
-        ff::avformat_open_input = nullptr;
-        ff::avformat_find_stream_info = nullptr;
-        ff::av_find_best_stream = nullptr;
-        ff::av_guess_frame_rate = nullptr;
-        ff::av_read_frame = nullptr;
-        ff::avformat_close_input = nullptr;
-        ff::swr_alloc_set_opts2 = nullptr;
-        ff::swr_init = nullptr;
-        ff::swr_free = nullptr;
-        ff::swr_get_out_samples = nullptr;
-        ff::swr_convert = nullptr;
+#define TV2_FFMPEG_FORGET(library, name) ff::name = nullptr;
+        TV2_FFMPEG_FUNCTIONS(TV2_FFMPEG_FORGET)
+#undef TV2_FFMPEG_FORGET
         gFfmpegError = "FFmpeg's libraries lack a function the player needs";
         return false;
     }

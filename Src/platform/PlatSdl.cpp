@@ -29,6 +29,9 @@ SDL_Surface* gRgbSurface = nullptr;
 std::vector<uint8_t> gShown;
 uint8_t gShownPalette[1024];
 bool gShownValid = false;
+// The window's X11 connection, looked up at the first wait of each window (a closed window's connection is gone).
+constexpr int kDisplayFdUnknown = -2;
+int gDisplayFd = kDisplayFdUnknown;
 
 void ComputeDest() {
     int w = 0, h = 0;
@@ -145,6 +148,7 @@ void SdlClose() {
     gWindowSurface = nullptr;
     gWindow = nullptr;
     gShownValid = false;
+    gDisplayFd = kDisplayFdUnknown;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -398,8 +402,8 @@ void SdlWaitInput(uint32_t timeoutMs, const int* fds, size_t count, bool* ready)
     SDL_PumpEvents();
     // (The end-of-poll marker that a pump leaves in the queue is no event.)
     if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_POLLSENTINEL - 1) && !SDL_HasEvents(SDL_POLLSENTINEL + 1, SDL_LASTEVENT)) {
-        static int display = -2;
-        if (display == -2) display = SdlX11ConnectionFd(gWindow);
+        if (gDisplayFd == kDisplayFdUnknown) gDisplayFd = SdlX11ConnectionFd(gWindow);
+        int display = gDisplayFd;
         if (display >= 0) {
             std::vector<int> all(fds, fds + count);
             all.push_back(display);

@@ -1,6 +1,7 @@
 // Non-blocking POSIX sockets for the session service.
 #include "platform/PlatSockets.h"
 
+#include "platform/PlatInternal.h"
 #include "platform/SessionService.h"
 
 #include <arpa/inet.h>
@@ -194,15 +195,7 @@ void CloseSocket(int fd) {
 }
 
 void WaitReadable(const std::vector<int>& fds, uint32_t ms) {
-    std::vector<pollfd> p;
-    for (int fd : fds)
-        if (fd >= 0) p.push_back(pollfd{fd, POLLIN, 0});
-    if (p.empty()) {
-        timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
-        ::nanosleep(&ts, nullptr);
-        return;
-    }
-    ::poll(p.data(), p.size(), static_cast<int>(ms));
+    PlatWaitReadable(fds.data(), fds.size(), static_cast<int>(ms));
 }
 
 bool SendDatagram(int fd, const sockaddr_in& to, const uint8_t* data, size_t size) {
