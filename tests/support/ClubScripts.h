@@ -13,7 +13,6 @@ namespace club_scripts {
 using namespace mplay_controls;
 
 const ScreenPoint kClubChoice = OnMPlayPage(0, 20, 115, 200, 127);
-const ScreenPoint kCloseBanner = {320, 240}, kEndTurn = {621, 372};
 // The map screen's chat: its button, the input line and the panel's close button (every recipient starts chosen).
 const ScreenPoint kChatButton = {621, 283}, kMapChatInput = {326, 418}, kChatClose = {580, 419};
 constexpr int kThreeAtVarnel = 4, kCrossingAtVarnel = 1;  // rows of the lobby's Scenarios list
@@ -33,15 +32,9 @@ inline std::string Offer(int scenarioRow, const std::string& game) {
 inline std::string ChooseFirstGame() { return "until games 1 within 60000\ncontrol 6013 0\nuntil chosen 1 within 60000\n"; }
 inline std::string JoinFirstGame() { return ChooseFirstGame() + "control 6026\n"; }
 
-// A player's turn: its briefing closed, anything else first, then pairs of clicks on map hexes (a unit, then
-// where it goes or whom it attacks), then End Turn.
+// A player's turn: anything else first, then its clicks on map hexes.
 inline std::string Turn(const std::vector<std::pair<int, int>>& hexes, const std::string& first = "") {
-    std::string s = "until myturn\n" + ClickAt(kCloseBanner) + "wait 300\n" + first;
-    for (size_t i = 0; i < hexes.size(); ++i) {
-        s += "clickhex " + std::to_string(hexes[i].first) + " " + std::to_string(hexes[i].second) + "\n";
-        if (i % 2 == 1) s += "idle\n";
-    }
-    return s + "idle\n" + ClickAt(kEndTurn) + "idle\n";
+    return HexTurn(hexes, first);
 }
 
 } // namespace club_scripts

@@ -41,7 +41,6 @@ void NonBlocking(int fd) {
 struct Pipe {
     int guest = -1, host = -1;
     std::deque<Chunk> toHost, toGuest;
-    bool closed = false;
 };
 
 } // namespace
@@ -123,7 +122,7 @@ void DelayRelay::State::Run() {
             ::setsockopt(h, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
             NonBlocking(fd);
             NonBlocking(h);
-            pipes.push_back(Pipe{fd, h, {}, {}, false});
+            pipes.push_back(Pipe{fd, h, {}, {}});
         }
         uint8_t b[4096];
         sockaddr_in from{};
@@ -141,10 +140,10 @@ void DelayRelay::State::Run() {
         }
         std::vector<pollfd> fds = {{listener, POLLIN, 0}, {datagram, POLLIN, 0}};
         for (Pipe& p : pipes) {
-            if (p.closed) continue;
+            bool closed = false;
             for (auto [from, queue] : {std::pair{p.guest, &p.toHost}, std::pair{p.host, &p.toGuest}}) {
                 ssize_t got = ::read(from, b, sizeof b);
-                if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) p.closed = true;
+                if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) closed = true;
                 if (got > 0) queue->push_back(Chunk{now + hold, std::vector<uint8_t>(b, b + got), {}});
             }
             for (auto [to, queue] : {std::pair{p.host, &p.toHost}, std::pair{p.guest, &p.toGuest}})
@@ -154,22 +153,20 @@ void DelayRelay::State::Run() {
                     ssize_t put = ::send(to, queue->front().bytes.data(), queue->front().bytes.size(), MSG_NOSIGNAL);
                     if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
                         queue->clear();
-                        p.closed = true;
+                        closed = true;
                     }
                     if (put <= 0) break;
                     queue->front().bytes.erase(queue->front().bytes.begin(), queue->front().bytes.begin() + put);
                     if (queue->front().bytes.empty()) queue->pop_front();
                 }
-            if (p.closed && p.toHost.empty() && p.toGuest.empty()) {
+            if (closed && p.toHost.empty() && p.toGuest.empty()) {
                 ::close(p.guest);
                 ::close(p.host);
                 p.guest = p.host = -1;
-            } else {
-                p.closed = false; // the held bytes go first; the close follows them
-                if (p.toHost.empty() && p.toGuest.empty()) {
-                    fds.push_back({p.guest, POLLIN, 0});
-                    fds.push_back({p.host, POLLIN, 0});
-                }
+            } else if (p.toHost.empty() && p.toGuest.empty()) {
+                // A closed end's held bytes go first: its close is read again, and followed, once they have gone.
+                fds.push_back({p.guest, POLLIN, 0});
+                fds.push_back({p.host, POLLIN, 0});
             }
         }
         std::erase_if(pipes, [](const Pipe& p) { return p.guest < 0; });

@@ -49,9 +49,7 @@ protected:
         }
         std::vector<uint8_t> font = EncodeFontFile(height, glyphs);
         // The font's memory belongs to the font module, which frees it at shutdown.
-        auto* data = static_cast<uint8_t*>(std::malloc(font.size()));
-        std::memcpy(data, font.data(), font.size());
-        return ParseFontFile(data, font.size(), &gFont);
+        return ParseFontFile(MallocCopy(font), font.size(), &gFont);
     }
     static uint8_t PixelAt(PlatSurface* s, int x, int y) {
         uint8_t* px = nullptr;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 struct ScreenPoint {
     int x, y;
@@ -54,5 +56,18 @@ inline ScreenPoint PrestigeLess(int slot) {
 }
 inline ScreenPoint Slot(int slot) {
     return {363, 259 + 52 * slot};
+}
+
+// The map screen: the turn's briefing's close, End Turn.
+const ScreenPoint kCloseBanner = {320, 240}, kEndTurn = {621, 372};
+// A player's turn in a game between processes: its briefing closed, anything else first, then pairs of clicks on
+// map hexes (a unit, then where it goes or whom it attacks), then End Turn.
+inline std::string HexTurn(const std::vector<std::pair<int, int>>& hexes, const std::string& first) {
+    std::string s = "until myturn\n" + ClickAt(kCloseBanner) + "wait 300\n" + first;
+    for (size_t i = 0; i < hexes.size(); ++i) {
+        s += "clickhex " + std::to_string(hexes[i].first) + " " + std::to_string(hexes[i].second) + "\n";
+        if (i % 2 == 1) s += "idle\n";
+    }
+    return s + "idle\n" + ClickAt(kEndTurn) + "idle\n";
 }
 } // namespace mplay_controls

@@ -18,7 +18,7 @@ inline std::string Click(Point p) {
 
 // The game room and the map screen.
 const Point kScenarioTitle[2] = {ScenarioTitle(0), ScenarioTitle(1)};
-const Point kCloseBanner = {320, 240}, kEndTurn = {621, 372}, kDeployDone = {621, 432};
+const Point kDeployDone = {621, 432};
 
 inline std::string Backspaces(int n) {
     std::string s;
@@ -50,16 +50,10 @@ inline std::string Chat(const std::string& text) {
     return Click(kChatInput) + "type " + text + "\nkey enter\nkey esc\nwait 100\n";
 }
 
-// A player's turn: its briefing closed, then pairs of clicks on map hexes (a unit, then where it goes or whom it
-// attacks; a click on another player's unit does nothing), then End Turn.
+// A player's turn: its clicks on map hexes (a click on another player's unit does nothing), with a second banner
+// closed first where a message comes too.
 inline std::string Turn(const std::vector<std::pair<int, int>>& hexes, bool messageToo = false) {
-    std::string s = "until myturn\n" + Click(kCloseBanner) + "wait 300\n";
-    if (messageToo) s += Click(kCloseBanner) + "wait 300\n";
-    for (size_t i = 0; i < hexes.size(); ++i) {
-        s += "clickhex " + std::to_string(hexes[i].first) + " " + std::to_string(hexes[i].second) + "\n";
-        if (i % 2 == 1) s += "idle\n";
-    }
-    return s + "idle\n" + Click(kEndTurn) + "idle\n";
+    return HexTurn(hexes, messageToo ? Click(kCloseBanner) + "wait 300\n" : "");
 }
 
 // The guests' scripts try the moves of every guest player; only the player whose turn it is has units there.

@@ -140,13 +140,14 @@ std::string MakeStock() {
     const std::string prefix = "tarvek2-stock-" + std::to_string(std::hash<std::string>{}(data.string())) + "-";
     const std::string name = prefix + std::to_string(std::hash<std::string>{}(Listing(data, true)));
     const fs::path root = TestFoldersRoot(), stock = root / name;
+    const std::string sizes = Listing(data, false);
     std::error_code ec;
-    if (fs::is_directory(stock, ec) && Listing(stock, false) == Listing(data, false)) return stock.string() + "/";
+    if (fs::is_directory(stock, ec) && Listing(stock, false) == sizes) return stock.string() + "/";
     // Made beside it and renamed into place whole: another process making it at the same time keeps its own.
     std::string made = MakeTempFolder(name + ".new");
     if (made.empty()) return {};
     CopyTree(data, made, false);
-    if (fs::is_directory(stock, ec) && Listing(stock, false) != Listing(data, false)) RemoveTree(stock.string());
+    if (fs::is_directory(stock, ec) && Listing(stock, false) != sizes) RemoveTree(stock.string());
     fs::rename(made, stock, ec);
     if (ec) RemoveTree(made);
     if (!fs::is_directory(stock, ec)) return {};
