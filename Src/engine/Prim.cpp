@@ -357,9 +357,8 @@ int32_t ViewLineDots(const ShapeView* view, int32_t x1, int32_t y1, int32_t x2, 
 
 TARVEK2_PIXEL_LOOP int32_t DrawShapeFrameUnclipped(ShapeView* view, const uint8_t* header, int32_t x, int32_t y, int32_t rowLength) {
     FrameRect fr = ReadFrameRect(header);
-    if (view->bitmap == gWatchedBitmap)
-        NoteBitmapWritten(view->bitmap, x, y, static_cast<int64_t>(x) + fr.right - fr.left + 1,
-                          static_cast<int64_t>(y) + fr.bottom - fr.top + 1);
+    NoteWindowWritten(view, x, y, static_cast<int64_t>(x) + fr.right - fr.left,
+                      static_cast<int64_t>(y) + fr.bottom - fr.top);
     const uint8_t* p = header + kShapeFrameHeaderSize;
     uint8_t* row = view->bitmap->pixels + static_cast<ptrdiff_t>(y) * rowLength + x;
     for (int32_t r = fr.top; r <= fr.bottom; ++r, row += rowLength) {

@@ -937,7 +937,6 @@ void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
             StartDrawnSince();
             return;
         }
-        NoteRepainted();
         // The rule ran already, with the sprites off once it touched the surface.
         if (gLifted) restored = true;
     }

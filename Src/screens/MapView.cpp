@@ -25,12 +25,21 @@
 
 uint8_t gEditorPaintMode = 0;
 
-void DrawOnMapSurface(const ShapeTable* table, int32_t frame, int32_t x, int32_t y) {
+namespace {
+
+// The rectangle a frame drawn at (x, y) covers said drawn on the map surface; the whole surface when it has none.
+void NoteFrameDrawn(const uint8_t* image, int32_t frame, int32_t x, int32_t y) {
     int32_t l = 0, t = 0, r = 0, b = 0;
-    if (table->image && GetShapeFrameRect(table->image, frame, &l, &t, &r, &b))
+    if (image && GetShapeFrameRect(image, frame, &l, &t, &r, &b))
         NoteMapSurfaceDrawn(x + l, y + t, x + r + 1, y + b + 1);
     else
         NoteMapSurfaceDrawn();
+}
+
+} // namespace
+
+void DrawOnMapSurface(const ShapeTable* table, int32_t frame, int32_t x, int32_t y) {
+    NoteFrameDrawn(table->image, frame, x, y);
     DrawShape(&gMapView, table, frame, x, y);
 }
 
@@ -280,15 +289,9 @@ bool LoadMapPicture(int32_t mapNumber) {
             MapViewIsWholeSurface() && kept.lastColumn == gMapView.bitmap->lastColumn &&
             kept.lastRow == gMapView.bitmap->lastRow) {
             // Said drawn piece by piece as drawing them says it, then their pixels put back.
-            for (int32_t slot : slots) {
-                const Piece& piece = pieceAt(slot);
-                int32_t l = 0, t = 0, r = 0, b = 0;
-                int32_t x = kMapPieceWidth * (slot % kMapPieceColumns), y = kMapPieceHeight * (slot / kMapPieceColumns);
-                if (GetShapeFrameRect(piece.image, 0, &l, &t, &r, &b))
-                    NoteMapSurfaceDrawn(x + l, y + t, x + r + 1, y + b + 1);
-                else
-                    NoteMapSurfaceDrawn();
-            }
+            for (int32_t slot : slots)
+                NoteFrameDrawn(pieceAt(slot).image, 0, kMapPieceWidth * (slot % kMapPieceColumns),
+                               kMapPieceHeight * (slot / kMapPieceColumns));
             CopyAreas(kept.areas, gPictureCopy.pixels.data(), true);
             ClearBitmapWrites(gMapView.bitmap);
         } else {

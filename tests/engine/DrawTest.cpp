@@ -82,6 +82,18 @@ TEST_F(DrawTest, PresentRestoresLostSurfacesAndGoesOn) {
     EXPECT_EQ(gDirty, 0);
 }
 
+TEST_F(DrawTest, RestoredSurfacesCountTheWatchedMapSurfaceWrittenEverywhere) {
+    // What was kept of the map surface no longer matches it once its pixels may have gone with the surface.
+    WatchBitmapWrites(&gMapBitmap);
+    ClearBitmapWrites(&gMapBitmap);
+    ASSERT_FALSE(BitmapTileWritten(&gMapBitmap, 0, 0));
+    PlatSetSurfaceLost(gMapSurface, true);
+    ASSERT_EQ(RestoreSurfaces(), DD_OK);
+    EXPECT_TRUE(BitmapTileWritten(&gMapBitmap, 0, 0));
+    EXPECT_TRUE(BitmapTileWritten(&gMapBitmap, kWriteTilesAcross - 1, kWriteTilesAcross - 1));
+    WatchBitmapWrites(nullptr);
+}
+
 TEST_F(DrawTest, FlipSwapsPagesAndCopiesTheDirtyPartsBack) {
     Fill(gBackBuffer, 0);
     Fill(gPrimarySurface, 0);
