@@ -101,6 +101,15 @@ int32_t gTouchedCount = 0;
 uint32_t gTouchGeneration = 1;
 uint32_t gTouchStamp[kGridCells];
 
+// The next generation count for stamps compared with it; when the count wraps, the stamps are cleared so that none
+// holds the new count.
+template <size_t... N>
+void NextGeneration(uint32_t& generation, uint32_t (&... stamps)[N]) {
+    if (++generation != 0) return;
+    (std::memset(stamps, 0, N * sizeof(uint32_t)), ...);
+    generation = 1;
+}
+
 // The marks of the other units as the last range set them, and what they were set from: the mover's side,
 // movement types and reading of zones, and each unit slot's hex, kind and visibility. A range for which none of
 // that changed finds its marks already in the grid (and a cell it touched since, in the copy) and sets none.
@@ -131,10 +140,7 @@ Marks gMarks;
 void ForgetMarks() {
     gMarks.valid = false;
     gMarks.count = 0;
-    if (++gMarks.generation == 0) {
-        std::memset(gMarks.stamp, 0, sizeof gMarks.stamp);
-        gMarks.generation = 1;
-    }
+    NextGeneration(gMarks.generation, gMarks.stamp);
 }
 
 void Touch(int32_t cell) {
@@ -145,10 +151,7 @@ void Touch(int32_t cell) {
 
 void StartTouching() {
     gTouchedCount = 0;
-    if (++gTouchGeneration == 0) {
-        std::memset(gTouchStamp, 0, sizeof gTouchStamp);
-        gTouchGeneration = 1;
-    }
+    NextGeneration(gTouchGeneration, gTouchStamp);
 }
 
 bool InGrid(int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < kMoveGridSize && y < kMoveGridSize; }
@@ -521,10 +524,7 @@ void KeepWordsSource(const MarksKey& key) {
     w.fog = gFogOfWar;
     w.skipPlayer = key.skipPlayer;
     w.skipSlot = key.skipSlot;
-    if (++w.equipGeneration == 0) {
-        std::memset(w.equipStamp, 0, sizeof w.equipStamp);
-        w.equipGeneration = 1;
-    }
+    NextGeneration(w.equipGeneration, w.equipStamp);
     w.equipCount = 0;
     w.valid = true;
     for (int32_t p = 0; p < kNumPlayers && w.valid; ++p)
@@ -725,11 +725,7 @@ void MarkUnits(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot, const Equip
 // them, in the same order as a whole marking.
 void RemarkChanged(const MarksCheck& check, UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot,
                    const EquipRecord* const* layerEquip, const bool* layerShip, bool ignoreZoc) {
-    if (++gRemarkGeneration == 0) {
-        std::memset(gRemarkStamp, 0, sizeof gRemarkStamp);
-        std::memset(gNearStamp, 0, sizeof gNearStamp);
-        gRemarkGeneration = 1;
-    }
+    NextGeneration(gRemarkGeneration, gRemarkStamp, gNearStamp);
     gRemarkedCount = 0;
     auto remark = [](int32_t cell) {
         if (Remarked(cell)) return;
