@@ -101,6 +101,15 @@ int32_t gTouchedCount = 0;
 uint32_t gTouchGeneration = 1;
 uint32_t gTouchStamp[kGridCells];
 
+// The next generation count for stamps compared with it; when the count wraps, the stamps are cleared so that none
+// holds the new count.
+template <size_t... N>
+void NextGeneration(uint32_t& generation, uint32_t (&... stamps)[N]) {
+    if (++generation != 0) return;
+    (std::memset(stamps, 0, N * sizeof(uint32_t)), ...);
+    generation = 1;
+}
+
 // The marks of the other units as the last range set them, and what they were set from: the mover's side,
 // movement types and reading of zones, and each unit slot's hex, kind and visibility. A range for which none of
 // that changed finds its marks already in the grid (and a cell it touched since, in the copy) and sets none.
@@ -131,10 +140,7 @@ Marks gMarks;
 void ForgetMarks() {
     gMarks.valid = false;
     gMarks.count = 0;
-    if (++gMarks.generation == 0) {
-        std::memset(gMarks.stamp, 0, sizeof gMarks.stamp);
-        gMarks.generation = 1;
-    }
+    NextGeneration(gMarks.generation, gMarks.stamp);
 }
 
 void Touch(int32_t cell) {
@@ -145,10 +151,7 @@ void Touch(int32_t cell) {
 
 void StartTouching() {
     gTouchedCount = 0;
-    if (++gTouchGeneration == 0) {
-        std::memset(gTouchStamp, 0, sizeof gTouchStamp);
-        gTouchGeneration = 1;
-    }
+    NextGeneration(gTouchGeneration, gTouchStamp);
 }
 
 bool InGrid(int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < kMoveGridSize && y < kMoveGridSize; }
@@ -415,6 +418,12 @@ void ClearLayer(int32_t cell, int32_t layer, const uint16_t* start) {
     std::memcpy(&(&gMoveGrid[0][0] + cell)->layer[layer], &word, sizeof word);
 }
 
+// Both layers of a cell as the grid base holds them.
+void ClearToBase(int32_t cell) {
+    ClearLayer(cell, 0, gGridBase.start[0]);
+    ClearLayer(cell, 1, gGridBase.start[1]);
+}
+
 // The grid as a range starts from: each layer's value word from its start values, every other byte 0xFF. Only the
 // cells touched since the grid last held that, and those the last marks were set in, are cleared again, unless a
 // layer's start values changed.
@@ -463,7 +472,6 @@ struct MarksCheck {
     ChangedSlot slots[kFewChanges];
 };
 
-// Compares every unit slot's word with the one the last marks were set from, and keeps the new words.
 // What the words were last taken from: every unit slot byte for byte, the players in the game, the fog, the unit
 // passed over, and what the words read of each equipment the marking units use. While all of it is as it was, so
 // is every word, and a range compares it in one pass over the slots' bytes instead of reading each unit.
@@ -480,6 +488,15 @@ struct WordsSource {
     uint32_t equipStamp[kMaxEquip] = {};
 };
 WordsSource gWordsSource;
+
+// The index of a record among the count records from first, or -1 for one held elsewhere.
+template <class T>
+int32_t IndexIn(const T* first, int32_t count, const T* record) {
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(first), at = reinterpret_cast<uintptr_t>(record);
+    if (at < begin || (at - begin) % sizeof(T) != 0) return -1;
+    size_t index = (at - begin) / sizeof(T);
+    return index < static_cast<size_t>(count) ? static_cast<int32_t>(index) : -1;
+}
 
 uint32_t EquipWordBytes(const EquipRecord& e) {
     return uint32_t{e.equipClass} | uint32_t{e.medium} << 8 | uint32_t{e.moveType} << 16;
@@ -500,9 +517,8 @@ bool WordsSourceHoldsButUnits(const MarksKey& key) {
 // next range reads every unit again.
 void KeepEquipRead(const EquipRecord* e) {
     WordsSource& w = gWordsSource;
-    const uintptr_t table = reinterpret_cast<uintptr_t>(&gEquipTable[0]), at = reinterpret_cast<uintptr_t>(e);
-    size_t id = (at - table) / sizeof(EquipRecord);
-    if (at < table || (at - table) % sizeof(EquipRecord) != 0 || id >= static_cast<size_t>(kMaxEquip)) {
+    int32_t id = IndexIn(&gEquipTable[0], kMaxEquip, e);
+    if (id < 0) {
         w.valid = false;
         return;
     }
@@ -521,10 +537,7 @@ void KeepWordsSource(const MarksKey& key) {
     w.fog = gFogOfWar;
     w.skipPlayer = key.skipPlayer;
     w.skipSlot = key.skipSlot;
-    if (++w.equipGeneration == 0) {
-        std::memset(w.equipStamp, 0, sizeof w.equipStamp);
-        w.equipGeneration = 1;
-    }
+    NextGeneration(w.equipGeneration, w.equipStamp);
     w.equipCount = 0;
     w.valid = true;
     for (int32_t p = 0; p < kNumPlayers && w.valid; ++p)
@@ -550,10 +563,7 @@ void VisitChangedSlots(int32_t first, int32_t last, Visit& visit) {
 
 // The slot of a unit in gUnits, or -1 for a unit held elsewhere.
 int32_t SlotIndex(const UnitSlot* unit) {
-    const uintptr_t first = reinterpret_cast<uintptr_t>(&gUnits[0][0]), at = reinterpret_cast<uintptr_t>(unit);
-    if (at < first || (at - first) % sizeof(UnitSlot) != 0) return -1;
-    size_t index = (at - first) / sizeof(UnitSlot);
-    return index < static_cast<size_t>(kNumPlayers * kUnitsPerPlayer) ? static_cast<int32_t>(index) : -1;
+    return IndexIn(&gUnits[0][0], kNumPlayers * kUnitsPerPlayer, unit);
 }
 
 // Compares every unit slot's word with the one the last marks were set from, and keeps the new words. Another
@@ -612,12 +622,8 @@ void RestoreMarkedGrid() {
     MoveCell* grid = &gMoveGrid[0][0];
     for (int32_t i = 0; i < gTouchedCount; ++i) {
         int32_t cell = gTouched[i];
-        if (gMarks.stamp[cell] == gMarks.generation) {
-            grid[cell] = gMarks.copy[cell];
-        } else {
-            ClearLayer(cell, 0, gGridBase.start[0]);
-            ClearLayer(cell, 1, gGridBase.start[1]);
-        }
+        if (gMarks.stamp[cell] == gMarks.generation) grid[cell] = gMarks.copy[cell];
+        else ClearToBase(cell);
     }
     StartTouching();
 }
@@ -725,11 +731,7 @@ void MarkUnits(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot, const Equip
 // them, in the same order as a whole marking.
 void RemarkChanged(const MarksCheck& check, UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot,
                    const EquipRecord* const* layerEquip, const bool* layerShip, bool ignoreZoc) {
-    if (++gRemarkGeneration == 0) {
-        std::memset(gRemarkStamp, 0, sizeof gRemarkStamp);
-        std::memset(gNearStamp, 0, sizeof gNearStamp);
-        gRemarkGeneration = 1;
-    }
+    NextGeneration(gRemarkGeneration, gRemarkStamp, gNearStamp);
     gRemarkedCount = 0;
     auto remark = [](int32_t cell) {
         if (Remarked(cell)) return;
@@ -748,8 +750,7 @@ void RemarkChanged(const MarksCheck& check, UnitSlot* unit, int32_t skipPlayer, 
         }
     for (int32_t i = 0; i < gRemarkedCount; ++i) {
         int32_t cell = gRemarked[i];
-        ClearLayer(cell, 0, gGridBase.start[0]);
-        ClearLayer(cell, 1, gGridBase.start[1]);
+        ClearToBase(cell);
         gNearStamp[cell] = gRemarkGeneration;
         for (int16_t n : std::span<const int16_t, 6>(GetNeighbourCells(cell), 6))
             if (n != kNoCell) gNearStamp[n] = gRemarkGeneration;

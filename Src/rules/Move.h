@@ -51,7 +51,8 @@ constexpr uint8_t kCostImpassable = 255;
 constexpr uint8_t kCostAllPoints = 254;  // only as the first step of a move, and it takes every point
 extern const uint8_t gMoveCost[kMoveCostRows][11][2];
 
-// The open list of the fill: sorted by points, ascending; the entry with the most points is taken first.
+// The open list of the fill: the entry with the most points is taken first, and among equal points the one inserted
+// first. The entries stand in gOpenList in no order; a count set to 0 empties the list.
 struct OpenEntry {
     uint8_t x, y, points;
 };
