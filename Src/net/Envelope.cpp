@@ -79,6 +79,11 @@ bool AllAcknowledged(const ReceiptSlot& r) {
     return true;
 }
 
+void Acknowledge(ReceiptSlot& r, int32_t slot) {
+    r.acknowledged[slot] = 1;
+    if (AllAcknowledged(r)) r.complete = 1;
+}
+
 void FreeReceiptSlot(int32_t sequence) {
     for (ReceiptSlot& r : gReceiptSlots)
         if (r.inUse && r.sequence == sequence) r = ReceiptSlot{};
@@ -145,10 +150,7 @@ void FreeRoomSlot(uint32_t id) {
     gPlayerSlots[slot] = NetPlayerSlot{};
     ForgetSlotSequence(slot);
     for (ReceiptSlot& r : gReceiptSlots)
-        if (r.inUse) {
-            r.acknowledged[slot] = 1;
-            if (AllAcknowledged(r)) r.complete = 1;
-        }
+        if (r.inUse) Acknowledge(r, slot);
     UpdateMPlayStartButton();
     RedrawAll(true);
 }
@@ -338,11 +340,8 @@ void SendGameMessage(uint32_t destination, int32_t type, int32_t length, const u
 
 void MarkMessageReceipt(int32_t slot, int32_t sequence) {
     if (slot < 0 || slot >= 4) return;
-    for (ReceiptSlot& r : gReceiptSlots) {
-        if (!r.inUse || r.sequence != sequence) continue;
-        r.acknowledged[slot] = 1;
-        if (AllAcknowledged(r)) r.complete = 1;
-    }
+    for (ReceiptSlot& r : gReceiptSlots)
+        if (r.inUse && r.sequence == sequence) Acknowledge(r, slot);
 }
 
 void ReceiveMessages() {
