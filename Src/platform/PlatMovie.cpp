@@ -521,6 +521,21 @@ size_t PlatMovieSoundQueued(PlatMovie* m) {
     return ReadySound(m);
 }
 
+namespace {
+
+// Adds frames of a track (mono or in the output's channels) to the mix.
+TARVEK2_SAMPLE_LOOP void AddTrack(const int16_t* q, int trackChannels, size_t frames, int channels, int32_t* mix) {
+    for (size_t f = 0; f < frames; ++f)
+        for (int c = 0; c < channels; ++c)
+            mix[f * channels + c] += q[f * trackChannels + (trackChannels == 1 ? 0 : c)];
+}
+
+TARVEK2_SAMPLE_LOOP void ClipMix(const int32_t* mix, size_t n, int16_t* out) {
+    for (size_t i = 0; i < n; ++i) out[i] = static_cast<int16_t>(std::clamp(mix[i], -32768, 32767));
+}
+
+}  // namespace
+
 size_t PlatMovieReadSound(PlatMovie* m, int16_t* out, size_t frames) {
     if (!m || !out) return 0;
     std::lock_guard<std::mutex> hold(m->soundLock);
@@ -530,13 +545,10 @@ size_t PlatMovieReadSound(PlatMovie* m, int16_t* out, size_t frames) {
     for (int i = 0; i < m->trackCount; ++i) {
         SoundTrack& t = m->tracks[i];
         size_t have = std::min(n, t.queue.size() / static_cast<size_t>(t.channels));
-        const int16_t* q = t.queue.data();
-        for (size_t f = 0; f < have; ++f)
-            for (int c = 0; c < channels; ++c)
-                mix[f * channels + c] += q[f * t.channels + (t.channels == 1 ? 0 : c)];
+        AddTrack(t.queue.data(), t.channels, have, channels, mix.data());
         t.queue.Drop(have * static_cast<size_t>(t.channels));
     }
-    for (size_t i = 0; i < mix.size(); ++i) out[i] = static_cast<int16_t>(std::clamp(mix[i], -32768, 32767));
+    ClipMix(mix.data(), mix.size(), out);
     return n;
 }
 
