@@ -423,7 +423,13 @@ void StartFuzzGame() {
     gBase.demo = Slash(env && *env ? env : TARVEK2_FUZZ_DATA);
     if (gBase.demo == "/" || !fs::exists(gBase.demo + "tarvek2.dat"))
         HarnessFailure("no demo data in '" + gBase.demo + "' (TARVEK2_FUZZ_DATA names the folder)");
-    std::string tmp = (fs::temp_directory_path() / "tarvek2-fuzz-XXXXXX").string();
+    // The private copy lives on the memory file system where the machine has one: readers that write their input
+    // as a file (and the high-score table written back) then cost no disk's metadata per input.
+    std::error_code shm;
+    const fs::path root = fs::is_directory("/dev/shm", shm) && ::access("/dev/shm", W_OK) == 0
+                              ? fs::path("/dev/shm")
+                              : fs::temp_directory_path();
+    std::string tmp = (root / "tarvek2-fuzz-XXXXXX").string();
     std::vector<char> name(tmp.begin(), tmp.end());
     name.push_back(0);
     if (!::mkdtemp(name.data())) HarnessFailure("no temporary folder");
