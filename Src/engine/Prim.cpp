@@ -3,18 +3,11 @@
 #include "engine/Prim.h"
 
 #include "platform/ByteIO.h"
+#include "platform/LoopCoverage.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-// The loops over pixels are left out of a fuzzing build's coverage: a compare for each pixel drawn is no branch of
-// any reader, and tracing it was most of what drawing cost there (the sanitizers still check every access).
-#if defined(__clang__)
-#define TARVEK2_PIXEL_LOOP __attribute__((no_sanitize("coverage")))
-#else
-#define TARVEK2_PIXEL_LOOP
-#endif
 
 namespace {
 
