@@ -105,6 +105,16 @@ bool LoadShapeTable(const char* name, ShapeTable* table) {
         std::free(image);
         return false;
     }
+    // The rows' index goes after the file's bytes, in the same block, so that it lives and goes with the image.
+    std::vector<uint8_t> index = IndexShapeRows(image, static_cast<size_t>(size));
+    size_t indexAt = (static_cast<size_t>(size) + 3) & ~size_t{3};
+    uint8_t* both = index.empty() ? nullptr : static_cast<uint8_t*>(std::realloc(image, indexAt + index.size()));
+    if (both) {
+        image = both;
+        std::memcpy(image + indexAt, index.data(), index.size());
+        table->rowIndex = image + indexAt;
+        table->rowIndexOf = image;
+    }
     table->image = image;
     table->frameCount = GetShapeFrameCount(image);
     return true;
