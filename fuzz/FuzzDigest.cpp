@@ -90,43 +90,41 @@ class Part {
   public:
     explicit Part(const char* name) : name_(name) {}
     Part& U8(uint8_t v) {
-        carry_[pending_++] = v;
         ++size_;
-        if (pending_ == 8) {
-            hash_ = HashBlock(hash_, carry_);
-            pending_ = 0;
-        }
+        AddToCarry(v);
         return *this;
     }
     Part& U16(uint16_t v) { return U8(static_cast<uint8_t>(v)).U8(static_cast<uint8_t>(v >> 8)); }
     Part& U32(uint32_t v) { return U16(static_cast<uint16_t>(v)).U16(static_cast<uint16_t>(v >> 16)); }
-    Part& Raw(const void* p, size_t n) {
+    TARVEK2_UNCHECKED Part& Raw(const void* p, size_t n) {
         const uint8_t* b = static_cast<const uint8_t*>(p);
         size_ += n;
-        if (pending_ > 0) {
-            size_t take = std::min(n, 8 - pending_);
-            std::memcpy(carry_ + pending_, b, take);
-            pending_ += take;
-            b += take;
-            n -= take;
-            if (pending_ < 8) return *this;
-            hash_ = HashBlock(hash_, carry_);
-            pending_ = 0;
-        }
+        for (; pending_ > 0 && n > 0; --n)
+            AddToCarry(*b++);
         size_t whole = n & ~size_t{7};
         hash_ = HashBytes(hash_, b, whole);
-        std::memcpy(carry_, b + whole, n - whole);
-        pending_ = n - whole;
+        for (size_t i = whole; i < n; ++i)
+            AddToCarry(b[i]);
         return *this;
     }
-    Part& Text(const char* s) {
+    TARVEK2_UNCHECKED Part& Text(const char* s) {
         if (!s) return U8(0xFF);
-        return Raw(s, std::strlen(s) + 1);
+        size_t n = 0;
+        while (s[n])
+            ++n;
+        return Raw(s, n + 1);
     }
     Part& Hash(uint64_t h) { return Raw(&h, sizeof h); }
     GameDigestPart Done() const { return GameDigestPart{name_, HashTail(hash_, carry_, pending_), size_}; }
 
   private:
+    void AddToCarry(uint8_t v) {
+        carry_[pending_++] = v;
+        if (pending_ == 8) {
+            hash_ = HashBlock(hash_, carry_);
+            pending_ = 0;
+        }
+    }
     const char* name_;
     uint64_t hash_ = 0xCBF29CE484222325ull;
     uint8_t carry_[8] = {};
@@ -152,11 +150,14 @@ uint64_t MapPictureHash() {
 }
 
 // A loaded shape file by its directory and frame headers, which its loader checked to lie inside the file.
-uint64_t HashShapes(const ShapeTable& t) {
+TARVEK2_UNCHECKED uint64_t HashShapes(const ShapeTable& t) {
     if (!t.image) return 0;
     uint64_t h = HashBytes(0xCBF29CE484222325ull, t.image, 8 + 8 * static_cast<size_t>(t.frameCount));
-    for (int32_t f = 0; f < t.frameCount; ++f)
-        h = HashBytes(h, t.image + GetU32LE(t.image + 8 + 8 * static_cast<size_t>(f)), 24);
+    for (int32_t f = 0; f < t.frameCount; ++f) {
+        const uint8_t* at = t.image + 8 + 8 * static_cast<size_t>(f);
+        uint32_t offset = at[0] | at[1] << 8 | at[2] << 16 | static_cast<uint32_t>(at[3]) << 24;
+        h = HashBytes(h, t.image + offset, 24);
+    }
     return h;
 }
 
@@ -325,18 +326,24 @@ GameDigest TakeGameDigest(DigestScope scope) {
         }
     }
     {
-        Part p("scenario");
-        std::vector<uint8_t> b(kScenarioHeaderSize);
-        WriteScenarioHeader(gScenario, b.data());
-        p.Raw(b.data(), b.size()).Text(gScenarioPath).U8(gScenarioLoadedFlag);
-        d.parts.push_back(p.Done());
+        static KeptPart kept;
+        d.parts.push_back(kept.Get({Of(gScenario), Of(gScenarioPath), Of(gScenarioLoadedFlag)}, [] {
+            Part p("scenario");
+            std::vector<uint8_t> b(kScenarioHeaderSize);
+            WriteScenarioHeader(gScenario, b.data());
+            p.Raw(b.data(), b.size()).Text(gScenarioPath).U8(gScenarioLoadedFlag);
+            return p.Done();
+        }));
     }
     {
-        Part p("map");
-        std::vector<uint8_t> b(kGameMapSize);
-        WriteGameMap(gGameMap, b.data());
-        p.Raw(b.data(), b.size()).U16(static_cast<uint16_t>(gCurrentMap)).U16(static_cast<uint16_t>(gMapRow));
-        d.parts.push_back(p.Done());
+        static KeptPart kept;
+        d.parts.push_back(kept.Get({Of(gGameMap), Of(gCurrentMap), Of(gMapRow)}, [] {
+            Part p("map");
+            std::vector<uint8_t> b(kGameMapSize);
+            WriteGameMap(gGameMap, b.data());
+            p.Raw(b.data(), b.size()).U16(static_cast<uint16_t>(gCurrentMap)).U16(static_cast<uint16_t>(gMapRow));
+            return p.Done();
+        }));
     }
     {
         Part p("bridges");

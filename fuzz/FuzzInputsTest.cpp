@@ -7,9 +7,13 @@
 
 #include "engine/Draw.h"
 #include "engine/ScreenState.h"
+#include "engine/Shapes.h"
+#include "engine/Text.h"
+#include "platform/ByteIO.h"
 #include "platform/Platform.h"
 #include "records/CampaignScript.h"
 #include "rules/Equip.h"
+#include "rules/Scenario.h"
 #include "rules/ServiceRecord.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +86,14 @@ TEST(FuzzDigest, AByteChangedInAKeptPartIsSeenAndSoIsItsUndoing) {
     const GameDigest start = TakeGameDigest();
     uint8_t* px = nullptr;
     int32_t pitch = 0;
+    auto textByte = [] {
+        for (char* t : gTextTables[kTextGui].slots)
+            if (t && t[0]) return t;
+        return static_cast<char*>(nullptr);
+    };
+    ASSERT_NE(textByte(), nullptr);
+    ASSERT_NE(gUnitShapes[0].image, nullptr);
+    uint8_t* frame = gUnitShapes[0].image + GetU32LE(gUnitShapes[0].image + 8);
     auto flipPixel = [&] {
         ASSERT_EQ(PlatLockSurface(gMapSurface, &px, &pitch), DD_OK);
         px[static_cast<size_t>(gMapPixelHeight / 2) * pitch + gMapPixelWidth / 2] ^= 0x11;
@@ -95,6 +107,10 @@ TEST(FuzzDigest, AByteChangedInAKeptPartIsSeenAndSoIsItsUndoing) {
         {"equipment", [] { gEquipTableCopy[999].reserved51[21] ^= 4; }},
         {"campaign", [] { gCampaign.blocks[7].scenarioName[0] ^= 1; }},
         {"campaign", [] { gDossier[3].kills[0] ^= 1; }},
+        {"scenario", [] { gScenario.reserved11251[98] ^= 1; }},
+        {"map", [] { gGameMap.hexes[5][6].terrain ^= 1; }},
+        {"interface texts", [&] { textByte()[0] ^= 0x20; }},
+        {"unit shapes", [&] { frame[4] ^= 1; }},
         {"map picture", flipPixel},
         {"map view", [] { gViewY ^= 1; }}, // a part shorter than a block of the hash
     };
