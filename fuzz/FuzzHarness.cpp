@@ -550,6 +550,9 @@ FuzzResult RunFuzzInput(const FuzzTarget& target, const uint8_t* data, size_t si
         if (restored != base)
             HarnessFailure("the base game was not put back: " + DescribeDigestDifference(base, restored));
     }
+    // The boxes the input showed go with it: kept, they would grow without end over a long run, and libFuzzer takes
+    // an input that leaves more blocks allocated than it freed for a leak, runs it again and searches the heap.
+    PlatForgetShownMessageBoxes();
     return r;
 }
 
