@@ -8,14 +8,6 @@
 #include <cmath>
 #include <cstring>
 
-// The loops over pixels are left out of a fuzzing build's coverage: a compare for each pixel drawn is no branch of
-// any reader, and tracing it was most of what drawing cost there (the sanitizers still check every access).
-#if defined(__clang__)
-#define TARVEK2_PIXEL_LOOP __attribute__((no_sanitize("coverage")))
-#else
-#define TARVEK2_PIXEL_LOOP
-#endif
-
 namespace {
 
 struct ClipWindow {
@@ -39,7 +31,8 @@ bool gAllWritten = true;
 uint8_t gWrittenTiles[kWriteTilesAcross][kWriteTilesAcross];
 
 // A window's rectangle (inclusive bitmap coordinates) noted written.
-void NoteWindowWritten(const ShapeView* view, int64_t left, int64_t top, int64_t right, int64_t bottom) {
+TARVEK2_PIXEL_LOOP void NoteWindowWritten(const ShapeView* view, int64_t left, int64_t top, int64_t right,
+                                          int64_t bottom) {
     if (view->bitmap == gWatchedBitmap) NoteBitmapWritten(view->bitmap, left, top, right + 1, bottom + 1);
 }
 
@@ -72,7 +65,9 @@ void WatchBitmapWrites(const ViewBitmap* bitmap) {
     gAllWritten = true;
 }
 
-void NoteBitmapWritten(const ViewBitmap* bitmap, int64_t left, int64_t top, int64_t right, int64_t bottom) {
+// Bookkeeping of every primitive, called for every row some of them draw: no reader's branch.
+TARVEK2_PIXEL_LOOP void NoteBitmapWritten(const ViewBitmap* bitmap, int64_t left, int64_t top, int64_t right,
+                                          int64_t bottom) {
     if (!bitmap || bitmap != gWatchedBitmap || gAllWritten) return;
     left = std::max<int64_t>(left, 0);
     top = std::max<int64_t>(top, 0);
@@ -320,11 +315,10 @@ int32_t DrawViewLineTranslated(ShapeView* view, int32_t x1, int32_t y1, int32_t 
     return DrawLine(view, x1, y1, x2, y2, LineInk{1, 0, table, nullptr, nullptr});
 }
 
-int32_t TranslateViewSpans(ShapeView* view, int32_t x, int32_t y, const uint8_t (*spans)[2], int32_t rows,
-                           const uint8_t* table) {
-    if (!table || !spans) return 2;
-    ClipWindow c;
-    if (int32_t r = GetClipWindow(view, &c)) return r;
+namespace {
+// Each row's span cut to the clip window, translated in place.
+TARVEK2_PIXEL_LOOP void TranslateSpanRows(const ShapeView* view, const ClipWindow& c, int32_t x, int32_t y,
+                                          const uint8_t (*spans)[2], int32_t rows, const uint8_t* table) {
     for (int32_t r = 0; r < rows; ++r) {
         int64_t by = static_cast<int64_t>(y) + view->top + r;
         if (by < c.top || by > c.bottom) continue;
@@ -335,6 +329,15 @@ int32_t TranslateViewSpans(ShapeView* view, int32_t x, int32_t y, const uint8_t 
         TranslateRow(PixelAt(view->bitmap, static_cast<int32_t>(left), static_cast<int32_t>(by)),
                      static_cast<size_t>(right - left + 1), table);
     }
+}
+} // namespace
+
+int32_t TranslateViewSpans(ShapeView* view, int32_t x, int32_t y, const uint8_t (*spans)[2], int32_t rows,
+                           const uint8_t* table) {
+    if (!table || !spans) return 2;
+    ClipWindow c;
+    if (int32_t r = GetClipWindow(view, &c)) return r;
+    TranslateSpanRows(view, c, x, y, spans, rows, table);
     return 0;
 }
 
