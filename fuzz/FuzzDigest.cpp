@@ -28,6 +28,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -40,6 +43,22 @@ namespace {
 #endif
 TARVEK2_UNCHECKED uint64_t HashBytes(uint64_t h, const uint8_t* p, size_t n) {
     size_t i = 0;
+    if (n >= 64) {
+        // Four lanes side by side for long runs (the map picture's rows), folded into one at the end.
+        uint64_t lane[4] = {h, h ^ 0x243F6A8885A308D3ull, h ^ 0x13198A2E03707344ull, h ^ 0xA4093822299F31D0ull};
+        for (; i + 32 <= n; i += 32)
+            for (int k = 0; k < 4; ++k) {
+                uint64_t v;
+                std::memcpy(&v, p + i + 8 * k, 8);
+                lane[k] = (lane[k] ^ v) * 0x9E3779B97F4A7C15ull;
+                lane[k] ^= lane[k] >> 32;
+            }
+        h = lane[0];
+        for (int k = 1; k < 4; ++k) {
+            h = (h ^ lane[k]) * 0x9E3779B97F4A7C15ull;
+            h ^= h >> 32;
+        }
+    }
     for (; i + 8 <= n; i += 8) {
         uint64_t v;
         std::memcpy(&v, p + i, 8);
@@ -51,19 +70,22 @@ TARVEK2_UNCHECKED uint64_t HashBytes(uint64_t h, const uint8_t* p, size_t n) {
     return h;
 }
 
-// One part: its bytes go through a buffer kept from part to part and end as a hash and a length.
+// One part: its bytes are hashed as they come (the small fields eight at a time) and end as a hash and a length.
 class Part {
   public:
-    explicit Part(const char* name) : name_(name) { Buffer().clear(); }
+    explicit Part(const char* name) : name_(name) {}
     Part& U8(uint8_t v) {
-        Buffer().push_back(v);
+        pending_ |= static_cast<uint64_t>(v) << (8 * used_);
+        if (++used_ == 8) Flush();
+        ++size_;
         return *this;
     }
     Part& U16(uint16_t v) { return U8(static_cast<uint8_t>(v)).U8(static_cast<uint8_t>(v >> 8)); }
     Part& U32(uint32_t v) { return U16(static_cast<uint16_t>(v)).U16(static_cast<uint16_t>(v >> 16)); }
     Part& Raw(const void* p, size_t n) {
-        const uint8_t* b = static_cast<const uint8_t*>(p);
-        Buffer().insert(Buffer().end(), b, b + n);
+        Flush();
+        hash_ = HashBytes(hash_, static_cast<const uint8_t*>(p), n);
+        size_ += n;
         return *this;
     }
     Part& Text(const char* s) {
@@ -72,16 +94,52 @@ class Part {
     }
     Part& Hash(uint64_t h) { return Raw(&h, sizeof h); }
     GameDigestPart Done() {
-        const std::vector<uint8_t>& b = Buffer();
-        return GameDigestPart{name_, HashBytes(0xCBF29CE484222325ull, b.data(), b.size()), b.size()};
+        Flush();
+        return GameDigestPart{name_, hash_, size_};
     }
 
   private:
-    static std::vector<uint8_t>& Buffer() {
-        static std::vector<uint8_t> buffer; // keeps its capacity from part to part
-        return buffer;
+    void Flush() {
+        if (used_ == 0) return;
+        uint8_t b[8];
+        std::memcpy(b, &pending_, sizeof b);
+        hash_ = HashBytes(hash_, b, used_);
+        pending_ = 0;
+        used_ = 0;
     }
     const char* name_;
+    uint64_t hash_ = 0xCBF29CE484222325ull;
+    uint64_t pending_ = 0;
+    size_t used_ = 0, size_ = 0;
+};
+
+// A part written through the records' writers from tables that seldom change: while the tables' bytes are those it
+// was last worked out from, the part is that one (equal bytes write equal records; padding that differs only makes
+// it work the part out again).
+class KeptPart {
+  public:
+    template <typename Write> GameDigestPart Take(std::initializer_list<std::pair<const void*, size_t>> tables,
+                                                   Write write) {
+        size_t at = 0;
+        bool same = valid_;
+        for (const auto& [p, n] : tables) {
+            same = same && at + n <= bytes_.size() && std::memcmp(bytes_.data() + at, p, n) == 0;
+            at += n;
+        }
+        same = same && at == bytes_.size();
+        if (same) return part_;
+        bytes_.clear();
+        for (const auto& [p, n] : tables)
+            bytes_.insert(bytes_.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
+        part_ = write();
+        valid_ = true;
+        return part_;
+    }
+
+  private:
+    bool valid_ = false;
+    std::vector<uint8_t> bytes_;
+    GameDigestPart part_{};
 };
 
 // The map picture: the assembled picture's part of the map surface (the rest is never shown, and a smaller
@@ -229,19 +287,28 @@ GameDigest TakeGameDigest(DigestScope scope) {
         d.parts.push_back(p.Done());
     }
     {
-        Part p("campaign");
-        uint8_t b[kDossierRecordSize];
-        for (const DossierRecord& r : gDossier) {
-            WriteDossierRecord(r, b);
-            p.Raw(b, sizeof b);
-        }
-        std::vector<uint8_t> state(kCampaignStateSize);
-        WriteCampaignStateRecord(gCampaignState, state.data());
-        p.Raw(state.data(), state.size()).U8(gInCampaign).U16(static_cast<uint16_t>(gCampaignIx));
-        std::vector<uint8_t> record(kCampaignRecordSize);
-        WriteCampaignRecord(gCampaign, record.data());
-        p.Raw(record.data(), record.size());
-        d.parts.push_back(p.Done());
+        static KeptPart kept;
+        d.parts.push_back(kept.Take({{gDossier, sizeof gDossier},
+                                     {&gCampaignState, sizeof gCampaignState},
+                                     {&gInCampaign, sizeof gInCampaign},
+                                     {&gCampaignIx, sizeof gCampaignIx},
+                                     {&gCampaign, sizeof gCampaign}},
+                                    [] {
+                                        Part p("campaign");
+                                        uint8_t b[kDossierRecordSize];
+                                        for (const DossierRecord& r : gDossier) {
+                                            WriteDossierRecord(r, b);
+                                            p.Raw(b, sizeof b);
+                                        }
+                                        std::vector<uint8_t> state(kCampaignStateSize);
+                                        WriteCampaignStateRecord(gCampaignState, state.data());
+                                        p.Raw(state.data(), state.size()).U8(gInCampaign);
+                                        p.U16(static_cast<uint16_t>(gCampaignIx));
+                                        std::vector<uint8_t> record(kCampaignRecordSize);
+                                        WriteCampaignRecord(gCampaign, record.data());
+                                        p.Raw(record.data(), record.size());
+                                        return p.Done();
+                                    }));
     }
     {
         Part p("e-mail addresses");
@@ -293,22 +360,31 @@ GameDigest TakeGameDigest(DigestScope scope) {
         d.parts.push_back(p.Done());
     }
     {
-        Part p("equipment");
-        uint8_t b[kEquipRecordSize];
-        for (const EquipRecord& r : gEquipTable) {
-            WriteEquipRecord(r, b);
-            p.Raw(b, sizeof b);
-        }
-        for (const EquipRecord& r : gEquipTableCopy) {
-            WriteEquipRecord(r, b);
-            p.Raw(b, sizeof b);
-        }
-        p.U16(gNumEquip).U8(gEquipDirty);
-        for (int16_t v : gAirTransportByNation)
-            p.U16(static_cast<uint16_t>(v));
-        for (int16_t v : gSeaTransportByNation)
-            p.U16(static_cast<uint16_t>(v));
-        d.parts.push_back(p.Done());
+        static KeptPart kept;
+        d.parts.push_back(kept.Take({{gEquipTable, sizeof gEquipTable},
+                                     {gEquipTableCopy, sizeof gEquipTableCopy},
+                                     {&gNumEquip, sizeof gNumEquip},
+                                     {&gEquipDirty, sizeof gEquipDirty},
+                                     {gAirTransportByNation, sizeof gAirTransportByNation},
+                                     {gSeaTransportByNation, sizeof gSeaTransportByNation}},
+                                    [] {
+                                        Part p("equipment");
+                                        uint8_t b[kEquipRecordSize];
+                                        for (const EquipRecord& r : gEquipTable) {
+                                            WriteEquipRecord(r, b);
+                                            p.Raw(b, sizeof b);
+                                        }
+                                        for (const EquipRecord& r : gEquipTableCopy) {
+                                            WriteEquipRecord(r, b);
+                                            p.Raw(b, sizeof b);
+                                        }
+                                        p.U16(gNumEquip).U8(gEquipDirty);
+                                        for (int16_t v : gAirTransportByNation)
+                                            p.U16(static_cast<uint16_t>(v));
+                                        for (int16_t v : gSeaTransportByNation)
+                                            p.U16(static_cast<uint16_t>(v));
+                                        return p.Done();
+                                    }));
     }
     {
         Part p("replay");

@@ -1,7 +1,14 @@
 // Every fuzz target's inputs in the normal test run, through the same entry functions the fuzz programs use: the
 // regression inputs the targets once found (each must now run through cleanly), and a sample of the seed corpus
 // with damaged copies of it, over which a refused file of each kind must leave the game's state digest as it was.
+#include "FuzzDigest.h"
 #include "FuzzTarget.h"
+
+#include "engine/Draw.h"
+#include "engine/ScreenState.h"
+#include "records/CampaignScript.h"
+#include "rules/Equip.h"
+#include "rules/ServiceRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +101,41 @@ TEST_P(FuzzInputs, RefusedInputsLeaveTheGameAsItWas) {
     EXPECT_GT(accepted, 0) << "no input of the sample was accepted";
     if (target.rule == FuzzStateRule::kRefusalKeepsState) {
         EXPECT_GT(refused, 0) << "no input of the sample was refused";
+    }
+}
+
+// The digest keeps the parts it writes from tables that seldom change while their bytes stay the same: a change of
+// any of those bytes, or of one pixel of the map picture anywhere along its rows, is named, and undoing it gives the
+// digest back.
+TEST(FuzzDigest, AChangeIsNamedByItsPartAndUndoingItGivesTheDigestBack) {
+    StartFuzzGame();
+    uint8_t* px = nullptr;
+    int32_t pitch = 0;
+    ASSERT_EQ(PlatLockSurface(gMapSurface, &px, &pitch), DD_OK);
+    PlatUnlockSurface(gMapSurface);
+    const size_t width = static_cast<size_t>(gMapPixelWidth), height = static_cast<size_t>(gMapPixelHeight);
+    ASSERT_GT(width % 32, 0u) << "the row's last pixel would lie in a lane";
+    struct Row {
+        const char* part;
+        uint8_t* byte;
+    };
+    const Row rows[] = {
+        {"equipment", &gEquipTable[1].attack[0]},
+        {"equipment", &gEquipTableCopy[kMaxEquip - 1].attack[3]},
+        {"campaign", reinterpret_cast<uint8_t*>(&gCampaign.blocks[3].scenarioName[0])},
+        {"campaign", reinterpret_cast<uint8_t*>(&gDossier[2].kills[1])},
+        {"map picture", px},                 // the first of the four lanes a row is hashed in
+        {"map picture", px + 24},            // the last of them
+        {"map picture", px + width - 1},     // the row's last pixel, after the lanes' last whole step
+        {"map picture", px + static_cast<size_t>(pitch) * (height / 2) + width / 2},
+    };
+    const GameDigest before = TakeGameDigest();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.part);
+        *row.byte ^= 0x10;
+        EXPECT_EQ(DescribeDigestDifference(before, TakeGameDigest()), row.part);
+        *row.byte ^= 0x10;
+        EXPECT_EQ(DescribeDigestDifference(before, TakeGameDigest()), "");
     }
 }
 
