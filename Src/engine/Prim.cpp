@@ -367,6 +367,50 @@ int32_t ViewLineDots(const ShapeView* view, int32_t x1, int32_t y1, int32_t x2, 
 
 // ---- Shape frames ----
 
+namespace {
+// A run of a shape's row. The runs are mostly a few pixels long: those are moved in two fixed-size pieces that may
+// overlap, each one access for a sanitizer to check, not a call to memcpy or memset that checks its range.
+template <typename Word> inline void MoveEnds(uint8_t* d, const uint8_t* s, size_t n) {
+    Word a, b;
+    std::memcpy(&a, s, sizeof a);
+    std::memcpy(&b, s + n - sizeof b, sizeof b);
+    std::memcpy(d, &a, sizeof a);
+    std::memcpy(d + n - sizeof b, &b, sizeof b);
+}
+TARVEK2_PIXEL_LOOP inline void CopyRun(uint8_t* d, const uint8_t* s, size_t n) {
+    if (n >= 16)
+        std::memcpy(d, s, n);
+    else if (n >= 8)
+        MoveEnds<uint64_t>(d, s, n);
+    else if (n >= 4)
+        MoveEnds<uint32_t>(d, s, n);
+    else if (n >= 2)
+        MoveEnds<uint16_t>(d, s, n);
+    else if (n == 1)
+        *d = *s;
+}
+TARVEK2_PIXEL_LOOP inline void FillRun(uint8_t* d, uint8_t colour, size_t n) {
+    if (n >= 16) {
+        std::memset(d, colour, n);
+        return;
+    }
+    uint8_t pattern[8];
+    std::memset(pattern, colour, sizeof pattern);
+    if (n >= 8) {
+        std::memcpy(d, pattern, 8);
+        std::memcpy(d + n - 8, pattern, 8);
+    } else if (n >= 4) {
+        std::memcpy(d, pattern, 4);
+        std::memcpy(d + n - 4, pattern, 4);
+    } else if (n >= 2) {
+        std::memcpy(d, pattern, 2);
+        std::memcpy(d + n - 2, pattern, 2);
+    } else if (n == 1) {
+        *d = colour;
+    }
+}
+} // namespace
+
 TARVEK2_PIXEL_LOOP int32_t DrawShapeFrameUnclipped(ShapeView* view, const uint8_t* header, int32_t x, int32_t y, int32_t rowLength) {
     FrameRect fr = ReadFrameRect(header);
     NoteWindowWritten(view, x, y, static_cast<int64_t>(x) + fr.right - fr.left,
@@ -380,12 +424,12 @@ TARVEK2_PIXEL_LOOP int32_t DrawShapeFrameUnclipped(ShapeView* view, const uint8_
                 d += *p++;
             } else if (k & 1) {
                 size_t n = k >> 1;
-                std::memcpy(d, p, n);
+                CopyRun(d, p, n);
                 p += n;
                 d += n;
             } else {
                 size_t n = k >> 1;
-                std::memset(d, *p++, n);
+                FillRun(d, *p++, n);
                 d += n;
             }
         }
@@ -421,9 +465,9 @@ TARVEK2_PIXEL_LOOP void DrawShapeFrameClipped(ShapeView* view, const uint8_t* he
                 int64_t from = std::max<int64_t>(bx, c.left), to = std::min<int64_t>(bx + n - 1, c.right);
                 if (from <= to) {
                     if (src)
-                        std::memcpy(row + from, src + (from - bx), static_cast<size_t>(to - from + 1));
+                        CopyRun(row + from, src + (from - bx), static_cast<size_t>(to - from + 1));
                     else
-                        std::memset(row + from, colour, static_cast<size_t>(to - from + 1));
+                        FillRun(row + from, colour, static_cast<size_t>(to - from + 1));
                 }
             }
             bx += n;
