@@ -24,6 +24,10 @@ ShapeTable gStartPicture;
 char gShapeNames[kMaxShapeNames][kShapeStemLength + 1];
 int32_t gNumShapeNames = 0;
 ShapeTable gUnitShapes[kMaxShapeNames];
+namespace {
+// The size of each loaded unit shape's file, as the pack held it when it was checked.
+size_t gUnitShapeSizes[kMaxShapeNames];
+} // namespace
 int16_t gBridgeShapeSlot = -1;
 int16_t gDefaultShapeTbd = -1, gDefaultShapeGp20 = -1, gDefaultShapeI30 = -1, gDefaultShapeGen20 = -1;
 
@@ -93,7 +97,10 @@ uint32_t gShapeLoads = 0;
 
 uint32_t GetShapeLoadCount() { return gShapeLoads; }
 
-bool LoadShapeTable(const char* name, ShapeTable* table) {
+namespace {
+
+// Loads and checks one shape file, giving its size in the pack too.
+bool LoadCheckedShape(const char* name, ShapeTable* table, size_t* outSize) {
     if (!table) return false;
     ++gShapeLoads;
     *table = ShapeTable{};
@@ -107,7 +114,14 @@ bool LoadShapeTable(const char* name, ShapeTable* table) {
     }
     table->image = image;
     table->frameCount = GetShapeFrameCount(image);
+    if (outSize) *outSize = static_cast<size_t>(size);
     return true;
+}
+
+} // namespace
+
+bool LoadShapeTable(const char* name, ShapeTable* table) {
+    return LoadCheckedShape(name, table, nullptr);
 }
 
 void FreeShapeTable(ShapeTable* table) {
@@ -174,9 +188,28 @@ void FreeUnitShapes() {
 }
 
 bool LoadUnitShapesFor(const UnitShapeEntry* entries, int32_t count) {
+    // The pictures loaded now, by stem in the table's order: a stem that stays keeps its picture while the pack
+    // holds the very bytes it was checked with, instead of reading and checking them again.
+    struct Loaded {
+        char stem[kShapeStemLength + 1];
+        ShapeTable table;
+        size_t size;
+    };
+    std::vector<Loaded> loaded;
+    for (int32_t i = 0; i < gNumShapeNames; ++i) {
+        if (!gUnitShapes[i].image) continue;
+        Loaded l{};
+        std::memcpy(l.stem, gShapeNames[i], sizeof l.stem);
+        l.table = gUnitShapes[i];
+        l.size = gUnitShapeSizes[i];
+        loaded.push_back(l);
+        gUnitShapes[i] = ShapeTable{};
+    }
     FreeUnitShapes();
+    ++gShapeLoads; // kept pictures may now stand in other slots
     std::memset(gMissingShapeLogged, 0, sizeof gMissingShapeLogged);
     BuildShapeNameTable(entries, count);
+    auto before = [](const Loaded& l, const char* stem) { return strcasecmp(l.stem, stem) < 0; };
     for (int32_t i = 0; i < gNumShapeNames; ++i) {
         if (!IsPlainFileName(gShapeNames[i], sizeof gShapeNames[i])) {
             Logf("LoadUnitShapes : shape name %s is not a plain name \n", gShapeNames[i]);
@@ -186,8 +219,19 @@ bool LoadUnitShapesFor(const UnitShapeEntry* entries, int32_t count) {
         size_t n = strnlen(gShapeNames[i], kShapeStemLength);
         std::memcpy(name, gShapeNames[i], n);
         std::memcpy(name + n, ".shp", 5);
-        LoadShapeTable(name, &gUnitShapes[i]); // a missing file leaves its stem without a picture
+        auto old = std::lower_bound(loaded.begin(), loaded.end(), gShapeNames[i], before);
+        if (old != loaded.end() && old->table.image && strcasecmp(old->stem, gShapeNames[i]) == 0 &&
+            PackFileHolds(name, old->table.image, old->size)) {
+            gUnitShapes[i] = old->table;
+            gUnitShapeSizes[i] = old->size;
+            old->table = ShapeTable{};
+            continue;
+        }
+        // A missing file leaves its stem without a picture.
+        LoadCheckedShape(name, &gUnitShapes[i], &gUnitShapeSizes[i]);
     }
+    for (Loaded& l : loaded)
+        FreeShapeTable(&l.table);
     AssignEquipmentShapes(entries, count);
     return true;
 }
