@@ -27,6 +27,16 @@ ShapeTable gUnitShapes[kMaxShapeNames];
 namespace {
 // The size of each loaded unit shape's file, as the pack held it when it was checked.
 size_t gUnitShapeSizes[kMaxShapeNames];
+// A checked picture with its stem and its file's size.
+struct CheckedShape {
+    char stem[kShapeStemLength + 1];
+    ShapeTable table;
+    size_t size;
+    bool setAside;
+};
+// The pictures of the stems the last load of the unit shapes dropped, by stem in the table's order: kept for one
+// load more, so that equipment loaded and then loaded back does not read and check them again.
+std::vector<CheckedShape> gSetAsideShapes;
 } // namespace
 int16_t gBridgeShapeSlot = -1;
 int16_t gDefaultShapeTbd = -1, gDefaultShapeGp20 = -1, gDefaultShapeI30 = -1, gDefaultShapeGen20 = -1;
@@ -184,32 +194,37 @@ void AssignEquipmentShapes(const UnitShapeEntry* entries, int32_t count) {
 
 void FreeUnitShapes() {
     for (auto& t : gUnitShapes)
-        FreeShapeTable(&t);
+        if (t.image || t.frameCount) FreeShapeTable(&t);
+    for (CheckedShape& c : gSetAsideShapes)
+        FreeShapeTable(&c.table);
+    gSetAsideShapes.clear();
 }
 
 bool LoadUnitShapesFor(const UnitShapeEntry* entries, int32_t count) {
-    // The pictures loaded now, by stem in the table's order: a stem that stays keeps its picture while the pack
-    // holds the very bytes it was checked with, instead of reading and checking them again.
-    struct Loaded {
-        char stem[kShapeStemLength + 1];
-        ShapeTable table;
-        size_t size;
-    };
-    std::vector<Loaded> loaded;
+    // The pictures loaded now and those set aside, by stem in the table's order: a stem loaded again takes its
+    // picture back while the pack holds the very bytes it was checked with, instead of reading and checking them.
+    std::vector<CheckedShape> checked;
     for (int32_t i = 0; i < gNumShapeNames; ++i) {
         if (!gUnitShapes[i].image) continue;
-        Loaded l{};
-        std::memcpy(l.stem, gShapeNames[i], sizeof l.stem);
-        l.table = gUnitShapes[i];
-        l.size = gUnitShapeSizes[i];
-        loaded.push_back(l);
+        CheckedShape c{};
+        std::memcpy(c.stem, gShapeNames[i], sizeof c.stem);
+        c.table = gUnitShapes[i];
+        c.size = gUnitShapeSizes[i];
+        checked.push_back(c);
         gUnitShapes[i] = ShapeTable{};
     }
+    auto before = [](const CheckedShape& a, const CheckedShape& b) { return strcasecmp(a.stem, b.stem) < 0; };
+    const size_t numLoaded = checked.size();
+    for (CheckedShape& c : gSetAsideShapes) {
+        c.setAside = true;
+        checked.push_back(c);
+    }
+    std::inplace_merge(checked.begin(), checked.begin() + static_cast<long>(numLoaded), checked.end(), before);
+    gSetAsideShapes.clear();
     FreeUnitShapes();
-    ++gShapeLoads; // kept pictures may now stand in other slots
+    ++gShapeLoads; // pictures taken back may now stand in other slots
     std::memset(gMissingShapeLogged, 0, sizeof gMissingShapeLogged);
     BuildShapeNameTable(entries, count);
-    auto before = [](const Loaded& l, const char* stem) { return strcasecmp(l.stem, stem) < 0; };
     for (int32_t i = 0; i < gNumShapeNames; ++i) {
         if (!IsPlainFileName(gShapeNames[i], sizeof gShapeNames[i])) {
             Logf("LoadUnitShapes : shape name %s is not a plain name \n", gShapeNames[i]);
@@ -219,19 +234,28 @@ bool LoadUnitShapesFor(const UnitShapeEntry* entries, int32_t count) {
         size_t n = strnlen(gShapeNames[i], kShapeStemLength);
         std::memcpy(name, gShapeNames[i], n);
         std::memcpy(name + n, ".shp", 5);
-        auto old = std::lower_bound(loaded.begin(), loaded.end(), gShapeNames[i], before);
-        if (old != loaded.end() && old->table.image && strcasecmp(old->stem, gShapeNames[i]) == 0 &&
-            PackFileHolds(name, old->table.image, old->size)) {
-            gUnitShapes[i] = old->table;
-            gUnitShapeSizes[i] = old->size;
-            old->table = ShapeTable{};
-            continue;
+        CheckedShape key{};
+        std::memcpy(key.stem, gShapeNames[i], sizeof key.stem);
+        auto c = std::lower_bound(checked.begin(), checked.end(), key, before);
+        for (; c != checked.end() && strcasecmp(c->stem, key.stem) == 0; ++c) {
+            if (!c->table.image || !PackFileHolds(name, c->table.image, c->size)) continue;
+            gUnitShapes[i] = c->table;
+            gUnitShapeSizes[i] = c->size;
+            c->table = ShapeTable{};
+            break;
         }
         // A missing file leaves its stem without a picture.
-        LoadCheckedShape(name, &gUnitShapes[i], &gUnitShapeSizes[i]);
+        if (!gUnitShapes[i].image) LoadCheckedShape(name, &gUnitShapes[i], &gUnitShapeSizes[i]);
     }
-    for (Loaded& l : loaded)
-        FreeShapeTable(&l.table);
+    // What this load dropped is set aside; what was set aside before and is still not wanted is freed.
+    for (CheckedShape& c : checked) {
+        if (!c.table.image) continue;
+        if (c.setAside) {
+            FreeShapeTable(&c.table);
+        } else {
+            gSetAsideShapes.push_back(c);
+        }
+    }
     AssignEquipmentShapes(entries, count);
     return true;
 }

@@ -154,4 +154,12 @@ TEST_F(ShapesTest, LoadingAgainTakesEachStemsFileAsThePackNowHoldsIt) {
     ASSERT_TRUE(LoadUnitShapesFor(fewer, 1));
     EXPECT_EQ(Mark(pz4), 8);
     EXPECT_LT(FindShapeName("tiger"), 0);
+    // The dropped stem named again after its file came back changed, then the pack changed under the kept one.
+    OpenWith({{"TBD.shp", Shape(1)}, {"pz4.shp", Shape(8)}, {"tiger.shp", Shape(9)}});
+    ASSERT_TRUE(LoadUnitShapesFor(entries, 2));
+    EXPECT_EQ(Mark(tiger), 9);
+    ASSERT_TRUE(LoadUnitShapesFor(fewer, 1));
+    OpenWith({{"TBD.shp", Shape(1)}, {"pz4.shp", Shape(8)}, {"tiger.shp", Shape(10)}});
+    ASSERT_TRUE(LoadUnitShapesFor(entries, 2));
+    EXPECT_EQ(Mark(tiger), 10);
 }
