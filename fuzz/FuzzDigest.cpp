@@ -31,24 +31,59 @@
 
 namespace {
 
-// A fast hash of bytes, eight at a time; left out of the sanitizers' checks, since it runs over every table
-// after every input.
+// A fast hash of bytes, 32 at a time in four lanes that do not wait on each other, then eight at a time; left out
+// of the sanitizers' checks, since it runs over every table after every input.
 #if defined(__clang__)
 #define TARVEK2_UNCHECKED __attribute__((no_sanitize("address", "undefined")))
 #else
 #define TARVEK2_UNCHECKED
 #endif
 TARVEK2_UNCHECKED uint64_t HashBytes(uint64_t h, const uint8_t* p, size_t n) {
+    constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
     size_t i = 0;
+    if (n >= 32) {
+        uint64_t lane[4] = {h, h ^ 0x5851F42D4C957F2Dull, h ^ 0x14057B7EF767814Full, h ^ 0xD6E8FEB86659FD93ull};
+        for (; i + 32 <= n; i += 32) {
+            for (int k = 0; k < 4; ++k) {
+                uint64_t v;
+                std::memcpy(&v, p + i + 8 * k, 8);
+                lane[k] = (lane[k] ^ v) * kMul;
+                lane[k] ^= lane[k] >> 29;
+            }
+        }
+        h = lane[0];
+        for (int k = 1; k < 4; ++k) {
+            h = (h ^ lane[k]) * kMul;
+            h ^= h >> 32;
+        }
+    }
     for (; i + 8 <= n; i += 8) {
         uint64_t v;
         std::memcpy(&v, p + i, 8);
-        h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+        h = (h ^ v) * kMul;
         h ^= h >> 32;
     }
     for (; i < n; ++i)
         h = (h ^ p[i]) * 0x100000001B3ull;
     return h;
+}
+
+// Whether two runs of bytes are equal, compared as the hash reads them (the library's compare would be checked
+// and traced by the fuzzer as if the reader had compared them).
+TARVEK2_UNCHECKED bool SameBytes(const void* a, const void* b, size_t n) {
+    const uint8_t* p = static_cast<const uint8_t*>(a);
+    const uint8_t* q = static_cast<const uint8_t*>(b);
+    uint64_t diff = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t v, w;
+        std::memcpy(&v, p + i, 8);
+        std::memcpy(&w, q + i, 8);
+        diff |= v ^ w;
+    }
+    for (; i < n; ++i)
+        diff |= static_cast<uint64_t>(p[i] ^ q[i]);
+    return diff == 0;
 }
 
 // One part: its bytes go through a buffer kept from part to part and end as a hash and a length.
@@ -114,6 +149,41 @@ uint64_t HashShapes(const ShapeTable& t) {
 void AddTable(Part& part, int32_t table) {
     for (int32_t i = 0; i < kTextTableSlots; ++i)
         part.Text(gTextTables[table].slots[i]);
+}
+
+// The equipment tables, each record by the hash of what its writer makes of it. The hash is kept with a copy of
+// the record's bytes it was worked out from: a record byte for byte as it was then is not written out again (equal
+// bytes write the same, whatever their padding holds).
+GameDigestPart EquipmentPart() {
+    struct Written {
+        bool valid = false;
+        EquipRecord raw{};
+        uint64_t hash = 0;
+    };
+    static Written written[2][kMaxEquip];
+    static uint64_t hashes[2][kMaxEquip];
+    const EquipRecord* tables[2] = {gEquipTable, gEquipTableCopy};
+    for (int t = 0; t < 2; ++t) {
+        for (int i = 0; i < kMaxEquip; ++i) {
+            const EquipRecord& r = tables[t][i];
+            Written& w = written[t][i];
+            if (!w.valid || !SameBytes(&w.raw, &r, sizeof r)) {
+                uint8_t b[kEquipRecordSize];
+                WriteEquipRecord(r, b);
+                w.valid = true;
+                std::memcpy(&w.raw, &r, sizeof r);
+                w.hash = HashBytes(0xCBF29CE484222325ull, b, sizeof b);
+            }
+            hashes[t][i] = w.hash;
+        }
+    }
+    Part p("equipment");
+    p.Raw(hashes, sizeof hashes).U16(gNumEquip).U8(gEquipDirty);
+    for (int16_t v : gAirTransportByNation)
+        p.U16(static_cast<uint16_t>(v));
+    for (int16_t v : gSeaTransportByNation)
+        p.U16(static_cast<uint16_t>(v));
+    return p.Done();
 }
 
 } // namespace
@@ -292,24 +362,7 @@ GameDigest TakeGameDigest(DigestScope scope) {
             p.U16(static_cast<uint16_t>(m));
         d.parts.push_back(p.Done());
     }
-    {
-        Part p("equipment");
-        uint8_t b[kEquipRecordSize];
-        for (const EquipRecord& r : gEquipTable) {
-            WriteEquipRecord(r, b);
-            p.Raw(b, sizeof b);
-        }
-        for (const EquipRecord& r : gEquipTableCopy) {
-            WriteEquipRecord(r, b);
-            p.Raw(b, sizeof b);
-        }
-        p.U16(gNumEquip).U8(gEquipDirty);
-        for (int16_t v : gAirTransportByNation)
-            p.U16(static_cast<uint16_t>(v));
-        for (int16_t v : gSeaTransportByNation)
-            p.U16(static_cast<uint16_t>(v));
-        d.parts.push_back(p.Done());
-    }
+    d.parts.push_back(EquipmentPart());
     {
         Part p("replay");
         p.U8(gRecording).Text(gReplayFileName).U8(gReplayHFile != nullptr).U8(gReplayRunning);

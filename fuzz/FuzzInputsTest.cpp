@@ -1,7 +1,10 @@
 // Every fuzz target's inputs in the normal test run, through the same entry functions the fuzz programs use: the
 // regression inputs the targets once found (each must now run through cleanly), and a sample of the seed corpus
 // with damaged copies of it, over which a refused file of each kind must leave the game's state digest as it was.
+#include "FuzzDigest.h"
 #include "FuzzTarget.h"
+
+#include "rules/Equip.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +64,19 @@ TEST(FuzzInputFolders, EveryRegressionFolderNamesATarget) {
         if (!e.is_directory()) continue;
         std::string name = e.path().filename().string();
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name << " is not a fuzz target";
+    }
+}
+
+// The digest keeps what it worked out from tables that did not change since: a change made after a digest was
+// taken must still show in the next one, and undoing it must give the first one back.
+TEST(FuzzDigestTest, AChangeOfOneRecordAfterADigestShowsInTheNext) {
+    RestoreFuzzGame();
+    const GameDigest before = TakeGameDigest();
+    for (EquipRecord* r : {&gEquipTable[3], &gEquipTableCopy[999]}) {
+        r->cost ^= 1;
+        EXPECT_EQ(DescribeDigestDifference(before, TakeGameDigest()), "equipment");
+        r->cost ^= 1;
+        EXPECT_TRUE(TakeGameDigest() == before);
     }
 }
 
