@@ -13,6 +13,7 @@
 #include "engine/GameModes.h"
 #include "engine/Object.h"
 #include "engine/Pointer.h"
+#include "engine/Prim.h"
 #include "engine/Random.h"
 #include "engine/Shapes.h"
 #include "engine/Text.h"
@@ -248,6 +249,7 @@ bool CopyMapSurface(bool keep) {
         gPicture.pixels.assign(px, px + bytes);
     } else if (pitch == gPicture.pitch && bytes == gPicture.pixels.size()) {
         std::memcpy(px, gPicture.pixels.data(), bytes);
+        NoteBitmapReplaced(&gMapBitmap); // every pixel written, as far as the picture's own kept copy knows
     } else {
         ok = false;
     }
@@ -255,14 +257,16 @@ bool CopyMapSurface(bool keep) {
     return ok;
 }
 
-void DrawBaseMapPicture() {
+// Without pixels, the picture counts as drawn but its pixels are left for a later call to copy (the restore copies
+// them once the saved game is in, and nothing kept from the surface in between outlives that copy).
+void DrawBaseMapPicture(bool pixels = true) {
     const int32_t map = gGameMap.number;
     if (gPicture.kept && gPicture.map == map) {
         gCurrentMap = -1;
         ForgetDrawnWindow();
         ResetMapShade();
         NoteMapSurfaceDrawn();
-        if (CopyMapSurface(false)) {
+        if (!pixels || CopyMapSurface(false)) {
             gMapPixelWidth = gPicture.pixelWidth;
             gMapPixelHeight = gPicture.pixelHeight;
             gCurrentMap = static_cast<int16_t>(map);
@@ -287,7 +291,7 @@ bool gRestoring = false;
 
 void LoadMapPictureForFuzzing(int32_t mapNumber) {
     if (gRestoring && gPicture.kept && mapNumber == gPicture.map && gGameMap.number == mapNumber) {
-        DrawBaseMapPicture();
+        DrawBaseMapPicture(false);
     } else if (!LoadMapPicture(mapNumber)) {
         return;
     }
