@@ -72,6 +72,8 @@ std::vector<FuzzTarget>& Registry() {
     return targets;
 }
 
+const char* const kMemoryFolder = "/dev/shm";
+
 // The scenario the base game plays, and the seed of its dice.
 constexpr const char* kBaseScenario = "crossing.scn";
 constexpr int32_t kBaseSeed = 1944;
@@ -427,12 +429,16 @@ void StartFuzzGame() {
     gBase.demo = Slash(env && *env ? env : TARVEK2_FUZZ_DATA);
     if (gBase.demo == "/" || !fs::exists(gBase.demo + "tarvek2.dat"))
         HarnessFailure("no demo data in '" + gBase.demo + "' (TARVEK2_FUZZ_DATA names the folder)");
-    std::string tmp = (fs::temp_directory_path() / "tarvek2-fuzz-XXXXXX").string();
+    std::error_code ec;
+    // The private copy goes on the memory file system where the machine has one: the readers write and replace
+    // files of it with every input, which costs a disk's file system far more than the reading does.
+    const bool inMemory = fs::is_directory(kMemoryFolder, ec) && ::access(kMemoryFolder, W_OK) == 0;
+    const fs::path root = inMemory ? fs::path(kMemoryFolder) : fs::temp_directory_path();
+    std::string tmp = (root / "tarvek2-fuzz-XXXXXX").string();
     std::vector<char> name(tmp.begin(), tmp.end());
     name.push_back(0);
     if (!::mkdtemp(name.data())) HarnessFailure("no temporary folder");
     gBase.data = Slash(name.data());
-    std::error_code ec;
     fs::copy(gBase.demo, gBase.data, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
     if (ec) HarnessFailure("the demo data cannot be copied: " + ec.message());
     std::atexit(RemoveDataCopy);
