@@ -3,7 +3,6 @@
 #include "engine/Font.h"
 
 #include "platform/ByteIO.h"
-#include "platform/LoopCoverage.h"
 #include "engine/Draw.h"
 #include "engine/GameFiles.h"
 #include "engine/Log.h"
@@ -269,20 +268,21 @@ int32_t GetGlyphWidth(const FontFile* font, uint8_t code) {
 }
 
 namespace {
-// A rectangle of a glyph's pixels, cols by rows from its first (the rows of each a stride apart), through the colour
-// table when given (its 255 leaves the pixel as it was).
-TARVEK2_PIXEL_LOOP void DrawGlyphPixels(const uint8_t* s, size_t sourceStride, uint8_t* d, size_t stride, size_t cols,
-                                        size_t rows, const uint8_t* table) {
-    for (size_t r = 0; r < rows; ++r) {
-        const uint8_t* from = s + r * sourceStride;
-        uint8_t* to = d + r * stride;
-        for (size_t i = 0; i < cols; ++i) {
-            uint8_t v = from[i];
+// The glyph's pixels inside the clipped rectangle x0..x1, y0..y1 of the bitmap (the glyph's top left at bx, by),
+// each through the colour table when there is one; what the table makes 255 is left as it was.
+TARVEK2_PIXEL_LOOP void CopyGlyphPixels(uint8_t* pixels, int64_t rowLen, const uint8_t* src, int32_t w, int64_t bx,
+                                        int64_t by, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                                        const uint8_t* table) {
+    for (int64_t py = y0; py <= y1; ++py) {
+        const uint8_t* s = src + (py - by) * w;
+        uint8_t* d = pixels + py * rowLen;
+        for (int64_t px = x0; px <= x1; ++px) {
+            uint8_t v = s[px - bx];
             if (table) {
                 v = table[v];
                 if (v == 255) continue;
             }
-            to[i] = v;
+            d[px] = v;
         }
     }
 }
@@ -303,10 +303,7 @@ int32_t DrawGlyph(ShapeView* view, int32_t x, int32_t y, const FontFile* font, u
     int64_t x0 = std::max<int64_t>(bx, cl), x1 = std::min<int64_t>(bx + w - 1, cr);
     int64_t y0 = std::max<int64_t>(by, ct), y1 = std::min<int64_t>(by + h - 1, cb);
     NoteBitmapWritten(view->bitmap, x0, y0, x1 + 1, y1 + 1);
-    if (x0 <= x1 && y0 <= y1)
-        DrawGlyphPixels(src + (y0 - by) * w + (x0 - bx), static_cast<size_t>(w),
-                        view->bitmap->pixels + y0 * static_cast<int64_t>(rowLen) + x0, rowLen,
-                        static_cast<size_t>(x1 - x0 + 1), static_cast<size_t>(y1 - y0 + 1), table);
+    CopyGlyphPixels(view->bitmap->pixels, static_cast<int64_t>(rowLen), src, w, bx, by, x0, y0, x1, y1, table);
     return w;
 }
 

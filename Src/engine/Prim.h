@@ -5,6 +5,8 @@
 // window is empty.
 #pragma once
 
+#include "platform/LoopCoverage.h" // TARVEK2_PIXEL_LOOP
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
