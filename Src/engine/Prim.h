@@ -23,7 +23,7 @@ struct ShapeView {
 };
 
 // A loaded shape file: the file image and its frame count. A table the shape loader made also has the start of each
-// frame's rows (see IndexShapeRows), kept in the image's own block after the file's bytes, so that a frame cut at
+// frame's rows (see ValidateShapeFile), kept in the image's own block after the file's bytes, so that a frame cut at
 // the top of its window is drawn from its first row inside it; rowIndexOf names the image the index was made for.
 struct ShapeTable {
     uint8_t* image;
@@ -82,7 +82,7 @@ int32_t ViewLineDots(const ShapeView* view, int32_t x1, int32_t y1, int32_t x2, 
 // ---- Shape frames ----
 // 0 drawn (whole or clipped), -3 wholly outside the clip window, -4 the frame is empty.
 int32_t DrawShapeFrame(ShapeView* view, const uint8_t* image, int32_t frame, int32_t x, int32_t y);
-// The same with the frame's row starts (its entries of an index IndexShapeRows made of the image), or none.
+// The same with the frame's row starts (see ShapeFrameRowStarts), or none.
 int32_t DrawShapeFrameIndexed(ShapeView* view, const uint8_t* image, int32_t frame, int32_t x, int32_t y,
                               const uint8_t* rowStarts);
 // Draws a frame known to lie inside the window; (x, y) is the bitmap position of its top-left pixel.
@@ -139,12 +139,11 @@ void RotateScalePoint(const ShapePoint* point, ShapePoint* out, const ShapePoint
 // ---- Shape files: the one-time check and the writer ----
 // Checks a whole file image once, at load: the directory, every frame header, and every row's codes lie
 // inside the file, and no row runs past its frame's width. Logs the reason and returns false otherwise.
-bool ValidateShapeFile(const uint8_t* image, size_t size, const char* name);
-// The start of every row of every frame of a checked file image, as u32s: first, for each frame, the byte offset in
-// the index of its row starts (0 for an empty frame); then each frame's row starts, the offset of the row's first
-// code from the frame's header. Empty when the image does not check.
-std::vector<uint8_t> IndexShapeRows(const uint8_t* image, size_t size);
-// Frame's row starts in such an index, or null.
+// With rowIndex, the same walk also gives the start of every row of every frame, as u32s: first, for each frame,
+// the byte offset in the index of its row starts (0 for an empty frame); then each frame's row starts, the offset
+// of the row's first code from the frame's header.
+bool ValidateShapeFile(const uint8_t* image, size_t size, const char* name, std::vector<uint8_t>* rowIndex = nullptr);
+// A frame's row starts in a table's row index, or null.
 const uint8_t* ShapeFrameRowStarts(const ShapeTable* table, int32_t frame);
 
 // A source picture for the writer: width x height bytes, row by row; kTransparentColour pixels are skipped.

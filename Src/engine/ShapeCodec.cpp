@@ -183,25 +183,6 @@ bool ShapeFrameIsSolid(const uint8_t* image, size_t size, int32_t frame) {
     return WalkFrame(image, size, frame, nullptr, &why, &solid) && solid;
 }
 
-std::vector<uint8_t> IndexShapeRows(const uint8_t* image, size_t size) {
-    if (!image || size < kShapeFileHeaderSize) return {};
-    int32_t count = GetI32LE(image + kShapeFrameCountOffset);
-    if (count < 0 || static_cast<uint64_t>(count) * kShapeDirEntrySize > size - kShapeFileHeaderSize) return {};
-    std::vector<uint32_t> entries(static_cast<size_t>(count), 0);
-    std::vector<uint32_t> rows;
-    for (int32_t f = 0; f < count; ++f) {
-        const char* why = "";
-        size_t first = rows.size();
-        if (!WalkFrame(image, size, f, nullptr, &why, nullptr, &rows)) return {};
-        if (rows.size() > first) entries[static_cast<size_t>(f)] = static_cast<uint32_t>(4 * (count + first));
-    }
-    entries.insert(entries.end(), rows.begin(), rows.end());
-    std::vector<uint8_t> out(4 * entries.size());
-    for (size_t i = 0; i < entries.size(); ++i)
-        PutU32LE(out.data() + 4 * i, entries[i]);
-    return out;
-}
-
 const uint8_t* ShapeFrameRowStarts(const ShapeTable* table, int32_t frame) {
     if (!table || !table->rowIndex || table->rowIndexOf != table->image || frame < 0 || frame >= table->frameCount)
         return nullptr;
@@ -209,8 +190,9 @@ const uint8_t* ShapeFrameRowStarts(const ShapeTable* table, int32_t frame) {
     return at ? table->rowIndex + at : nullptr;
 }
 
-bool ValidateShapeFile(const uint8_t* image, size_t size, const char* name) {
+bool ValidateShapeFile(const uint8_t* image, size_t size, const char* name, std::vector<uint8_t>* rowIndex) {
     if (!name) name = "shape file";
+    if (rowIndex) rowIndex->clear();
     if (!image || size < kShapeFileHeaderSize) {
         Logf("%s : too short for a shape file \n", name);
         return false;
@@ -220,12 +202,22 @@ bool ValidateShapeFile(const uint8_t* image, size_t size, const char* name) {
         Logf("%s : frame count %d does not fit the file \n", name, count);
         return false;
     }
+    std::vector<uint32_t> entries, rows;
+    if (rowIndex) entries.assign(static_cast<size_t>(count), 0);
     for (int32_t f = 0; f < count; ++f) {
         const char* why = "";
-        if (!WalkFrame(image, size, f, nullptr, &why)) {
+        size_t first = rows.size();
+        if (!WalkFrame(image, size, f, nullptr, &why, nullptr, rowIndex ? &rows : nullptr)) {
             Logf("%s : frame %d is damaged (%s) \n", name, f, why);
             return false;
         }
+        if (rows.size() > first) entries[static_cast<size_t>(f)] = static_cast<uint32_t>(4 * (count + first));
+    }
+    if (rowIndex) {
+        entries.insert(entries.end(), rows.begin(), rows.end());
+        rowIndex->resize(4 * entries.size());
+        for (size_t i = 0; i < entries.size(); ++i)
+            PutU32LE(rowIndex->data() + 4 * i, entries[i]);
     }
     return true;
 }

@@ -118,12 +118,12 @@ bool LoadCheckedShape(const char* name, ShapeTable* table, size_t* outSize) {
     int32_t size = 0;
     uint8_t* image = LoadPackedFile(name, &size, nullptr, kMaxShapeFileSize);
     if (!image) return false;
-    if (!ValidateShapeFile(image, static_cast<size_t>(size), name)) {
+    std::vector<uint8_t> index;
+    if (!ValidateShapeFile(image, static_cast<size_t>(size), name, &index)) {
         std::free(image);
         return false;
     }
     // The rows' index goes after the file's bytes, in the same block, so that it lives and goes with the image.
-    std::vector<uint8_t> index = IndexShapeRows(image, static_cast<size_t>(size));
     size_t indexAt = (static_cast<size_t>(size) + 3) & ~size_t{3};
     uint8_t* both = index.empty() ? nullptr : static_cast<uint8_t*>(std::realloc(image, indexAt + index.size()));
     if (both) {
