@@ -162,6 +162,7 @@ struct SoundTrack {
     SwrContext* resampler = nullptr;
     int channels = 1;   // what the resampler gives: the output's, or 1 for a mono track
     SampleQueue queue;  // interleaved in the output's channels
+    std::vector<int16_t> converted;  // what the resampler gave last, kept for the next packet
     bool ended = false;
 };
 
@@ -196,6 +197,7 @@ struct PlatMovie {
     int32_t voice = 0;
     int16_t* voiceBuffer[2] = {nullptr, nullptr};
     size_t voiceBufferFrames = 0;
+    std::vector<int32_t> mix;  // the tracks summed before clipping, kept from one read of the sound to the next
 };
 
 namespace {
@@ -255,7 +257,8 @@ bool OpenTrack(PlatMovie* m, int stream, SoundTrack* t) {
 void QueueSound(PlatMovie* m, SoundTrack* t, const uint8_t** in, int count) {
     int room = ff::swr_get_out_samples(t->resampler, count);
     if (room <= 0) return;
-    std::vector<int16_t> buf(static_cast<size_t>(room) * t->channels);
+    std::vector<int16_t>& buf = t->converted;
+    buf.resize(static_cast<size_t>(room) * t->channels);
     uint8_t* out = reinterpret_cast<uint8_t*>(buf.data());
     int got = ff::swr_convert(t->resampler, &out, room, in, count);
     if (got <= 0) return;
@@ -541,7 +544,8 @@ size_t PlatMovieReadSound(PlatMovie* m, int16_t* out, size_t frames) {
     std::lock_guard<std::mutex> hold(m->soundLock);
     size_t n = std::min(frames, ReadySound(m));
     int channels = m->soundChannels;
-    std::vector<int32_t> mix(n * static_cast<size_t>(channels), 0);
+    std::vector<int32_t>& mix = m->mix;
+    mix.assign(n * static_cast<size_t>(channels), 0);
     for (int i = 0; i < m->trackCount; ++i) {
         SoundTrack& t = m->tracks[i];
         size_t have = std::min(n, t.queue.size() / static_cast<size_t>(t.channels));
