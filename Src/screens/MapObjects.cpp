@@ -234,6 +234,9 @@ struct ObjectLook {
     int16_t frame;     // a unit's facing, an effect's frame
     int16_t plates[3]; // frames of "unitinfo.shp" over a unit, -1 none
     int16_t savedX, savedY, savedWidth, savedHeight;
+    // Where its painting may write on the surface, right and bottom exclusive (empty when right <= left): worked out
+    // by a redraw's looks, zero in the others.
+    int16_t paint[4];
     uint16_t index;
     uint8_t kind;     // 0 nothing, 1 a unit, 2 an effect
     uint8_t medium;   // a unit's layer: the pass it is painted in
@@ -306,6 +309,38 @@ bool PaintLook(const ObjectLook& look, ShapeView* view, int32_t ox, int32_t oy) 
 
 bool PaintLook(const ObjectLook& look) {
     return PaintLook(look, &gMapView, 0, 0);
+}
+
+// Sets where painting a look may write: the union of the rectangles of the frames PaintLook draws, each where it
+// draws it (a mirrored frame stays within the rectangle it has unflipped).
+void SetPaintArea(ObjectLook& look) {
+    int32_t l = 0, t = 0, r = 0, b = 0;
+    bool any = false;
+    auto add = [&](const ShapeTable* table, int32_t frame, int32_t x, int32_t y) {
+        int32_t fl = 0, ft = 0, fr = 0, fb = 0;
+        if (!table || !GetShapeFrameRect(table->image, frame, &fl, &ft, &fr, &fb) || fr < fl || fb < ft) return;
+        if (!any) {
+            l = x + fl, t = y + ft, r = x + fr + 1, b = y + fb + 1;
+        } else {
+            l = std::min(l, x + fl), t = std::min(t, y + ft), r = std::max(r, x + fr + 1), b = std::max(b, y + fb + 1);
+        }
+        any = true;
+    };
+    if (look.kind == 2) {
+        add(look.shape, look.frame, look.left, look.top);
+    } else if (look.kind == 1) {
+        if (look.hex) add(&gInterfaceShapes[kShapeHex], 0, look.centreX - kSelectionHexX, look.centreY - kSelectionHexY);
+        int32_t f = look.frame;
+        if (f > kLastPlainFacing && f <= kLastMirroredFacing) f = kLastMirroredFacing - f;
+        if (f >= 0 && f <= kLastPlainFacing) add(look.shape, f, look.left, look.top);
+        for (int16_t plate : look.plates)
+            if (plate >= 0) add(&gInterfaceShapes[kShapeUnitInfo], plate, look.centreX - kPlateX, look.centreY - kPlateY);
+    }
+    auto clamped = [](int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); };
+    look.paint[0] = clamped(l);
+    look.paint[1] = clamped(t);
+    look.paint[2] = clamped(r);
+    look.paint[3] = clamped(b);
 }
 
 // The objects stand on the whole map surface (the window they were drawn for covers it and the view), so that a
@@ -555,6 +590,7 @@ bool LooksInWindow(const DrawnWindow& w, LookTable& looks) {
             look.savedY = o.savedY;
             look.savedWidth = o.savedWidth;
             look.savedHeight = o.savedHeight;
+            SetPaintArea(look);
         }
         if (LookPasses(look) != passes) reorder = true;
         // What it was worked out from, as working it out left the object.
@@ -644,9 +680,20 @@ void PatchBoxes(const DrawnWindow& w, std::vector<SavedBox>& boxes) {
     boxes.insert(boxes.end(), before, gLastRedraw.boxes.end());
 }
 
-Area ReachOf(const SavedBox& b) {
-    return Area{b.left - kPaintReach, b.top - kPaintReach, b.left + b.width + kPaintReach,
-                b.top + b.height + kPaintReach};
+Area AreaOf(const SavedBox& b) {
+    return Area{b.left, b.top, b.left + b.width, b.top + b.height};
+}
+bool IsEmpty(const Area& a) {
+    return a.right <= a.left || a.bottom <= a.top;
+}
+Area PaintAreaOf(const ObjectLook& l) {
+    return Area{l.paint[0], l.paint[1], l.paint[2], l.paint[3]};
+}
+// The box of an object, with where its look painted or paints, when it has one.
+Area BoxAndPaint(const SavedBox& b, const ObjectLook* l) {
+    Area a = AreaOf(b);
+    if (l && !IsEmpty(PaintAreaOf(*l))) a.Add(PaintAreaOf(*l));
+    return a;
 }
 
 // At most this many separate areas, covering at most this share of the window, are redrawn in place; a change
@@ -698,10 +745,6 @@ Area ClippedToSurface(Area a) {
     a.bottom = std::min(a.bottom, gMapView.bitmap->lastRow + 1);
     return a;
 }
-bool IsEmpty(const Area& a) {
-    return a.right <= a.left || a.bottom <= a.top;
-}
-
 // Where the surface was drawn on since the last redraw put the objects right, as far as the drawers said.
 struct DrawnSince {
     bool any;
@@ -767,8 +810,9 @@ bool PlanChangedAreas(const DrawnWindow& w, const LookTable& looks, std::vector<
         bool sameBox = (!bb && !bn) || (bb && bn && std::memcmp(bb, bn, sizeof *bb) == 0);
         if (sameLook && sameBox) continue;
         plan.changed.push_back(i);
-        for (const SavedBox* b : {bb, bn})
-            if (b) AddMerged(plan.areas, ReachOf(*b));
+        // Its box as it was and is (where its pixels are saved from and put back) and where it painted and paints.
+        if (bb) AddMerged(plan.areas, BoxAndPaint(*bb, lb));
+        if (bn) AddMerged(plan.areas, BoxAndPaint(*bn, ln));
     }
     return PlanDrawnArea(w, plan);
 }
@@ -828,8 +872,10 @@ void FinishAreaRedraw(const AreaPlan& plan, LookTable& looks) {
     for (const Area& a : plan.areas) {
         if (IsEmpty(a)) continue;
         ShapeView part{gMapView.bitmap, a.left, a.top, a.right - 1, a.bottom - 1};
-        for (uint16_t i : looks.order)
-            if (ReachOf(*plan.boxNow[i]).Meets(a)) PaintLook(looks.byObject[i], &part, a.left, a.top);
+        for (uint16_t i : looks.order) {
+            const ObjectLook& l = looks.byObject[i];
+            if (!IsEmpty(PaintAreaOf(l)) && PaintAreaOf(l).Meets(a)) PaintLook(l, &part, a.left, a.top);
+        }
     }
 }
 } // namespace
