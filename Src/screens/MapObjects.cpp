@@ -25,6 +25,7 @@
 #include "sound/Sound.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -369,6 +370,7 @@ struct SavedBox {
 struct LookTable {
     ObjectLook byObject[kNumDisplayObjects];
     std::vector<uint16_t> order;
+    int32_t groundCount; // of the order's first pass
 };
 struct LastRedraw {
     bool valid;
@@ -473,22 +475,48 @@ template <typename T, typename Found> bool DifferingElements(const T* copy, cons
     return any;
 }
 
+// A set of objects, a bit each, walked in the order of the objects.
+class ObjectSet {
+  public:
+    void Fill(bool all) {
+        std::fill(std::begin(words_), std::end(words_), all ? ~uint64_t{0} : 0);
+        if (all && kNumDisplayObjects % 64) words_[kWords - 1] = (uint64_t{1} << (kNumDisplayObjects % 64)) - 1;
+    }
+    bool Has(size_t i) const { return words_[i / 64] >> (i % 64) & 1; }
+    void Add(size_t i) { words_[i / 64] |= uint64_t{1} << (i % 64); }
+    void AddRange(size_t first, size_t n) {
+        for (size_t i = first; i < first + n; ++i)
+            Add(i);
+    }
+    template <typename F> void ForEach(F f) const {
+        for (size_t k = 0; k < kWords; ++k)
+            for (uint64_t word = words_[k]; word; word &= word - 1)
+                f(static_cast<uint16_t>(k * 64 + static_cast<size_t>(std::countr_zero(word))));
+    }
+
+  private:
+    static constexpr size_t kWords = (kNumDisplayObjects + 63) / 64;
+    uint64_t words_[kWords];
+};
+
 // Marks the objects whose look is to be worked out again: all of them when a setting changed, else those whose
 // object or unit differs from what it was then; the copy of the units is brought up to date. False when none is.
-bool MarkChangedLooks(const DrawnWindow& w, const LookTable& inWindow, bool* changed) {
+bool MarkChangedLooks(const DrawnWindow& w, const LookTable& inWindow, ObjectSet& changed, bool& all) {
     LookSettings now = CurrentLookSettings(w);
-    bool all = !gLookInputs.valid || std::memcmp(&now, &gLookInputs.settings, sizeof now) != 0;
+    all = !gLookInputs.valid || std::memcmp(&now, &gLookInputs.settings, sizeof now) != 0;
     gLookInputs.valid = true;
     gLookInputs.settings = now;
-    std::fill(changed, changed + kNumDisplayObjects, all);
+    changed.Fill(all);
     bool any = all;
     // Another unit chosen: the selection hex leaves one object for another.
     if (!all && gLookInputs.activeUnit != gActiveUnit)
         for (int32_t i = 0; i < kNumDisplayObjects; ++i) {
             const DisplayObject& o = gObjects[i];
             if (o.kind == kObjectKindUnit && o.player == gActivePlayer &&
-                (o.unitSlot == gActiveUnit || o.unitSlot == gLookInputs.activeUnit))
-                changed[i] = any = true;
+                (o.unitSlot == gActiveUnit || o.unitSlot == gLookInputs.activeUnit)) {
+                changed.Add(static_cast<size_t>(i));
+                any = true;
+            }
         }
     gLookInputs.activeUnit = gActiveUnit;
     // Most redraws find the tables as they were, or a few of their blocks changed.
@@ -502,21 +530,26 @@ bool MarkChangedLooks(const DrawnWindow& w, const LookTable& inWindow, bool* cha
     });
     if (all) return true;
     DifferingElements(gLookInputs.objects, gObjects, kNumDisplayObjects, [&](size_t first, size_t n) {
-        std::fill(changed + first, changed + first + n, true);
+        changed.AddRange(first, n);
         any = true;
     });
     // An object that stayed as it was names the unit its copy names.
     if (unitsDiffer)
         for (int32_t i = 0; i < kNumDisplayObjects; ++i) {
             int16_t unit = gLookInputs.unitOf[i];
-            if (unit >= 0 && !changed[i] && unitChanged[unit]) changed[i] = any = true;
+            if (unit >= 0 && unitChanged[unit] && !changed.Has(static_cast<size_t>(i))) {
+                changed.Add(static_cast<size_t>(i));
+                any = true;
+            }
         }
     // The looks in the window: their shape file replaced, or what a unit's look reads beyond its tables changed.
     for (uint16_t i : inWindow.order) {
-        if (changed[i]) continue;
+        if (changed.Has(i)) continue;
         const ObjectLook& l = inWindow.byObject[i];
-        if (l.shape->image != l.image || (l.kind == 1 && !UnitLookReadsHold(gLookInputs.reads[i])))
-            changed[i] = any = true;
+        if (l.shape->image != l.image || (l.kind == 1 && !UnitLookReadsHold(gLookInputs.reads[i]))) {
+            changed.Add(i);
+            any = true;
+        }
     }
     return any;
 }
@@ -549,29 +582,63 @@ bool DrawsNow(const DisplayObject& o) {
 // The objects whose look the last LooksInWindow worked out again, in the order of the objects: the others look and
 // stand as they did when their look was last worked out.
 std::vector<uint16_t> gLooksRedone;
-// The objects worked out again since the last redraw's looks were last brought up to date, each once.
+// The objects worked out again since the last redraw's looks were last brought up to date, each once, or all of them.
 std::vector<uint16_t> gLooksToKeep;
 bool gLookToKeep[kNumDisplayObjects];
-// A look LooksInWindow gave has no background buffer, and so no box that bounds what it paints.
+bool gAllLooksToKeep = false;
+// A look LooksInWindow gave has no background buffer, and so no box that bounds what it paints: how many such
+// objects there are, and whether each is one.
 bool gLookWithoutBuffer = false;
+int32_t gLooksWithoutBuffer = 0;
+bool gWithoutBuffer[kNumDisplayObjects];
 
 // The passes a look is painted in: none, the ground's or the air's, or both.
 int32_t LookPasses(const ObjectLook& look) {
     return look.kind == 2 ? 3 : look.kind == 1 ? 1 << look.medium : 0;
 }
 
+void LayOrder(LookTable& looks) {
+    static std::vector<uint16_t> air;
+    looks.order.clear();
+    air.clear();
+    for (int32_t i = 0; i < kNumDisplayObjects; ++i) {
+        int32_t passes = LookPasses(looks.byObject[i]);
+        if (passes & 1) looks.order.push_back(static_cast<uint16_t>(i));
+        if (passes & 2) air.push_back(static_cast<uint16_t>(i));
+    }
+    looks.groundCount = static_cast<int32_t>(looks.order.size());
+    looks.order.insert(looks.order.end(), air.begin(), air.end());
+}
+
+// An object joins or leaves the passes of the order, each of which stays in the order of the objects.
+void MoveInOrder(LookTable& looks, uint16_t i, int32_t passesBefore, int32_t passesNow) {
+    for (int32_t pass = 1; pass <= 2; pass <<= 1) {
+        if ((passesBefore & pass) == (passesNow & pass)) continue;
+        auto first = pass == 1 ? looks.order.begin() : looks.order.begin() + looks.groundCount;
+        auto last = pass == 1 ? looks.order.begin() + looks.groundCount : looks.order.end();
+        auto at = std::lower_bound(first, last, i);
+        if (passesNow & pass)
+            looks.order.insert(at, i);
+        else
+            looks.order.erase(at);
+        if (pass == 1) looks.groundCount += (passesNow & pass) ? 1 : -1;
+    }
+}
+
 // Each object's draw-now flag, and the looks of those in the window (ground, then air; effects in both passes, as
 // they always were). Only the looks of objects that changed since they were last worked out are worked out again,
 // in place, and the order is laid anew only when one of them joined or left a pass; true when none had.
 bool LooksInWindow(const DrawnWindow& w, LookTable& looks) {
-    static bool changed[kNumDisplayObjects];
-    bool any = MarkChangedLooks(w, looks, changed);
-    bool reorder = false;
+    static ObjectSet changed;
+    bool all = false;
+    bool any = MarkChangedLooks(w, looks, changed, all);
     gLooksRedone.clear();
-    for (int32_t i = 0; any && i < kNumDisplayObjects; ++i) {
-        if (!changed[i]) continue;
-        gLooksRedone.push_back(static_cast<uint16_t>(i));
-        if (!gLookToKeep[i]) {
+    if (!any) return true;
+    // All worked out again: the order is laid once after them.
+    gAllLooksToKeep = gAllLooksToKeep || all;
+    changed.ForEach([&](uint16_t i) {
+        gLooksRedone.push_back(i);
+        if (!all && !gLookToKeep[i]) {
             gLookToKeep[i] = true;
             gLooksToKeep.push_back(static_cast<uint16_t>(i));
         }
@@ -581,7 +648,7 @@ bool LooksInWindow(const DrawnWindow& w, LookTable& looks) {
         else
             o.flags &= ~kObjectDrawNow;
         ObjectLook& look = looks.byObject[i];
-        int32_t passes = LookPasses(look);
+        int32_t passes = all ? 0 : LookPasses(look);
         look.kind = 0;
         if ((o.flags & kObjectDrawNow) && ObjectBoxMeets(o, w.left, w.top, w.right, w.bottom) &&
             LookOfObject(i, &look)) {
@@ -592,49 +659,52 @@ bool LooksInWindow(const DrawnWindow& w, LookTable& looks) {
             look.savedHeight = o.savedHeight;
             SetPaintArea(look);
         }
-        if (LookPasses(look) != passes) reorder = true;
+        if (!all && LookPasses(look) != passes) MoveInOrder(looks, i, passes, LookPasses(look));
+        bool withoutBuffer = look.kind != 0 && !o.pixels;
+        gLooksWithoutBuffer += (withoutBuffer ? 1 : 0) - (gWithoutBuffer[i] ? 1 : 0);
+        gWithoutBuffer[i] = withoutBuffer;
         // What it was worked out from, as working it out left the object.
         std::memcpy(&gLookInputs.objects[i], &o, sizeof o);
         bool names = o.kind == kObjectKindUnit && o.player >= 0 && o.player < kNumPlayers && o.unitSlot >= 0 &&
                      o.unitSlot < kUnitsPerPlayer;
         gLookInputs.unitOf[i] = static_cast<int16_t>(names ? o.player * kUnitsPerPlayer + o.unitSlot : -1);
         if (look.kind == 1) gLookInputs.reads[i] = UnitLookReadsOf(i);
-    }
-    if (reorder) {
-        looks.order.clear();
-        for (int32_t pass = 1; pass <= 2; pass <<= 1)
-            for (int32_t i = 0; i < kNumDisplayObjects; ++i)
-                if (LookPasses(looks.byObject[i]) & pass) looks.order.push_back(static_cast<uint16_t>(i));
-    }
-    if (any) {
-        gLookWithoutBuffer = false;
-        for (uint16_t i : looks.order)
-            if (!gObjects[i].pixels) gLookWithoutBuffer = true;
-    }
-    return !any;
+    });
+    if (all) LayOrder(looks);
+    gLookWithoutBuffer = gLooksWithoutBuffer > 0;
+    return false;
 }
 
 // The last redraw's looks brought up to those of now: the looks worked out again since, and the order.
 void KeepRedoneLooks(const LookTable& looks) {
-    // Of a look that is none only that counts.
+    // Of a look that is none only that counts: the orders list every other.
+    if (gAllLooksToKeep) {
+        for (uint16_t i : gLastRedraw.looks.order)
+            gLastRedraw.looks.byObject[i].kind = 0;
+        for (uint16_t i : looks.order)
+            gLastRedraw.looks.byObject[i] = looks.byObject[i];
+    }
     for (uint16_t i : gLooksToKeep) {
         ObjectLook& last = gLastRedraw.looks.byObject[i];
         if (looks.byObject[i].kind != 0 || last.kind != 0) last = looks.byObject[i];
         gLookToKeep[i] = false;
     }
     gLooksToKeep.clear();
+    gAllLooksToKeep = false;
     gLastRedraw.looks.order = looks.order;
+    gLastRedraw.looks.groundCount = looks.groundCount;
 }
 
 // Whether the looks are those of the last redraw: the same order, and the looks worked out again since the same
 // (the others are as the last redraw left them).
 bool SameLooks(const LookTable& looks) {
     const LookTable& last = gLastRedraw.looks;
-    if (looks.order != last.order) return false;
-    for (uint16_t i : gLooksToKeep)
-        if (looks.byObject[i].kind != 0 && std::memcmp(&looks.byObject[i], &last.byObject[i], sizeof(ObjectLook)) != 0)
-            return false;
-    return true;
+    if (looks.order != last.order || looks.groundCount != last.groundCount) return false;
+    auto same = [&](uint16_t i) {
+        return looks.byObject[i].kind == 0 || std::memcmp(&looks.byObject[i], &last.byObject[i], sizeof(ObjectLook)) == 0;
+    };
+    if (gAllLooksToKeep) return std::all_of(looks.order.begin(), looks.order.end(), same);
+    return std::all_of(gLooksToKeep.begin(), gLooksToKeep.end(), same);
 }
 
 bool MapSurfaceHoldsObjects() {
