@@ -38,6 +38,14 @@ class MapObjectsTest : public MapFixture {
         const DisplayObject& o = gObjects[u->displayObject];
         return PicturePixel(o.centreX, o.centreY);
     }
+    // The map surface from its corner, w x h pixels, row by row.
+    static std::vector<uint8_t> SurfaceFromCorner(int w, int h) {
+        std::vector<uint8_t> px;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                px.push_back(MapPixel(x, y));
+        return px;
+    }
 };
 
 TEST_F(MapObjectsTest, TheViewingSideSeesItsOwnUnitsAndWhatItSpotted) {
@@ -146,13 +154,7 @@ TEST_F(MapObjectsTest, ARedrawLeavesWhatAFullRedrawLeavesAndNothingChangedPaints
     };
     reach(2);
     SetMapShadeCallback(OutlineZoneHexes);
-    auto surface = [] {
-        std::vector<uint8_t> px;
-        for (int y = 0; y < 800; ++y)
-            for (int x = 0; x < 1000; ++x)
-                px.push_back(MapPixel(x, y));
-        return px;
-    };
+    auto surface = [] { return SurfaceFromCorner(1000, 800); };
     struct Case {
         const char* what;
         void (*change)(UnitSlot* tank, UnitSlot* other);
@@ -405,13 +407,7 @@ TEST_F(MapObjectsTest, APlateOrSelectionHexBeyondItsSpriteIsPaintedAgainByAChang
     b.centreX = s.centreX;
     b.centreY = static_cast<int16_t>(s.centreY + 45);
     gActivePlayer = 0;
-    auto surface = [] {
-        std::vector<uint8_t> px;
-        for (int y = 0; y < 600; ++y)
-            for (int x = 0; x < 800; ++x)
-                px.push_back(MapPixel(x, y));
-        return px;
-    };
+    auto surface = [] { return SurfaceFromCorner(800, 600); };
     // Its plate with the unit beside chosen, its selection hex with the plates hidden.
     for (uint8_t plates : {1, 0}) {
         SCOPED_TRACE(plates ? "the plate" : "the selection hex");
