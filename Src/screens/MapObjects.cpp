@@ -394,9 +394,12 @@ struct LookSettings {
     uint32_t shapeLoads;
     int32_t window[4];
 };
-// Kept with where it was read: the equipment record and the lower layer of the unit's hex (null when the plates do
-// not read it), whose place cannot change while the object and the unit stay as they were.
-struct UnitLookReads {
+// What a look read beyond its object and unit, kept with where it was read: its shape file's image, and for a unit
+// the equipment record and the lower layer of its hex (null when the plates do not read it), whose places cannot
+// change while the object and the unit stay as they were.
+struct LookReads {
+    const uint8_t* const* imageAt;
+    const uint8_t* image;
     const EquipRecord* equip;
     const MoveLayer* cell;
     uint16_t shape;
@@ -409,7 +412,7 @@ struct LookInputs {
     int16_t activeUnit; // the active player's unit that shows the selection hex
     DisplayObject objects[kNumDisplayObjects];
     UnitSlot units[kNumPlayers][kUnitsPerPlayer];
-    UnitLookReads reads[kNumDisplayObjects]; // of each unit's look
+    LookReads reads[kNumDisplayObjects]; // of each look
     int16_t unitOf[kNumDisplayObjects];      // the unit (player * kUnitsPerPlayer + slot) a unit object names, or -1
 };
 LookInputs gLookInputs{};
@@ -434,21 +437,26 @@ LookSettings CurrentLookSettings(const DrawnWindow& w) {
     return s;
 }
 
-UnitLookReads UnitLookReadsOf(int32_t object) {
-    const UnitSlot* u = ObjectUnit(gObjects[object]);
-    if (!u) return UnitLookReads{nullptr, nullptr, 0, 0, 2};
+LookReads LookReadsOf(int32_t object, const ObjectLook& look) {
+    LookReads r{&look.shape->image, look.image, nullptr, nullptr, 0, 0, 2};
+    const UnitSlot* u = look.kind == 1 ? ObjectUnit(gObjects[object]) : nullptr;
+    if (!u) return r;
     // Whether the other layer of its hex is empty counts only for the plates of a unit below the top layer (the
     // plates and the top layer are settings of every look).
     int32_t layer = u->equip && u->equip->medium != kMediumSurface ? 1 : 0;
     bool platesReadIt = gShowUnitPlates && layer != (gAirLayer ? 1 : 0);
-    return UnitLookReads{u->equip, platesReadIt ? UnitCell(*u) : nullptr, u->equip ? u->equip->shape : uint16_t{0},
-                         u->equip ? u->equip->medium : uint8_t{0},
-                         static_cast<uint8_t>(!platesReadIt ? 2 : OtherLayerIsEmpty(*u) ? 1 : 0)};
+    r.equip = u->equip;
+    r.cell = platesReadIt ? UnitCell(*u) : nullptr;
+    r.shape = u->equip ? u->equip->shape : uint16_t{0};
+    r.medium = u->equip ? u->equip->medium : uint8_t{0};
+    r.otherLayerEmpty = static_cast<uint8_t>(!platesReadIt ? 2 : OtherLayerIsEmpty(*u) ? 1 : 0);
+    return r;
 }
 
-// Whether what a unit's look read beyond its object and unit reads the same now, where it read it. (Its object and
-// unit unchanged, the unit's equipment and hex are where they were.)
-bool UnitLookReadsHold(const UnitLookReads& r) {
+// Whether what a look read beyond its object and unit reads the same now, where it read it. (Its object and unit
+// unchanged, its shape table, the unit's equipment and its hex are where they were.)
+bool LookReadsHold(const LookReads& r) {
+    if (*r.imageAt != r.image) return false;
     if (r.equip && (r.equip->shape != r.shape || r.equip->medium != r.medium)) return false;
     return !r.cell || OtherLayerEmptyIn(*r.cell, r.equip && r.medium != kMediumSurface) == (r.otherLayerEmpty == 1);
 }
@@ -545,8 +553,7 @@ bool MarkChangedLooks(const DrawnWindow& w, const LookTable& inWindow, ObjectSet
     // The looks in the window: their shape file replaced, or what a unit's look reads beyond its tables changed.
     for (uint16_t i : inWindow.order) {
         if (changed.Has(i)) continue;
-        const ObjectLook& l = inWindow.byObject[i];
-        if (l.shape->image != l.image || (l.kind == 1 && !UnitLookReadsHold(gLookInputs.reads[i]))) {
+        if (!LookReadsHold(gLookInputs.reads[i])) {
             changed.Add(i);
             any = true;
         }
@@ -668,7 +675,7 @@ bool LooksInWindow(const DrawnWindow& w, LookTable& looks) {
         bool names = o.kind == kObjectKindUnit && o.player >= 0 && o.player < kNumPlayers && o.unitSlot >= 0 &&
                      o.unitSlot < kUnitsPerPlayer;
         gLookInputs.unitOf[i] = static_cast<int16_t>(names ? o.player * kUnitsPerPlayer + o.unitSlot : -1);
-        if (look.kind == 1) gLookInputs.reads[i] = UnitLookReadsOf(i);
+        if (look.kind != 0) gLookInputs.reads[i] = LookReadsOf(i, look);
     });
     if (all) LayOrder(looks);
     gLookWithoutBuffer = gLooksWithoutBuffer > 0;
