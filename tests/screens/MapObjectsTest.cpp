@@ -393,7 +393,7 @@ TEST_F(MapObjectsTest, WhatAPartialRedrawLeavesInTheViewIsWhatAFullRedrawLeaves)
 }
 
 // A unit smaller than its plate and its selection hex: a change beside it that reaches them but not its sprite
-// paints them again.
+// paints them again, and a selection hex that reaches beyond its box is painted whole.
 TEST_F(MapObjectsTest, APlateOrSelectionHexBeyondItsSpriteIsPaintedAgainByAChangeBesideIt) {
     gFogOfWar = 0;
     ShapeTable old = gUnitShapes[kTankShape];
@@ -422,6 +422,18 @@ TEST_F(MapObjectsTest, APlateOrSelectionHexBeyondItsSpriteIsPaintedAgainByAChang
         EXPECT_TRUE(kept == surface());
     }
     gShowUnitPlates = 1;
+    // A selection hex taller than the unit's box: chosen, the unit shows all of it, beyond its box too.
+    Install(kShapeHex, 1, 80, 70, HexFrame);
+    UnitSlot* far = Stand(0, kInfantry, 12, 2);
+    ASSERT_NE(far, nullptr);
+    gActiveUnit = far->slot;
+    DrawAllObjectsOnMap(0, 1);
+    gActiveUnit = small->slot;
+    DrawAllObjectsOnMap(0, 1);
+    std::vector<uint8_t> kept = surface();
+    ForgetDrawnWindow();
+    DrawAllObjectsOnMap(0, 1);
+    EXPECT_TRUE(kept == surface()) << "the selection hex beyond the box";
 }
 
 TEST_F(MapObjectsTest, FacingsNineToSixteenAreMirrorsOfEightToZero) {
