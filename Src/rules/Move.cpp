@@ -58,7 +58,6 @@ const uint8_t gMoveCost[kMoveCostRows][11][2] = {
     {{1, 1}, {1, 1}, {1, 2}, {1, 1}, {1, 1}, {1, 1}, {X, X}, {X, X}, {1, 1}, {1, 1}, {X, X}},  // road
 };
 
-OpenEntry gOpenList[kOpenListSize];
 uint16_t gOpenCount = 0;
 uint16_t gFullMovePoints = 0;
 
@@ -232,58 +231,77 @@ bool IsUsableUndoRecord(const UnitSlot* unit, const MoveUndo& undo) {
 
 namespace {
 
-// The open list as one first-in first-out queue per number of points, the entries in gOpenList: taking the entry
-// with the most points, and among equal points the one inserted first, is what a list sorted by points gives when
-// it inserts each entry below the equal ones and takes from the top. Points are small, so a range walks down at
-// most 256 queues and never shifts an entry.
+// The open list as one first-in first-out queue per number of points: taking the entry with the most points, and
+// among equal points the one inserted first, is what a list sorted by points gives when it inserts each entry below
+// the equal ones and takes from the top. Points are small, so a range walks down at most 256 queues and never
+// shifts an entry. An entry holds only its cell; its points are those of its queue.
 constexpr uint16_t kNoEntry = 0xFFFF;
 struct OpenQueues {
     uint16_t head[256], tail[256];
     uint16_t next[kOpenListSize];
-    uint16_t freeEntry = kNoEntry;  // entries taken and given back, linked through next
-    uint16_t fresh = 0;             // entries below this have been handed out
-    int32_t top = -1;               // every queue above this is empty
+    uint16_t cell[kOpenListSize];
 };
 OpenQueues gQueues;
 
-// Every queue empty. A list whose count was set to 0 from outside may still hold entries in its queues.
-void EmptyOpenQueues() {
-    for (int32_t p = 0; p <= gQueues.top; ++p)
-        gQueues.head[p] = kNoEntry;
-    gQueues.top = -1;
-    gQueues.freeEntry = kNoEntry;
-    gQueues.fresh = 0;
+// The queues' counts, which the fill keeps in registers while it runs: the entries in the list (gOpenCount outside
+// the fill), the highest queue that may hold one, the entries taken and given back (linked through next) and the
+// first entry never handed out.
+struct OpenCursor {
+    uint32_t count = 0;
+    int32_t top = -1;
+    uint16_t freeEntry = kNoEntry;
+    uint16_t fresh = 0;
+};
+OpenCursor gCursor;
+
+OpenCursor LoadCursor() {
+    OpenCursor c = gCursor;
+    c.count = gOpenCount;
+    return c;
 }
 
-inline void PushOpen(uint8_t x, uint8_t y, uint8_t points) {
-    if (gOpenCount >= kOpenListSize) return;
-    if (gOpenCount == 0) EmptyOpenQueues();
-    uint16_t e = gQueues.freeEntry;
-    if (e != kNoEntry) gQueues.freeEntry = gQueues.next[e];
-    else e = gQueues.fresh++;
-    gOpenList[e] = OpenEntry{x, y, points};
+void StoreCursor(const OpenCursor& c) {
+    gCursor = c;
+    gOpenCount = static_cast<uint16_t>(c.count);
+}
+
+// Every queue empty. A list whose count was set to 0 from outside may still hold entries in its queues.
+void EmptyOpenQueues(OpenCursor& c) {
+    for (int32_t p = 0; p <= c.top; ++p)
+        gQueues.head[p] = kNoEntry;
+    c = OpenCursor{};
+}
+
+inline void PushOpen(OpenCursor& c, uint16_t cell, uint8_t points) {
+    if (c.count >= kOpenListSize) return;
+    if (c.count == 0) EmptyOpenQueues(c);
+    uint16_t e = c.freeEntry;
+    if (e != kNoEntry) c.freeEntry = gQueues.next[e];
+    else e = c.fresh++;
+    gQueues.cell[e] = cell;
     gQueues.next[e] = kNoEntry;
-    if (points > gQueues.top) {
-        for (int32_t p = gQueues.top + 1; p <= points; ++p)
+    if (points > c.top) {
+        for (int32_t p = c.top + 1; p <= points; ++p)
             gQueues.head[p] = kNoEntry;
-        gQueues.top = points;
+        c.top = points;
     }
     if (gQueues.head[points] == kNoEntry) gQueues.head[points] = e;
     else gQueues.next[gQueues.tail[points]] = e;
     gQueues.tail[points] = e;
-    ++gOpenCount;
+    ++c.count;
 }
 
-// Only with gOpenCount above 0.
-inline const OpenEntry& PopOpen() {
-    while (gQueues.head[gQueues.top] == kNoEntry)
-        --gQueues.top;
-    uint16_t e = gQueues.head[gQueues.top];
-    gQueues.head[gQueues.top] = gQueues.next[e];
-    gQueues.next[e] = gQueues.freeEntry;
-    gQueues.freeEntry = e;
-    --gOpenCount;
-    return gOpenList[e];
+// Only with an entry in the list: its cell, and its points in points.
+inline uint16_t PopOpen(OpenCursor& c, uint8_t& points) {
+    while (gQueues.head[c.top] == kNoEntry)
+        --c.top;
+    uint16_t e = gQueues.head[c.top];
+    gQueues.head[c.top] = gQueues.next[e];
+    gQueues.next[e] = c.freeEntry;
+    c.freeEntry = e;
+    --c.count;
+    points = static_cast<uint8_t>(c.top);
+    return gQueues.cell[e];
 }
 
 }  // namespace
@@ -293,9 +311,10 @@ uint32_t gMoveRangeComputations = 0;
 void ResetMove() {
     gMoveRangeComputations = 0;
     ClearOccupancyMap();
-    std::memset(gOpenList, 0, sizeof gOpenList);
     gOpenCount = 0;
-    EmptyOpenQueues();
+    OpenCursor cursor = LoadCursor();
+    EmptyOpenQueues(cursor);
+    StoreCursor(cursor);
     gFullMovePoints = 0;
     std::memset(gPath, 0, sizeof gPath);
     gPathLength = 0;
@@ -396,15 +415,20 @@ uint8_t GetMovePointsLeftAt(int32_t layer, int32_t x, int32_t y) {
 }
 
 void InsertOpenEntry(int32_t x, int32_t y, int32_t points) {
-    PushOpen(static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(points));
+    if (!InGrid(x, y)) return;
+    OpenCursor cursor = LoadCursor();
+    PushOpen(cursor, static_cast<uint16_t>(static_cast<uint8_t>(y) * kMoveGridSize + static_cast<uint8_t>(x)),
+             static_cast<uint8_t>(points));
+    StoreCursor(cursor);
 }
 
 void PopOpenEntry(uint8_t& x, uint8_t& y, uint8_t& points) {
     if (gOpenCount == 0) return;
-    const OpenEntry& e = PopOpen();
-    x = e.x;
-    y = e.y;
-    points = e.points;
+    OpenCursor cursor = LoadCursor();
+    uint16_t cell = PopOpen(cursor, points);
+    StoreCursor(cursor);
+    x = static_cast<uint8_t>(cell % kMoveGridSize);
+    y = static_cast<uint8_t>(cell / kMoveGridSize);
 }
 
 namespace {
@@ -838,46 +862,54 @@ void FloodLayer(const uint8_t* costs, uint8_t roadCost) {
     const int16_t(*neighbours)[6] = GetNeighbourTable();
     const uint16_t full = gFullMovePoints;
     MoveCell* grid = &gMoveGrid[0][0];
-    while (gOpenCount > 0) {
-        const OpenEntry& top = PopOpen();
-        uint8_t x = top.x, y = top.y, p = top.points;
-        int32_t cell = y * kMoveGridSize + x;
+    OpenCursor open = LoadCursor();
+    while (open.count > 0) {
+        uint8_t p;
+        int32_t cell = PopOpen(open, p);
         uint16_t here = grid[cell].layer[layer].value;
         uint8_t u = static_cast<uint8_t>(here & kMovePointsMask);
         if (u != p || u == 0 || (here & kMoveVisibleZoc)) continue;
+        const bool allPoints = u == full;
         uint8_t roads = roadSides[cell];
         const int16_t* around = neighbours[cell];
-        for (int32_t side = 0; side < 6; ++side) {
+        // One side of the hex, its number known to the compiler.
+        auto step = [&]<int32_t side>() {
             int32_t n = around[side];
-            if (n == kNoCell) continue;
+            if (n == kNoCell) return;
             MoveLayer& next = grid[n].layer[layer];
             uint16_t w = next.value;
             uint8_t have = static_cast<uint8_t>(w & kMovePointsMask);
-            if (w == kMoveBlocked || have >= u) continue;
+            if (w == kMoveBlocked || have >= u) return;
 
             uint8_t k = costs[n];
             if constexpr (roadsServe) {
-                if (((roads >> side) & 1u) || (crossing[n] && BridgesCrossing(grid[n].layer[0]))) k = roadCost;
+                if ((roads & (1u << side)) || (crossing[n] && BridgesCrossing(grid[n].layer[0]))) k = roadCost;
             }
-            if (k == kCostImpassable) continue;
+            if (k == kCostImpassable) return;
 
             uint8_t q;
-            if (full < k && u == full) {
+            if (allPoints && full < k) {
                 q = 0;  // with all its points a unit may always enter one hex, and ends there
             } else {
-                if (u < k) continue;
+                if (u < k) return;
                 q = static_cast<uint8_t>(u - k);
-                if (q < have) continue;
+                if (q < have) return;
             }
             if ((w & kMoveUnreached) || q > have) {
                 Touch(n);
                 next.value = static_cast<uint16_t>((w & ~(kMoveUnreached | kMovePointsMask)) + q);
                 next.parent = kBackFromSide[side];
-                if (q > 0)
-                    PushOpen(static_cast<uint8_t>(n % kMoveGridSize), static_cast<uint8_t>(n / kMoveGridSize), q);
+                if (q > 0) PushOpen(open, static_cast<uint16_t>(n), q);
             }
-        }
+        };
+        step.template operator()<0>();
+        step.template operator()<1>();
+        step.template operator()<2>();
+        step.template operator()<3>();
+        step.template operator()<4>();
+        step.template operator()<5>();
     }
+    StoreCursor(open);
 }
 
 // FloodFillMoveRange with the move tables up to date.

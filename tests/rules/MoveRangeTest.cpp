@@ -76,6 +76,12 @@ TEST(OpenList, MostPointsFirstAndAmongEqualsTheFirstInserted) {
     EXPECT_EQ(y, 4);
     EXPECT_EQ(p, 2);
     EXPECT_EQ(gOpenCount, 0);
+
+    // An entry off the grid is not taken in: the fill would step from a cell that is not the one named.
+    InsertOpenEntry(kMoveGridSize, 1, 4);
+    InsertOpenEntry(-1, 2, 4);
+    InsertOpenEntry(2, kMoveGridSize, 4);
+    EXPECT_EQ(gOpenCount, 0);
 }
 
 // A 7 x 7 map whose routes tie: the grid shows which route was found first.
