@@ -24,6 +24,7 @@
 #include "rules/Weather.h"
 #include "sound/Sound.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdlib>
@@ -484,6 +485,45 @@ uint64_t UnitMarkWord(const UnitSlot& o, bool inGame, bool skipped) {
            uint64_t{o.side} << 42 | uint64_t{visible} << 50 | uint64_t{1} << 51;
 }
 
+// The cell a unit slot's word names, or -1 for a word that marks nothing or a hex off the map record.
+int32_t WordCell(uint64_t word) {
+    if (word == 0) return -1;
+    int32_t x = static_cast<int16_t>(word & 0xFFFF), y = static_cast<int16_t>((word >> 16) & 0xFFFF);
+    return OnMapRecord(x, y) ? y * kMoveGridSize + x : -1;
+}
+
+// The unit slots (player * kUnitsPerPlayer + slot) filed by the cell their word names, each slot's index + 1 in one
+// list per cell, 0 ending it. Every change of a slot's word goes through SetMarkWord, which files the slot again, so
+// that marking a few cells again reads only the units standing in and next to them.
+constexpr int32_t kSlotCount = kNumPlayers * kUnitsPerPlayer;
+struct SlotsByCell {
+    uint16_t first[kGridCells] = {};
+    uint16_t next[kSlotCount] = {}, prev[kSlotCount] = {};
+    uint16_t cell[kSlotCount] = {};  // the cell + 1 the slot is filed in, 0 none
+};
+SlotsByCell gSlotsByCell;
+
+void SetMarkWord(int32_t index, uint64_t& kept, uint64_t word) {
+    kept = word;
+    SlotsByCell& f = gSlotsByCell;
+    uint16_t to = static_cast<uint16_t>(WordCell(word) + 1), from = f.cell[index];
+    if (to == from) return;
+    if (from != 0) {
+        uint16_t before = f.prev[index], after = f.next[index];
+        if (before != 0) f.next[before - 1] = after;
+        else f.first[from - 1] = after;
+        if (after != 0) f.prev[after - 1] = before;
+    }
+    f.cell[index] = to;
+    if (to != 0) {
+        uint16_t head = f.first[to - 1];
+        f.prev[index] = 0;
+        f.next[index] = head;
+        if (head != 0) f.prev[head - 1] = static_cast<uint16_t>(index + 1);
+        f.first[to - 1] = static_cast<uint16_t>(index + 1);
+    }
+}
+
 // A few units changed since the last marks: each slot with its word before and now.
 struct ChangedSlot {
     int32_t player, slot;
@@ -569,20 +609,21 @@ void KeepWordsSource(const MarksKey& key) {
             if (gMarks.units[p][s] != 0) KeepEquipRead(gUnits[p][s].equip);
 }
 
-// Visits, in order, each unit slot (player * kUnitsPerPlayer + slot) in [first, last) whose bytes differ from the
-// copy: halves that compare equal are passed over whole.
+// Visits, in order, each unit slot (player * kUnitsPerPlayer + slot) whose bytes differ from the copy. The slots are
+// compared a run at a time, and a run that differs slot by slot, so that the table is read once and a changed slot
+// costs one run read again.
 template <class Visit>
-void VisitChangedSlots(int32_t first, int32_t last, Visit& visit) {
+void VisitChangedSlots(Visit& visit) {
+    constexpr int32_t kSlots = kNumPlayers * kUnitsPerPlayer, kRun = 16;
     const UnitSlot* now = &gUnits[0][0];
     const UnitSlot* kept = &gWordsSource.units[0][0];
-    if (std::memcmp(now + first, kept + first, static_cast<size_t>(last - first) * sizeof(UnitSlot)) == 0) return;
-    if (last - first == 1) {
-        visit(first);
-        return;
+    for (int32_t first = 0; first < kSlots; first += kRun) {
+        int32_t last = first + kRun < kSlots ? first + kRun : kSlots;
+        if (std::memcmp(now + first, kept + first, static_cast<size_t>(last - first) * sizeof(UnitSlot)) == 0)
+            continue;
+        for (int32_t index = first; index < last; ++index)
+            if (std::memcmp(now + index, kept + index, sizeof(UnitSlot)) != 0) visit(index);
     }
-    int32_t middle = (first + last) / 2;
-    VisitChangedSlots(first, middle, visit);
-    VisitChangedSlots(middle, last, visit);
 }
 
 // The slot of a unit in gUnits, or -1 for a unit held elsewhere.
@@ -614,7 +655,7 @@ MarksCheck CheckMarks(const MarksKey& key) {
     auto note = [&check](int32_t p, int32_t s, uint64_t& kept, uint64_t word) {
         if (check.changed < kFewChanges) check.slots[check.changed] = ChangedSlot{p, s, kept, word};
         ++check.changed;
-        kept = word;
+        SetMarkWord(p * kUnitsPerPlayer + s, kept, word);
     };
     if (WordsSourceHoldsButUnits(key)) {
         // Only the slots whose bytes changed can have another word.
@@ -626,7 +667,7 @@ MarksCheck CheckMarks(const MarksKey& key) {
             std::memcpy(&gWordsSource.units[p][s], &o, sizeof o);
             if (word != 0) KeepEquipRead(o.equip);
         };
-        VisitChangedSlots(0, kNumPlayers * kUnitsPerPlayer, visit);
+        VisitChangedSlots(visit);
         return check;
     }
     for (int32_t p = 0; p < kNumPlayers; ++p) {
@@ -680,11 +721,20 @@ bool Remarked(int32_t cell) {
     return gRemarkStamp[cell] == gRemarkGeneration;
 }
 
-// Every other unit marks its hex, and around it, in each layer the range uses; with onlyRemarked, only in the cells
-// being marked again, and only the units that mark one of them.
+// What the marking reads of the mover: itself, the unit passed over, and the equipment and kind of ship of each
+// layer the range uses.
+struct MarkContext {
+    UnitSlot* unit;
+    int32_t skipPlayer, skipSlot;
+    const EquipRecord* const* layerEquip;
+    const bool* layerShip;
+    bool ignoreZoc;
+};
+
+// Another unit marks its hex, and around it, in each layer the range uses; with onlyRemarked, only in the cells
+// being marked again, and only when it marks one of them.
 template <bool onlyRemarked>
-void MarkUnits(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot, const EquipRecord* const* layerEquip,
-               const bool* layerShip, bool ignoreZoc) {
+inline void MarkUnit(const MarkContext& c, int32_t p, int32_t s) {
     MoveCell* grid = &gMoveGrid[0][0];
     auto orAround = [&](int32_t cell, int32_t layer, uint16_t mark) {
         if (mark == 0) return;
@@ -696,78 +746,90 @@ void MarkUnits(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot, const Equip
             Touch(n);
         }
     };
-    for (int32_t p = 0; p < kNumPlayers; ++p) {
-        if (!gPlayerState[p].inGame) continue;
-        for (int32_t s = 0; s < kUnitsPerPlayer; ++s) {
-            UnitSlot& o = gUnits[p][s];
-            if (o.state < kUnitStateOnMap || !OnMapRecord(o.x, o.y) || !o.equip) continue;
-            if (p == skipPlayer && s == skipSlot) continue;
-            int32_t cell = o.y * kMoveGridSize + o.x;
-            bool markHere = true;
-            if constexpr (onlyRemarked) {
-                if (gNearStamp[cell] != gRemarkGeneration) continue;
-                markHere = Remarked(cell);
-            }
-            bool air = o.equip->medium == kMediumAir;
-            uint8_t om = o.equip->moveType;
-            bool self = &o == unit;
-            bool friendly = o.side == unit->side;
-            bool visible = (o.flags & kUnitSpotted) || !gFogOfWar;
-            bool otherShip = IsBigShip(o.equip);
-            for (int32_t layer = 0; layer < 2 && layerEquip[layer]; ++layer) {
-                MoveLayer& here = grid[cell].layer[layer];
-                uint16_t hereMark = 0;
-                if (markHere) {
-                    Touch(cell);
-                    if (air) {
-                        here.airPlayer = static_cast<uint8_t>(p);
-                        here.airSlot = static_cast<uint8_t>(s);
-                    } else {
-                        here.surfacePlayer = static_cast<uint8_t>(p);
-                        here.surfaceSlot = static_cast<uint8_t>(s);
-                    }
-                }
-                uint8_t m = layerEquip[layer]->moveType;
-                bool compatible = om == m || (om != kMoveAir && m != kMoveAir);
-                bool ships = layerShip[layer] || otherShip;
-                if (friendly) {
-                    if (ships) {
-                        if (om == m || self) hereMark = kMoveFriendly;
-                        if (compatible || self) orAround(cell, layer, kMoveFriendly);
-                    } else if (compatible || self) {
-                        hereMark = kMoveFriendly;
-                    }
-                } else if (compatible) {
-                    uint16_t own = visible ? kMoveBlocked : kMoveHiddenEnemy;
-                    uint16_t zoc = visible ? kMoveVisibleZoc : kMoveHiddenZoc;
-                    if (ignoreZoc) zoc = 0;
-                    hereMark = own;
-                    orAround(cell, layer, ships ? own : zoc);
-                }
-                if (markHere) here.value |= hereMark;
+    UnitSlot& o = gUnits[p][s];
+    if (o.state < kUnitStateOnMap || !OnMapRecord(o.x, o.y) || !o.equip) return;
+    if (p == c.skipPlayer && s == c.skipSlot) return;
+    int32_t cell = o.y * kMoveGridSize + o.x;
+    bool markHere = true;
+    if constexpr (onlyRemarked) {
+        if (gNearStamp[cell] != gRemarkGeneration) return;
+        markHere = Remarked(cell);
+    }
+    const EquipRecord* const* layerEquip = c.layerEquip;
+    bool air = o.equip->medium == kMediumAir;
+    uint8_t om = o.equip->moveType;
+    bool self = &o == c.unit;
+    bool friendly = o.side == c.unit->side;
+    bool visible = (o.flags & kUnitSpotted) || !gFogOfWar;
+    bool otherShip = IsBigShip(o.equip);
+    for (int32_t layer = 0; layer < 2 && layerEquip[layer]; ++layer) {
+        MoveLayer& here = grid[cell].layer[layer];
+        uint16_t hereMark = 0;
+        if (markHere) {
+            Touch(cell);
+            if (air) {
+                here.airPlayer = static_cast<uint8_t>(p);
+                here.airSlot = static_cast<uint8_t>(s);
+            } else {
+                here.surfacePlayer = static_cast<uint8_t>(p);
+                here.surfaceSlot = static_cast<uint8_t>(s);
             }
         }
+        uint8_t m = layerEquip[layer]->moveType;
+        bool compatible = om == m || (om != kMoveAir && m != kMoveAir);
+        bool ships = c.layerShip[layer] || otherShip;
+        if (friendly) {
+            if (ships) {
+                if (om == m || self) hereMark = kMoveFriendly;
+                if (compatible || self) orAround(cell, layer, kMoveFriendly);
+            } else if (compatible || self) {
+                hereMark = kMoveFriendly;
+            }
+        } else if (compatible) {
+            uint16_t own = visible ? kMoveBlocked : kMoveHiddenEnemy;
+            uint16_t zoc = visible ? kMoveVisibleZoc : kMoveHiddenZoc;
+            if (c.ignoreZoc) zoc = 0;
+            hereMark = own;
+            orAround(cell, layer, ships ? own : zoc);
+        }
+        if (markHere) here.value |= hereMark;
     }
 }
 
+// Every other unit marks the grid, in slot order.
+void MarkUnits(const MarkContext& c) {
+    for (int32_t p = 0; p < kNumPlayers; ++p) {
+        if (!gPlayerState[p].inGame) continue;
+        for (int32_t s = 0; s < kUnitsPerPlayer; ++s)
+            MarkUnit<false>(c, p, s);
+    }
+}
+
+// The cells being marked again and those next to them, listed once.
+uint16_t gNearCells[kGridCells];
+int32_t gNearCount = 0;
+
 // A few units changed since the marks were set for this key: the grid holds the old marks again, and only the
 // cells around where the changed units stood and stand now are cleared and marked again, by every unit that marks
-// them, in the same order as a whole marking.
-void RemarkChanged(const MarksCheck& check, UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot,
-                   const EquipRecord* const* layerEquip, const bool* layerShip, bool ignoreZoc) {
+// them (the units filed in those cells and next to them), in the same order as a whole marking.
+void RemarkChanged(const MarksCheck& check, const MarkContext& c) {
     NextGeneration(gRemarkGeneration, gRemarkStamp, gNearStamp);
     gRemarkedCount = 0;
+    gNearCount = 0;
     auto remark = [](int32_t cell) {
         if (Remarked(cell)) return;
         gRemarkStamp[cell] = gRemarkGeneration;
         gRemarked[gRemarkedCount++] = static_cast<uint16_t>(cell);
     };
+    auto near = [](int32_t cell) {
+        if (gNearStamp[cell] == gRemarkGeneration) return;
+        gNearStamp[cell] = gRemarkGeneration;
+        gNearCells[gNearCount++] = static_cast<uint16_t>(cell);
+    };
     for (int32_t i = 0; i < check.changed; ++i)
         for (uint64_t word : {check.slots[i].before, check.slots[i].now}) {
-            if (word == 0) continue;
-            int32_t x = static_cast<int16_t>(word & 0xFFFF), y = static_cast<int16_t>((word >> 16) & 0xFFFF);
-            if (!OnMapRecord(x, y)) continue;
-            int32_t cell = y * kMoveGridSize + x;
+            int32_t cell = WordCell(word);
+            if (cell < 0) continue;
             remark(cell);
             for (int16_t n : std::span<const int16_t, 6>(GetNeighbourCells(cell), 6))
                 if (n != kNoCell) remark(n);
@@ -775,11 +837,20 @@ void RemarkChanged(const MarksCheck& check, UnitSlot* unit, int32_t skipPlayer, 
     for (int32_t i = 0; i < gRemarkedCount; ++i) {
         int32_t cell = gRemarked[i];
         ClearToBase(cell);
-        gNearStamp[cell] = gRemarkGeneration;
+        near(cell);
         for (int16_t n : std::span<const int16_t, 6>(GetNeighbourCells(cell), 6))
-            if (n != kNoCell) gNearStamp[n] = gRemarkGeneration;
+            if (n != kNoCell) near(n);
     }
-    MarkUnits<true>(unit, skipPlayer, skipSlot, layerEquip, layerShip, ignoreZoc);
+    uint16_t found[kSlotCount];
+    int32_t count = 0;
+    for (int32_t i = 0; i < gNearCount; ++i)
+        for (uint16_t at = gSlotsByCell.first[gNearCells[i]]; at != 0; at = gSlotsByCell.next[at - 1])
+            found[count++] = static_cast<uint16_t>(at - 1);
+    std::sort(found, found + count);
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t p = found[i] / kUnitsPerPlayer, s = found[i] % kUnitsPerPlayer;
+        if (gPlayerState[p].inGame) MarkUnit<true>(c, p, s);
+    }
     const MoveCell* grid = &gMoveGrid[0][0];
     for (int32_t i = 0; i < gRemarkedCount; ++i) {
         int32_t cell = gRemarked[i];
@@ -826,13 +897,14 @@ bool InitGridWithTables(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot) {
         key.ship[layer] = layerShip[layer];
     }
     MarksCheck check = CheckMarks(key);
+    const MarkContext context{unit, skipPlayer, skipSlot, layerEquip, layerShip, ignoreZoc};
     if (check.sameKey && check.changed <= kFewChanges) {
         RestoreMarkedGrid();
-        if (check.changed > 0) RemarkChanged(check, unit, skipPlayer, skipSlot, layerEquip, layerShip, ignoreZoc);
+        if (check.changed > 0) RemarkChanged(check, context);
         gMarks.key = key;
     } else {
         PrepareGrid(key.start[0], key.start[1]);
-        MarkUnits<false>(unit, skipPlayer, skipSlot, layerEquip, layerShip, ignoreZoc);
+        MarkUnits(context);
         KeepMarks(key);
     }
     if (unit->flags & (kUnitMoveOver | kUnitFinished)) return false;
