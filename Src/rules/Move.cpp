@@ -273,23 +273,34 @@ void EmptyOpenQueues(OpenCursor& c) {
     c = OpenCursor{};
 }
 
-inline void PushOpen(OpenCursor& c, uint16_t cell, uint8_t points) {
-    if (c.count >= kOpenListSize) return;
-    if (c.count == 0) EmptyOpenQueues(c);
+// An entry at the tail of its queue, which is set up.
+inline void LinkEntry(OpenCursor& c, uint16_t cell, uint8_t points) {
     uint16_t e = c.freeEntry;
     if (e != kNoEntry) c.freeEntry = gQueues.next[e];
     else e = c.fresh++;
     gQueues.cell[e] = cell;
     gQueues.next[e] = kNoEntry;
+    if (gQueues.head[points] == kNoEntry) gQueues.head[points] = e;
+    else gQueues.next[gQueues.tail[points]] = e;
+    gQueues.tail[points] = e;
+    ++c.count;
+}
+
+inline void PushOpen(OpenCursor& c, uint16_t cell, uint8_t points) {
+    if (c.count >= kOpenListSize) return;
+    if (c.count == 0) EmptyOpenQueues(c);
     if (points > c.top) {
         for (int32_t p = c.top + 1; p <= points; ++p)
             gQueues.head[p] = kNoEntry;
         c.top = points;
     }
-    if (gQueues.head[points] == kNoEntry) gQueues.head[points] = e;
-    else gQueues.next[gQueues.tail[points]] = e;
-    gQueues.tail[points] = e;
-    ++c.count;
+    LinkEntry(c, cell, points);
+}
+
+// A push from the fill: points below those of the entry it steps from, so below the top queue. Every queue up to the
+// top is set up, and empty when the count is 0, so nothing is emptied first.
+inline void PushBelowTop(OpenCursor& c, uint16_t cell, uint8_t points) {
+    if (c.count < kOpenListSize) LinkEntry(c, cell, points);
 }
 
 // Only with an entry in the list: its cell, and its points in points.
@@ -609,21 +620,21 @@ void KeepWordsSource(const MarksKey& key) {
             if (gMarks.units[p][s] != 0) KeepEquipRead(gUnits[p][s].equip);
 }
 
-// Visits, in order, each unit slot (player * kUnitsPerPlayer + slot) whose bytes differ from the copy. The slots are
-// compared a run at a time, and a run that differs slot by slot, so that the table is read once and a changed slot
-// costs one run read again.
+// Visits, in order, each unit slot (player * kUnitsPerPlayer + slot) in [first, first + count) whose bytes differ
+// from the copy. A run that differs is compared again in runs a tenth its size, down to single slots, so that an
+// unchanged table is read in a few calls and a changed slot costs little more than its own runs.
 template <class Visit>
-void VisitChangedSlots(Visit& visit) {
-    constexpr int32_t kSlots = kNumPlayers * kUnitsPerPlayer, kRun = 16;
-    const UnitSlot* now = &gUnits[0][0];
-    const UnitSlot* kept = &gWordsSource.units[0][0];
-    for (int32_t first = 0; first < kSlots; first += kRun) {
-        int32_t last = first + kRun < kSlots ? first + kRun : kSlots;
-        if (std::memcmp(now + first, kept + first, static_cast<size_t>(last - first) * sizeof(UnitSlot)) == 0)
-            continue;
-        for (int32_t index = first; index < last; ++index)
-            if (std::memcmp(now + index, kept + index, sizeof(UnitSlot)) != 0) visit(index);
+void VisitChangedSlots(int32_t first, int32_t count, Visit& visit) {
+    const UnitSlot* now = &gUnits[0][0] + first;
+    const UnitSlot* kept = &gWordsSource.units[0][0] + first;
+    if (std::memcmp(now, kept, static_cast<size_t>(count) * sizeof(UnitSlot)) == 0) return;
+    if (count == 1) {
+        visit(first);
+        return;
     }
+    int32_t run = count >= 10 ? count / 10 : 1;
+    for (int32_t at = 0; at < count; at += run)
+        VisitChangedSlots(first + at, at + run <= count ? run : count - at, visit);
 }
 
 // The slot of a unit in gUnits, or -1 for a unit held elsewhere.
@@ -667,7 +678,8 @@ MarksCheck CheckMarks(const MarksKey& key) {
             std::memcpy(&gWordsSource.units[p][s], &o, sizeof o);
             if (word != 0) KeepEquipRead(o.equip);
         };
-        VisitChangedSlots(visit);
+        for (int32_t p = 0; p < kNumPlayers; ++p)
+            VisitChangedSlots(p * kUnitsPerPlayer, kUnitsPerPlayer, visit);
         return check;
     }
     for (int32_t p = 0; p < kNumPlayers; ++p) {
@@ -951,7 +963,8 @@ void FloodLayer(const uint8_t* costs, uint8_t roadCost) {
             MoveLayer& next = grid[n].layer[layer];
             uint16_t w = next.value;
             uint8_t have = static_cast<uint8_t>(w & kMovePointsMask);
-            if (w == kMoveBlocked || have >= u) return;
+            static_assert((kMoveBlocked & kMovePointsMask) == 255, "a blocked cell reads 255 points");
+            if (have >= u) return;  // a blocked cell too
 
             uint8_t k = costs[n];
             if constexpr (roadsServe) {
@@ -971,7 +984,7 @@ void FloodLayer(const uint8_t* costs, uint8_t roadCost) {
                 Touch(n);
                 next.value = static_cast<uint16_t>((w & ~(kMoveUnreached | kMovePointsMask)) + q);
                 next.parent = kBackFromSide[side];
-                if (q > 0) PushOpen(open, static_cast<uint16_t>(n), q);
+                if (q > 0) PushBelowTop(open, static_cast<uint16_t>(n), q);
             }
         };
         step.template operator()<0>();
