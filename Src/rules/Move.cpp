@@ -449,15 +449,19 @@ namespace {
 // bytes of 0xFF, which is one little-endian 64-bit word.
 static_assert(offsetof(MoveLayer, value) == 0 && sizeof(MoveLayer) == sizeof(uint64_t) &&
               std::endian::native == std::endian::little);
-void ClearLayer(int32_t cell, int32_t layer, const uint16_t* start) {
+inline void ClearLayer(int32_t cell, int32_t layer, const uint16_t* start) {
     uint64_t word = ~uint64_t{0xFFFF} | (start ? start[cell] : kMoveBlocked);
     std::memcpy(&(&gMoveGrid[0][0] + cell)->layer[layer], &word, sizeof word);
 }
 
 // Both layers of a cell as the grid base holds them.
+inline void ClearToBase(int32_t cell, const uint16_t* start0, const uint16_t* start1) {
+    ClearLayer(cell, 0, start0);
+    ClearLayer(cell, 1, start1);
+}
+
 void ClearToBase(int32_t cell) {
-    ClearLayer(cell, 0, gGridBase.start[0]);
-    ClearLayer(cell, 1, gGridBase.start[1]);
+    ClearToBase(cell, gGridBase.start[0], gGridBase.start[1]);
 }
 
 // The grid as a range starts from: each layer's value word from its start values, every other byte 0xFF. Only the
@@ -697,10 +701,12 @@ MarksCheck CheckMarks(const MarksKey& key) {
 // Back to the marked grid: each cell touched since the marks were set gets its marked copy, or its start values.
 void RestoreMarkedGrid() {
     MoveCell* grid = &gMoveGrid[0][0];
-    for (int32_t i = 0; i < gTouchedCount; ++i) {
+    const uint16_t *start0 = gGridBase.start[0], *start1 = gGridBase.start[1];
+    const uint32_t marked = gMarks.generation;
+    for (int32_t i = 0, count = gTouchedCount; i < count; ++i) {
         int32_t cell = gTouched[i];
-        if (gMarks.stamp[cell] == gMarks.generation) grid[cell] = gMarks.copy[cell];
-        else ClearToBase(cell);
+        if (gMarks.stamp[cell] == marked) grid[cell] = gMarks.copy[cell];
+        else ClearToBase(cell, start0, start1);
     }
     StartTouching();
 }
@@ -953,11 +959,10 @@ void FloodLayer(const uint8_t* costs, uint8_t roadCost) {
         uint16_t here = grid[cell].layer[layer].value;
         uint8_t u = static_cast<uint8_t>(here & kMovePointsMask);
         if (u != p || u == 0 || (here & kMoveVisibleZoc)) continue;
-        const bool allPoints = u == full;
         uint8_t roads = roadSides[cell];
         const int16_t* around = neighbours[cell];
-        // One side of the hex, its number known to the compiler.
-        auto step = [&]<int32_t side>() {
+        // One side of the hex, its number known to the compiler; allPoints when the unit steps with all its points.
+        auto step = [&]<int32_t side, bool allPoints>() {
             int32_t n = around[side];
             if (n == kNoCell) return;
             MoveLayer& next = grid[n].layer[layer];
@@ -987,12 +992,16 @@ void FloodLayer(const uint8_t* costs, uint8_t roadCost) {
                 if (q > 0) PushBelowTop(open, static_cast<uint16_t>(n), q);
             }
         };
-        step.template operator()<0>();
-        step.template operator()<1>();
-        step.template operator()<2>();
-        step.template operator()<3>();
-        step.template operator()<4>();
-        step.template operator()<5>();
+        auto sides = [&]<bool allPoints>() {
+            step.template operator()<0, allPoints>();
+            step.template operator()<1, allPoints>();
+            step.template operator()<2, allPoints>();
+            step.template operator()<3, allPoints>();
+            step.template operator()<4, allPoints>();
+            step.template operator()<5, allPoints>();
+        };
+        if (u == full) sides.template operator()<true>();
+        else sides.template operator()<false>();
     }
     StoreCursor(open);
 }
