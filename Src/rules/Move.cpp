@@ -950,6 +950,7 @@ void FloodLayer(const uint8_t* costs, uint8_t roadCost) {
     const uint8_t* crossing = GetCrossingCells();
     const uint8_t* roadSides = GetRoadSides();
     const int16_t(*neighbours)[6] = GetNeighbourTable();
+    const uint8_t* interior = GetInteriorCells();
     const uint16_t full = gFullMovePoints;
     MoveCell* grid = &gMoveGrid[0][0];
     OpenCursor open = LoadCursor();
@@ -961,10 +962,17 @@ void FloodLayer(const uint8_t* costs, uint8_t roadCost) {
         if (u != p || u == 0 || (here & kMoveVisibleZoc)) continue;
         uint8_t roads = roadSides[cell];
         const int16_t* around = neighbours[cell];
-        // One side of the hex, its number known to the compiler; allPoints when the unit steps with all its points.
-        auto step = [&]<int32_t side, bool allPoints>() {
-            int32_t n = around[side];
-            if (n == kNoCell) return;
+        // One side of the hex, its number known to the compiler. In a hex of the map's inside, the column's parity
+        // (0 or 1) gives the cell beyond; elsewhere (parity -1) the neighbour table does. allPoints when the unit
+        // steps with all its points.
+        auto step = [&]<int32_t side, int32_t parity, bool allPoints>() {
+            int32_t n;
+            if constexpr (parity < 0) {
+                n = around[side];
+                if (n == kNoCell) return;
+            } else {
+                n = cell + kSideStep[parity][side];
+            }
             MoveLayer& next = grid[n].layer[layer];
             uint16_t w = next.value;
             uint8_t have = static_cast<uint8_t>(w & kMovePointsMask);
@@ -992,16 +1000,19 @@ void FloodLayer(const uint8_t* costs, uint8_t roadCost) {
                 if (q > 0) PushBelowTop(open, static_cast<uint16_t>(n), q);
             }
         };
-        auto sides = [&]<bool allPoints>() {
-            step.template operator()<0, allPoints>();
-            step.template operator()<1, allPoints>();
-            step.template operator()<2, allPoints>();
-            step.template operator()<3, allPoints>();
-            step.template operator()<4, allPoints>();
-            step.template operator()<5, allPoints>();
+        auto sides = [&]<int32_t parity, bool allPoints>() {
+            step.template operator()<0, parity, allPoints>();
+            step.template operator()<1, parity, allPoints>();
+            step.template operator()<2, parity, allPoints>();
+            step.template operator()<3, parity, allPoints>();
+            step.template operator()<4, parity, allPoints>();
+            step.template operator()<5, parity, allPoints>();
         };
-        if (u == full) sides.template operator()<true>();
-        else sides.template operator()<false>();
+        // A unit has all its points only where it starts.
+        if (u == full) sides.template operator()<-1, true>();
+        else if (!interior[cell]) sides.template operator()<-1, false>();
+        else if (cell & 1) sides.template operator()<1, false>();
+        else sides.template operator()<0, false>();
     }
     StoreCursor(open);
 }

@@ -20,6 +20,7 @@ struct Tables {
     uint8_t ground = 0;
     uint8_t map[kMapPartSize];
     int16_t neighbours[kGridCells][6];
+    uint8_t interior[kGridCells];
     uint8_t crossing[kGridCells];
     uint8_t roadSides[kGridCells];
     bool startBuilt[kMoveTypeSlots][2][2];
@@ -48,6 +49,13 @@ void BuildNeighbours() {
                       y < kMoveGridSize;
             gTables.neighbours[cell][i] = static_cast<int16_t>(ok ? y * kMoveGridSize + x : kNoCell);
         }
+    for (int32_t cell = 0; cell < kGridCells; ++cell) {
+        bool interior = true;
+        for (int32_t i = 0; i < 6; ++i)
+            interior = interior && gTables.neighbours[cell][i] != kNoCell &&
+                       gTables.neighbours[cell][i] == cell + kSideStep[cell & 1][i];
+        gTables.interior[cell] = interior;
+    }
 }
 
 void OrAround(uint16_t* values, int32_t cell, uint16_t mark) {
@@ -94,6 +102,10 @@ const int16_t* GetNeighbourCells(int32_t cell) {
 
 const int16_t (*GetNeighbourTable())[6] {
     return gTables.neighbours;
+}
+
+const uint8_t* GetInteriorCells() {
+    return gTables.interior;
 }
 
 const uint8_t* GetRoadSides() {

@@ -1,6 +1,7 @@
 // The movement grid and movement range: costs, zones of control, roads, friendly units, ships, two layers,
 // the open list and a golden grid.
 #include "MoveFixture.h"
+#include "rules/MoveTables.h"
 
 using namespace move_fixture;
 
@@ -341,4 +342,20 @@ TEST_F(MoveFixture, RebuildOccupancyMapRecordsBothMedia) {
     EXPECT_EQ(cell.airSlot, fighter->slot);
     EXPECT_EQ(gMoveGrid[5][5].layer[0].surfacePlayer, kNoOccupant);
     EXPECT_EQ(Value(4, 4), kMoveBlocked);
+}
+
+// The fill steps from a hex inside the map by the column's fixed steps, and from the others through the neighbour
+// table: the inside is every hex off the map's edge, whatever the map's size, so that the fast steps serve a range.
+TEST_F(MoveFixture, TheInsideOfTheMapIsEveryHexOffItsEdge) {
+    for (const auto& size : {std::pair{10, 10}, std::pair{45, 40}, std::pair{7, 3}, std::pair{2, 2}}) {
+        SetMap(size.first, size.second);
+        UpdateMoveTables();
+        const uint8_t* inside = GetInteriorCells();
+        for (int y = 0; y < kMoveGridSize; ++y)
+            for (int x = 0; x < kMoveGridSize; ++x) {
+                bool offEdge = x >= 1 && y >= 1 && x + 1 < size.first && y + 1 < size.second;
+                EXPECT_EQ(inside[y * kMoveGridSize + x] != 0, offEdge)
+                    << size.first << "x" << size.second << " " << Name(x, y);
+            }
+    }
 }
