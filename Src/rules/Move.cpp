@@ -235,23 +235,20 @@ namespace {
 // The open list as one first-in first-out queue per number of points: taking the entry with the most points, and
 // among equal points the one inserted first, is what a list sorted by points gives when it inserts each entry below
 // the equal ones and takes from the top. Points are small, so a range walks down at most 256 queues and never
-// shifts an entry. An entry holds only its cell; its points are those of its queue.
-constexpr uint16_t kNoEntry = 0xFFFF;
+// shifts an entry. An entry holds only its cell; its points are those of its queue. Each queue keeps its entries in
+// a row of its own, from its head to its tail: a fill gives a cell a number of points once at most, so no row
+// outgrows the list, and a queue is started again at the front each time it runs empty.
 struct OpenQueues {
     uint16_t head[256], tail[256];
-    uint16_t next[kOpenListSize];
-    uint16_t cell[kOpenListSize];
+    uint16_t cell[256][kOpenListSize];
 };
 OpenQueues gQueues;
 
 // The queues' counts, which the fill keeps in registers while it runs: the entries in the list (gOpenCount outside
-// the fill), the highest queue that may hold one, the entries taken and given back (linked through next) and the
-// first entry never handed out.
+// the fill) and the highest queue that may hold one.
 struct OpenCursor {
     uint32_t count = 0;
     int32_t top = -1;
-    uint16_t freeEntry = kNoEntry;
-    uint16_t fresh = 0;
 };
 OpenCursor gCursor;
 
@@ -269,20 +266,22 @@ void StoreCursor(const OpenCursor& c) {
 // Every queue empty. A list whose count was set to 0 from outside may still hold entries in its queues.
 void EmptyOpenQueues(OpenCursor& c) {
     for (int32_t p = 0; p <= c.top; ++p)
-        gQueues.head[p] = kNoEntry;
+        gQueues.head[p] = gQueues.tail[p] = 0;
     c = OpenCursor{};
 }
 
-// An entry at the tail of its queue, which is set up.
-inline void LinkEntry(OpenCursor& c, uint16_t cell, uint8_t points) {
-    uint16_t e = c.freeEntry;
-    if (e != kNoEntry) c.freeEntry = gQueues.next[e];
-    else e = c.fresh++;
-    gQueues.cell[e] = cell;
-    gQueues.next[e] = kNoEntry;
-    if (gQueues.head[points] == kNoEntry) gQueues.head[points] = e;
-    else gQueues.next[gQueues.tail[points]] = e;
-    gQueues.tail[points] = e;
+// An entry at the tail of its queue, which is set up. A row that reached its end while entries were also taken from
+// it (only inserts and takes from outside a fill do that) moves what it holds to its front first.
+inline void AppendEntry(OpenCursor& c, uint16_t cell, uint8_t points) {
+    uint16_t* row = gQueues.cell[points];
+    uint16_t& head = gQueues.head[points];
+    uint16_t& tail = gQueues.tail[points];
+    if (tail == kOpenListSize) {
+        std::memmove(row, row + head, static_cast<size_t>(tail - head) * sizeof row[0]);
+        tail = static_cast<uint16_t>(tail - head);
+        head = 0;
+    }
+    row[tail++] = cell;
     ++c.count;
 }
 
@@ -291,29 +290,28 @@ inline void PushOpen(OpenCursor& c, uint16_t cell, uint8_t points) {
     if (c.count == 0) EmptyOpenQueues(c);
     if (points > c.top) {
         for (int32_t p = c.top + 1; p <= points; ++p)
-            gQueues.head[p] = kNoEntry;
+            gQueues.head[p] = gQueues.tail[p] = 0;
         c.top = points;
     }
-    LinkEntry(c, cell, points);
+    AppendEntry(c, cell, points);
 }
 
 // A push from the fill: points below those of the entry it steps from, so below the top queue. Every queue up to the
-// top is set up, and empty when the count is 0, so nothing is emptied first.
+// top is set up, so nothing is emptied first.
 inline void PushBelowTop(OpenCursor& c, uint16_t cell, uint8_t points) {
-    if (c.count < kOpenListSize) LinkEntry(c, cell, points);
+    if (c.count < kOpenListSize) AppendEntry(c, cell, points);
 }
 
-// Only with an entry in the list: its cell, and its points in points.
+// Only with an entry in the list: its cell, and its points in points. The empty queues it passes start again at
+// the front.
 inline uint16_t PopOpen(OpenCursor& c, uint8_t& points) {
-    while (gQueues.head[c.top] == kNoEntry)
+    while (gQueues.head[c.top] == gQueues.tail[c.top]) {
+        gQueues.head[c.top] = gQueues.tail[c.top] = 0;
         --c.top;
-    uint16_t e = gQueues.head[c.top];
-    gQueues.head[c.top] = gQueues.next[e];
-    gQueues.next[e] = c.freeEntry;
-    c.freeEntry = e;
+    }
     --c.count;
     points = static_cast<uint8_t>(c.top);
-    return gQueues.cell[e];
+    return gQueues.cell[c.top][gQueues.head[c.top]++];
 }
 
 }  // namespace

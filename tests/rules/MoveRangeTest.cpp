@@ -78,6 +78,28 @@ TEST(OpenList, MostPointsFirstAndAmongEqualsTheFirstInserted) {
     EXPECT_EQ(p, 2);
     EXPECT_EQ(gOpenCount, 0);
 
+    // A queue whose entries are taken as they come in keeps them in order past the list's size, and apart from
+    // the queue above it.
+    InsertOpenEntry(1, 1, 4);
+    uint8_t wantX = 1, wantY = 1;
+    for (int i = 0; i < kOpenListSize; ++i) {
+        InsertOpenEntry(2 + i % 40, 1 + i / 40 % 40, 4);
+        PopOpenEntry(x, y, p);
+        ASSERT_EQ(x, wantX) << i;
+        ASSERT_EQ(y, wantY) << i;
+        wantX = static_cast<uint8_t>(2 + i % 40);
+        wantY = static_cast<uint8_t>(1 + i / 40 % 40);
+    }
+    InsertOpenEntry(9, 9, 5);
+    PopOpenEntry(x, y, p);
+    EXPECT_EQ(x, 9);
+    EXPECT_EQ(p, 5);
+    PopOpenEntry(x, y, p);
+    EXPECT_EQ(x, wantX);
+    EXPECT_EQ(y, wantY);
+    EXPECT_EQ(p, 4);
+    EXPECT_EQ(gOpenCount, 0);
+
     // An entry off the grid is not taken in: the fill would step from a cell that is not the one named.
     InsertOpenEntry(kMoveGridSize, 1, 4);
     InsertOpenEntry(-1, 2, 4);
