@@ -302,16 +302,21 @@ inline void PushBelowTop(OpenCursor& c, uint16_t cell, uint8_t points) {
     if (c.count < kOpenListSize) AppendEntry(c, cell, points);
 }
 
-// Only with an entry in the list: its cell, and its points in points. The empty queues it passes start again at
-// the front.
-inline uint16_t PopOpen(OpenCursor& c, uint8_t& points) {
+// Only with an entry in the list: the highest queue that holds one. The empty queues it passes start again at the
+// front.
+inline uint8_t TopQueue(OpenCursor& c) {
     while (gQueues.head[c.top] == gQueues.tail[c.top]) {
         gQueues.head[c.top] = gQueues.tail[c.top] = 0;
         --c.top;
     }
+    return static_cast<uint8_t>(c.top);
+}
+
+// Only with an entry in the list: its cell, and its points in points.
+inline uint16_t PopOpen(OpenCursor& c, uint8_t& points) {
+    points = TopQueue(c);
     --c.count;
-    points = static_cast<uint8_t>(c.top);
-    return gQueues.cell[c.top][gQueues.head[c.top]++];
+    return gQueues.cell[points][gQueues.head[points]++];
 }
 
 }  // namespace
@@ -953,64 +958,71 @@ void FloodLayer(const uint8_t* costs, uint8_t roadCost) {
     MoveCell* grid = &gMoveGrid[0][0];
     OpenCursor open = LoadCursor();
     while (open.count > 0) {
-        uint8_t p;
-        int32_t cell = PopOpen(open, p);
-        uint16_t here = grid[cell].layer[layer].value;
-        uint8_t u = static_cast<uint8_t>(here & kMovePointsMask);
-        if (u != p || u == 0 || (here & kMoveVisibleZoc)) continue;
-        uint8_t roads = roadSides[cell];
-        const int16_t* around = neighbours[cell];
-        // One side of the hex, its number known to the compiler. In a hex of the map's inside, the column's parity
-        // (0 or 1) gives the cell beyond; elsewhere (parity -1) the neighbour table does. allPoints when the unit
-        // steps with all its points.
-        auto step = [&]<int32_t side, int32_t parity, bool allPoints>() {
-            int32_t n;
-            if constexpr (parity < 0) {
-                n = around[side];
-                if (n == kNoCell) return;
-            } else {
-                n = cell + kSideStep[parity][side];
-            }
-            MoveLayer& next = grid[n].layer[layer];
-            uint16_t w = next.value;
-            uint8_t have = static_cast<uint8_t>(w & kMovePointsMask);
-            static_assert((kMoveBlocked & kMovePointsMask) == 255, "a blocked cell reads 255 points");
-            if (have >= u) return;  // a blocked cell too
+        // The top queue is taken whole, in order: what its entries push goes to the queues below it.
+        const uint8_t p = TopQueue(open);
+        const uint16_t* row = gQueues.cell[p];
+        const uint16_t last = gQueues.tail[p];
+        for (uint16_t at = gQueues.head[p]; at < last; ++at) {
+            --open.count;
+            int32_t cell = row[at];
+            uint16_t here = grid[cell].layer[layer].value;
+            uint8_t u = static_cast<uint8_t>(here & kMovePointsMask);
+            if (u != p || u == 0 || (here & kMoveVisibleZoc)) continue;
+            uint8_t roads = roadSides[cell];
+            const int16_t* around = neighbours[cell];
+            // One side of the hex, its number known to the compiler. In a hex of the map's inside, the column's parity
+            // (0 or 1) gives the cell beyond; elsewhere (parity -1) the neighbour table does. allPoints when the unit
+            // steps with all its points.
+            auto step = [&]<int32_t side, int32_t parity, bool allPoints>() {
+                int32_t n;
+                if constexpr (parity < 0) {
+                    n = around[side];
+                    if (n == kNoCell) return;
+                } else {
+                    n = cell + kSideStep[parity][side];
+                }
+                MoveLayer& next = grid[n].layer[layer];
+                uint16_t w = next.value;
+                uint8_t have = static_cast<uint8_t>(w & kMovePointsMask);
+                static_assert((kMoveBlocked & kMovePointsMask) == 255, "a blocked cell reads 255 points");
+                if (have >= u) return;  // a blocked cell too
 
-            uint8_t k = costs[n];
-            if constexpr (roadsServe) {
-                if ((roads & (1u << side)) || (crossing[n] && BridgesCrossing(grid[n].layer[0]))) k = roadCost;
-            }
-            if (k == kCostImpassable) return;
+                uint8_t k = costs[n];
+                if constexpr (roadsServe) {
+                    if ((roads & (1u << side)) || (crossing[n] && BridgesCrossing(grid[n].layer[0]))) k = roadCost;
+                }
+                if (k == kCostImpassable) return;
 
-            uint8_t q;
-            if (allPoints && full < k) {
-                q = 0;  // with all its points a unit may always enter one hex, and ends there
-            } else {
-                if (u < k) return;
-                q = static_cast<uint8_t>(u - k);
-                if (q < have) return;
-            }
-            if ((w & kMoveUnreached) || q > have) {
-                Touch(n);
-                next.value = static_cast<uint16_t>((w & ~(kMoveUnreached | kMovePointsMask)) + q);
-                next.parent = kBackFromSide[side];
-                if (q > 0) PushBelowTop(open, static_cast<uint16_t>(n), q);
-            }
-        };
-        auto sides = [&]<int32_t parity, bool allPoints>() {
-            step.template operator()<0, parity, allPoints>();
-            step.template operator()<1, parity, allPoints>();
-            step.template operator()<2, parity, allPoints>();
-            step.template operator()<3, parity, allPoints>();
-            step.template operator()<4, parity, allPoints>();
-            step.template operator()<5, parity, allPoints>();
-        };
-        // A unit has all its points only where it starts.
-        if (u == full) sides.template operator()<-1, true>();
-        else if (!interior[cell]) sides.template operator()<-1, false>();
-        else if (cell & 1) sides.template operator()<1, false>();
-        else sides.template operator()<0, false>();
+                uint8_t q;
+                if (allPoints && full < k) {
+                    q = 0;  // with all its points a unit may always enter one hex, and ends there
+                } else {
+                    if (u < k) return;
+                    q = static_cast<uint8_t>(u - k);
+                    if (q < have) return;
+                }
+                if ((w & kMoveUnreached) || q > have) {
+                    Touch(n);
+                    next.value = static_cast<uint16_t>((w & ~(kMoveUnreached | kMovePointsMask)) + q);
+                    next.parent = kBackFromSide[side];
+                    if (q > 0) PushBelowTop(open, static_cast<uint16_t>(n), q);
+                }
+            };
+            auto sides = [&]<int32_t parity, bool allPoints>() {
+                step.template operator()<0, parity, allPoints>();
+                step.template operator()<1, parity, allPoints>();
+                step.template operator()<2, parity, allPoints>();
+                step.template operator()<3, parity, allPoints>();
+                step.template operator()<4, parity, allPoints>();
+                step.template operator()<5, parity, allPoints>();
+            };
+            // A unit has all its points only where it starts.
+            if (u == full) sides.template operator()<-1, true>();
+            else if (!interior[cell]) sides.template operator()<-1, false>();
+            else if (cell & 1) sides.template operator()<1, false>();
+            else sides.template operator()<0, false>();
+        }
+        gQueues.head[p] = gQueues.tail[p] = 0;
     }
     StoreCursor(open);
 }
