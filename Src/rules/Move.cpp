@@ -143,10 +143,15 @@ void ForgetMarks() {
     NextGeneration(gMarks.generation, gMarks.stamp);
 }
 
+// A cell on the touched list, which holds count cells, under the given generation.
+inline void TouchUnder(uint32_t generation, int32_t& count, int32_t cell) {
+    if (gTouchStamp[cell] == generation) return;
+    gTouchStamp[cell] = generation;
+    gTouched[count++] = static_cast<uint16_t>(cell);
+}
+
 void Touch(int32_t cell) {
-    if (gTouchStamp[cell] == gTouchGeneration) return;
-    gTouchStamp[cell] = gTouchGeneration;
-    gTouched[gTouchedCount++] = static_cast<uint16_t>(cell);
+    TouchUnder(gTouchGeneration, gTouchedCount, cell);
 }
 
 void StartTouching() {
@@ -272,7 +277,7 @@ void EmptyOpenQueues(OpenCursor& c) {
 
 // An entry at the tail of its queue, which is set up. A row that reached its end while entries were also taken from
 // it (only inserts and takes from outside a fill do that) moves what it holds to its front first.
-inline void AppendEntry(OpenCursor& c, uint16_t cell, uint8_t points) {
+inline void AppendEntry(uint32_t& count, uint16_t cell, uint8_t points) {
     uint16_t* row = gQueues.cell[points];
     uint16_t& head = gQueues.head[points];
     uint16_t& tail = gQueues.tail[points];
@@ -282,7 +287,7 @@ inline void AppendEntry(OpenCursor& c, uint16_t cell, uint8_t points) {
         head = 0;
     }
     row[tail++] = cell;
-    ++c.count;
+    ++count;
 }
 
 inline void PushOpen(OpenCursor& c, uint16_t cell, uint8_t points) {
@@ -293,28 +298,28 @@ inline void PushOpen(OpenCursor& c, uint16_t cell, uint8_t points) {
             gQueues.head[p] = gQueues.tail[p] = 0;
         c.top = points;
     }
-    AppendEntry(c, cell, points);
+    AppendEntry(c.count, cell, points);
 }
 
 // A push from the fill: points below those of the entry it steps from, so below the top queue. Every queue up to the
 // top is set up, so nothing is emptied first.
-inline void PushBelowTop(OpenCursor& c, uint16_t cell, uint8_t points) {
-    if (c.count < kOpenListSize) AppendEntry(c, cell, points);
+inline void PushBelowTop(uint32_t& count, uint16_t cell, uint8_t points) {
+    if (count < kOpenListSize) AppendEntry(count, cell, points);
 }
 
 // Only with an entry in the list: the highest queue that holds one. The empty queues it passes start again at the
 // front.
-inline uint8_t TopQueue(OpenCursor& c) {
-    while (gQueues.head[c.top] == gQueues.tail[c.top]) {
-        gQueues.head[c.top] = gQueues.tail[c.top] = 0;
-        --c.top;
+inline uint8_t TopQueue(int32_t& top) {
+    while (gQueues.head[top] == gQueues.tail[top]) {
+        gQueues.head[top] = gQueues.tail[top] = 0;
+        --top;
     }
-    return static_cast<uint8_t>(c.top);
+    return static_cast<uint8_t>(top);
 }
 
 // Only with an entry in the list: its cell, and its points in points.
 inline uint16_t PopOpen(OpenCursor& c, uint8_t& points) {
-    points = TopQueue(c);
+    points = TopQueue(c.top);
     --c.count;
     return gQueues.cell[points][gQueues.head[points]++];
 }
@@ -956,40 +961,50 @@ void FloodLayer(const uint8_t* costs, uint8_t roadCost) {
     const uint8_t* interior = GetInteriorCells();
     const uint16_t full = gFullMovePoints;
     MoveCell* grid = &gMoveGrid[0][0];
+    // The list's counts and the touched cells' in registers.
     OpenCursor open = LoadCursor();
-    while (open.count > 0) {
+    uint32_t count = open.count;
+    int32_t top = open.top;
+    const uint32_t touchGeneration = gTouchGeneration;
+    int32_t touched = gTouchedCount;
+    while (count > 0) {
         // The top queue is taken whole, in order: what its entries push goes to the queues below it.
-        const uint8_t p = TopQueue(open);
+        const uint8_t p = TopQueue(top);
         const uint16_t* row = gQueues.cell[p];
         const uint16_t last = gQueues.tail[p];
         for (uint16_t at = gQueues.head[p]; at < last; ++at) {
-            --open.count;
+            --count;
             int32_t cell = row[at];
             uint16_t here = grid[cell].layer[layer].value;
             uint8_t u = static_cast<uint8_t>(here & kMovePointsMask);
             if (u != p || u == 0 || (here & kMoveVisibleZoc)) continue;
             uint8_t roads = roadSides[cell];
             const int16_t* around = neighbours[cell];
+            MoveCell* const hereCell = grid + cell;
+            const uint8_t* const costsAt = costs + cell;
+            const uint8_t* const crossingAt = crossing + cell;
             // One side of the hex, its number known to the compiler. In a hex of the map's inside, the column's parity
             // (0 or 1) gives the cell beyond; elsewhere (parity -1) the neighbour table does. allPoints when the unit
             // steps with all its points.
-            auto step = [&]<int32_t side, int32_t parity, bool allPoints>() {
-                int32_t n;
+            auto step = [&]<int32_t side, int32_t parity, bool allPoints>() __attribute__((always_inline)) {
+                // The step to the cell beyond, known to the compiler inside the map.
+                int32_t d;
                 if constexpr (parity < 0) {
-                    n = around[side];
-                    if (n == kNoCell) return;
+                    if (around[side] == kNoCell) return;
+                    d = around[side] - cell;
                 } else {
-                    n = cell + kSideStep[parity][side];
+                    d = kSideStep[parity][side];
                 }
-                MoveLayer& next = grid[n].layer[layer];
+                const int32_t n = cell + d;
+                MoveLayer& next = hereCell[d].layer[layer];
                 uint16_t w = next.value;
                 uint8_t have = static_cast<uint8_t>(w & kMovePointsMask);
                 static_assert((kMoveBlocked & kMovePointsMask) == 255, "a blocked cell reads 255 points");
                 if (have >= u) return;  // a blocked cell too
 
-                uint8_t k = costs[n];
+                uint8_t k = costsAt[d];
                 if constexpr (roadsServe) {
-                    if ((roads & (1u << side)) || (crossing[n] && BridgesCrossing(grid[n].layer[0]))) k = roadCost;
+                    if ((roads & (1u << side)) || (crossingAt[d] && BridgesCrossing(hereCell[d].layer[0]))) k = roadCost;
                 }
                 if (k == kCostImpassable) return;
 
@@ -1002,13 +1017,13 @@ void FloodLayer(const uint8_t* costs, uint8_t roadCost) {
                     if (q < have) return;
                 }
                 if ((w & kMoveUnreached) || q > have) {
-                    Touch(n);
+                    TouchUnder(touchGeneration, touched, n);
                     next.value = static_cast<uint16_t>((w & ~(kMoveUnreached | kMovePointsMask)) + q);
                     next.parent = kBackFromSide[side];
-                    if (q > 0) PushBelowTop(open, static_cast<uint16_t>(n), q);
+                    if (q > 0) PushBelowTop(count, static_cast<uint16_t>(n), q);
                 }
             };
-            auto sides = [&]<int32_t parity, bool allPoints>() {
+            auto sides = [&]<int32_t parity, bool allPoints>() __attribute__((always_inline)) {
                 step.template operator()<0, parity, allPoints>();
                 step.template operator()<1, parity, allPoints>();
                 step.template operator()<2, parity, allPoints>();
@@ -1024,7 +1039,8 @@ void FloodLayer(const uint8_t* costs, uint8_t roadCost) {
         }
         gQueues.head[p] = gQueues.tail[p] = 0;
     }
-    StoreCursor(open);
+    gTouchedCount = touched;
+    StoreCursor(OpenCursor{count, top});
 }
 
 // FloodFillMoveRange with the move tables up to date.
