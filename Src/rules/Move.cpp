@@ -1004,7 +1004,8 @@ void FloodLayer(const uint8_t* costs, uint8_t roadCost) {
 
                 uint8_t k = costsAt[d];
                 if constexpr (roadsServe) {
-                    if ((roads & (1u << side)) || (crossingAt[d] && BridgesCrossing(hereCell[d].layer[0]))) k = roadCost;
+                    if ((roads & (1u << side)) || (crossingAt[d] && BridgesCrossing(hereCell[d].layer[0])))
+                        k = roadCost;
                 }
                 if (k == kCostImpassable) return;
 
