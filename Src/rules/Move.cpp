@@ -437,8 +437,7 @@ uint8_t GetMovePointsLeftAt(int32_t layer, int32_t x, int32_t y) {
 void InsertOpenEntry(int32_t x, int32_t y, int32_t points) {
     if (!InGrid(x, y)) return;
     OpenCursor cursor = LoadCursor();
-    PushOpen(cursor, static_cast<uint16_t>(static_cast<uint8_t>(y) * kMoveGridSize + static_cast<uint8_t>(x)),
-             static_cast<uint8_t>(points));
+    PushOpen(cursor, static_cast<uint16_t>(y * kMoveGridSize + x), static_cast<uint8_t>(points));
     StoreCursor(cursor);
 }
 
