@@ -954,7 +954,7 @@ constexpr uint8_t kBackFromSide[6] = {
 // a ship, and an Air unit never uses it (roadsServe is false for both).
 template <int32_t layer, bool roadsServe>
 void FloodLayer(const uint8_t* costs, uint8_t roadCost) {
-    const uint8_t* crossing = GetCrossingCells();
+    const uint8_t* crossingSides = GetCrossingSides();
     const uint8_t* roadSides = GetRoadSides();
     const int16_t(*neighbours)[6] = GetNeighbourTable();
     const uint8_t* interior = GetInteriorCells();
@@ -981,7 +981,7 @@ void FloodLayer(const uint8_t* costs, uint8_t roadCost) {
             const int16_t* around = neighbours[cell];
             MoveCell* const hereCell = grid + cell;
             const uint8_t* const costsAt = costs + cell;
-            const uint8_t* const crossingAt = crossing + cell;
+            uint8_t crossings = crossingSides[cell];
             // One side of the hex, its number known to the compiler. In a hex of the map's inside, the column's parity
             // (0 or 1) gives the cell beyond; elsewhere (parity -1) the neighbour table does. allPoints when the unit
             // steps with all its points.
@@ -1003,7 +1003,7 @@ void FloodLayer(const uint8_t* costs, uint8_t roadCost) {
 
                 uint8_t k = costsAt[d];
                 if constexpr (roadsServe) {
-                    if ((roads & (1u << side)) || (crossingAt[d] && BridgesCrossing(hereCell[d].layer[0])))
+                    if ((roads & (1u << side)) || ((crossings & (1u << side)) && BridgesCrossing(hereCell[d].layer[0])))
                         k = roadCost;
                 }
                 if (k == kCostImpassable) return;

@@ -22,6 +22,7 @@ struct Tables {
     int16_t neighbours[kGridCells][6];
     uint8_t interior[kGridCells];
     uint8_t crossing[kGridCells];
+    uint8_t crossingSides[kGridCells];
     uint8_t roadSides[kGridCells];
     bool startBuilt[kMoveTypeSlots][2][2];
     uint16_t start[kMoveTypeSlots][2][2][kGridCells];
@@ -86,6 +87,14 @@ void UpdateMoveTables() {
             sides = static_cast<uint8_t>(sides | ((roads >> kHexSides[i]) & 1u) << i);
         gTables.roadSides[cell] = sides;
     }
+    for (int32_t cell = 0; cell < kGridCells; ++cell) {
+        uint8_t sides = 0;
+        for (int32_t i = 0; i < 6; ++i) {
+            int16_t n = gTables.neighbours[cell][i];
+            if (n != kNoCell && gTables.crossing[n]) sides = static_cast<uint8_t>(sides | 1u << i);
+        }
+        gTables.crossingSides[cell] = sides;
+    }
     std::memset(gTables.startBuilt, 0, sizeof gTables.startBuilt);
     std::memset(gTables.costBuilt, 0, sizeof gTables.costBuilt);
     gTables.valid = true;
@@ -112,8 +121,8 @@ const uint8_t* GetRoadSides() {
     return gTables.roadSides;
 }
 
-const uint8_t* GetCrossingCells() {
-    return gTables.crossing;
+const uint8_t* GetCrossingSides() {
+    return gTables.crossingSides;
 }
 
 const uint16_t* GetStartValues(const UnitSlot* unit, uint8_t moveType, bool roughAsClear, bool bigShip) {

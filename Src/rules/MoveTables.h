@@ -40,8 +40,9 @@ const uint16_t* GetStartValues(const UnitSlot* unit, uint8_t moveType, bool roug
 // The cost (gMoveCost) of entering each cell's hex off a road, the terrain read as the unit reads it
 // (TerrainCountsAsClear, which roughAsClear gives for Forest) and fords as rough when asked.
 const uint8_t* GetEntryCosts(const UnitSlot* unit, uint8_t moveType, bool roughAsClear, bool fordAsRough);
-// 1 for the cells whose hex is a River Ford or a Stream, which a bridging unit standing there lets others cross.
-const uint8_t* GetCrossingCells();
+// For each cell, bit i set when the cell beyond side i of GetNeighbourCells is a River Ford or a Stream, which a
+// bridging unit standing there lets others cross.
+const uint8_t* GetCrossingSides();
 // For each cell, bit i set when a road leaves its hex (as GetMapHex gives the roads) toward the cell beyond side i
 // of GetNeighbourCells.
 const uint8_t* GetRoadSides();

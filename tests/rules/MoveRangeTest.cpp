@@ -275,6 +275,23 @@ TEST_F(MoveFixture, ABridgeIsARoadOverAFordOrAStream) {
     }
 }
 
+// A bridging unit standing on a stream carries the others over it at the road's cost; once the stream is clear ground
+// on the same map, the hex costs its own again, though the map's size and the unit on it are as they were.
+TEST_F(MoveFixture, ABridgingUnitCarriesOverAStreamUntilTheStreamIsGone) {
+    for (int y = 0; y < 10; ++y) SetTerrain(5, y, kTerrainRiver);
+    SetTerrain(5, 4, kTerrainStream);
+    gEquipTable[kHalfTrack].flags |= kEquipBridging;
+    Ready(0, kHalfTrack, 5, 4);
+    UnitSlot* scout = Ready(0, kRecon, 4, 4);
+    scout->fuel = 30;
+    // 5 points: over the bridge for the road's 1, then 2 for the clear far bank.
+    ComputeMoveRange(scout, 255, 255);
+    EXPECT_EQ(Left(6, 4), 2);
+    SetTerrain(5, 4, kTerrainClear);
+    ComputeMoveRange(scout, 255, 255);
+    EXPECT_EQ(Left(6, 4), 1);
+}
+
 TEST_F(MoveFixture, ShipsAtTheCoast) {
     SetMap(10, 10, kTerrainOcean);
     SetTerrain(5, 5, kTerrainClear);
