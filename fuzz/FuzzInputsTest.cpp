@@ -94,11 +94,15 @@ TEST(FuzzDigest, AByteChangedInAKeptPartIsSeenAndSoIsItsUndoing) {
     ASSERT_NE(textByte(), nullptr);
     ASSERT_NE(gUnitShapes[0].image, nullptr);
     uint8_t* frame = gUnitShapes[0].image + GetU32LE(gUnitShapes[0].image + 8);
-    auto flipPixel = [&] {
-        ASSERT_EQ(PlatLockSurface(gMapSurface, &px, &pitch), DD_OK);
-        px[static_cast<size_t>(gMapPixelHeight / 2) * pitch + gMapPixelWidth / 2] ^= 0x11;
-        PlatUnlockSurface(gMapSurface);
+    auto flipPixelAt = [&](auto at) {
+        return [&, at] {
+            ASSERT_EQ(PlatLockSurface(gMapSurface, &px, &pitch), DD_OK);
+            px[at(static_cast<size_t>(pitch))] ^= 0x11;
+            PlatUnlockSurface(gMapSurface);
+        };
     };
+    const size_t width = static_cast<size_t>(gMapPixelWidth), height = static_cast<size_t>(gMapPixelHeight);
+    ASSERT_GT(width % 32, 0u) << "the row's last pixel would lie in a lane";
     const struct {
         const char* part;
         std::function<void()> flip;
@@ -111,7 +115,10 @@ TEST(FuzzDigest, AByteChangedInAKeptPartIsSeenAndSoIsItsUndoing) {
         {"map", [] { gGameMap.hexes[5][6].terrain ^= 1; }},
         {"interface texts", [&] { textByte()[0] ^= 0x20; }},
         {"unit shapes", [&] { frame[4] ^= 1; }},
-        {"map picture", flipPixel},
+        {"map picture", flipPixelAt([](size_t) { return size_t{0}; })},    // the first of the four lanes of a row
+        {"map picture", flipPixelAt([](size_t) { return size_t{24}; })},   // the last of them
+        {"map picture", flipPixelAt([&](size_t) { return width - 1; })},   // after the lanes' last whole step
+        {"map picture", flipPixelAt([&](size_t rowBytes) { return rowBytes * (height / 2) + width / 2; })},
         {"map view", [] { gViewY ^= 1; }}, // a part shorter than a block of the hash
     };
     for (const auto& c : cases) {
