@@ -116,6 +116,16 @@ class Part {
         return Raw(s, n + 1);
     }
     Part& Hash(uint64_t h) { return Raw(&h, sizeof h); }
+    // Every record of a table as its writer puts it, Size bytes each.
+    template <size_t Size, typename Record, size_t N, typename Write>
+    Part& Records(const Record (&table)[N], Write write) {
+        uint8_t b[Size];
+        for (const Record& r : table) {
+            write(r, b);
+            Raw(b, Size);
+        }
+        return *this;
+    }
     GameDigestPart Done() const { return GameDigestPart{name_, HashTail(hash_, carry_, pending_), size_}; }
 
   private:
@@ -206,11 +216,7 @@ class KeptPart {
 
 GameDigestPart CampaignPart() {
     Part p("campaign");
-    uint8_t b[kDossierRecordSize];
-    for (const DossierRecord& r : gDossier) {
-        WriteDossierRecord(r, b);
-        p.Raw(b, sizeof b);
-    }
+    p.Records<kDossierRecordSize>(gDossier, WriteDossierRecord);
     std::vector<uint8_t> state(kCampaignStateSize);
     WriteCampaignStateRecord(gCampaignState, state.data());
     p.Raw(state.data(), state.size()).U8(gInCampaign).U16(static_cast<uint16_t>(gCampaignIx));
@@ -222,15 +228,8 @@ GameDigestPart CampaignPart() {
 
 GameDigestPart EquipmentPart() {
     Part p("equipment");
-    uint8_t b[kEquipRecordSize];
-    for (const EquipRecord& r : gEquipTable) {
-        WriteEquipRecord(r, b);
-        p.Raw(b, sizeof b);
-    }
-    for (const EquipRecord& r : gEquipTableCopy) {
-        WriteEquipRecord(r, b);
-        p.Raw(b, sizeof b);
-    }
+    p.Records<kEquipRecordSize>(gEquipTable, WriteEquipRecord);
+    p.Records<kEquipRecordSize>(gEquipTableCopy, WriteEquipRecord);
     p.U16(gNumEquip).U8(gEquipDirty);
     for (int16_t v : gAirTransportByNation)
         p.U16(static_cast<uint16_t>(v));
