@@ -544,6 +544,10 @@ FuzzResult RunFuzzInput(const FuzzTarget& target, const uint8_t* data, size_t si
         if (restored != base)
             HarnessFailure("the base game was not put back: " + DescribeDigestDifference(base, restored));
     }
+    // The headless platform keeps the text of every message box shown, for tests to read: an input leaves none, so
+    // that a million of them do not grow the record (and the fuzzer does not take the growth for a leak and run the
+    // input again to find it).
+    PlatForgetShownMessageBoxes();
     return r;
 }
 

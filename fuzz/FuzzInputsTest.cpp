@@ -6,6 +6,7 @@
 
 #include "engine/Draw.h"
 #include "engine/ScreenState.h"
+#include "platform/Platform.h"
 #include "records/CampaignScript.h"
 #include "rules/Equip.h"
 #include "rules/ServiceRecord.h"
@@ -137,6 +138,19 @@ TEST(FuzzDigest, AChangeIsNamedByItsPartAndUndoingItGivesTheDigestBack) {
         *row.byte ^= 0x10;
         EXPECT_EQ(DescribeDigestDifference(before, TakeGameDigest()), "");
     }
+}
+
+// The headless platform records every message box for tests to read; the boxes an input shows are forgotten once
+// it has run, so that a long run's record does not grow with every input.
+TEST(FuzzHarness, TheMessageBoxesAnInputShowsAreForgottenWhenItEnds) {
+    const FuzzTarget shows{"box", [](const uint8_t*, size_t) {
+                               PlatMessageBox("An input's box.", "fuzz", MB_OK);
+                               return FuzzOutcome::kAccepted;
+                           },
+                           nullptr, FuzzStateRule::kChangesTheGame};
+    uint8_t byte = 0;
+    RunFuzzInput(shows, &byte, 1);
+    EXPECT_TRUE(PlatShownMessageBoxes().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzInputs, ::testing::ValuesIn(TargetNames()),
