@@ -370,7 +370,7 @@ int32_t ViewLineDots(const ShapeView* view, int32_t x1, int32_t y1, int32_t x2, 
 namespace {
 // A run of a shape's row. The runs are mostly a few pixels long: those are moved in two fixed-size pieces that may
 // overlap, each one access for a sanitizer to check, not a call to memcpy or memset that checks its range.
-template <typename Word> inline void MoveEnds(uint8_t* d, const uint8_t* s, size_t n) {
+template <typename Word> TARVEK2_PIXEL_LOOP inline void MoveEnds(uint8_t* d, const uint8_t* s, size_t n) {
     Word a, b;
     std::memcpy(&a, s, sizeof a);
     std::memcpy(&b, s + n - sizeof b, sizeof b);
