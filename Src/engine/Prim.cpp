@@ -171,17 +171,8 @@ TARVEK2_PIXEL_LOOP inline void Plot(const ShapeView* view, int32_t bx, int32_t b
 }
 
 // A row of pixels through a translation table (the shading of a hex's rows).
-// Eight pixels are read and written as one word: a sanitizer then checks one access of the row for eight.
 TARVEK2_PIXEL_LOOP void TranslateRow(uint8_t* p, size_t n, const uint8_t* table) {
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t in, out = 0;
-        std::memcpy(&in, p + i, sizeof in);
-        for (int k = 0; k < 64; k += 8)
-            out |= static_cast<uint64_t>(table[(in >> k) & 0xFF]) << k;
-        std::memcpy(p + i, &out, sizeof out);
-    }
-    for (; i < n; ++i)
+    for (size_t i = 0; i < n; ++i)
         p[i] = table[p[i]];
 }
 
