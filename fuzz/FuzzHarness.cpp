@@ -589,6 +589,8 @@ FuzzResult RunFuzzInput(const FuzzTarget& target, const uint8_t* data, size_t si
     gPendingStateChange.clear();
     FuzzResult r;
     r.outcome = target.entry(data, size);
+    // The headless platform keeps the text of every message box shown; a reader's refusals are no part of the game.
+    PlatForgetShownMessageBoxes();
     // A reader of start-up's resources changes only them; the whole game is looked at for the others.
     DigestScope scope = target.rule == FuzzStateRule::kLeavesTheGame && !gWholeDigestAlways ? DigestScope::kResources
                                                                                             : DigestScope::kWholeGame;

@@ -463,6 +463,8 @@ void PlatForgetMessageBoxAnswers() { gAnswers.clear(); }
 
 const std::vector<std::string>& PlatShownMessageBoxes() { return gShownBoxes; }
 
+void PlatForgetShownMessageBoxes() { gShownBoxes.clear(); }
+
 bool PlatNoMoreInput() {
     return gBackendKind == PlatBackend::Null && gQueue.empty() && !gQuitPosted && PlatNullScriptDone();
 }

@@ -390,6 +390,8 @@ bool PlatLoadScriptText(const std::string& text);
 void PlatQueueMessageBoxAnswer(int answer);
 // The texts of the message boxes shown so far ("caption: text").
 const std::vector<std::string>& PlatShownMessageBoxes();
+// Forgets the texts of the message boxes shown so far.
+void PlatForgetShownMessageBoxes();
 // True when no input can come any more: the headless back-end with nothing queued and no script lines left (or
 // no script at all). A modal dialog then ends as cancelled instead of waiting for ever.
 bool PlatNoMoreInput();
