@@ -589,8 +589,6 @@ FuzzResult RunFuzzInput(const FuzzTarget& target, const uint8_t* data, size_t si
     gPendingStateChange.clear();
     FuzzResult r;
     r.outcome = target.entry(data, size);
-    // The headless platform keeps the text of every message box shown; a reader's refusals are no part of the game.
-    PlatForgetShownMessageBoxes();
     // A reader of start-up's resources changes only them; the whole game is looked at for the others.
     DigestScope scope = target.rule == FuzzStateRule::kLeavesTheGame && !gWholeDigestAlways ? DigestScope::kResources
                                                                                             : DigestScope::kWholeGame;
@@ -615,6 +613,9 @@ FuzzResult RunFuzzInput(const FuzzTarget& target, const uint8_t* data, size_t si
         if (restored != base)
             HarnessFailure("the base game was not put back: " + DescribeDigestDifference(base, restored));
     }
+    // The boxes the input showed go with it: kept, they would grow without end over a long run, and libFuzzer takes
+    // an input that leaves more blocks allocated than it freed for a leak, runs it again and searches the heap.
+    PlatForgetShownMessageBoxes();
     return r;
 }
 
