@@ -57,21 +57,6 @@ TARVEK2_UNCHECKED uint64_t HashBytes(uint64_t h, const uint8_t* p, size_t n) {
     return HashTail(h, p + i, n - i);
 }
 
-// Whether two runs of bytes are the same, eight at a time, out of the sanitizers' checks and the fuzzer's sight (a
-// memcmp would hand the compared bytes to its dictionary).
-TARVEK2_UNCHECKED bool SameBytes(const uint8_t* a, const uint8_t* b, size_t n) {
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t x, y;
-        std::memcpy(&x, a + i, 8);
-        std::memcpy(&y, b + i, 8);
-        if (x != y) return false;
-    }
-    for (; i < n; ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
-
 // A long run of bytes (a row of the map picture) in four lanes side by side, so that the multiplications do not
 // wait for one another; the lanes and the tail end in one hash.
 TARVEK2_UNCHECKED uint64_t HashWide(uint64_t h, const uint8_t* p, size_t n) {
@@ -192,7 +177,7 @@ class KeptPart {
         size_t at = 0;
         for (const Source& s : sources) {
             if (at + s.size > bytes_.size() ||
-                !SameBytes(bytes_.data() + at, static_cast<const uint8_t*>(s.data), s.size))
+                !FuzzSameBytes(bytes_.data() + at, static_cast<const uint8_t*>(s.data), s.size))
                 return false;
             at += s.size;
         }
@@ -244,6 +229,31 @@ void AddTable(Part& part, int32_t table) {
 }
 
 } // namespace
+
+// Sixty-four bytes at a time with no branch inside, so that the compare runs as fast as the memory gives the bytes,
+// and stops at the first block that differs; the rest eight at a time.
+TARVEK2_UNCHECKED bool FuzzSameBytes(const uint8_t* a, const uint8_t* b, size_t n) {
+    size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        uint64_t diff = 0;
+        for (size_t k = 0; k < 64; k += 8) {
+            uint64_t x, y;
+            std::memcpy(&x, a + i + k, 8);
+            std::memcpy(&y, b + i + k, 8);
+            diff |= x ^ y;
+        }
+        if (diff) return false;
+    }
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) return false;
+    }
+    for (; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
 
 const GameDigestPart* GameDigest::Find(const std::string& name) const {
     for (const GameDigestPart& p : parts)
