@@ -204,16 +204,33 @@ GameDigestPart CampaignPart() {
     return p.Done();
 }
 
+// The equipment tables, each record by the hash of what its writer makes of it. The hash is kept with a copy of the
+// record's bytes it was worked out from: a record byte for byte as it was then is not written out again (equal
+// bytes write the same, whatever their padding holds), so that a table loaded and put back costs the records that
+// changed, not all of them twice.
 GameDigestPart EquipmentPart() {
+    struct Written {
+        bool valid = false;
+        EquipRecord raw{};
+        uint64_t hash = 0;
+    };
+    static Written written[2][kMaxEquip];
+    const EquipRecord* tables[2] = {gEquipTable, gEquipTableCopy};
     Part p("equipment");
-    uint8_t b[kEquipRecordSize];
-    for (const EquipRecord& r : gEquipTable) {
-        WriteEquipRecord(r, b);
-        p.Raw(b, sizeof b);
-    }
-    for (const EquipRecord& r : gEquipTableCopy) {
-        WriteEquipRecord(r, b);
-        p.Raw(b, sizeof b);
+    for (int t = 0; t < 2; ++t) {
+        for (int i = 0; i < kMaxEquip; ++i) {
+            const EquipRecord& r = tables[t][i];
+            Written& w = written[t][i];
+            if (!w.valid || !FuzzSameBytes(reinterpret_cast<const uint8_t*>(&w.raw),
+                                           reinterpret_cast<const uint8_t*>(&r), sizeof r)) {
+                uint8_t b[kEquipRecordSize];
+                WriteEquipRecord(r, b);
+                w.valid = true;
+                std::memcpy(&w.raw, &r, sizeof r);
+                w.hash = HashBytes(0xCBF29CE484222325ull, b, sizeof b);
+            }
+            p.Hash(w.hash);
+        }
     }
     p.U16(gNumEquip).U8(gEquipDirty);
     for (int16_t v : gAirTransportByNation)
@@ -425,12 +442,7 @@ GameDigest TakeGameDigest(DigestScope scope) {
             p.U16(static_cast<uint16_t>(m));
         d.parts.push_back(p.Done());
     }
-    {
-        static KeptPart kept;
-        d.parts.push_back(kept.Get({Of(gEquipTable), Of(gEquipTableCopy), Of(gNumEquip), Of(gEquipDirty),
-                                    Of(gAirTransportByNation), Of(gSeaTransportByNation)},
-                                   EquipmentPart));
-    }
+    d.parts.push_back(EquipmentPart());
     {
         Part p("replay");
         p.U8(gRecording).Text(gReplayFileName).U8(gReplayHFile != nullptr).U8(gReplayRunning);
