@@ -171,17 +171,8 @@ TARVEK2_PIXEL_LOOP inline void Plot(const ShapeView* view, int32_t bx, int32_t b
 }
 
 // A row of pixels through a translation table (the shading of a hex's rows).
-// Eight pixels are read and written as one word: a sanitizer then checks one access of the row for eight.
 TARVEK2_PIXEL_LOOP void TranslateRow(uint8_t* p, size_t n, const uint8_t* table) {
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t in, out = 0;
-        std::memcpy(&in, p + i, sizeof in);
-        for (int k = 0; k < 64; k += 8)
-            out |= static_cast<uint64_t>(table[(in >> k) & 0xFF]) << k;
-        std::memcpy(p + i, &out, sizeof out);
-    }
-    for (; i < n; ++i)
+    for (size_t i = 0; i < n; ++i)
         p[i] = table[p[i]];
 }
 
@@ -370,7 +361,7 @@ int32_t ViewLineDots(const ShapeView* view, int32_t x1, int32_t y1, int32_t x2, 
 namespace {
 // A run of a shape's row. The runs are mostly a few pixels long: those are moved in two fixed-size pieces that may
 // overlap, each one access for a sanitizer to check, not a call to memcpy or memset that checks its range.
-template <typename Word> inline void MoveEnds(uint8_t* d, const uint8_t* s, size_t n) {
+template <typename Word> TARVEK2_PIXEL_LOOP inline void MoveEnds(uint8_t* d, const uint8_t* s, size_t n) {
     Word a, b;
     std::memcpy(&a, s, sizeof a);
     std::memcpy(&b, s + n - sizeof b, sizeof b);
