@@ -703,23 +703,39 @@ void ShowFadeStep(const uint8_t* entries, const char* fade) {
     PlatSleepMs(kFadeStepMs);
 }
 
+// The steps of a fade over the 256 entries' colours (the loops over them are left out of a fuzzing build's coverage,
+// as the loops over pixels are).
+TARVEK2_PIXEL_LOOP bool IsBlackPalette(const uint8_t* p) {
+    for (int i = 0; i < 256; ++i)
+        if (p[4 * i] || p[4 * i + 1] || p[4 * i + 2]) return false;
+    return true;
+}
+
+TARVEK2_PIXEL_LOOP void StepTowardsBlack(uint8_t* p) {
+    for (int i = 0; i < 256; ++i)
+        for (int c = 0; c < 3; ++c) {
+            uint8_t& v = p[4 * i + c];
+            v = static_cast<uint8_t>(v > kFadeStep ? v - kFadeStep : 0);
+        }
+}
+
+TARVEK2_PIXEL_LOOP void StepTowards(uint8_t* p, const uint8_t* palette) {
+    for (int i = 0; i < 256; ++i)
+        for (int c = 0; c < 3; ++c) {
+            uint8_t& v = p[4 * i + c];
+            uint8_t target = palette[4 * i + c];
+            v = static_cast<uint8_t>(target - v > kFadeStep ? v + kFadeStep : target);
+        }
+}
+
 }  // namespace
 
 int32_t FadePaletteOut() {
     uint8_t p[1024] = {};
     if (const uint8_t* current = PlatGetPalette()) std::memcpy(p, current, sizeof p);
     int32_t steps = 0;
-    auto black = [&p] {
-        for (int i = 0; i < 256; ++i)
-            if (p[4 * i] || p[4 * i + 1] || p[4 * i + 2]) return false;
-        return true;
-    };
-    while (steps < 256 && !black()) {
-        for (int i = 0; i < 256; ++i)
-            for (int c = 0; c < 3; ++c) {
-                uint8_t& v = p[4 * i + c];
-                v = static_cast<uint8_t>(v > kFadeStep ? v - kFadeStep : 0);
-            }
+    while (steps < 256 && !IsBlackPalette(p)) {
+        StepTowardsBlack(p);
         ShowFadeStep(p, "FadePaletteOut");
         ++steps;
     }
@@ -733,12 +749,7 @@ int32_t FadePaletteIn() {
     if (PlatSetPalette(p) != DD_OK) Logf("FadePaletteIn : could not set entries \n");
     int32_t steps = 0;
     while (steps < 256 && std::memcmp(p, gNormalPalette, sizeof p) != 0) {
-        for (int i = 0; i < 256; ++i)
-            for (int c = 0; c < 3; ++c) {
-                uint8_t& v = p[4 * i + c];
-                uint8_t target = gNormalPalette[4 * i + c];
-                v = static_cast<uint8_t>(target - v > kFadeStep ? v + kFadeStep : target);
-            }
+        StepTowards(p, gNormalPalette);
         ShowFadeStep(p, "FadePaletteIn");
         ++steps;
     }
