@@ -124,6 +124,9 @@ namespace {
 constexpr int kMaxMovieSide = 4096;
 constexpr int kMaxSoundTracks = 7;
 constexpr int kMaxQueuedSeconds = 10;  // sound nobody reads is dropped after this, oldest first
+// A sound track of a higher rate than sound hardware plays is not played: converting it down to the output's rate
+// would cost the resampler's filter a second or more of work for a file of a few bytes.
+constexpr int kMaxTrackRate = 96000;
 
 int gSoundRate = 22050;
 int gSoundChannels = 2;
@@ -237,7 +240,7 @@ AVCodecContext* OpenDecoder(const AVStream* stream) {
 bool OpenTrack(PlatMovie* m, int stream, SoundTrack* t) {
     t->stream = stream;
     t->codec = OpenDecoder(m->format->streams[stream]);
-    if (!t->codec) return false;
+    if (!t->codec || t->codec->sample_rate <= 0 || t->codec->sample_rate > kMaxTrackRate) return false;
     AVChannelLayout in{};
     if (t->codec->ch_layout.nb_channels <= 0) return false;
     if (t->codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)

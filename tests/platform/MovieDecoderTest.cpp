@@ -274,6 +274,17 @@ TEST_F(MovieDecoderTest, UnreadSoundKeepsOnlyTheNewestTenSeconds) {
     PlatCloseMovie(movie);
 }
 
+// A track whose rate is beyond what sound hardware plays is left out, and the movie plays without it.
+TEST_F(MovieDecoderTest, ATrackOfAnImpossibleRateIsNotPlayed) {
+    ASSERT_TRUE(WriteMovie(dir + "fast.smk", MakeNumberedMovie(16, 16, 1, {}, 1000000)));
+    PlatMovie* movie = PlatOpenMovie(dir + "fast.smk");
+    ASSERT_NE(movie, nullptr) << PlatMovieError();
+    EXPECT_EQ(PlatMovieSoundTracks(movie), 0);
+    int16_t out[64];
+    EXPECT_EQ(PlatMovieReadSound(movie, out, 32), 0u);
+    PlatCloseMovie(movie);
+}
+
 TEST_F(MovieDecoderTest, ASilentMovieHasNoSound) {
     ASSERT_TRUE(WriteMovie(dir + "silent.smk", MakeNumberedMovie(16, 16, 3)));
     PlatMovie* movie = PlatOpenMovie(dir + "silent.smk");
