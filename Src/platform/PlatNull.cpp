@@ -152,12 +152,26 @@ bool ParseXY(const std::vector<std::string>& w, int* x, int* y) {
 
 void Advance() { PlatAdvanceVirtualClock(kQuantumMs); }
 
-// A pass of a wait for something outside the game (another machine): a little real time, and a frame of game
-// time so that the game's own waits and timers go on.
-void PauseForTheWorld() {
+uint64_t gRealPauses = 0; // the script's pauses in real time so far
+
+void PauseInRealTime() {
+    ++gRealPauses;
     std::this_thread::sleep_for(kRealPause);
+}
+
+// A pass of a wait for something outside the game (another machine): a little real time, and a frame of game
+// time so that the game's own waits and timers go on. While the game is busy on its own clock (a move, a timed
+// wait, the computer's turn) nothing outside can end that sooner: the frame passes at once.
+void PauseForTheWorld() {
+    PlatIdleProbe idle = PlatGetIdleProbe();
     PlatIdleProbe peers = PlatGetPeerWaitProbe();
-    if (!peers || !peers()) Advance();
+    bool onlyPeers = peers && peers();
+    if (idle && !idle() && !onlyPeers) {
+        Advance();
+        return;
+    }
+    PauseInRealTime();
+    if (!onlyPeers) Advance();
 }
 
 long RealMsSince(RealClock::time_point start) {
@@ -230,7 +244,7 @@ void StepScript() {
                     // A game waiting for a receipt waits in real time; a move or a timed wait in game time.
                     PlatIdleProbe peers = PlatGetPeerWaitProbe();
                     if (peers && peers())
-                        std::this_thread::sleep_for(kRealPause);
+                        PauseInRealTime();
                     else
                         Advance();
                     return;
@@ -473,6 +487,8 @@ void PlatSetScriptProbes(PlatConditionProbe condition, PlatHexProbe hex) {
     gConditionProbe = condition;
     gHexProbe = hex;
 }
+
+uint64_t PlatNullRealPauses() { return gRealPauses; }
 
 bool PlatNullScriptDone() {
     return !gScript.loaded ||
