@@ -487,6 +487,23 @@ TEST_F(ClubServerTest, ANamesFailuresHoldBackOnlyTriesFromAddressesThatFailed) {
     EXPECT_EQ(LoginAnswer(server, 7, "bob", "bravo"), 0);
 }
 
+// A refused link is closed once its refusal has gone out, with no time passing on the server's clock: it holds
+// none of its address's places among the connections that wait for their login.
+TEST_F(ClubServerTest, ARefusedLinkIsClosedAsSoonAsItsRefusalHasGoneOut) {
+    server.clock = ServerNow;
+    StartWithTwoUsers();
+    RawClient wrong, eager;
+    EXPECT_EQ(LoginAnswer(server, 5, "alice", "wrong", &wrong), kClubRefusedBadLogin);
+    EXPECT_TRUE(wrong.WaitClosed());
+    ASSERT_TRUE(eager.Open(server, 6));
+    ClubWriter w;
+    w.Text("General");
+    eager.Send(kClubChannel, w);
+    EXPECT_TRUE(eager.Expect({kClubLoginRefused}));
+    EXPECT_TRUE(eager.WaitClosed());
+    ExpectStillServing();
+}
+
 TEST_F(ClubServerTest, TheDatabaseItsJournalsAndTheLogAreTheOwnersAloneWhateverTheUmask) {
     mode_t was = umask(0);
     bool started = server.Start();
