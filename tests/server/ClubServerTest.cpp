@@ -49,11 +49,11 @@ struct RawClient {
     bool Open(const ClubTestServer& server, int from) {
         if (!Start(server, from)) return false;
         uint64_t deadline = ClubNowMs() + 3000;
-        while (!link.handshaken && !link.over && ClubNowMs() < deadline) {
+        for (;;) {
             ClubLinkPump(link);
+            if (link.handshaken || link.over || ClubNowMs() >= deadline) return link.handshaken;
             Wait(20);
         }
-        return link.handshaken;
     }
     void Wait(int ms) {
         pollfd p{link.fd, ClubLinkPollEvents(link), 0};
