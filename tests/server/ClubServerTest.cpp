@@ -161,7 +161,8 @@ protected:
         ASSERT_TRUE(server.Start());
         ASSERT_EQ(alice.Connect(server, "alice", "alpha"), 0);
         ASSERT_EQ(bob.Connect(server, "bob", "bravo"), 0);
-        SettleClub();
+        // Each has heard both come in: the last of what their logins send.
+        ASSERT_TRUE(PumpClub([&] { return alice.Count(5) >= 2 && bob.Count(5) >= 2; }));
     }
     // A line from Alice still reaches Bob.
     void ExpectStillServing() {
