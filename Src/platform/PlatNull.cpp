@@ -35,6 +35,9 @@ struct ScriptState {
     uint32_t awaitStart = 0;
     RealClock::time_point waitRealStart;  // of the "idle" or "dialog" under way
     bool closed = false;
+    // The words of the line a wait is on, split once for all its passes.
+    size_t splitLine = SIZE_MAX;
+    std::vector<std::string> words;
 };
 ScriptState gScript;
 PlatConditionProbe gConditionProbe = nullptr;
@@ -207,7 +210,11 @@ void CloseFromScript() {
 void StepScript() {
     while (gScript.next < gScript.lines.size()) {
         const std::string& line = gScript.lines[gScript.next];
-        std::vector<std::string> w = Split(line);
+        if (gScript.splitLine != gScript.next) {
+            gScript.words = Split(line);
+            gScript.splitLine = gScript.next;
+        }
+        const std::vector<std::string>& w = gScript.words;
         if (w.empty() || w[0][0] == '#') {
             ++gScript.next;
             continue;
