@@ -164,6 +164,16 @@ protected:
         // Each has heard both come in: the last of what their logins send.
         ASSERT_TRUE(PumpClub([&] { return alice.Count(5) >= 2 && bob.Count(5) >= 2; }));
     }
+    // A link from 127.0.0.FROM that speaks before it logs in is refused and closed.
+    void ExpectSpeakingBeforeTheLoginRefused(int from) {
+        RawClient eager;
+        ASSERT_TRUE(eager.Open(server, from));
+        ClubWriter w;
+        w.Text("General");
+        eager.Send(kClubChannel, w);
+        EXPECT_TRUE(eager.Expect({kClubLoginRefused}));
+        EXPECT_TRUE(eager.WaitClosed());
+    }
     // A line from Alice still reaches Bob.
     void ExpectStillServing() {
         int before = bob.Count(10);
@@ -248,17 +258,12 @@ TEST_F(ClubServerTest, BrokenFramesAreRefusedOneByOneAndTheLinkGoesOn) {
 
 TEST_F(ClubServerTest, AFrameOverTheBoundOrBeforeTheLoginEndsOnlyThatLink) {
     StartWithTwoUsers();
-    RawClient huge, eager;
+    RawClient huge;
     ASSERT_TRUE(huge.Open(server, 5));
     ASSERT_TRUE(huge.Login("mallory", "mike"));
     huge.SendRaw({0xF0, 0xFF, 0xFF, 0xFF, kClubChat, 0});
     EXPECT_TRUE(huge.WaitClosed());
-    ASSERT_TRUE(eager.Open(server, 6));
-    ClubWriter w;
-    w.Text("General");
-    eager.Send(kClubChannel, w);
-    EXPECT_TRUE(eager.Expect({kClubLoginRefused}));
-    EXPECT_TRUE(eager.WaitClosed());
+    ExpectSpeakingBeforeTheLoginRefused(6);
     ExpectStillServing();
     EXPECT_NE(server.Log().find("over the bound"), std::string::npos);
 }
@@ -493,15 +498,10 @@ TEST_F(ClubServerTest, ANamesFailuresHoldBackOnlyTriesFromAddressesThatFailed) {
 TEST_F(ClubServerTest, ARefusedLinkIsClosedAsSoonAsItsRefusalHasGoneOut) {
     server.clock = ServerNow;
     StartWithTwoUsers();
-    RawClient wrong, eager;
+    RawClient wrong;
     EXPECT_EQ(LoginAnswer(server, 5, "alice", "wrong", &wrong), kClubRefusedBadLogin);
     EXPECT_TRUE(wrong.WaitClosed());
-    ASSERT_TRUE(eager.Open(server, 6));
-    ClubWriter w;
-    w.Text("General");
-    eager.Send(kClubChannel, w);
-    EXPECT_TRUE(eager.Expect({kClubLoginRefused}));
-    EXPECT_TRUE(eager.WaitClosed());
+    ExpectSpeakingBeforeTheLoginRefused(6);
     ExpectStillServing();
 }
 
