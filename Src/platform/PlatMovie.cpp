@@ -506,9 +506,13 @@ size_t PlatMovieReadSound(PlatMovie* m, int16_t* out, size_t frames) {
     for (int i = 0; i < m->trackCount; ++i) {
         SoundTrack& t = m->tracks[i];
         size_t have = std::min(n, t.queue.size() / static_cast<size_t>(t.channels));
+        // The queue is walked in order (a mono track's sample goes to every channel), not indexed sample by sample.
+        auto sample = t.queue.cbegin();
         for (size_t f = 0; f < have; ++f)
-            for (int c = 0; c < channels; ++c)
-                mix[f * channels + c] += t.queue[f * t.channels + (t.channels == 1 ? 0 : c)];
+            for (int c = 0; c < channels; ++c) {
+                mix[f * channels + c] += *sample;
+                if (t.channels != 1 || c == channels - 1) ++sample;
+            }
         t.queue.erase(t.queue.begin(), t.queue.begin() + static_cast<ptrdiff_t>(have * t.channels));
     }
     for (size_t i = 0; i < mix.size(); ++i) out[i] = static_cast<int16_t>(std::clamp(mix[i], -32768, 32767));
