@@ -6,8 +6,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 #include <string>
 
@@ -25,6 +27,11 @@ SDL_Surface* gWindowSurface = nullptr;
 bool gSharedPuts = false;
 SDL_Rect gDest{0, 0, kScreenWidth, kScreenHeight};
 uint32_t gLastPresent = 0;
+// A flip shows its page at the display's next frame, as a flip chain waits for the vertical blank: a loop that flips
+// as fast as it can (the map scrolling while the pointer rests at the window's edge) goes at the display's rate,
+// not on every cycle the processor has.
+Uint64 gFramePeriod = 0;  // in performance-counter ticks
+Uint64 gLastFlip = 0;
 // The page converted through the palette, as 32-bit pixels, and what was last shown: the 8-bit page and its
 // palette; a present converts only what differs from it.
 std::vector<uint32_t> gRgb;
@@ -148,6 +155,10 @@ bool SdlOpen() {
     gRgbSurface = SDL_CreateRGBSurfaceWithFormatFrom(gRgb.data(), kScreenWidth, kScreenHeight, 32, kScreenWidth * 4,
                                                      SDL_PIXELFORMAT_ARGB8888);
     gShown.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0);
+    SDL_DisplayMode mode{};
+    int hz = SDL_GetWindowDisplayMode(gWindow, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    gFramePeriod = SDL_GetPerformanceFrequency() / static_cast<Uint64>(hz);
+    gLastFlip = 0;
     ComputeDest();
     SDL_StartTextInput();
     return true;
@@ -198,8 +209,20 @@ SDL_Rect WindowRect(const PlatRect& a) {
     return SDL_Rect{x(a.left), y(a.top), x(a.right) - x(a.left), y(a.bottom) - y(a.top)};
 }
 
+void AwaitNextFrame() {
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (gLastFlip && now - gLastFlip < gFramePeriod) {
+        double seconds = static_cast<double>(gFramePeriod - (now - gLastFlip)) /
+                         static_cast<double>(SDL_GetPerformanceFrequency());
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        now = SDL_GetPerformanceCounter();
+    }
+    gLastFlip = now;
+}
+
 void SdlPresent(bool flip) {
     if (!gWindow || (!gTexture && !gWindowSurface && !gSharedPuts)) return;
+    if (flip) AwaitNextFrame();
     int32_t pitch = 0;
     const uint8_t* px = PlatGetFrontPixels(&pitch);
     if (!px) return;

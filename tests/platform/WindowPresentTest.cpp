@@ -192,6 +192,11 @@ class SharedPuts : public WindowFixture {
     const char* Driver() const override { return "x11"; }
 };
 
+class WindowFlip : public WindowFixture {
+  protected:
+    const char* Driver() const override { return "dummy"; }
+};
+
 TEST_P(WindowPresent, EveryChangeOfTheFrontPageReachesTheWindow) {
     PlatSurface* front = PlatGetPrimarySurface();
     PlatSurface* back = PlatGetBackBuffer();
@@ -259,6 +264,21 @@ TEST_F(SharedPuts, APutWaitingForTheServerKeepsItsPixels) {
     }
     resume.join();
     ExpectShown("after the server went on", {{0, 0, 10}, {639, 239, 10}, {320, 120, 10}, {0, 240, 25}, {639, 479, 25}});
+}
+
+// A flip waits for the display's next frame after the one before, so that a loop flipping as fast as it can (the map
+// scrolling) goes at the display's rate: six flips in a row span at least five frames of a 60 Hz display (SDL's
+// dummy display tells no rate, which counts as 60 Hz).
+TEST_F(WindowFlip, FlipsInARowFollowTheDisplaysFrames) {
+    PlatSurface* back = PlatGetBackBuffer();
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 6; ++i) {
+        Fill(back, PlatRect{0, 0, 640, 480}, static_cast<uint8_t>(60 + i));
+        ASSERT_EQ(PlatFlip(), DD_OK);
+    }
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::microseconds(5 * 1000000 / 60)) << "six flips in a row";
+    ExpectShown("the last flip", {{0, 0, 65}, {639, 479, 65}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, WindowPresent, ::testing::Values("dummy", "x11"),
