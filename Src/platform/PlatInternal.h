@@ -19,6 +19,7 @@ struct PlatBackendOps {
     void (*waitInput)(uint32_t timeoutMs, const int* fds, size_t count, bool* ready);
     bool (*screenSaverOn)();
     void (*setScreenSaver)(bool on);
+    void (*awaitFrame)();               // until the display's next frame after the last (null: never waits)
 };
 
 const PlatBackendOps* PlatNullBackend();

@@ -27,11 +27,10 @@ SDL_Surface* gWindowSurface = nullptr;
 bool gSharedPuts = false;
 SDL_Rect gDest{0, 0, kScreenWidth, kScreenHeight};
 uint32_t gLastPresent = 0;
-// A flip shows its page at the display's next frame, as a flip chain waits for the vertical blank: a loop that flips
-// as fast as it can (the map scrolling while the pointer rests at the window's edge) goes at the display's rate,
-// not on every cycle the processor has.
+// The display's frames, which a step of the map's scrolling waits for, as the flip that shows it waited for the
+// vertical blank: the view moves at the display's rate, not on every cycle the processor has.
 Uint64 gFramePeriod = 0;  // in performance-counter ticks
-Uint64 gLastFlip = 0;
+Uint64 gLastFrame = 0;
 // The page converted through the palette, as 32-bit pixels, and what was last shown: the 8-bit page and its
 // palette; a present converts only what differs from it.
 std::vector<uint32_t> gRgb;
@@ -158,7 +157,7 @@ bool SdlOpen() {
     SDL_DisplayMode mode{};
     int hz = SDL_GetWindowDisplayMode(gWindow, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
     gFramePeriod = SDL_GetPerformanceFrequency() / static_cast<Uint64>(hz);
-    gLastFlip = 0;
+    gLastFrame = 0;
     ComputeDest();
     SDL_StartTextInput();
     return true;
@@ -211,18 +210,17 @@ SDL_Rect WindowRect(const PlatRect& a) {
 
 void AwaitNextFrame() {
     Uint64 now = SDL_GetPerformanceCounter();
-    if (gLastFlip && now - gLastFlip < gFramePeriod) {
-        double seconds = static_cast<double>(gFramePeriod - (now - gLastFlip)) /
+    if (gLastFrame && now - gLastFrame < gFramePeriod) {
+        double seconds = static_cast<double>(gFramePeriod - (now - gLastFrame)) /
                          static_cast<double>(SDL_GetPerformanceFrequency());
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
         now = SDL_GetPerformanceCounter();
     }
-    gLastFlip = now;
+    gLastFrame = now;
 }
 
 void SdlPresent(bool flip) {
     if (!gWindow || (!gTexture && !gWindowSurface && !gSharedPuts)) return;
-    if (flip) AwaitNextFrame();
     int32_t pitch = 0;
     const uint8_t* px = PlatGetFrontPixels(&pitch);
     if (!px) return;
@@ -562,7 +560,8 @@ const char* PlatSdlPresentation() {
 namespace {
 
 const PlatBackendOps kSdlOps = {SdlOpen,       SdlClose, SdlPump,      SdlPresent,       SdlMessageBox,
-                                SdlShowCursor, SdlRaise, SdlWaitInput, SdlScreenSaverOn, SdlSetScreenSaver};
+                                SdlShowCursor, SdlRaise, SdlWaitInput, SdlScreenSaverOn, SdlSetScreenSaver,
+                                AwaitNextFrame};
 
 }  // namespace
 

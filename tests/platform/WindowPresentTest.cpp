@@ -192,7 +192,7 @@ class SharedPuts : public WindowFixture {
     const char* Driver() const override { return "x11"; }
 };
 
-class WindowFlip : public WindowFixture {
+class WindowFrames : public WindowFixture {
   protected:
     const char* Driver() const override { return "dummy"; }
 };
@@ -266,19 +266,14 @@ TEST_F(SharedPuts, APutWaitingForTheServerKeepsItsPixels) {
     ExpectShown("after the server went on", {{0, 0, 10}, {639, 239, 10}, {320, 120, 10}, {0, 240, 25}, {639, 479, 25}});
 }
 
-// A flip waits for the display's next frame after the one before, so that a loop flipping as fast as it can (the map
-// scrolling) goes at the display's rate: six flips in a row span at least five frames of a 60 Hz display (SDL's
-// dummy display tells no rate, which counts as 60 Hz).
-TEST_F(WindowFlip, FlipsInARowFollowTheDisplaysFrames) {
-    PlatSurface* back = PlatGetBackBuffer();
+// Each wait for the display's frame ends a frame after the last one, so that what waits for it (the map's
+// scrolling) goes at the display's rate: six waits in a row span at least five frames of a 60 Hz display (SDL's
+// dummy display tells no rate, which counts as 60 Hz). Flips do not wait.
+TEST_F(WindowFrames, WaitsInARowFollowTheDisplaysFrames) {
     auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 6; ++i) {
-        Fill(back, PlatRect{0, 0, 640, 480}, static_cast<uint8_t>(60 + i));
-        ASSERT_EQ(PlatFlip(), DD_OK);
-    }
+    for (int i = 0; i < 6; ++i) PlatAwaitDisplayFrame();
     auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(took, std::chrono::microseconds(5 * 1000000 / 60)) << "six flips in a row";
-    ExpectShown("the last flip", {{0, 0, 65}, {639, 479, 65}});
+    EXPECT_GE(took, std::chrono::microseconds(5 * 1000000 / 60)) << "six waits in a row";
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, WindowPresent, ::testing::Values("dummy", "x11"),
