@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -252,8 +253,12 @@ TEST_F(SharedPuts, APutWaitingForTheServerKeepsItsPixels) {
     PlatPresentNow(false);
     ExpectShown("the first present", {{0, 0, 1}});  // (read back: the server has taken every put so far)
     gServer.Pause();
-    std::thread resume([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The server goes on a while after the first presents: a present that waits for it waits until then, one that
+    // does not has long written over what it should have left.
+    std::atomic<bool> begun{false};
+    std::thread resume([&begun] {
+        while (!begun) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
         gServer.Resume();
     });
     Fill(front, PlatRect{0, 0, 640, 240}, 10);
@@ -261,6 +266,7 @@ TEST_F(SharedPuts, APutWaitingForTheServerKeepsItsPixels) {
     for (int i = 0; i < 6; ++i) {
         Fill(front, PlatRect{0, 240, 640, 480}, static_cast<uint8_t>(20 + i));
         PlatPresentNow(false);
+        begun = true;
     }
     resume.join();
     ExpectShown("after the server went on", {{0, 0, 10}, {639, 239, 10}, {320, 120, 10}, {0, 240, 25}, {639, 479, 25}});
