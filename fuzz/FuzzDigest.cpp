@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -38,50 +39,96 @@ namespace {
 #else
 #define TARVEK2_UNCHECKED
 #endif
-TARVEK2_UNCHECKED uint64_t HashBytes(uint64_t h, const uint8_t* p, size_t n) {
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t v;
-        std::memcpy(&v, p + i, 8);
-        h = (h ^ v) * 0x9E3779B97F4A7C15ull;
-        h ^= h >> 32;
-    }
-    for (; i < n; ++i)
+TARVEK2_UNCHECKED uint64_t HashBlock(uint64_t h, const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 32);
+}
+TARVEK2_UNCHECKED uint64_t HashTail(uint64_t h, const uint8_t* p, size_t n) {
+    for (size_t i = 0; i < n; ++i)
         h = (h ^ p[i]) * 0x100000001B3ull;
     return h;
 }
+TARVEK2_UNCHECKED uint64_t HashBytes(uint64_t h, const uint8_t* p, size_t n) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        h = HashBlock(h, p + i);
+    return HashTail(h, p + i, n - i);
+}
 
-// One part: its bytes go through a buffer kept from part to part and end as a hash and a length.
+// Whether two runs of bytes are the same, eight at a time, out of the sanitizers' checks and the fuzzer's sight (a
+// memcmp would hand the compared bytes to its dictionary).
+TARVEK2_UNCHECKED bool SameBytes(const uint8_t* a, const uint8_t* b, size_t n) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) return false;
+    }
+    for (; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+// A long run of bytes (a row of the map picture) in four lanes side by side, so that the multiplications do not
+// wait for one another; the lanes and the tail end in one hash.
+TARVEK2_UNCHECKED uint64_t HashWide(uint64_t h, const uint8_t* p, size_t n) {
+    uint64_t lane[4] = {h, h ^ 0x9E3779B97F4A7C15ull, h ^ 0xC2B2AE3D27D4EB4Full, h ^ 0x165667B19E3779F9ull};
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32)
+        for (int k = 0; k < 4; ++k)
+            lane[k] = HashBlock(lane[k], p + i + 8 * k);
+    for (uint64_t l : lane)
+        h = HashBlock(h, reinterpret_cast<const uint8_t*>(&l));
+    return HashBytes(h, p + i, n - i);
+}
+
+// One part: its bytes are hashed as they come, as one run of them would be, and end as a hash and a length.
 class Part {
   public:
-    explicit Part(const char* name) : name_(name) { Buffer().clear(); }
+    explicit Part(const char* name) : name_(name) {}
     Part& U8(uint8_t v) {
-        Buffer().push_back(v);
+        ++size_;
+        AddToCarry(v);
         return *this;
     }
     Part& U16(uint16_t v) { return U8(static_cast<uint8_t>(v)).U8(static_cast<uint8_t>(v >> 8)); }
     Part& U32(uint32_t v) { return U16(static_cast<uint16_t>(v)).U16(static_cast<uint16_t>(v >> 16)); }
-    Part& Raw(const void* p, size_t n) {
+    TARVEK2_UNCHECKED Part& Raw(const void* p, size_t n) {
         const uint8_t* b = static_cast<const uint8_t*>(p);
-        Buffer().insert(Buffer().end(), b, b + n);
+        size_ += n;
+        for (; pending_ > 0 && n > 0; --n)
+            AddToCarry(*b++);
+        size_t whole = n & ~size_t{7};
+        hash_ = HashBytes(hash_, b, whole);
+        for (size_t i = whole; i < n; ++i)
+            AddToCarry(b[i]);
         return *this;
     }
-    Part& Text(const char* s) {
+    TARVEK2_UNCHECKED Part& Text(const char* s) {
         if (!s) return U8(0xFF);
-        return Raw(s, std::strlen(s) + 1);
+        size_t n = 0;
+        while (s[n])
+            ++n;
+        return Raw(s, n + 1);
     }
     Part& Hash(uint64_t h) { return Raw(&h, sizeof h); }
-    GameDigestPart Done() {
-        const std::vector<uint8_t>& b = Buffer();
-        return GameDigestPart{name_, HashBytes(0xCBF29CE484222325ull, b.data(), b.size()), b.size()};
-    }
+    GameDigestPart Done() const { return GameDigestPart{name_, HashTail(hash_, carry_, pending_), size_}; }
 
   private:
-    static std::vector<uint8_t>& Buffer() {
-        static std::vector<uint8_t> buffer; // keeps its capacity from part to part
-        return buffer;
+    void AddToCarry(uint8_t v) {
+        carry_[pending_++] = v;
+        if (pending_ == 8) {
+            hash_ = HashBlock(hash_, carry_);
+            pending_ = 0;
+        }
     }
     const char* name_;
+    uint64_t hash_ = 0xCBF29CE484222325ull;
+    uint8_t carry_[8] = {};
+    size_t pending_ = 0, size_ = 0;
 };
 
 // The map picture: the assembled picture's part of the map surface (the rest is never shown, and a smaller
@@ -94,7 +141,7 @@ uint64_t MapPictureHash() {
     int32_t height = std::clamp<int32_t>(gMapPixelHeight, 0, PlatSurfaceHeight(gMapSurface));
     uint64_t h = 0x84222325CBF29CE4ull;
     for (int32_t y = 0; y < height; ++y)
-        h = HashBytes(h, px + static_cast<size_t>(y) * pitch, static_cast<size_t>(width));
+        h = HashWide(h, px + static_cast<size_t>(y) * pitch, static_cast<size_t>(width));
     PlatUnlockSurface(gMapSurface);
     uint8_t size[8];
     PutU32LE(size, static_cast<uint32_t>(width));
@@ -103,12 +150,92 @@ uint64_t MapPictureHash() {
 }
 
 // A loaded shape file by its directory and frame headers, which its loader checked to lie inside the file.
-uint64_t HashShapes(const ShapeTable& t) {
+TARVEK2_UNCHECKED uint64_t HashShapes(const ShapeTable& t) {
     if (!t.image) return 0;
     uint64_t h = HashBytes(0xCBF29CE484222325ull, t.image, 8 + 8 * static_cast<size_t>(t.frameCount));
-    for (int32_t f = 0; f < t.frameCount; ++f)
-        h = HashBytes(h, t.image + GetU32LE(t.image + 8 + 8 * static_cast<size_t>(f)), 24);
+    for (int32_t f = 0; f < t.frameCount; ++f) {
+        const uint8_t* at = t.image + 8 + 8 * static_cast<size_t>(f);
+        uint32_t offset = at[0] | at[1] << 8 | at[2] << 16 | static_cast<uint32_t>(at[3]) << 24;
+        h = HashBytes(h, t.image + offset, 24);
+    }
     return h;
+}
+
+// A part worked out from fixed tables alone (no pointer in them is followed), kept with the tables' bytes it was
+// worked out from: while they are the same byte for byte, the part is the same, and is not worked out again.
+struct Source {
+    const void* data;
+    size_t size;
+};
+template <typename T> Source Of(const T& table) {
+    return Source{&table, sizeof table};
+}
+
+class KeptPart {
+  public:
+    template <typename Work> GameDigestPart Get(std::initializer_list<Source> sources, Work work) {
+        if (!Same(sources)) {
+            bytes_.clear();
+            for (const Source& s : sources) {
+                const uint8_t* b = static_cast<const uint8_t*>(s.data);
+                bytes_.insert(bytes_.end(), b, b + s.size);
+            }
+            part_ = work();
+            valid_ = true;
+        }
+        return part_;
+    }
+
+  private:
+    bool Same(std::initializer_list<Source> sources) const {
+        if (!valid_) return false;
+        size_t at = 0;
+        for (const Source& s : sources) {
+            if (at + s.size > bytes_.size() ||
+                !SameBytes(bytes_.data() + at, static_cast<const uint8_t*>(s.data), s.size))
+                return false;
+            at += s.size;
+        }
+        return at == bytes_.size();
+    }
+    bool valid_ = false;
+    std::vector<uint8_t> bytes_;
+    GameDigestPart part_;
+};
+
+GameDigestPart CampaignPart() {
+    Part p("campaign");
+    uint8_t b[kDossierRecordSize];
+    for (const DossierRecord& r : gDossier) {
+        WriteDossierRecord(r, b);
+        p.Raw(b, sizeof b);
+    }
+    std::vector<uint8_t> state(kCampaignStateSize);
+    WriteCampaignStateRecord(gCampaignState, state.data());
+    p.Raw(state.data(), state.size()).U8(gInCampaign).U16(static_cast<uint16_t>(gCampaignIx));
+    std::vector<uint8_t> record(kCampaignRecordSize);
+    WriteCampaignRecord(gCampaign, record.data());
+    p.Raw(record.data(), record.size());
+    return p.Done();
+}
+
+GameDigestPart EquipmentPart() {
+    Part p("equipment");
+    uint8_t b[kEquipRecordSize];
+    for (const EquipRecord& r : gEquipTable) {
+        WriteEquipRecord(r, b);
+        p.Raw(b, sizeof b);
+    }
+    for (const EquipRecord& r : gEquipTableCopy) {
+        WriteEquipRecord(r, b);
+        p.Raw(b, sizeof b);
+    }
+    p.U16(gNumEquip).U8(gEquipDirty);
+    for (int16_t v : gAirTransportByNation)
+        p.U16(static_cast<uint16_t>(v));
+    for (int16_t v : gSeaTransportByNation)
+        p.U16(static_cast<uint16_t>(v));
+    return p.Done();
 }
 
 void AddTable(Part& part, int32_t table) {
@@ -199,18 +326,24 @@ GameDigest TakeGameDigest(DigestScope scope) {
         }
     }
     {
-        Part p("scenario");
-        std::vector<uint8_t> b(kScenarioHeaderSize);
-        WriteScenarioHeader(gScenario, b.data());
-        p.Raw(b.data(), b.size()).Text(gScenarioPath).U8(gScenarioLoadedFlag);
-        d.parts.push_back(p.Done());
+        static KeptPart kept;
+        d.parts.push_back(kept.Get({Of(gScenario), Of(gScenarioPath), Of(gScenarioLoadedFlag)}, [] {
+            Part p("scenario");
+            std::vector<uint8_t> b(kScenarioHeaderSize);
+            WriteScenarioHeader(gScenario, b.data());
+            p.Raw(b.data(), b.size()).Text(gScenarioPath).U8(gScenarioLoadedFlag);
+            return p.Done();
+        }));
     }
     {
-        Part p("map");
-        std::vector<uint8_t> b(kGameMapSize);
-        WriteGameMap(gGameMap, b.data());
-        p.Raw(b.data(), b.size()).U16(static_cast<uint16_t>(gCurrentMap)).U16(static_cast<uint16_t>(gMapRow));
-        d.parts.push_back(p.Done());
+        static KeptPart kept;
+        d.parts.push_back(kept.Get({Of(gGameMap), Of(gCurrentMap), Of(gMapRow)}, [] {
+            Part p("map");
+            std::vector<uint8_t> b(kGameMapSize);
+            WriteGameMap(gGameMap, b.data());
+            p.Raw(b.data(), b.size()).U16(static_cast<uint16_t>(gCurrentMap)).U16(static_cast<uint16_t>(gMapRow));
+            return p.Done();
+        }));
     }
     {
         Part p("bridges");
@@ -229,19 +362,9 @@ GameDigest TakeGameDigest(DigestScope scope) {
         d.parts.push_back(p.Done());
     }
     {
-        Part p("campaign");
-        uint8_t b[kDossierRecordSize];
-        for (const DossierRecord& r : gDossier) {
-            WriteDossierRecord(r, b);
-            p.Raw(b, sizeof b);
-        }
-        std::vector<uint8_t> state(kCampaignStateSize);
-        WriteCampaignStateRecord(gCampaignState, state.data());
-        p.Raw(state.data(), state.size()).U8(gInCampaign).U16(static_cast<uint16_t>(gCampaignIx));
-        std::vector<uint8_t> record(kCampaignRecordSize);
-        WriteCampaignRecord(gCampaign, record.data());
-        p.Raw(record.data(), record.size());
-        d.parts.push_back(p.Done());
+        static KeptPart kept;
+        d.parts.push_back(kept.Get({Of(gDossier), Of(gCampaignState), Of(gInCampaign), Of(gCampaignIx), Of(gCampaign)},
+                                   CampaignPart));
     }
     {
         Part p("e-mail addresses");
@@ -293,22 +416,10 @@ GameDigest TakeGameDigest(DigestScope scope) {
         d.parts.push_back(p.Done());
     }
     {
-        Part p("equipment");
-        uint8_t b[kEquipRecordSize];
-        for (const EquipRecord& r : gEquipTable) {
-            WriteEquipRecord(r, b);
-            p.Raw(b, sizeof b);
-        }
-        for (const EquipRecord& r : gEquipTableCopy) {
-            WriteEquipRecord(r, b);
-            p.Raw(b, sizeof b);
-        }
-        p.U16(gNumEquip).U8(gEquipDirty);
-        for (int16_t v : gAirTransportByNation)
-            p.U16(static_cast<uint16_t>(v));
-        for (int16_t v : gSeaTransportByNation)
-            p.U16(static_cast<uint16_t>(v));
-        d.parts.push_back(p.Done());
+        static KeptPart kept;
+        d.parts.push_back(kept.Get({Of(gEquipTable), Of(gEquipTableCopy), Of(gNumEquip), Of(gEquipDirty),
+                                    Of(gAirTransportByNation), Of(gSeaTransportByNation)},
+                                   EquipmentPart));
     }
     {
         Part p("replay");

@@ -13,6 +13,7 @@
 #include "engine/GameModes.h"
 #include "engine/Object.h"
 #include "engine/Pointer.h"
+#include "engine/Prim.h"
 #include "engine/Random.h"
 #include "engine/Shapes.h"
 #include "engine/Text.h"
@@ -70,6 +71,14 @@ std::vector<FuzzTarget>& Registry() {
     static std::vector<FuzzTarget> targets;
     return targets;
 }
+
+const char* const kMemoryFolder = "/dev/shm";
+
+#if defined(__clang__)
+#define TARVEK2_HARNESS_UNCHECKED __attribute__((no_sanitize("address", "undefined")))
+#else
+#define TARVEK2_HARNESS_UNCHECKED
+#endif
 
 // The scenario the base game plays, and the seed of its dice.
 constexpr const char* kBaseScenario = "crossing.scn";
@@ -237,6 +246,60 @@ struct BasePicture {
 };
 BasePicture gPicture;
 
+// Whether two runs of bytes are equal; left out of the sanitizers' checks and the fuzzer's tracing of compares,
+// which would take the harness's compares for the reader's.
+TARVEK2_HARNESS_UNCHECKED bool SameBytes(const uint8_t* a, const uint8_t* b, size_t n) {
+    uint64_t diff = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t v, w;
+        std::memcpy(&v, a + i, 8);
+        std::memcpy(&w, b + i, 8);
+        diff |= v ^ w;
+    }
+    for (; i < n; ++i)
+        diff |= static_cast<uint64_t>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+// Puts the kept pixels back in the tiles where the surface differs from them, and notes those writes: the tiles
+// left alone still hold what they held, so the map picture's own kept copy of its pieces (which copies back only
+// the tiles written since it matched the surface) stays true.
+void PutBackPixels(uint8_t* surface, const uint8_t* kept, size_t pitch, size_t rows) {
+    const size_t side = kWriteTileSide;
+    std::vector<size_t> differing; // the rows of this row of tiles that differ anywhere
+    for (size_t top = 0; top < rows; top += side) {
+        const size_t bottom = std::min(rows, top + side);
+        differing.clear();
+        for (size_t y = top; y < bottom; ++y)
+            if (!SameBytes(surface + y * pitch, kept + y * pitch, pitch)) differing.push_back(y);
+        if (differing.empty()) continue;
+        size_t runStart = 0, runEnd = 0; // the run of tiles written along this row of tiles
+        auto note = [&] {
+            if (runEnd > runStart)
+                NoteBitmapWritten(gMapView.bitmap, static_cast<int64_t>(runStart), static_cast<int64_t>(top),
+                                  static_cast<int64_t>(runEnd), static_cast<int64_t>(bottom));
+            runStart = runEnd = 0;
+        };
+        for (size_t left = 0; left < pitch; left += side) {
+            const size_t n = std::min(side, pitch - left);
+            bool written = false;
+            for (size_t y : differing) {
+                if (SameBytes(surface + y * pitch + left, kept + y * pitch + left, n)) continue;
+                std::memcpy(surface + y * pitch + left, kept + y * pitch + left, n);
+                written = true;
+            }
+            if (!written) {
+                note();
+                continue;
+            }
+            if (runEnd != left) runStart = left;
+            runEnd = left + n;
+        }
+        note();
+    }
+}
+
 bool CopyMapSurface(bool keep) {
     uint8_t* px = nullptr;
     int32_t pitch = 0;
@@ -247,7 +310,7 @@ bool CopyMapSurface(bool keep) {
         gPicture.pitch = pitch;
         gPicture.pixels.assign(px, px + bytes);
     } else if (pitch == gPicture.pitch && bytes == gPicture.pixels.size()) {
-        std::memcpy(px, gPicture.pixels.data(), bytes);
+        PutBackPixels(px, gPicture.pixels.data(), static_cast<size_t>(pitch), bytes / static_cast<size_t>(pitch));
     } else {
         ok = false;
     }
@@ -255,14 +318,16 @@ bool CopyMapSurface(bool keep) {
     return ok;
 }
 
-void DrawBaseMapPicture() {
+// Without pixels, the picture counts as drawn but its pixels are left for a later call to copy (the restore copies
+// them once the saved game is in, and nothing kept from the surface in between outlives that copy).
+void DrawBaseMapPicture(bool pixels = true) {
     const int32_t map = gGameMap.number;
     if (gPicture.kept && gPicture.map == map) {
         gCurrentMap = -1;
         ForgetDrawnWindow();
         ResetMapShade();
         NoteMapSurfaceDrawn();
-        if (CopyMapSurface(false)) {
+        if (!pixels || CopyMapSurface(false)) {
             gMapPixelWidth = gPicture.pixelWidth;
             gMapPixelHeight = gPicture.pixelHeight;
             gCurrentMap = static_cast<int16_t>(map);
@@ -287,7 +352,7 @@ bool gRestoring = false;
 
 void LoadMapPictureForFuzzing(int32_t mapNumber) {
     if (gRestoring && gPicture.kept && mapNumber == gPicture.map && gGameMap.number == mapNumber) {
-        DrawBaseMapPicture();
+        DrawBaseMapPicture(false);
     } else if (!LoadMapPicture(mapNumber)) {
         return;
     }
@@ -423,12 +488,16 @@ void StartFuzzGame() {
     gBase.demo = Slash(env && *env ? env : TARVEK2_FUZZ_DATA);
     if (gBase.demo == "/" || !fs::exists(gBase.demo + "tarvek2.dat"))
         HarnessFailure("no demo data in '" + gBase.demo + "' (TARVEK2_FUZZ_DATA names the folder)");
-    std::string tmp = (fs::temp_directory_path() / "tarvek2-fuzz-XXXXXX").string();
+    std::error_code ec;
+    // The private copy goes on the memory file system where the machine has one: the readers write and replace
+    // files of it with every input, which costs a disk's file system far more than the reading does.
+    const bool inMemory = fs::is_directory(kMemoryFolder, ec) && ::access(kMemoryFolder, W_OK) == 0;
+    const fs::path root = inMemory ? fs::path(kMemoryFolder) : fs::temp_directory_path();
+    std::string tmp = (root / "tarvek2-fuzz-XXXXXX").string();
     std::vector<char> name(tmp.begin(), tmp.end());
     name.push_back(0);
     if (!::mkdtemp(name.data())) HarnessFailure("no temporary folder");
     gBase.data = Slash(name.data());
-    std::error_code ec;
     fs::copy(gBase.demo, gBase.data, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
     if (ec) HarnessFailure("the demo data cannot be copied: " + ec.message());
     std::atexit(RemoveDataCopy);
@@ -544,6 +613,9 @@ FuzzResult RunFuzzInput(const FuzzTarget& target, const uint8_t* data, size_t si
         if (restored != base)
             HarnessFailure("the base game was not put back: " + DescribeDigestDifference(base, restored));
     }
+    // The boxes the input showed go with it: kept, they would grow without end over a long run, and libFuzzer takes
+    // an input that leaves more blocks allocated than it freed for a leak, runs it again and searches the heap.
+    PlatForgetShownMessageBoxes();
     return r;
 }
 

@@ -1,12 +1,26 @@
 // Every fuzz target's inputs in the normal test run, through the same entry functions the fuzz programs use: the
 // regression inputs the targets once found (each must now run through cleanly), and a sample of the seed corpus
-// with damaged copies of it, over which a refused file of each kind must leave the game's state digest as it was.
+// with damaged copies of it, over which a refused file of each kind must leave the game's state digest as it was;
+// and the digest itself.
+#include "FuzzDigest.h"
 #include "FuzzTarget.h"
+
+#include "engine/Draw.h"
+#include "engine/ScreenState.h"
+#include "engine/Shapes.h"
+#include "engine/Text.h"
+#include "platform/ByteIO.h"
+#include "platform/Platform.h"
+#include "records/CampaignScript.h"
+#include "rules/Equip.h"
+#include "rules/Scenario.h"
+#include "rules/ServiceRecord.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +76,66 @@ TEST(FuzzInputFolders, EveryRegressionFolderNamesATarget) {
         std::string name = e.path().filename().string();
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name << " is not a fuzz target";
     }
+}
+
+// The digest hashes each part as its bytes come, the map picture's rows in lanes, and keeps what it worked out from
+// tables that did not change since: a change to one byte is still seen, in its part alone, however often the digest
+// was taken before, and so is its undoing.
+TEST(FuzzDigest, AByteChangedInAKeptPartIsSeenAndSoIsItsUndoing) {
+    RestoreFuzzGame();
+    const GameDigest start = TakeGameDigest();
+    uint8_t* px = nullptr;
+    int32_t pitch = 0;
+    auto textByte = [] {
+        for (char* t : gTextTables[kTextGui].slots)
+            if (t && t[0]) return t;
+        return static_cast<char*>(nullptr);
+    };
+    ASSERT_NE(textByte(), nullptr);
+    ASSERT_NE(gUnitShapes[0].image, nullptr);
+    uint8_t* frame = gUnitShapes[0].image + GetU32LE(gUnitShapes[0].image + 8);
+    auto flipPixelAt = [&](auto at) {
+        return [&, at] {
+            ASSERT_EQ(PlatLockSurface(gMapSurface, &px, &pitch), DD_OK);
+            px[at(static_cast<size_t>(pitch))] ^= 0x11;
+            PlatUnlockSurface(gMapSurface);
+        };
+    };
+    const size_t width = static_cast<size_t>(gMapPixelWidth), height = static_cast<size_t>(gMapPixelHeight);
+    ASSERT_GT(width % 32, 0u) << "the row's last pixel would lie in a lane";
+    const struct {
+        const char* part;
+        std::function<void()> flip;
+    } cases[] = {
+        {"equipment", [] { gEquipTable[3].cost ^= 1; }},
+        {"equipment", [] { gEquipTableCopy[999].reserved51[21] ^= 4; }},
+        {"campaign", [] { gCampaign.blocks[7].scenarioName[0] ^= 1; }},
+        {"campaign", [] { gDossier[3].kills[0] ^= 1; }},
+        {"scenario", [] { gScenario.reserved11251[98] ^= 1; }},
+        {"map", [] { gGameMap.hexes[5][6].terrain ^= 1; }},
+        {"interface texts", [&] { textByte()[0] ^= 0x20; }},
+        {"unit shapes", [&] { frame[4] ^= 1; }},
+        {"map picture", flipPixelAt([](size_t) { return size_t{0}; })},    // the first of the four lanes of a row
+        {"map picture", flipPixelAt([](size_t) { return size_t{24}; })},   // the last of them
+        {"map picture", flipPixelAt([&](size_t) { return width - 1; })},   // after the lanes' last whole step
+        {"map picture", flipPixelAt([&](size_t rowBytes) { return rowBytes * (height / 2) + width / 2; })},
+        {"map view", [] { gViewY ^= 1; }}, // a part shorter than a block of the hash
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.part);
+        const GameDigest before = TakeGameDigest();
+        EXPECT_EQ(TakeGameDigest(), before);
+        c.flip();
+        const GameDigest changed = TakeGameDigest();
+        EXPECT_EQ(DescribeDigestDifference(before, changed), c.part);
+        EXPECT_EQ(TakeGameDigest(), changed);
+        c.flip();
+        EXPECT_EQ(DescribeDigestDifference(before, TakeGameDigest()), "");
+        c.flip();
+        EXPECT_EQ(TakeGameDigest(), changed);
+        c.flip();
+    }
+    EXPECT_EQ(DescribeDigestDifference(start, TakeGameDigest()), "");
 }
 
 TEST_P(FuzzInputs, RegressionInputsRunCleanly) {

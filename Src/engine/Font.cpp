@@ -267,6 +267,27 @@ int32_t GetGlyphWidth(const FontFile* font, uint8_t code) {
     return g ? GetI32LE(g) : 0;
 }
 
+namespace {
+// The glyph's pixels inside the clipped rectangle x0..x1, y0..y1 of the bitmap (the glyph's top left at bx, by),
+// each through the colour table when there is one; what the table makes 255 is left as it was.
+TARVEK2_PIXEL_LOOP void CopyGlyphPixels(uint8_t* pixels, int64_t rowLen, const uint8_t* src, int32_t w, int64_t bx,
+                                        int64_t by, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                                        const uint8_t* table) {
+    for (int64_t py = y0; py <= y1; ++py) {
+        const uint8_t* s = src + (py - by) * w;
+        uint8_t* d = pixels + py * rowLen;
+        for (int64_t px = x0; px <= x1; ++px) {
+            uint8_t v = s[px - bx];
+            if (table) {
+                v = table[v];
+                if (v == 255) continue;
+            }
+            d[px] = v;
+        }
+    }
+}
+} // namespace
+
 int32_t DrawGlyph(ShapeView* view, int32_t x, int32_t y, const FontFile* font, uint8_t code, const uint8_t* table) {
     if (!view || !view->bitmap || !view->bitmap->pixels || view->bitmap->lastColumn < 0 || view->bitmap->lastRow < 0)
         return -1;
@@ -282,18 +303,7 @@ int32_t DrawGlyph(ShapeView* view, int32_t x, int32_t y, const FontFile* font, u
     int64_t x0 = std::max<int64_t>(bx, cl), x1 = std::min<int64_t>(bx + w - 1, cr);
     int64_t y0 = std::max<int64_t>(by, ct), y1 = std::min<int64_t>(by + h - 1, cb);
     NoteBitmapWritten(view->bitmap, x0, y0, x1 + 1, y1 + 1);
-    for (int64_t py = y0; py <= y1; ++py) {
-        const uint8_t* s = src + (py - by) * w;
-        uint8_t* d = view->bitmap->pixels + py * static_cast<int64_t>(rowLen);
-        for (int64_t px = x0; px <= x1; ++px) {
-            uint8_t v = s[px - bx];
-            if (table) {
-                v = table[v];
-                if (v == 255) continue;
-            }
-            d[px] = v;
-        }
-    }
+    CopyGlyphPixels(view->bitmap->pixels, static_cast<int64_t>(rowLen), src, w, bx, by, x0, y0, x1, y1, table);
     return w;
 }
 

@@ -215,6 +215,14 @@ uint8_t* LoadPackedFile(const char* name, int32_t* outSize, uint8_t* buffer, siz
 
 uint64_t GetPackBytesLoaded() { return gPackBytesLoaded; }
 
+bool PackFileHolds(const char* name, const uint8_t* bytes, size_t size) {
+    PackHandle* h = OpenPackEntry(name);
+    if (!h) return false;
+    bool same = bytes && h->size == size && std::memcmp(gPack.data + h->position, bytes, size) == 0;
+    ClosePackEntry(h);
+    return same;
+}
+
 void StripExtension(char* name) {
     if (!name) return;
     if (char* dot = std::strrchr(name, '.')) *dot = 0;

@@ -48,6 +48,8 @@ uint8_t* LoadWholeFile(const char* name, int folderCode, int32_t* outSize, uint8
 bool GetFileStamp(const char* name, int folderCode, PlatFileStamp* out);
 uint8_t* LoadPackedFile(const char* name, int32_t* outSize, uint8_t* buffer, size_t capacity);
 uint64_t GetPackBytesLoaded();
+// Whether the open pack's file of that name holds exactly these bytes.
+bool PackFileHolds(const char* name, const uint8_t* bytes, size_t size);
 
 void StripExtension(char* name);
 void StripExtensionAndLocalize(char* name);

@@ -8,14 +8,6 @@
 #include <cmath>
 #include <cstring>
 
-// The loops over pixels are left out of a fuzzing build's coverage: a compare for each pixel drawn is no branch of
-// any reader, and tracing it was most of what drawing cost there (the sanitizers still check every access).
-#if defined(__clang__)
-#define TARVEK2_PIXEL_LOOP __attribute__((no_sanitize("coverage")))
-#else
-#define TARVEK2_PIXEL_LOOP
-#endif
-
 namespace {
 
 struct ClipWindow {
@@ -39,7 +31,8 @@ bool gAllWritten = true;
 uint8_t gWrittenTiles[kWriteTilesAcross][kWriteTilesAcross];
 
 // A window's rectangle (inclusive bitmap coordinates) noted written.
-void NoteWindowWritten(const ShapeView* view, int64_t left, int64_t top, int64_t right, int64_t bottom) {
+TARVEK2_PIXEL_LOOP void NoteWindowWritten(const ShapeView* view, int64_t left, int64_t top, int64_t right,
+                                          int64_t bottom) {
     if (view->bitmap == gWatchedBitmap) NoteBitmapWritten(view->bitmap, left, top, right + 1, bottom + 1);
 }
 
@@ -72,7 +65,9 @@ void WatchBitmapWrites(const ViewBitmap* bitmap) {
     gAllWritten = true;
 }
 
-void NoteBitmapWritten(const ViewBitmap* bitmap, int64_t left, int64_t top, int64_t right, int64_t bottom) {
+// Bookkeeping of every primitive, called for every row some of them draw: no reader's branch.
+TARVEK2_PIXEL_LOOP void NoteBitmapWritten(const ViewBitmap* bitmap, int64_t left, int64_t top, int64_t right,
+                                          int64_t bottom) {
     if (!bitmap || bitmap != gWatchedBitmap || gAllWritten) return;
     left = std::max<int64_t>(left, 0);
     top = std::max<int64_t>(top, 0);
@@ -176,8 +171,17 @@ TARVEK2_PIXEL_LOOP inline void Plot(const ShapeView* view, int32_t bx, int32_t b
 }
 
 // A row of pixels through a translation table (the shading of a hex's rows).
+// Eight pixels are read and written as one word: a sanitizer then checks one access of the row for eight.
 TARVEK2_PIXEL_LOOP void TranslateRow(uint8_t* p, size_t n, const uint8_t* table) {
-    for (size_t i = 0; i < n; ++i)
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t in, out = 0;
+        std::memcpy(&in, p + i, sizeof in);
+        for (int k = 0; k < 64; k += 8)
+            out |= static_cast<uint64_t>(table[(in >> k) & 0xFF]) << k;
+        std::memcpy(p + i, &out, sizeof out);
+    }
+    for (; i < n; ++i)
         p[i] = table[p[i]];
 }
 
@@ -320,11 +324,10 @@ int32_t DrawViewLineTranslated(ShapeView* view, int32_t x1, int32_t y1, int32_t 
     return DrawLine(view, x1, y1, x2, y2, LineInk{1, 0, table, nullptr, nullptr});
 }
 
-int32_t TranslateViewSpans(ShapeView* view, int32_t x, int32_t y, const uint8_t (*spans)[2], int32_t rows,
-                           const uint8_t* table) {
-    if (!table || !spans) return 2;
-    ClipWindow c;
-    if (int32_t r = GetClipWindow(view, &c)) return r;
+namespace {
+// Each row's span cut to the clip window, translated in place.
+TARVEK2_PIXEL_LOOP void TranslateSpanRows(const ShapeView* view, const ClipWindow& c, int32_t x, int32_t y,
+                                          const uint8_t (*spans)[2], int32_t rows, const uint8_t* table) {
     for (int32_t r = 0; r < rows; ++r) {
         int64_t by = static_cast<int64_t>(y) + view->top + r;
         if (by < c.top || by > c.bottom) continue;
@@ -335,6 +338,15 @@ int32_t TranslateViewSpans(ShapeView* view, int32_t x, int32_t y, const uint8_t 
         TranslateRow(PixelAt(view->bitmap, static_cast<int32_t>(left), static_cast<int32_t>(by)),
                      static_cast<size_t>(right - left + 1), table);
     }
+}
+} // namespace
+
+int32_t TranslateViewSpans(ShapeView* view, int32_t x, int32_t y, const uint8_t (*spans)[2], int32_t rows,
+                           const uint8_t* table) {
+    if (!table || !spans) return 2;
+    ClipWindow c;
+    if (int32_t r = GetClipWindow(view, &c)) return r;
+    TranslateSpanRows(view, c, x, y, spans, rows, table);
     return 0;
 }
 
@@ -355,6 +367,50 @@ int32_t ViewLineDots(const ShapeView* view, int32_t x1, int32_t y1, int32_t x2, 
 
 // ---- Shape frames ----
 
+namespace {
+// A run of a shape's row. The runs are mostly a few pixels long: those are moved in two fixed-size pieces that may
+// overlap, each one access for a sanitizer to check, not a call to memcpy or memset that checks its range.
+template <typename Word> inline void MoveEnds(uint8_t* d, const uint8_t* s, size_t n) {
+    Word a, b;
+    std::memcpy(&a, s, sizeof a);
+    std::memcpy(&b, s + n - sizeof b, sizeof b);
+    std::memcpy(d, &a, sizeof a);
+    std::memcpy(d + n - sizeof b, &b, sizeof b);
+}
+TARVEK2_PIXEL_LOOP inline void CopyRun(uint8_t* d, const uint8_t* s, size_t n) {
+    if (n >= 16)
+        std::memcpy(d, s, n);
+    else if (n >= 8)
+        MoveEnds<uint64_t>(d, s, n);
+    else if (n >= 4)
+        MoveEnds<uint32_t>(d, s, n);
+    else if (n >= 2)
+        MoveEnds<uint16_t>(d, s, n);
+    else if (n == 1)
+        *d = *s;
+}
+TARVEK2_PIXEL_LOOP inline void FillRun(uint8_t* d, uint8_t colour, size_t n) {
+    if (n >= 16) {
+        std::memset(d, colour, n);
+        return;
+    }
+    uint8_t pattern[8];
+    std::memset(pattern, colour, sizeof pattern);
+    if (n >= 8) {
+        std::memcpy(d, pattern, 8);
+        std::memcpy(d + n - 8, pattern, 8);
+    } else if (n >= 4) {
+        std::memcpy(d, pattern, 4);
+        std::memcpy(d + n - 4, pattern, 4);
+    } else if (n >= 2) {
+        std::memcpy(d, pattern, 2);
+        std::memcpy(d + n - 2, pattern, 2);
+    } else if (n == 1) {
+        *d = colour;
+    }
+}
+} // namespace
+
 TARVEK2_PIXEL_LOOP int32_t DrawShapeFrameUnclipped(ShapeView* view, const uint8_t* header, int32_t x, int32_t y, int32_t rowLength) {
     FrameRect fr = ReadFrameRect(header);
     NoteWindowWritten(view, x, y, static_cast<int64_t>(x) + fr.right - fr.left,
@@ -368,12 +424,12 @@ TARVEK2_PIXEL_LOOP int32_t DrawShapeFrameUnclipped(ShapeView* view, const uint8_
                 d += *p++;
             } else if (k & 1) {
                 size_t n = k >> 1;
-                std::memcpy(d, p, n);
+                CopyRun(d, p, n);
                 p += n;
                 d += n;
             } else {
                 size_t n = k >> 1;
-                std::memset(d, *p++, n);
+                FillRun(d, *p++, n);
                 d += n;
             }
         }
@@ -409,9 +465,9 @@ TARVEK2_PIXEL_LOOP void DrawShapeFrameClipped(ShapeView* view, const uint8_t* he
                 int64_t from = std::max<int64_t>(bx, c.left), to = std::min<int64_t>(bx + n - 1, c.right);
                 if (from <= to) {
                     if (src)
-                        std::memcpy(row + from, src + (from - bx), static_cast<size_t>(to - from + 1));
+                        CopyRun(row + from, src + (from - bx), static_cast<size_t>(to - from + 1));
                     else
-                        std::memset(row + from, colour, static_cast<size_t>(to - from + 1));
+                        FillRun(row + from, colour, static_cast<size_t>(to - from + 1));
                 }
             }
             bx += n;

@@ -9,6 +9,14 @@
 #include <cstdint>
 #include <vector>
 
+// The loops over pixels are left out of a fuzzing build's coverage: a compare for each pixel drawn is no branch of
+// any reader, and tracing it was most of what drawing cost there (the sanitizers still check every access).
+#if defined(__clang__)
+#define TARVEK2_PIXEL_LOOP __attribute__((no_sanitize("coverage")))
+#else
+#define TARVEK2_PIXEL_LOOP
+#endif
+
 struct ViewBitmap {
     uint8_t* pixels;    // first byte of the top row
     int32_t lastColumn; // row length in bytes minus 1

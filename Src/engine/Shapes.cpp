@@ -24,6 +24,20 @@ ShapeTable gStartPicture;
 char gShapeNames[kMaxShapeNames][kShapeStemLength + 1];
 int32_t gNumShapeNames = 0;
 ShapeTable gUnitShapes[kMaxShapeNames];
+namespace {
+// The size of each loaded unit shape's file, as the pack held it when it was checked.
+size_t gUnitShapeSizes[kMaxShapeNames];
+// A checked picture with its stem and its file's size.
+struct CheckedShape {
+    char stem[kShapeStemLength + 1];
+    ShapeTable table;
+    size_t size;
+    bool setAside;
+};
+// The pictures of the stems the last load of the unit shapes dropped, by stem in the table's order: kept for one
+// load more, so that equipment loaded and then loaded back does not read and check them again.
+std::vector<CheckedShape> gSetAsideShapes;
+} // namespace
 int16_t gBridgeShapeSlot = -1;
 int16_t gDefaultShapeTbd = -1, gDefaultShapeGp20 = -1, gDefaultShapeI30 = -1, gDefaultShapeGen20 = -1;
 
@@ -93,7 +107,10 @@ uint32_t gShapeLoads = 0;
 
 uint32_t GetShapeLoadCount() { return gShapeLoads; }
 
-bool LoadShapeTable(const char* name, ShapeTable* table) {
+namespace {
+
+// Loads and checks one shape file, giving its size in the pack too.
+bool LoadCheckedShape(const char* name, ShapeTable* table, size_t* outSize) {
     if (!table) return false;
     ++gShapeLoads;
     *table = ShapeTable{};
@@ -107,7 +124,14 @@ bool LoadShapeTable(const char* name, ShapeTable* table) {
     }
     table->image = image;
     table->frameCount = GetShapeFrameCount(image);
+    if (outSize) *outSize = static_cast<size_t>(size);
     return true;
+}
+
+} // namespace
+
+bool LoadShapeTable(const char* name, ShapeTable* table) {
+    return LoadCheckedShape(name, table, nullptr);
 }
 
 void FreeShapeTable(ShapeTable* table) {
@@ -170,11 +194,35 @@ void AssignEquipmentShapes(const UnitShapeEntry* entries, int32_t count) {
 
 void FreeUnitShapes() {
     for (auto& t : gUnitShapes)
-        FreeShapeTable(&t);
+        if (t.image || t.frameCount) FreeShapeTable(&t);
+    for (CheckedShape& c : gSetAsideShapes)
+        FreeShapeTable(&c.table);
+    gSetAsideShapes.clear();
 }
 
 bool LoadUnitShapesFor(const UnitShapeEntry* entries, int32_t count) {
+    // The pictures loaded now and those set aside, by stem in the table's order: a stem loaded again takes its
+    // picture back while the pack holds the very bytes it was checked with, instead of reading and checking them.
+    std::vector<CheckedShape> checked;
+    for (int32_t i = 0; i < gNumShapeNames; ++i) {
+        if (!gUnitShapes[i].image) continue;
+        CheckedShape c{};
+        std::memcpy(c.stem, gShapeNames[i], sizeof c.stem);
+        c.table = gUnitShapes[i];
+        c.size = gUnitShapeSizes[i];
+        checked.push_back(c);
+        gUnitShapes[i] = ShapeTable{};
+    }
+    auto before = [](const CheckedShape& a, const CheckedShape& b) { return strcasecmp(a.stem, b.stem) < 0; };
+    const size_t numLoaded = checked.size();
+    for (CheckedShape& c : gSetAsideShapes) {
+        c.setAside = true;
+        checked.push_back(c);
+    }
+    std::inplace_merge(checked.begin(), checked.begin() + static_cast<long>(numLoaded), checked.end(), before);
+    gSetAsideShapes.clear();
     FreeUnitShapes();
+    ++gShapeLoads; // pictures taken back may now stand in other slots
     std::memset(gMissingShapeLogged, 0, sizeof gMissingShapeLogged);
     BuildShapeNameTable(entries, count);
     for (int32_t i = 0; i < gNumShapeNames; ++i) {
@@ -186,7 +234,27 @@ bool LoadUnitShapesFor(const UnitShapeEntry* entries, int32_t count) {
         size_t n = strnlen(gShapeNames[i], kShapeStemLength);
         std::memcpy(name, gShapeNames[i], n);
         std::memcpy(name + n, ".shp", 5);
-        LoadShapeTable(name, &gUnitShapes[i]); // a missing file leaves its stem without a picture
+        CheckedShape key{};
+        std::memcpy(key.stem, gShapeNames[i], sizeof key.stem);
+        auto c = std::lower_bound(checked.begin(), checked.end(), key, before);
+        for (; c != checked.end() && strcasecmp(c->stem, key.stem) == 0; ++c) {
+            if (!c->table.image || !PackFileHolds(name, c->table.image, c->size)) continue;
+            gUnitShapes[i] = c->table;
+            gUnitShapeSizes[i] = c->size;
+            c->table = ShapeTable{};
+            break;
+        }
+        // A missing file leaves its stem without a picture.
+        if (!gUnitShapes[i].image) LoadCheckedShape(name, &gUnitShapes[i], &gUnitShapeSizes[i]);
+    }
+    // What this load dropped is set aside; what was set aside before and is still not wanted is freed.
+    for (CheckedShape& c : checked) {
+        if (!c.table.image) continue;
+        if (c.setAside) {
+            FreeShapeTable(&c.table);
+        } else {
+            gSetAsideShapes.push_back(c);
+        }
     }
     AssignEquipmentShapes(entries, count);
     return true;

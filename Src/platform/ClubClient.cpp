@@ -134,7 +134,7 @@ bool OffersGame(const ClubUserRecord& u) {
     return u.status == 1 && u.game.notCreator == 0 && u.game.creatorId == u.userId && u.game.launched == 0;
 }
 
-SSL_CTX* MakeContext(const ClubLibrarySettings& s) {
+SSL_CTX* MakeTrustingContext(const ClubLibrarySettings& s) {
     SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
     if (!ctx) return nullptr;
     SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
@@ -152,6 +152,15 @@ SSL_CTX* MakeContext(const ClubLibrarySettings& s) {
     // A named certificate is trusted as it stands, even when it is the server's own rather than an authority's.
     if (!s.certificateFile.empty()) X509_STORE_set_flags(SSL_CTX_get_cert_store(ctx), X509_V_FLAG_PARTIAL_CHAIN);
     SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
+    return ctx;
+}
+
+// What making the context left on the thread's error queue (a certificate file that does not read, an algorithm
+// the providers lack) is of no further use: the result says whether it worked, and each TLS step begins on an
+// empty queue.
+SSL_CTX* MakeContext(const ClubLibrarySettings& s) {
+    SSL_CTX* ctx = MakeTrustingContext(s);
+    ERR_clear_error();
     return ctx;
 }
 
@@ -434,7 +443,11 @@ int32_t GXOPROTO_Connect() {
     if (fd < 0) return -1;
     c.opened = true;
     c.ctx = MakeContext(c.settings);
-    if (!c.ctx || !ClubLinkStart(c.link, c.ctx, fd, false)) return kClubConnectNotTrusted;
+    if (!c.ctx) {
+        close(fd); // the link has not taken it over yet
+        return kClubConnectNotTrusted;
+    }
+    if (!ClubLinkStart(c.link, c.ctx, fd, false)) return kClubConnectNotTrusted;
     if (c.settings.pin.empty() && !NameServer(c.link.ssl, c.settings)) return kClubConnectNotTrusted;
     while (!c.link.handshaken && !c.link.over) {
         ClubLinkPump(c.link);

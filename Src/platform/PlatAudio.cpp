@@ -64,7 +64,7 @@ Voice* Get(int32_t voice) {
     return &gVoices[voice - 1];
 }
 
-inline int32_t ReadChannel(const uint8_t* p, bool wide, bool isSigned) {
+TARVEK2_SAMPLE_LOOP inline int32_t ReadChannel(const uint8_t* p, bool wide, bool isSigned) {
     if (wide) {
         uint16_t raw = static_cast<uint16_t>(p[0] | (p[1] << 8));
         if (!isSigned) raw ^= 0x8000;
@@ -73,7 +73,7 @@ inline int32_t ReadChannel(const uint8_t* p, bool wide, bool isSigned) {
     return isSigned ? static_cast<int8_t>(p[0]) * 256 : (static_cast<int32_t>(p[0]) - 128) * 256;
 }
 
-inline void ReadFrame(const Voice& v, const uint8_t* p, int32_t* l, int32_t* r) {
+TARVEK2_SAMPLE_LOOP inline void ReadFrame(const Voice& v, const uint8_t* p, int32_t* l, int32_t* r) {
     bool wide = (v.type & 1) != 0;
     *l = ReadChannel(p, wide, v.isSigned);
     *r = (v.type & 2) ? ReadChannel(p + (wide ? 2 : 1), wide, v.isSigned) : *l;
@@ -136,12 +136,44 @@ void FinishData(Voice& v, uint64_t end) {
     v.pos = 0;
 }
 
+// A stretch of a voice's data mixed at one step and gain.
+struct Run {
+    const uint8_t* data;
+    uint32_t count;            // frames of data
+    const uint8_t* following;  // the frame after the last, or null
+    uint64_t end, step;        // 16.16 positions
+    int64_t gainLeft, gainRight;
+};
+
+// Mixes the voice's frames from output frame i on into acc, until frames or the end of the run; the next i.
+TARVEK2_SAMPLE_LOOP int32_t MixRun(Voice& v, const Run& run, int32_t* acc, int32_t i, int32_t frames) {
+    int32_t fb = FrameBytes(v.type);
+    for (; i < frames && v.pos < run.end; ++i, v.pos += run.step) {
+        uint32_t at = static_cast<uint32_t>(v.pos >> 16);
+        int64_t frac = static_cast<int64_t>(v.pos & 0xFFFF);
+        int32_t l0, r0, l1, r1;
+        ReadFrame(v, run.data + static_cast<size_t>(at) * fb, &l0, &r0);
+        if (at + 1 < run.count) {
+            ReadFrame(v, run.data + static_cast<size_t>(at + 1) * fb, &l1, &r1);
+        } else if (run.following) {
+            ReadFrame(v, run.following, &l1, &r1);
+        } else {
+            l1 = l0;
+            r1 = r0;
+        }
+        int64_t l = l0 + (((l1 - l0) * frac) >> 16);
+        int64_t r = r0 + (((r1 - r0) * frac) >> 16);
+        acc[2 * i] += static_cast<int32_t>((l * run.gainLeft) >> 16);
+        acc[2 * i + 1] += static_cast<int32_t>((r * run.gainRight) >> 16);
+    }
+    return i;
+}
+
 // Mixes frames of a voice into acc; with no acc, brings the voice on as mixing would without reading its samples.
 void MixVoice(Voice& v, int32_t* acc, int32_t frames) {
     int64_t gainLeft = 0, gainRight = 0;
     if (acc) Gains(v, &gainLeft, &gainRight);
     uint64_t step = (static_cast<uint64_t>(v.rate) << 16) / static_cast<uint64_t>(gDevice.rate);
-    int32_t fb = FrameBytes(v.type);
     int32_t i = 0;
     while (i < frames && v.status == kPlatVoicePlaying) {
         const uint8_t* data = nullptr;
@@ -155,30 +187,30 @@ void MixVoice(Voice& v, int32_t* acc, int32_t frames) {
             v.pos += n * step;
             i += static_cast<int32_t>(n);
         }
-        const uint8_t* following = FollowingData(v);
-        for (; i < frames && v.pos < end; ++i, v.pos += step) {
-            uint32_t at = static_cast<uint32_t>(v.pos >> 16);
-            int64_t frac = static_cast<int64_t>(v.pos & 0xFFFF);
-            int32_t l0, r0, l1, r1;
-            ReadFrame(v, data + static_cast<size_t>(at) * fb, &l0, &r0);
-            if (at + 1 < count) {
-                ReadFrame(v, data + static_cast<size_t>(at + 1) * fb, &l1, &r1);
-            } else if (following) {
-                ReadFrame(v, following, &l1, &r1);
-            } else {
-                l1 = l0;
-                r1 = r0;
-            }
-            int64_t l = l0 + (((l1 - l0) * frac) >> 16);
-            int64_t r = r0 + (((r1 - r0) * frac) >> 16);
-            acc[2 * i] += static_cast<int32_t>((l * gainLeft) >> 16);
-            acc[2 * i + 1] += static_cast<int32_t>((r * gainRight) >> 16);
-        }
+        i = MixRun(v, Run{data, count, FollowingData(v), end, step, gainLeft, gainRight}, acc, i, frames);
         if (v.pos >= end) FinishData(v, end);  // at once, so the status and the free slot show it
     }
 }
 
-inline int32_t Clip(int32_t s) { return s < -32768 ? -32768 : (s > 32767 ? 32767 : s); }
+TARVEK2_SAMPLE_LOOP inline int32_t Clip(int32_t s) { return s < -32768 ? -32768 : (s > 32767 ? 32767 : s); }
+
+// Mixed frames in the output's format; the end of what was written.
+TARVEK2_SAMPLE_LOOP uint8_t* WriteOutput(const int32_t* acc, int32_t n, uint8_t* out) {
+    for (int32_t i = 0; i < n; ++i) {
+        int32_t ch[2] = {Clip(acc[2 * i]), Clip(acc[2 * i + 1])};
+        if (gDevice.channels == 1) ch[0] = (ch[0] + ch[1]) / 2;
+        for (int32_t c = 0; c < gDevice.channels; ++c) {
+            if (gDevice.bits == 16) {
+                uint16_t u = static_cast<uint16_t>(ch[c]);
+                *out++ = static_cast<uint8_t>(u);
+                *out++ = static_cast<uint8_t>(u >> 8);
+            } else {
+                *out++ = static_cast<uint8_t>((ch[c] >> 8) + 128);
+            }
+        }
+    }
+    return out;
+}
 
 // Mixes frames of output into out, in the output's format.
 void MixFrames(uint8_t* out, int32_t frames) {
@@ -189,19 +221,7 @@ void MixFrames(uint8_t* out, int32_t frames) {
         for (Voice& v : gVoices)
             if (v.allocated && v.status == kPlatVoicePlaying) MixVoice(v, acc, n);
         uint8_t* start = out;
-        for (int32_t i = 0; i < n; ++i) {
-            int32_t ch[2] = {Clip(acc[2 * i]), Clip(acc[2 * i + 1])};
-            if (gDevice.channels == 1) ch[0] = (ch[0] + ch[1]) / 2;
-            for (int32_t c = 0; c < gDevice.channels; ++c) {
-                if (gDevice.bits == 16) {
-                    uint16_t u = static_cast<uint16_t>(ch[c]);
-                    *out++ = static_cast<uint8_t>(u);
-                    *out++ = static_cast<uint8_t>(u >> 8);
-                } else {
-                    *out++ = static_cast<uint8_t>((ch[c] >> 8) + 128);
-                }
-            }
-        }
+        out = WriteOutput(acc, n, out);
         if (gDevice.capture) gDevice.captured.insert(gDevice.captured.end(), start, out);
         gDevice.framesMixed += static_cast<uint64_t>(n);
         frames -= n;

@@ -318,14 +318,19 @@ void PlatWaitForMessage(uint32_t timeoutMs) {
 }
 
 bool PlatWaitReadable(const int* fds, size_t count, int ms) {
-    std::vector<pollfd> p;
+    // A wait watches a socket or a few: their list stays on the stack, and a wait allocates nothing.
+    constexpr size_t kOnStack = 16;
+    pollfd onStack[kOnStack];
+    std::vector<pollfd> more(count > kOnStack ? count : 0);
+    pollfd* p = count > kOnStack ? more.data() : onStack;
+    size_t n = 0;
     for (size_t i = 0; i < count; ++i)
-        if (fds[i] >= 0) p.push_back(pollfd{fds[i], POLLIN, 0});
-    if (p.empty()) {
+        if (fds[i] >= 0) p[n++] = pollfd{fds[i], POLLIN, 0};
+    if (n == 0) {
         if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         return false;
     }
-    return ::poll(p.data(), p.size(), ms) > 0;
+    return ::poll(p, n, ms) > 0;
 }
 
 void PlatPostMessage(uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -462,6 +467,8 @@ void PlatQueueMessageBoxAnswer(int answer) { gAnswers.push_back(answer); }
 void PlatForgetMessageBoxAnswers() { gAnswers.clear(); }
 
 const std::vector<std::string>& PlatShownMessageBoxes() { return gShownBoxes; }
+
+void PlatForgetShownMessageBoxes() { gShownBoxes.clear(); }
 
 bool PlatNoMoreInput() {
     return gBackendKind == PlatBackend::Null && gQueue.empty() && !gQuitPosted && PlatNullScriptDone();

@@ -15,7 +15,6 @@ extern "C" {
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -132,12 +131,37 @@ bool gUseSoundOutput = false;
 constexpr int kVoiceBufferDivisor = 5;  // each of the voice's two buffers holds a fifth of a second
 std::string gOpenError;
 
+// Samples queued at the back and taken from the front, in one block of memory: the mix reads them in place.
+class SampleQueue {
+  public:
+    size_t size() const { return samples_.size() - front_; }
+    const int16_t* data() const { return samples_.data() + front_; }
+    void Append(const int16_t* p, size_t n) {
+        if (front_ > 0 && front_ >= samples_.size() / 2) {
+            samples_.erase(samples_.begin(), samples_.begin() + static_cast<ptrdiff_t>(front_));
+            front_ = 0;
+        }
+        samples_.insert(samples_.end(), p, p + n);
+    }
+    void Drop(size_t n) {
+        front_ += std::min(n, size());
+        if (front_ == samples_.size()) {
+            samples_.clear();
+            front_ = 0;
+        }
+    }
+
+  private:
+    std::vector<int16_t> samples_;
+    size_t front_ = 0; // samples before it have been taken
+};
+
 struct SoundTrack {
     int stream = -1;
     AVCodecContext* codec = nullptr;
     SwrContext* resampler = nullptr;
-    int channels = 1;          // what the resampler gives: the output's, or 1 for a mono track
-    std::deque<int16_t> queue;  // interleaved in the output's channels
+    int channels = 1;   // what the resampler gives: the output's, or 1 for a mono track
+    SampleQueue queue;  // interleaved in the output's channels
     bool ended = false;
 };
 
@@ -236,9 +260,9 @@ void QueueSound(PlatMovie* m, SoundTrack* t, const uint8_t** in, int count) {
     int got = ff::swr_convert(t->resampler, &out, room, in, count);
     if (got <= 0) return;
     std::lock_guard<std::mutex> hold(m->soundLock);
-    t->queue.insert(t->queue.end(), buf.begin(), buf.begin() + static_cast<ptrdiff_t>(got) * t->channels);
+    t->queue.Append(buf.data(), static_cast<size_t>(got) * static_cast<size_t>(t->channels));
     size_t limit = static_cast<size_t>(kMaxQueuedSeconds) * static_cast<size_t>(m->soundRate) * t->channels;
-    if (t->queue.size() > limit) t->queue.erase(t->queue.begin(), t->queue.end() - static_cast<ptrdiff_t>(limit));
+    if (t->queue.size() > limit) t->queue.Drop(t->queue.size() - limit);
 }
 
 // Feeds a packet of a sound track (null: the end) to its decoder and queues what comes out.
@@ -497,6 +521,21 @@ size_t PlatMovieSoundQueued(PlatMovie* m) {
     return ReadySound(m);
 }
 
+namespace {
+
+// Adds frames of a track (mono or in the output's channels) to the mix.
+TARVEK2_SAMPLE_LOOP void AddTrack(const int16_t* q, int trackChannels, size_t frames, int channels, int32_t* mix) {
+    for (size_t f = 0; f < frames; ++f)
+        for (int c = 0; c < channels; ++c)
+            mix[f * channels + c] += q[f * trackChannels + (trackChannels == 1 ? 0 : c)];
+}
+
+TARVEK2_SAMPLE_LOOP void ClipMix(const int32_t* mix, size_t n, int16_t* out) {
+    for (size_t i = 0; i < n; ++i) out[i] = static_cast<int16_t>(std::clamp(mix[i], -32768, 32767));
+}
+
+}  // namespace
+
 size_t PlatMovieReadSound(PlatMovie* m, int16_t* out, size_t frames) {
     if (!m || !out) return 0;
     std::lock_guard<std::mutex> hold(m->soundLock);
@@ -506,12 +545,10 @@ size_t PlatMovieReadSound(PlatMovie* m, int16_t* out, size_t frames) {
     for (int i = 0; i < m->trackCount; ++i) {
         SoundTrack& t = m->tracks[i];
         size_t have = std::min(n, t.queue.size() / static_cast<size_t>(t.channels));
-        for (size_t f = 0; f < have; ++f)
-            for (int c = 0; c < channels; ++c)
-                mix[f * channels + c] += t.queue[f * t.channels + (t.channels == 1 ? 0 : c)];
-        t.queue.erase(t.queue.begin(), t.queue.begin() + static_cast<ptrdiff_t>(have * t.channels));
+        AddTrack(t.queue.data(), t.channels, have, channels, mix.data());
+        t.queue.Drop(have * static_cast<size_t>(t.channels));
     }
-    for (size_t i = 0; i < mix.size(); ++i) out[i] = static_cast<int16_t>(std::clamp(mix[i], -32768, 32767));
+    ClipMix(mix.data(), mix.size(), out);
     return n;
 }
 

@@ -194,6 +194,10 @@ void CloseSocket(int fd) {
     if (fd >= 0) ::close(fd);
 }
 
+void EndWriting(int fd) {
+    if (fd >= 0) ::shutdown(fd, SHUT_WR);
+}
+
 void WaitReadable(const std::vector<int>& fds, uint32_t ms) {
     PlatWaitReadable(fds.data(), fds.size(), static_cast<int>(ms));
 }

@@ -30,6 +30,8 @@ bool ReadAvailable(int fd, std::vector<uint8_t>& in);
 // Writes as much of out as the socket takes and removes it; false when the link is broken.
 bool WriteSome(int fd, std::vector<uint8_t>& out);
 void CloseSocket(int fd);
+// Ends what this end sends (the other end reads the end after what was sent) and goes on reading.
+void EndWriting(int fd);
 // Sleeps until one of the sockets can be read, or ms passed.
 void WaitReadable(const std::vector<int>& fds, uint32_t ms);
 

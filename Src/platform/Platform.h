@@ -392,8 +392,10 @@ bool PlatLoadScript(const std::string& path);
 bool PlatLoadScriptText(const std::string& text);
 // Scripted answers for message boxes (IDOK, IDYES, IDNO, IDRETRY, IDCANCEL), taken in order by the next boxes.
 void PlatQueueMessageBoxAnswer(int answer);
-// The texts of the message boxes shown so far ("caption: text").
+// The texts of the message boxes shown so far ("caption: text"), and forgetting them (a long run that shows
+// boxes without end keeps only those since).
 const std::vector<std::string>& PlatShownMessageBoxes();
+void PlatForgetShownMessageBoxes();
 // True when no input can come any more: the headless back-end with nothing queued and no script lines left (or
 // no script at all). A modal dialog then ends as cancelled instead of waiting for ever.
 bool PlatNoMoreInput();

@@ -71,6 +71,13 @@ int32_t ViewHeight() {
     return gViewRect[3] - gViewRect[1] + 1;
 }
 
+// Columns first..last of a row, right to left from the bitmap column rightmost, leaving out the transparent ones.
+TARVEK2_PIXEL_LOOP void CopyRowMirrored(const uint8_t* from, uint8_t* to, int32_t rightmost, int32_t first,
+                                        int32_t last) {
+    for (int32_t c = first; c <= last; ++c)
+        if (from[c] != kTransparentColour) to[rightmost - c] = from[c];
+}
+
 // Draws a frame flipped left to right inside the box it would cover unflipped.
 bool DrawShapeMirrored(ShapeView* view, const ShapeTable* table, int32_t frame, int32_t x, int32_t y) {
     if (!view || !table || !table->image || frame < 0 || frame >= table->frameCount || !gDirectDrawReady) return false;
@@ -105,8 +112,7 @@ bool DrawShapeMirrored(ShapeView* view, const ShapeTable* table, int32_t frame, 
             const uint8_t* from = work.data() + static_cast<size_t>(row) * w;
             uint8_t* to = bitmap->pixels + static_cast<size_t>(by) * rowLength;
             int32_t first = std::max(0, rightmost - clipRight), last = std::min(w - 1, rightmost - clipLeft);
-            for (int32_t c = first; c <= last; ++c)
-                if (from[c] != kTransparentColour) to[rightmost - c] = from[c];
+            CopyRowMirrored(from, to, rightmost, first, last);
         }
     }
     if (onMain) AddDirtyRect(view->left + x + l, view->top + y + t, view->left + x + r + 1, view->top + y + b + 1);

@@ -2,9 +2,9 @@
 // three parts in one input (see SplitFuzzInput), an options byte, the settings file and the certificate file
 // ("fuzzclub.pem" in the program folder, which a "certificate=fuzzclub.pem" line names). The multiplayer screen
 // asks whether a club is named, the login reads the last login name, the launch its wait, and the library is
-// configured from the file and, when the file names a certificate or a pin, connects: to a listener of the
+// configured from the file and, when the file names a certificate or a pin, connects: to a stand-in server of the
 // harness on 127.0.0.1 (whatever server the file names), so that the certificate is read into the connection's
-// trust and the handshake begins, and is given up after 5 ms (nobody answers).
+// trust and the handshake begins; the stand-in takes the client's greeting and hangs up, which ends the handshake.
 //
 // Options: bit 0 names the file with a command line ("-fuzzclub.ini") instead of the default name.
 #include "FuzzTarget.h"
@@ -19,23 +19,52 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
-// Where the connections go: a listener nobody answers on, emptied after every input.
-int Listener(uint16_t* port) {
-    static int fd = -1;
-    static uint16_t actual = 0;
-    if (fd < 0) {
-        fd = platnet::OpenListener("127.0.0.1", 0, &actual);
-        if (fd < 0) {
+// Where the connections go: a server on a thread of its own that takes each connection, reads the client's
+// greeting (one TLS record) and closes it, so that the client's handshake ends at once on the closed link rather
+// than at its time-out. It allocates nothing once it runs, so that an input's allocations are its own.
+class StandIn {
+  public:
+    static uint16_t Port() {
+        static StandIn* s = new StandIn; // runs as long as the process
+        return s->port_;
+    }
+
+  private:
+    StandIn() {
+        listener_[0] = platnet::OpenListener("127.0.0.1", 0, &port_);
+        if (listener_[0] < 0) {
             std::fprintf(stderr, "fuzz: no listener on 127.0.0.1\n");
             std::abort();
         }
+        in_.reserve(kMaxGreeting + 8192);
+        std::thread([this] { Serve(); }).detach();
     }
-    *port = actual;
-    return fd;
-}
+    static bool Greeted(const std::vector<uint8_t>& in) {
+        return in.size() >= 5 && in.size() >= 5 + (static_cast<size_t>(in[3]) << 8 | in[4]);
+    }
+    void Serve() {
+        for (;;) {
+            platnet::WaitReadable(listener_, 1000);
+            link_[0] = platnet::AcceptOne(listener_[0]);
+            if (link_[0] < 0) continue;
+            in_.clear();
+            // A client that gave up before its greeting closes the link, and one that waits is waited for a while.
+            for (int waits = 0; waits < 200 && in_.size() < kMaxGreeting && !Greeted(in_); ++waits) {
+                if (!platnet::ReadAvailable(link_[0], in_)) break;
+                if (!Greeted(in_)) platnet::WaitReadable(link_, 5);
+            }
+            platnet::CloseSocket(link_[0]);
+        }
+    }
+    static constexpr size_t kMaxGreeting = 5 + 65535;
+    std::vector<int> listener_ = std::vector<int>(1, -1), link_ = std::vector<int>(1, -1);
+    std::vector<uint8_t> in_;
+    uint16_t port_ = 0;
+};
 
 FuzzOutcome Entry(const uint8_t* data, size_t size) {
     std::vector<std::vector<uint8_t>> parts = SplitFuzzInput(data, size, 3);
@@ -54,12 +83,10 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
     ClubLibrarySettings s = ReadClubLibrarySettings();
     (void)ClubLaunchPassWaitMs();
     (void)ReadLastClubLogin();
-    uint16_t port = 0;
-    const int listener = Listener(&port);
     s.host = "127.0.0.1";
-    s.port = port;
-    s.bindAddress = "127.0.0.1";
-    s.timeoutMs = 5;
+    s.port = StandIn::Port();
+    s.bindAddress.clear(); // the system picks the port on connecting: a bind to port 0 searches the busy ports
+    s.timeoutMs = 500; // a bound only: the stand-in ends the handshake at once
     ClubClient* was = ClubClientCurrent();
     ClubClient* client = ClubClientCreate();
     ClubClientMakeCurrent(client);
@@ -71,8 +98,6 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
     if (trusts && GXODLL_Init(&block, 1525, "Fuzzer", "secret") == 0) connected = GXOPROTO_Connect();
     ClubClientDestroy(client);
     ClubClientMakeCurrent(was);
-    for (int fd; (fd = platnet::AcceptOne(listener)) >= 0;)
-        platnet::CloseSocket(fd);
 
     if (hadSettings)
         WriteFuzzFile(settings, kept);

@@ -10,11 +10,13 @@
 #include "FuzzTarget.h"
 
 #include "net/NetSession.h"
+#include "platform/PlatInternal.h"
 #include "platform/PlatSockets.h"
 #include "platform/SessionService.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +53,15 @@ Host& TheHost() {
     return host;
 }
 
+// The clock the session service reads: the machine's, moved on by the stand-in once it has answered a search, so
+// that the searching guest stops waiting for more answers as soon as it has read the stand-in's (a search that
+// hears no valid answer waits out its time).
+std::atomic<uint64_t> gClockSkip{0};
+uint64_t SearchClock() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()) + gClockSkip;
+}
+
 // The stand-in host: a datagram socket that answers one query, and a listener that takes one guest.
 struct StandIn {
     int datagram = -1, listener = -1;
@@ -68,10 +79,13 @@ StandIn& TheStandIn() {
     return s;
 }
 
-// What the stand-in does while the guest searches and joins, on a thread of its own; it ends when told to.
+// What the stand-in does while the guest searches and joins, on a thread of its own; it ends when told to. Having
+// answered the search, it moves the clock on past the search's time and wakes the guest with a datagram too short
+// to be an answer; having written its frames to the guest, it ends its side of the link, so that a guest waiting
+// for a frame that never came sees the host hang up rather than waiting out its time.
 void Serve(StandIn& s, const std::vector<std::vector<uint8_t>>& answers, const std::vector<uint8_t>& frames,
-           const std::atomic<bool>& done) {
-    bool answered = false;
+           uint32_t searchMs, const std::atomic<bool>& done) {
+    bool answered = false, ended = false;
     int guest = -1;
     std::vector<uint8_t> out, in;
     while (!done) {
@@ -88,12 +102,19 @@ void Serve(StandIn& s, const std::vector<std::vector<uint8_t>>& answers, const s
                     platnet::SendDatagram(s.datagram, from, a.data(), a.size());
                 }
                 answered = true;
+                gClockSkip += searchMs;
+                const uint8_t wake = 0;
+                platnet::SendDatagram(s.datagram, from, &wake, 1);
             }
         }
         if (guest < 0 && (guest = platnet::AcceptOne(s.listener)) >= 0) out = frames;
         if (guest >= 0) {
             platnet::ReadAvailable(guest, in);
             if (!out.empty()) platnet::WriteSome(guest, out);
+            if (out.empty() && !ended) {
+                platnet::EndWriting(guest);
+                ended = true;
+            }
         }
         platnet::WaitReadable(guest >= 0 ? std::vector<int>{s.datagram, guest} : std::vector<int>{s.datagram, s.listener},
                               1);
@@ -115,14 +136,17 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
     settings.bindAddress = "127.0.0.1";
     settings.port = 0;
     settings.findAddresses = {"127.0.0.1"};
-    settings.findWaitMs = 5; // the loopback's answers come within a millisecond; most inputs bring none
-    settings.connectWaitMs = 40;
+    // Bounds only: the stand-in ends the search and the waits for its frames at once. A join's wait is longer than
+    // the search's, so that the clock moved on for a search that ended early leaves it time enough.
+    settings.findWaitMs = 40;
+    settings.connectWaitMs = 200;
     settings.portFile.clear();
     settings.digestFile.clear();
     PlatSetNetSettings(settings);
 
     // The queries a host answers.
     Host& host = TheHost();
+    PlatSetNetClock(SearchClock);
     int asker = platnet::OpenDatagram("127.0.0.1", 0, false);
     sockaddr_in hostAddress{};
     bool answered = false;
@@ -143,7 +167,9 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
     settings.findAddresses = {"127.0.0.1:" + std::to_string(standIn.port)};
     PlatSetNetSettings(settings);
     std::atomic<bool> done{false};
-    std::thread server(Serve, std::ref(standIn), Lines(parts[2], 12), parts[3], std::cref(done));
+    std::thread server(Serve, std::ref(standIn), Lines(parts[2], 12), parts[3], settings.findWaitMs, std::cref(done));
+    std::vector<int> hostFds; // what the guest's session adds to the sockets is its link to the stand-in
+    PlatSessionWaitFds(&hostFds);
     PlatSession* guest = PlatSessionCreate(kPlatProviderTcp, "");
     std::vector<PlatSessionDesc> found;
     bool joined = false;
@@ -154,10 +180,15 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
             const uint8_t hello[] = {1, 2, 3};
             PlatSessionSend(guest, id, 0, hello, sizeof hello);
         }
+        // What is still on the way, until the stand-in's end of the link is read.
         for (int round = 0; round < 4; ++round) {
             PlatSessionPoll(guest);
             DrainFuzzSession(guest);
-            platnet::WaitReadable({}, 1);
+            std::vector<int> link;
+            PlatSessionWaitFds(&link);
+            std::erase_if(link, [&](int fd) { return std::find(hostFds.begin(), hostFds.end(), fd) != hostFds.end(); });
+            if (link.empty()) break;
+            platnet::WaitReadable(link, 1);
         }
         PlatSessionDesc desc{};
         PlatSessionGetDesc(guest, &desc);

@@ -134,3 +134,32 @@ TEST_F(ShapesTest, InterfaceFilesLoadInOrderAndStopAtTheFirstMissingOrDamagedOne
     EXPECT_FALSE(LoadInterfaceShapes());
     EXPECT_NE(gInterfaceShapes[kShapeEditScen].image, nullptr);
 }
+
+TEST_F(ShapesTest, LoadingAgainTakesEachStemsFileAsThePackNowHoldsIt) {
+    OpenWith({{"TBD.shp", Shape(1)}, {"pz4.shp", Shape(6)}, {"tiger.shp", Shape(7)}});
+    int16_t pz4 = -7, tiger = -7;
+    UnitShapeEntry entries[] = {{"pz4", 2, &pz4}, {"tiger", 2, &tiger}};
+    ASSERT_TRUE(LoadUnitShapesFor(entries, 2));
+    ASSERT_EQ(Mark(pz4), 6);
+    ASSERT_EQ(Mark(tiger), 7);
+    // Another pack: one file changed in place of the same size, one gone, the default the same.
+    OpenWith({{"TBD.shp", Shape(1)}, {"pz4.shp", Shape(8)}});
+    ASSERT_TRUE(LoadUnitShapesFor(entries, 2));
+    EXPECT_EQ(Mark(pz4), 8);
+    EXPECT_EQ(tiger, gDefaultShapeTbd);
+    EXPECT_EQ(gUnitShapes[FindShapeName("tiger")].image, nullptr);
+    EXPECT_EQ(Mark(tiger), 1);
+    // A stem that stays with its bytes unchanged, and one the list no longer names.
+    UnitShapeEntry fewer[] = {{"pz4", 2, &pz4}};
+    ASSERT_TRUE(LoadUnitShapesFor(fewer, 1));
+    EXPECT_EQ(Mark(pz4), 8);
+    EXPECT_LT(FindShapeName("tiger"), 0);
+    // The dropped stem named again after its file came back changed, then the pack changed under the kept one.
+    OpenWith({{"TBD.shp", Shape(1)}, {"pz4.shp", Shape(8)}, {"tiger.shp", Shape(9)}});
+    ASSERT_TRUE(LoadUnitShapesFor(entries, 2));
+    EXPECT_EQ(Mark(tiger), 9);
+    ASSERT_TRUE(LoadUnitShapesFor(fewer, 1));
+    OpenWith({{"TBD.shp", Shape(1)}, {"pz4.shp", Shape(8)}, {"tiger.shp", Shape(10)}});
+    ASSERT_TRUE(LoadUnitShapesFor(entries, 2));
+    EXPECT_EQ(Mark(tiger), 10);
+}

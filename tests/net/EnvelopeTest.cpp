@@ -1,6 +1,6 @@
 // The envelope between machines over the loopback provider: every message type with its receipt, a played turn
 // keeping both machines in step, resends after losses, duplicates, malformed messages, the rules of who may send
-// what, the host's answers to a join, and the ends of a network game.
+// what, the host's answers to a join, a guest who leaves the room, and the ends of a network game.
 #include "../rules/CombatFixture.h"
 #include "net/NetMachines.h"
 #include "support/LogCapture.h"
@@ -10,6 +10,8 @@
 #include "engine/Modal.h"
 #include "engine/GameModes.h"
 #include "frame/Frame.h"
+#include "net/Dispatch.h"
+#include "net/MultiplayerSetup.h"
 #include "platform/PlatInternal.h"
 #include "platform/SessionService.h"
 #include "records/Play.h"
@@ -97,6 +99,8 @@ class EnvelopeTest : public CombatFixture {
     }
     void TearDown() override {
         machines.reset();
+        ConnectNetworkExecutors(); // what a test counted with goes
+        ResetMPlay();
         ResetRemote();
         ResetComm();
         PlatLoopbackReset();
@@ -382,6 +386,39 @@ TEST_F(EnvelopeTest, ADuplicatedMessageIsAcknowledgedTwiceAndRunsOnce) {
     EXPECT_EQ(DescribeStateDifference(GameStateBytes(), onHost), "");
 }
 
+// A joining machine has the host in no slot until the host's first SET_PLAYER has run; the number of that message
+// is kept for the slot the host then takes, so that a copy of it coming straight behind is filtered like any other.
+TEST_F(EnvelopeTest, TheHostsFirstMessageToAJoiningMachineRunsOnceThereWhenTheLinkDoublesIt) {
+    static NetMachines* counted;
+    static int runs[2];
+    runs[0] = runs[1] = 0;
+    const MessageExecutorRow counting[] = {{kMsgSetPlayer, [](const PlayedMessage& m) {
+                                                ++runs[counted ? counted->Current() : 0];
+                                                return PlayPayload<PlaySetPlayer>(m);
+                                            }}};
+    ConnectMessageExecutors(counting);
+    int32_t doubled = -1;
+    links.decide = [&](const Wire& w, uint32_t*) {
+        if (w.Type() != kMsgSetPlayer || doubled >= 0) return PlatFault::Deliver;
+        doubled = w.Sequence();
+        return PlatFault::Duplicate;
+    };
+    machines = std::make_unique<NetMachines>(2);
+    counted = machines.get();
+    const bool connected = machines->Connect(2);
+    counted = nullptr;
+    ASSERT_TRUE(connected);
+    ASSERT_GE(doubled, 0);
+    // The host's slot and the joiner's own, each sent once and run once.
+    EXPECT_EQ(links.Copies(kMsgSetPlayer), 2);
+    EXPECT_EQ(runs[1], 2);
+    EXPECT_EQ(runs[0], 0);
+    machines->On(1, [] {
+        EXPECT_EQ(gLocalPlayer, 1);
+        EXPECT_EQ(gPlayerSlots[0].inUse, 1);
+    });
+}
+
 TEST_F(EnvelopeTest, ABadChecksumGetsNoReceiptAndTheResendGoesThrough) {
     Connect(2, 2);
     bool spoiled = false;
@@ -582,6 +619,45 @@ TEST_F(EnvelopeTest, AJoiningPlayerIsToldTheTableAndItsSlotAndAMessageToOneWaits
     int32_t ix = GetReceiptIndex(0, 999);
     ASSERT_GE(ix, 0);
     EXPECT_EQ(gReceiptSlots[ix].complete, 1);
+}
+
+// A guest whose machine vanishes from the room while the host's message waits for his receipt: his slot is freed,
+// the wait ends with the others' receipts, and the room goes on, whether the message went to all or to him alone.
+TEST_F(EnvelopeTest, AGuestWhoLeavesTheRoomIsNoLongerAwaited) {
+    Connect(4, 4);
+    for (int m = 0; m < 4; ++m)
+        machines->On(m, [] {
+            InitMPlayScenario();
+            gGameMode = kModeMultiplayer;
+        });
+    struct Step {
+        const char* what;
+        int leaver;
+        bool toHimAlone;
+        int copies; // one for each guest still linked to the host, none resent
+    };
+    for (const Step& step : {Step{"to all", 3, false, 2}, Step{"to him alone", 2, true, 0}}) {
+        SCOPED_TRACE(step.what);
+        const uint32_t leaver = IdOf(step.leaver);
+        machines->Cut(step.leaver);
+        machines->SwitchTo(0);
+        links.seen.clear();
+        const uint32_t before = PlatTimeMs();
+        SendChat(step.what, 0, kModeMultiplayer, step.toHimAlone ? leaver : 0);
+        EXPECT_LT(PlatTimeMs() - before, kReceiptWaitMs);
+        EXPECT_EQ(links.Copies(kMsgChat), step.copies);
+        EXPECT_FALSE(IsWaitingForReceipt());
+        for (const ReceiptSlot& r : gReceiptSlots)
+            EXPECT_EQ(r.inUse, 0);
+        EXPECT_EQ(gNetworkGame, 1);
+        EXPECT_TRUE(DPlayIsOpen());
+        EXPECT_EQ(gPlayerSlots[step.leaver].inUse, 0);
+        EXPECT_EQ(gPlayerSlots[1].inUse, 1);
+    }
+    machines->On(1, [] {
+        ASSERT_GE(gChatIx, 1);
+        EXPECT_STREQ(gChat[gChatIx - 1].text, "to all");
+    });
 }
 
 // The player's input waits while a message waits for its receipts, even where something run meanwhile pumps the

@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 
 #include "platform/ClubLink.h"
+#include "platform/PlatSockets.h"
 #include "platform/PlatInternal.h"
 
 #include <gtest/gtest.h>
@@ -472,6 +473,39 @@ TEST_F(ClubLibraryTest, TheWaitForInputWakesForAFrameFromTheClub) {
     rest.clear();
     ASSERT_TRUE(ClubClientWaitFds(&rest));
     EXPECT_EQ(rest.size(), 2u);
+}
+
+// A connection whose trust cannot be set up (a certificate file that does not read) is closed again: the server
+// end sees it end, and the client keeps no socket of it.
+TEST_F(ClubLibraryTest, AConnectionRefusedForAnUnreadableCertificateIsClosed) {
+    uint16_t port = 0;
+    int listener = platnet::OpenListener("127.0.0.1", 0, &port);
+    ASSERT_GE(listener, 0);
+    ClubTestUser u(2);
+    const std::string dir = MakeTempFolder("unreadable-certificate");
+    ASSERT_TRUE(WriteFileBytes(dir + "bad.pem", {'n', 'o', 't', ' ', 'a', ' ', 'c', 'e', 'r', 't'}));
+    for (const std::string& certificate : {dir + "bad.pem", dir + "missing.pem"}) {
+        u.With([&] {
+            ClubLibrarySettings s;
+            s.host = "127.0.0.1";
+            s.port = port;
+            s.certificateFile = certificate;
+            ClubLibraryConfigure(s);
+            GXODLL_Init(&u.block, WM_CLUB_SOCKET, "alice", "a");
+            EXPECT_EQ(GXOPROTO_Connect(), kClubConnectNotTrusted) << certificate;
+            return 0;
+        });
+        int server = platnet::AcceptOne(listener);
+        ASSERT_GE(server, 0) << certificate;
+        platnet::WaitReadable({server}, 5000);
+        std::vector<uint8_t> in;
+        EXPECT_FALSE(platnet::ReadAvailable(server, in)) << certificate << ": the client's end is still open";
+        EXPECT_TRUE(in.empty());
+        platnet::CloseSocket(server);
+    }
+    u.With([] { return GXODLL_Close(); });
+    platnet::CloseSocket(listener);
+    RemoveTree(dir);
 }
 
 }  // namespace
