@@ -57,21 +57,6 @@ TARVEK2_UNCHECKED uint64_t HashBytes(uint64_t h, const uint8_t* p, size_t n) {
     return HashTail(h, p + i, n - i);
 }
 
-// Whether two runs of bytes are the same, eight at a time, out of the sanitizers' checks and the fuzzer's sight (a
-// memcmp would hand the compared bytes to its dictionary).
-TARVEK2_UNCHECKED bool SameBytes(const uint8_t* a, const uint8_t* b, size_t n) {
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t x, y;
-        std::memcpy(&x, a + i, 8);
-        std::memcpy(&y, b + i, 8);
-        if (x != y) return false;
-    }
-    for (; i < n; ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
-
 // A long run of bytes (a row of the map picture) in four lanes side by side, so that the multiplications do not
 // wait for one another; the lanes and the tail end in one hash.
 TARVEK2_UNCHECKED uint64_t HashWide(uint64_t h, const uint8_t* p, size_t n) {
@@ -85,11 +70,12 @@ TARVEK2_UNCHECKED uint64_t HashWide(uint64_t h, const uint8_t* p, size_t n) {
     return HashBytes(h, p + i, n - i);
 }
 
-// One part: its bytes are hashed as they come, as one run of them would be, and end as a hash and a length.
+// One part: its bytes are hashed as they come, as one run of them would be, and end as a hash and a length (out of
+// the sanitizers' checks like the hash: the tables it reads are the game's own, not what a reader was given).
 class Part {
   public:
     explicit Part(const char* name) : name_(name) {}
-    Part& U8(uint8_t v) {
+    TARVEK2_UNCHECKED Part& U8(uint8_t v) {
         ++size_;
         AddToCarry(v);
         return *this;
@@ -115,10 +101,20 @@ class Part {
         return Raw(s, n + 1);
     }
     Part& Hash(uint64_t h) { return Raw(&h, sizeof h); }
+    // Every record of a table as its writer puts it, Size bytes each.
+    template <size_t Size, typename Record, size_t N, typename Write>
+    Part& Records(const Record (&table)[N], Write write) {
+        uint8_t b[Size];
+        for (const Record& r : table) {
+            write(r, b);
+            Raw(b, Size);
+        }
+        return *this;
+    }
     GameDigestPart Done() const { return GameDigestPart{name_, HashTail(hash_, carry_, pending_), size_}; }
 
   private:
-    void AddToCarry(uint8_t v) {
+    TARVEK2_UNCHECKED void AddToCarry(uint8_t v) {
         carry_[pending_++] = v;
         if (pending_ == 8) {
             hash_ = HashBlock(hash_, carry_);
@@ -192,7 +188,7 @@ class KeptPart {
         size_t at = 0;
         for (const Source& s : sources) {
             if (at + s.size > bytes_.size() ||
-                !SameBytes(bytes_.data() + at, static_cast<const uint8_t*>(s.data), s.size))
+                !FuzzSameBytes(bytes_.data() + at, static_cast<const uint8_t*>(s.data), s.size))
                 return false;
             at += s.size;
         }
@@ -205,11 +201,7 @@ class KeptPart {
 
 GameDigestPart CampaignPart() {
     Part p("campaign");
-    uint8_t b[kDossierRecordSize];
-    for (const DossierRecord& r : gDossier) {
-        WriteDossierRecord(r, b);
-        p.Raw(b, sizeof b);
-    }
+    p.Records<kDossierRecordSize>(gDossier, WriteDossierRecord);
     std::vector<uint8_t> state(kCampaignStateSize);
     WriteCampaignStateRecord(gCampaignState, state.data());
     p.Raw(state.data(), state.size()).U8(gInCampaign).U16(static_cast<uint16_t>(gCampaignIx));
@@ -219,16 +211,33 @@ GameDigestPart CampaignPart() {
     return p.Done();
 }
 
+// The equipment tables, each record by the hash of what its writer makes of it. The hash is kept with a copy of the
+// record's bytes it was worked out from: a record byte for byte as it was then is not written out again (equal
+// bytes write the same, whatever their padding holds), so that a table loaded and put back costs the records that
+// changed, not all of them twice.
 GameDigestPart EquipmentPart() {
+    struct Written {
+        bool valid = false;
+        EquipRecord raw{};
+        uint64_t hash = 0;
+    };
+    static Written written[2][kMaxEquip];
+    const EquipRecord* tables[2] = {gEquipTable, gEquipTableCopy};
     Part p("equipment");
-    uint8_t b[kEquipRecordSize];
-    for (const EquipRecord& r : gEquipTable) {
-        WriteEquipRecord(r, b);
-        p.Raw(b, sizeof b);
-    }
-    for (const EquipRecord& r : gEquipTableCopy) {
-        WriteEquipRecord(r, b);
-        p.Raw(b, sizeof b);
+    for (int t = 0; t < 2; ++t) {
+        for (int i = 0; i < kMaxEquip; ++i) {
+            const EquipRecord& r = tables[t][i];
+            Written& w = written[t][i];
+            if (!w.valid || !FuzzSameBytes(reinterpret_cast<const uint8_t*>(&w.raw),
+                                           reinterpret_cast<const uint8_t*>(&r), sizeof r)) {
+                uint8_t b[kEquipRecordSize];
+                WriteEquipRecord(r, b);
+                w.valid = true;
+                std::memcpy(&w.raw, &r, sizeof r);
+                w.hash = HashBytes(0xCBF29CE484222325ull, b, sizeof b);
+            }
+            p.Hash(w.hash);
+        }
     }
     p.U16(gNumEquip).U8(gEquipDirty);
     for (int16_t v : gAirTransportByNation)
@@ -238,12 +247,37 @@ GameDigestPart EquipmentPart() {
     return p.Done();
 }
 
-void AddTable(Part& part, int32_t table) {
-    for (int32_t i = 0; i < kTextTableSlots; ++i)
-        part.Text(gTextTables[table].slots[i]);
+TARVEK2_UNCHECKED void AddTable(Part& part, int32_t table) {
+    for (const char* slot : gTextTables[table].slots)
+        part.Text(slot);
 }
 
 } // namespace
+
+// Sixty-four bytes at a time with no branch inside, so that the compare runs as fast as the memory gives the bytes,
+// and stops at the first block that differs; the rest eight at a time.
+TARVEK2_UNCHECKED bool FuzzSameBytes(const uint8_t* a, const uint8_t* b, size_t n) {
+    size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        uint64_t diff = 0;
+        for (size_t k = 0; k < 64; k += 8) {
+            uint64_t x, y;
+            std::memcpy(&x, a + i + k, 8);
+            std::memcpy(&y, b + i + k, 8);
+            diff |= x ^ y;
+        }
+        if (diff) return false;
+    }
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) return false;
+    }
+    for (; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
 
 const GameDigestPart* GameDigest::Find(const std::string& name) const {
     for (const GameDigestPart& p : parts)
@@ -415,12 +449,7 @@ GameDigest TakeGameDigest(DigestScope scope) {
             p.U16(static_cast<uint16_t>(m));
         d.parts.push_back(p.Done());
     }
-    {
-        static KeptPart kept;
-        d.parts.push_back(kept.Get({Of(gEquipTable), Of(gEquipTableCopy), Of(gNumEquip), Of(gEquipDirty),
-                                    Of(gAirTransportByNation), Of(gSeaTransportByNation)},
-                                   EquipmentPart));
-    }
+    d.parts.push_back(EquipmentPart());
     {
         Part p("replay");
         p.U8(gRecording).Text(gReplayFileName).U8(gReplayHFile != nullptr).U8(gReplayRunning);

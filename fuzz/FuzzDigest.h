@@ -3,6 +3,7 @@
 // equal when the game is byte for byte the same.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,5 +26,8 @@ enum class DigestScope {
     kResources, // only what start-up loads and the text files fill: resources, texts, equipment names, settings
 };
 GameDigest TakeGameDigest(DigestScope scope = DigestScope::kWholeGame);
+// Whether two runs of bytes are the same, compared out of the sanitizers' checks and the fuzzer's sight (a memcmp
+// would hand the harness's bytes to the fuzzer's dictionary as if the reader had compared them).
+bool FuzzSameBytes(const uint8_t* a, const uint8_t* b, size_t n);
 // The parts in which two digests differ ("units, dice"), or "".
 std::string DescribeDigestDifference(const GameDigest& before, const GameDigest& after);

@@ -74,12 +74,6 @@ std::vector<FuzzTarget>& Registry() {
 
 const char* const kMemoryFolder = "/dev/shm";
 
-#if defined(__clang__)
-#define TARVEK2_HARNESS_UNCHECKED __attribute__((no_sanitize("address", "undefined")))
-#else
-#define TARVEK2_HARNESS_UNCHECKED
-#endif
-
 // The scenario the base game plays, and the seed of its dice.
 constexpr const char* kBaseScenario = "crossing.scn";
 constexpr int32_t kBaseSeed = 1944;
@@ -246,57 +240,51 @@ struct BasePicture {
 };
 BasePicture gPicture;
 
-// Whether two runs of bytes are equal; left out of the sanitizers' checks and the fuzzer's tracing of compares,
-// which would take the harness's compares for the reader's.
-TARVEK2_HARNESS_UNCHECKED bool SameBytes(const uint8_t* a, const uint8_t* b, size_t n) {
-    uint64_t diff = 0;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t v, w;
-        std::memcpy(&v, a + i, 8);
-        std::memcpy(&w, b + i, 8);
-        diff |= v ^ w;
-    }
-    for (; i < n; ++i)
-        diff |= static_cast<uint64_t>(a[i] ^ b[i]);
-    return diff == 0;
-}
-
 // Puts the kept pixels back in the tiles where the surface differs from them, and notes those writes: the tiles
 // left alone still hold what they held, so the map picture's own kept copy of its pieces (which copies back only
 // the tiles written since it matched the surface) stays true.
 void PutBackPixels(uint8_t* surface, const uint8_t* kept, size_t pitch, size_t rows) {
-    const size_t side = kWriteTileSide;
-    std::vector<size_t> differing; // the rows of this row of tiles that differ anywhere
+    const size_t side = kWriteTileSide, tiles = (pitch + side - 1) / side;
+    std::vector<uint8_t> written(tiles); // the tiles of this row of tiles written
     for (size_t top = 0; top < rows; top += side) {
         const size_t bottom = std::min(rows, top + side);
-        differing.clear();
-        for (size_t y = top; y < bottom; ++y)
-            if (!SameBytes(surface + y * pitch, kept + y * pitch, pitch)) differing.push_back(y);
-        if (differing.empty()) continue;
-        size_t runStart = 0, runEnd = 0; // the run of tiles written along this row of tiles
-        auto note = [&] {
-            if (runEnd > runStart)
-                NoteBitmapWritten(gMapView.bitmap, static_cast<int64_t>(runStart), static_cast<int64_t>(top),
-                                  static_cast<int64_t>(runEnd), static_cast<int64_t>(bottom));
-            runStart = runEnd = 0;
-        };
-        for (size_t left = 0; left < pitch; left += side) {
-            const size_t n = std::min(side, pitch - left);
-            bool written = false;
-            for (size_t y : differing) {
-                if (SameBytes(surface + y * pitch + left, kept + y * pitch + left, n)) continue;
-                std::memcpy(surface + y * pitch + left, kept + y * pitch + left, n);
-                written = true;
+        std::fill(written.begin(), written.end(), 0);
+        bool any = false;
+        for (size_t y = top; y < bottom; ++y) {
+            uint8_t* to = surface + y * pitch;
+            const uint8_t* from = kept + y * pitch;
+            if (FuzzSameBytes(to, from, pitch)) continue;
+            // The runs of tiles along the row that differ, each copied whole.
+            for (size_t t = 0; t < tiles;) {
+                auto differs = [&](size_t tile) {
+                    const size_t left = tile * side;
+                    return !FuzzSameBytes(to + left, from + left, std::min(side, pitch - left));
+                };
+                if (!differs(t)) {
+                    ++t;
+                    continue;
+                }
+                size_t end = t + 1;
+                while (end < tiles && differs(end))
+                    ++end;
+                std::memcpy(to + t * side, from + t * side, std::min(end * side, pitch) - t * side);
+                std::fill(written.begin() + static_cast<long>(t), written.begin() + static_cast<long>(end), 1);
+                any = true;
+                t = end;
             }
-            if (!written) {
-                note();
+        }
+        for (size_t t = 0; any && t < tiles;) {
+            if (!written[t]) {
+                ++t;
                 continue;
             }
-            if (runEnd != left) runStart = left;
-            runEnd = left + n;
+            size_t end = t + 1;
+            while (end < tiles && written[end])
+                ++end;
+            NoteBitmapWritten(gMapView.bitmap, static_cast<int64_t>(t * side), static_cast<int64_t>(top),
+                              static_cast<int64_t>(std::min(end * side, pitch)), static_cast<int64_t>(bottom));
+            t = end;
         }
-        note();
     }
 }
 

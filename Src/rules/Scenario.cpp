@@ -257,6 +257,8 @@ void KeepCoreUnitNames() {
 
 void PlaceUnitsFromFile(const std::vector<uint8_t>& data, bool keepCoreUnits) {
     size_t pos = kScenarioHeaderSize;
+    // The units take their sprites one after another, as a saved game's units do.
+    ObjectAllocationRun sprites;
     for (int pass = 0; pass < 2; ++pass) {
         for (int32_t p = 0; p < kNumPlayers; ++p) {
             const ScenarioPlayer& sp = gScenario.players[p];
