@@ -461,7 +461,8 @@ void NullSetScreenSaver(bool on) {
 }
 
 const PlatBackendOps kNullOps = {NullOpen,       NullClose,      NullPump,  NullPresent,       NullMessageBox,
-                                 NullShowCursor, NullRaise,      nullptr,   NullScreenSaverOn, NullSetScreenSaver};
+                                 NullShowCursor, NullRaise,      nullptr,   NullScreenSaverOn, NullSetScreenSaver,
+                                 nullptr};
 
 }  // namespace
 

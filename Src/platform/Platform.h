@@ -242,6 +242,10 @@ void PlatSetPaletteLost(bool lost); // the palette refuses new entries until it 
 void PlatSetStillDrawing(int count);
 const uint8_t* PlatGetFrontPixels(int32_t* pitch);
 uint32_t PlatGetFlipCount();
+// Waits until the display's next frame after the last wait (at once on the first, and never without a window on a
+// display): what must not go faster than the display shows it, such as the map's scrolling, goes at its rate.
+void PlatAwaitDisplayFrame();
+uint32_t PlatGetDisplayFramesAwaited();  // how often the wait was asked for
 uint32_t PlatGetPaletteSetCount();  // how often the palette was set since the display opened
 
 // Writes 8-bit pixels through a palette (red, green, blue, flags) as a PNG file.
