@@ -13,13 +13,15 @@ cd "$(dirname "$0")"
 
 # What the game, its data generator and its tests need to build and run.
 PACKAGES=(build-essential cmake ninja-build pkg-config python3 libsdl2-dev libgtest-dev libbenchmark-dev
+    libx11-dev libxext-dev libx11-xcb-dev libxcb-shm0-dev
     libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
     libssl-dev libsodium-dev libsqlite3-dev libsecret-1-dev
     espeak-ng clang libclang-rt-14-dev
-    iproute2 nftables vde-switch vde-wirefilter)
+    iproute2 nftables vde-switch vde-wirefilter
+    xvfb)
 # What a developer uses to play the game in a virtual display and look at it (and ccache, which several
 # checkouts of one machine can share through CMAKE_CXX_COMPILER_LAUNCHER=ccache).
-DEV_PACKAGES=(xvfb x11-apps xdotool imagemagick dbus gnome-keyring libsecret-tools ccache)
+DEV_PACKAGES=(x11-apps xdotool imagemagick dbus gnome-keyring libsecret-tools ccache)
 
 install_packages() {
     local missing=()

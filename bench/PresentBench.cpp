@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <vector>
 
 namespace {
@@ -47,6 +48,7 @@ void BM_PresentOneButtonVsConvert(benchmark::State& state) {
     PlatPresentNow(false);
     std::vector<uint32_t> converted(static_cast<size_t>(kWidth * kScale) * kHeight * kScale);
     const uint8_t* pal = PlatGetPalette();
+    std::string path = PlatSdlPresentation();
     double present = 0, convert = 0;
     int colour = 0;
     for (auto _ : state) {
@@ -87,7 +89,7 @@ void BM_PresentOneButtonVsConvert(benchmark::State& state) {
         state.counters["convert_us"] = convert / n * 1e6;
         state.counters["present/convert"] = present / convert;
     }
-    state.SetLabel("processor time; limit: 2x the conversion");
+    state.SetLabel("processor time, " + path + "; limit: 2x the conversion");
 #else
     state.SkipWithError("built without SDL");
 #endif

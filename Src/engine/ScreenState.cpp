@@ -73,6 +73,9 @@ bool UpdateScroll() {
     if (!gDirty && gTankIsMoving != 2 && !atEdge && gDrawnOrigin[0] == gDrawnOrigin[1] &&
         gDrawnOrigin[2] == gDrawnOrigin[3])
         return false;
+    // A step at the window's edge waits for the display's next frame, as the flip that shows it waited for the
+    // vertical blank: the view moves at the display's rate, and a view already at the map's edge costs little.
+    if (atEdge) PlatAwaitDisplayFrame();
     int32_t viewW = gViewRect[2] - gViewRect[0] + 1, viewH = gViewRect[3] - gViewRect[1] + 1;
     if (gMouseX == 0) gViewX = static_cast<int16_t>(gViewX - gScrollStep < 0 ? 0 : gViewX - gScrollStep);
     if (gMouseX == 639) {

@@ -631,6 +631,15 @@ void PlatPresentNow(bool flip) {
     if (gOps && gWindowExists) gOps->present(flip);
 }
 
+namespace {
+uint32_t gFramesAwaited = 0;
+}
+void PlatAwaitDisplayFrame() {
+    ++gFramesAwaited;
+    if (gOps && gOps->awaitFrame && gWindowExists) gOps->awaitFrame();
+}
+uint32_t PlatGetDisplayFramesAwaited() { return gFramesAwaited; }
+
 void PlatSetIdleProbe(PlatIdleProbe probe) { gIdleProbe = probe; }
 PlatIdleProbe PlatGetIdleProbe() { return gIdleProbe; }
 void PlatSetPeerWaitProbe(PlatIdleProbe probe) { gPeerWaitProbe = probe; }

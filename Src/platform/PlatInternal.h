@@ -20,6 +20,7 @@ struct PlatBackendOps {
     void (*waitInput)(uint32_t timeoutMs, const int* fds, size_t count, bool* ready);
     bool (*screenSaverOn)();
     void (*setScreenSaver)(bool on);
+    void (*awaitFrame)();               // until the display's next frame after the last (null: never waits)
 };
 
 const PlatBackendOps* PlatNullBackend();
@@ -28,9 +29,11 @@ void PlatNullForgetScript();
 #ifdef TARVEK2_HAVE_SDL
 const PlatBackendOps* PlatSdlBackend();
 // For tests of the window: the colour (0xRRGGBB) the window shows at a pixel of the 640 x 480 screen, read back
-// from what the last present handed to the display; -1 without an SDL window, or where the window pixels that
-// screen pixel covers differ.
+// from the X server where our own puts show the window, else from what the last present handed to the display; -1
+// without an SDL window, or where the window pixels that screen pixel covers differ.
 int64_t PlatSdlShownColour(int x, int y);
+// How the window is shown: "renderer", "shared puts" (our own puts to an X11 server), "window surface" or "none".
+const char* PlatSdlPresentation();
 #endif
 
 // Queue access for the back-ends.

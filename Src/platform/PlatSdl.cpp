@@ -6,8 +6,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 #include <string>
 
@@ -16,12 +18,19 @@ namespace {
 SDL_Window* gWindow = nullptr;
 // A hardware renderer draws a streaming texture scaled into the window; without one (no GPU, or only a software
 // GL such as llvmpipe, which would spend several cores on each frame) the pages go straight into the window's own
-// surface, scaled by us, and only the rectangles that changed are handed to the display.
+// pixels, scaled by us, and only the rectangles that changed are handed to the display. On an X11 server that
+// shares memory with us those are put by our own shared puts, which do not wait for the server as SDL's update of
+// the window surface does on every present; elsewhere, and at a scale that is not whole, into SDL's window surface.
 SDL_Renderer* gRenderer = nullptr;
 SDL_Texture* gTexture = nullptr;
 SDL_Surface* gWindowSurface = nullptr;
+bool gSharedPuts = false;
 SDL_Rect gDest{0, 0, kScreenWidth, kScreenHeight};
 uint32_t gLastPresent = 0;
+// The display's frames, which a step of the map's scrolling waits for, as the flip that shows it waited for the
+// vertical blank: the view moves at the display's rate, not on every cycle the processor has.
+Uint64 gFramePeriod = 0;  // in performance-counter ticks
+Uint64 gLastFrame = 0;
 // The page converted through the palette, as 32-bit pixels, and what was last shown: the 8-bit page and its
 // palette; a present converts only what differs from it.
 std::vector<uint32_t> gRgb;
@@ -33,16 +42,22 @@ bool gShownValid = false;
 constexpr int kDisplayFdUnknown = -2;
 int gDisplayFd = kDisplayFdUnknown;
 
+void OpenWindowSurface() {
+    gWindowSurface = SDL_GetWindowSurface(gWindow);
+    if (gWindowSurface) SDL_FillRect(gWindowSurface, nullptr, SDL_MapRGB(gWindowSurface->format, 0, 0, 0));
+}
+
 void ComputeDest() {
     int w = 0, h = 0;
     if (gRenderer) {
         SDL_GetRendererOutputSize(gRenderer, &w, &h);
+    } else if (gSharedPuts) {
+        SDL_GetWindowSize(gWindow, &w, &h);
     } else {
-        gWindowSurface = SDL_GetWindowSurface(gWindow);
+        OpenWindowSurface();
         if (gWindowSurface) {
             w = gWindowSurface->w;
             h = gWindowSurface->h;
-            SDL_FillRect(gWindowSurface, nullptr, SDL_MapRGB(gWindowSurface->format, 0, 0, 0));
         }
     }
     int scale = std::max(1, std::min(w / kScreenWidth, h / kScreenHeight));
@@ -58,6 +73,12 @@ void ComputeDest() {
     gDest.x = (w - gDest.w) / 2;
     gDest.y = (h - gDest.h) / 2;
     gShownValid = false;
+    if (gSharedPuts && (gDest.w % kScreenWidth != 0 || gDest.h % kScreenHeight != 0)) {
+        // Fitted into a window smaller than the game: SDL's scaled blit, from now on.
+        SdlX11PutClose();
+        gSharedPuts = false;
+        OpenWindowSurface();
+    }
 }
 
 // A GL that draws on the processor: as slow as our own scaling, and far heavier.
@@ -118,9 +139,10 @@ bool SdlOpen() {
     } else {
         // The window's own pixels (shared memory with the X server), never a GL texture behind them.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        gWindowSurface = SDL_GetWindowSurface(gWindow);
+        gSharedPuts = SdlX11PutOpen(gWindow);
+        if (!gSharedPuts) gWindowSurface = SDL_GetWindowSurface(gWindow);
     }
-    if ((gRenderer && !gTexture) || (!gRenderer && !gWindowSurface)) {
+    if ((gRenderer && !gTexture) || (!gRenderer && !gWindowSurface && !gSharedPuts)) {
         std::fprintf(stderr, "tarvek2: cannot draw into the window: %s\n", SDL_GetError());
         if (gRenderer) SDL_DestroyRenderer(gRenderer);
         gRenderer = nullptr;
@@ -132,12 +154,18 @@ bool SdlOpen() {
     gRgbSurface = SDL_CreateRGBSurfaceWithFormatFrom(gRgb.data(), kScreenWidth, kScreenHeight, 32, kScreenWidth * 4,
                                                      SDL_PIXELFORMAT_ARGB8888);
     gShown.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0);
+    SDL_DisplayMode mode{};
+    int hz = SDL_GetWindowDisplayMode(gWindow, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    gFramePeriod = SDL_GetPerformanceFrequency() / static_cast<Uint64>(hz);
+    gLastFrame = 0;
     ComputeDest();
     SDL_StartTextInput();
     return true;
 }
 
 void SdlClose() {
+    if (gSharedPuts) SdlX11PutClose();
+    gSharedPuts = false;
     if (gRgbSurface) SDL_FreeSurface(gRgbSurface);
     if (gTexture) SDL_DestroyTexture(gTexture);
     if (gRenderer) SDL_DestroyRenderer(gRenderer);
@@ -180,8 +208,19 @@ SDL_Rect WindowRect(const PlatRect& a) {
     return SDL_Rect{x(a.left), y(a.top), x(a.right) - x(a.left), y(a.bottom) - y(a.top)};
 }
 
+void AwaitNextFrame() {
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (gLastFrame && now - gLastFrame < gFramePeriod) {
+        double seconds = static_cast<double>(gFramePeriod - (now - gLastFrame)) /
+                         static_cast<double>(SDL_GetPerformanceFrequency());
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        now = SDL_GetPerformanceCounter();
+    }
+    gLastFrame = now;
+}
+
 void SdlPresent(bool flip) {
-    if (!gWindow || (!gTexture && !gWindowSurface)) return;
+    if (!gWindow || (!gTexture && !gWindowSurface && !gSharedPuts)) return;
     int32_t pitch = 0;
     const uint8_t* px = PlatGetFrontPixels(&pitch);
     if (!px) return;
@@ -205,16 +244,35 @@ void SdlPresent(bool flip) {
     // Whole scales into the window's own 32-bit pixels are written directly, each converted row widened once and
     // copied to every row it covers; everything else goes through the converted page.
     const SDL_PixelFormat* f = gWindowSurface ? gWindowSurface->format : nullptr;
-    bool direct = !gRenderer && gDest.w % kScreenWidth == 0 && gDest.h % kScreenHeight == 0 && f &&
-                  f->BytesPerPixel == 4 && f->Rmask == 0xFF0000u && f->Gmask == 0xFF00u && f->Bmask == 0xFFu;
+    bool direct = gSharedPuts || (!gRenderer && gDest.w % kScreenWidth == 0 && gDest.h % kScreenHeight == 0 && f &&
+                                  f->BytesPerPixel == 4 && f->Rmask == 0xFF0000u && f->Gmask == 0xFF00u &&
+                                  f->Bmask == 0xFFu);
     int scale = gDest.w / kScreenWidth;
     SDL_Rect to = WindowRect(area);
+    // Where the window's pixels of the area go: a part of the shared ring of its own size, or the window surface.
+    uint8_t* target = nullptr;
+    size_t targetPitch = 0;
+    if (gSharedPuts) {
+        target = reinterpret_cast<uint8_t*>(SdlX11PutBegin(to.w, to.h));
+        targetPitch = static_cast<size_t>(to.w) * 4;
+        if (!target) {
+            // No shared memory to be had any more: SDL's window surface, all of it again.
+            SdlX11PutClose();
+            gSharedPuts = false;
+            OpenWindowSurface();
+            gShownValid = false;
+            SdlPresent(flip);
+            return;
+        }
+    } else if (direct) {
+        targetPitch = static_cast<size_t>(gWindowSurface->pitch);
+        target = static_cast<uint8_t*>(gWindowSurface->pixels) + static_cast<size_t>(to.y) * targetPitch +
+                 static_cast<size_t>(to.x) * 4;
+    }
     for (int y = area.top; y < area.bottom; ++y) {
         const uint8_t* row = px + static_cast<size_t>(y) * pitch + area.left;
         if (direct) {
-            uint8_t* first = static_cast<uint8_t*>(gWindowSurface->pixels) +
-                             static_cast<size_t>(gDest.y + y * scale) * gWindowSurface->pitch +
-                             static_cast<size_t>(to.x) * 4;
+            uint8_t* first = target + static_cast<size_t>(y - area.top) * scale * targetPitch;
             auto* out = reinterpret_cast<uint32_t*>(first);
             if (scale == 2) {
                 // Each pixel doubled in one 64-bit store.
@@ -228,7 +286,7 @@ void SdlPresent(bool flip) {
                     for (int k = 0; k < scale; ++k) out[x * scale + k] = lut[row[x]];
             }
             for (int k = 1; k < scale; ++k)
-                std::memcpy(first + static_cast<size_t>(k) * gWindowSurface->pitch, first, static_cast<size_t>(to.w) * 4);
+                std::memcpy(first + static_cast<size_t>(k) * targetPitch, first, static_cast<size_t>(to.w) * 4);
         } else {
             uint32_t* out = gRgb.data() + static_cast<size_t>(y) * kScreenWidth + area.left;
             for (int x = 0; x < w; ++x) out[x] = lut[row[x]];
@@ -245,6 +303,8 @@ void SdlPresent(bool flip) {
         SDL_RenderClear(gRenderer);
         SDL_RenderCopy(gRenderer, gTexture, nullptr, &gDest);
         SDL_RenderPresent(gRenderer);
+    } else if (gSharedPuts) {
+        SdlX11PutEnd(to.x, to.y);
     } else {
         if (!direct) {
             // A scale that is not whole samples the entire page again, so that every pixel falls where it always
@@ -463,8 +523,16 @@ void SdlSetScreenSaver(bool on) {
 
 int64_t PlatSdlShownColour(int x, int y) {
     if (!gWindow || x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return -1;
-    if (gRenderer || !gWindowSurface) return gRgb[static_cast<size_t>(y) * kScreenWidth + x] & 0xFFFFFFu;
     SDL_Rect at = WindowRect(PlatRect{x, y, x + 1, y + 1});
+    if (gSharedPuts) {
+        // What the server shows, which only what was put there can have reached.
+        std::vector<uint32_t> shown(static_cast<size_t>(at.w) * at.h);
+        if (!SdlX11ReadWindow(at.x, at.y, at.w, at.h, shown.data())) return -1;
+        for (uint32_t v : shown)
+            if (v != shown[0]) return -1;
+        return shown[0];
+    }
+    if (gRenderer || !gWindowSurface) return gRgb[static_cast<size_t>(y) * kScreenWidth + x] & 0xFFFFFFu;
     size_t bytes = std::min<size_t>(sizeof(uint32_t), gWindowSurface->format->BytesPerPixel);
     auto windowPixel = [&](int wx, int wy) {
         uint32_t v = 0;
@@ -483,10 +551,17 @@ int64_t PlatSdlShownColour(int x, int y) {
     return (static_cast<int64_t>(r) << 16) | (g << 8) | b;
 }
 
+const char* PlatSdlPresentation() {
+    if (!gWindow) return "none";
+    if (gRenderer) return "renderer";
+    return gSharedPuts ? "shared puts" : "window surface";
+}
+
 namespace {
 
 const PlatBackendOps kSdlOps = {SdlOpen,       SdlClose, SdlPump,      SdlPresent,       SdlMessageBox,
-                                SdlShowCursor, SdlRaise, SdlWaitInput, SdlScreenSaverOn, SdlSetScreenSaver};
+                                SdlShowCursor, SdlRaise, SdlWaitInput, SdlScreenSaverOn, SdlSetScreenSaver,
+                                AwaitNextFrame};
 
 }  // namespace
 

@@ -242,6 +242,10 @@ void PlatSetPaletteLost(bool lost); // the palette refuses new entries until it 
 void PlatSetStillDrawing(int count);
 const uint8_t* PlatGetFrontPixels(int32_t* pitch);
 uint32_t PlatGetFlipCount();
+// Waits until the display's next frame after the last wait (at once on the first, and never without a window on a
+// display): what must not go faster than the display shows it, such as the map's scrolling, goes at its rate.
+void PlatAwaitDisplayFrame();
+uint32_t PlatGetDisplayFramesAwaited();  // how often the wait was asked for
 uint32_t PlatGetPaletteSetCount();  // how often the palette was set since the display opened
 
 // Writes 8-bit pixels through a palette (red, green, blue, flags) as a PNG file.
@@ -378,6 +382,8 @@ void PlatSetIdleProbe(PlatIdleProbe probe);
 // waits then let real time go by and leave the virtual clock where it is, so that how long the peers took
 // changes nothing of the game (its seed is drawn from that clock).
 void PlatSetPeerWaitProbe(PlatIdleProbe probe);
+// How many times the script's waits have paused in real time so far (for tests of their pacing).
+uint64_t PlatNullRealPauses();
 // The game answers the script's other questions: whether a named condition holds ("until"; *known false for a
 // name it does not know), and where the centre of a map hex is on the screen ("clickhex"; false when it is not).
 using PlatConditionProbe = bool (*)(const char* name, const char* argument, bool* known);

@@ -71,6 +71,27 @@ TEST_F(ScrollTest, CornerScrollsDiagonallyAndStopsAtZero) {
     EXPECT_EQ(gViewY, 0);
 }
 
+// A step at the window's edge waits for the display's frame (even where the view is at the map's edge already), a
+// redraw asked for elsewhere does not.
+TEST_F(ScrollTest, AStepAtTheWindowsEdgeWaitsForTheDisplaysFrame) {
+    SetGameMode(kModeMap, false);
+    gMapPixelWidth = 1500;
+    gMapPixelHeight = 1200;
+    struct Case {
+        int mouseX, mouseY;
+        uint8_t dirty;
+        uint32_t waits;
+    } cases[] = {{639, 200, 0, 1}, {0, 200, 0, 1}, {300, 0, 0, 1}, {300, 479, 1, 1}, {300, 200, 1, 0}};
+    for (const Case& c : cases) {
+        gMouseX = static_cast<int16_t>(c.mouseX);
+        gMouseY = static_cast<int16_t>(c.mouseY);
+        gDirty = c.dirty;
+        uint32_t before = PlatGetDisplayFramesAwaited();
+        EXPECT_TRUE(UpdateScroll());
+        EXPECT_EQ(PlatGetDisplayFramesAwaited() - before, c.waits) << c.mouseX << "," << c.mouseY;
+    }
+}
+
 TEST_F(ScrollTest, NarrowMapClampsToItsLimitAndBackToZero) {
     SetGameMode(kModeMap, false);
     gDirty = 0;
