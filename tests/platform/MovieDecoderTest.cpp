@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -274,10 +275,9 @@ TEST_F(MovieDecoderTest, UnreadSoundKeepsOnlyTheNewestTenSeconds) {
     PlatCloseMovie(movie);
 }
 
-// A track whose rate is beyond what sound hardware plays is left out, and the movie plays without it.
-TEST_F(MovieDecoderTest, ATrackOfAnImpossibleRateIsNotPlayed) {
-    ASSERT_TRUE(WriteMovie(dir + "fast.smk", MakeNumberedMovie(16, 16, 1, {}, 1000000)));
-    PlatMovie* movie = PlatOpenMovie(dir + "fast.smk");
+// A movie that opens and plays without sound: no track, and nothing to read.
+void ExpectPlayedSilent(const std::string& path) {
+    PlatMovie* movie = PlatOpenMovie(path);
     ASSERT_NE(movie, nullptr) << PlatMovieError();
     EXPECT_EQ(PlatMovieSoundTracks(movie), 0);
     int16_t out[64];
@@ -285,14 +285,15 @@ TEST_F(MovieDecoderTest, ATrackOfAnImpossibleRateIsNotPlayed) {
     PlatCloseMovie(movie);
 }
 
+// A track whose rate is beyond what sound hardware plays is left out, and the movie plays without it.
+TEST_F(MovieDecoderTest, ATrackOfAnImpossibleRateIsNotPlayed) {
+    ASSERT_TRUE(WriteMovie(dir + "fast.smk", MakeNumberedMovie(16, 16, 1, {}, 1000000)));
+    ExpectPlayedSilent(dir + "fast.smk");
+}
+
 TEST_F(MovieDecoderTest, ASilentMovieHasNoSound) {
     ASSERT_TRUE(WriteMovie(dir + "silent.smk", MakeNumberedMovie(16, 16, 3)));
-    PlatMovie* movie = PlatOpenMovie(dir + "silent.smk");
-    ASSERT_NE(movie, nullptr) << PlatMovieError();
-    EXPECT_EQ(PlatMovieSoundTracks(movie), 0);
-    int16_t out[64];
-    EXPECT_EQ(PlatMovieReadSound(movie, out, 32), 0u);
-    PlatCloseMovie(movie);
+    ExpectPlayedSilent(dir + "silent.smk");
 }
 
 }  // namespace
