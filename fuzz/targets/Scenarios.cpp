@@ -68,6 +68,14 @@ void PutBackBaseList() {
         e.fromPly = l.fromPly;
         e.userFolder = l.userFolder;
     }
+    // The input's own entry does not stay behind the list's end, where the next listing would free it.
+    for (size_t i = gBaseList.size(); i < static_cast<size_t>(kMaxScenarioList); ++i) {
+        ScenarioListEntry& e = gScenarioList[i];
+        std::free(e.title);
+        std::free(e.file);
+        std::free(e.description);
+        e.title = e.file = e.description = nullptr;
+    }
     gNumScenarios = static_cast<int16_t>(gBaseList.size());
 }
 
