@@ -70,11 +70,12 @@ TARVEK2_UNCHECKED uint64_t HashWide(uint64_t h, const uint8_t* p, size_t n) {
     return HashBytes(h, p + i, n - i);
 }
 
-// One part: its bytes are hashed as they come, as one run of them would be, and end as a hash and a length.
+// One part: its bytes are hashed as they come, as one run of them would be, and end as a hash and a length (out of
+// the sanitizers' checks like the hash: the tables it reads are the game's own, not what a reader was given).
 class Part {
   public:
     explicit Part(const char* name) : name_(name) {}
-    Part& U8(uint8_t v) {
+    TARVEK2_UNCHECKED Part& U8(uint8_t v) {
         ++size_;
         AddToCarry(v);
         return *this;
@@ -100,10 +101,20 @@ class Part {
         return Raw(s, n + 1);
     }
     Part& Hash(uint64_t h) { return Raw(&h, sizeof h); }
+    // Every record of a table as its writer puts it, Size bytes each.
+    template <size_t Size, typename Record, size_t N, typename Write>
+    Part& Records(const Record (&table)[N], Write write) {
+        uint8_t b[Size];
+        for (const Record& r : table) {
+            write(r, b);
+            Raw(b, Size);
+        }
+        return *this;
+    }
     GameDigestPart Done() const { return GameDigestPart{name_, HashTail(hash_, carry_, pending_), size_}; }
 
   private:
-    void AddToCarry(uint8_t v) {
+    TARVEK2_UNCHECKED void AddToCarry(uint8_t v) {
         carry_[pending_++] = v;
         if (pending_ == 8) {
             hash_ = HashBlock(hash_, carry_);
@@ -190,11 +201,7 @@ class KeptPart {
 
 GameDigestPart CampaignPart() {
     Part p("campaign");
-    uint8_t b[kDossierRecordSize];
-    for (const DossierRecord& r : gDossier) {
-        WriteDossierRecord(r, b);
-        p.Raw(b, sizeof b);
-    }
+    p.Records<kDossierRecordSize>(gDossier, WriteDossierRecord);
     std::vector<uint8_t> state(kCampaignStateSize);
     WriteCampaignStateRecord(gCampaignState, state.data());
     p.Raw(state.data(), state.size()).U8(gInCampaign).U16(static_cast<uint16_t>(gCampaignIx));
@@ -240,9 +247,9 @@ GameDigestPart EquipmentPart() {
     return p.Done();
 }
 
-void AddTable(Part& part, int32_t table) {
-    for (int32_t i = 0; i < kTextTableSlots; ++i)
-        part.Text(gTextTables[table].slots[i]);
+TARVEK2_UNCHECKED void AddTable(Part& part, int32_t table) {
+    for (const char* slot : gTextTables[table].slots)
+        part.Text(slot);
 }
 
 } // namespace

@@ -171,6 +171,19 @@ TEST_P(FuzzInputs, RefusedInputsLeaveTheGameAsItWas) {
     }
 }
 
+// The headless platform records every message box for tests to read; the boxes an input shows are forgotten once
+// it has run, so that a long run's record does not grow with every input.
+TEST(FuzzHarness, TheMessageBoxesAnInputShowsAreForgottenWhenItEnds) {
+    const FuzzTarget shows{"box", [](const uint8_t*, size_t) {
+                               PlatMessageBox("An input's box.", "fuzz", MB_OK);
+                               return FuzzOutcome::kAccepted;
+                           },
+                           nullptr, FuzzStateRule::kChangesTheGame};
+    uint8_t byte = 0;
+    RunFuzzInput(shows, &byte, 1);
+    EXPECT_TRUE(PlatShownMessageBoxes().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzInputs, ::testing::ValuesIn(TargetNames()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 

@@ -986,6 +986,8 @@ void EndTurn(ClubServer& s) {
         Client& c = *s.touched[i];
         c.touched = false;
         if (!c.link.over && ClubLinkHasOutput(c.link)) ClubLinkFlush(c.link);
+        // A refused link goes as soon as its last words are out, not when its time to send them runs out.
+        if (!c.link.over && c.closing && !ClubLinkHasOutput(c.link)) ClubLinkEnd(c.link, "refused");
         if (c.link.over) {
             if (c.link.fd >= 0) {
                 Remove(s, c);

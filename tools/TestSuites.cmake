@@ -1,7 +1,8 @@
 # Writes the ctest file of one test program: one test for each of its suites (the suite's tests run one after the
 # other in one process, as the program runs them all), and one test for each test of the suites named in
-# ONE_BY_ONE (the long ones, so that ctest spreads them over its jobs). The suites named in COSTS with their
-# seconds (SUITE=SECONDS) start first, before ctest has measured them. Run after every link of the program:
+# ONE_BY_ONE (the long ones, so that ctest spreads them over its jobs). The suites or tests named in COSTS with
+# their seconds (SUITE=SECONDS, SUITE.TEST=SECONDS for a test of a suite run one by one) start first, before ctest
+# has measured them. Run after every link of the program:
 #   cmake -DTEST_EXECUTABLE=PROGRAM -DOUT_FILE=FILE -DONE_BY_ONE=A;B -DCOSTS=A=9;B=5 -DTIMEOUT=SECONDS -P TestSuites.cmake
 cmake_policy(SET CMP0057 NEW) # if(... IN_LIST ...)
 execute_process(COMMAND ${CMAKE_COMMAND} -E env TARVEK2_HEADLESS=1 ${TEST_EXECUTABLE} --gtest_list_tests
@@ -18,8 +19,12 @@ macro(tarvek2_add_test test_name filter skip)
     string(APPEND script "set_tests_properties([==[${test_name}]==] PROPERTIES ENVIRONMENT TARVEK2_HEADLESS=1 "
                          "TIMEOUT ${TIMEOUT}")
     foreach(cost IN LISTS COSTS)
-        if(cost MATCHES "^${suite}=(.+)$")
-            string(APPEND script " COST ${CMAKE_MATCH_1}")
+        if(cost MATCHES "^([^=]+)=(.+)$")
+            set(costly "${CMAKE_MATCH_1}")
+            set(seconds "${CMAKE_MATCH_2}")
+            if(costly STREQUAL "${suite}" OR costly STREQUAL "${test_name}")
+                string(APPEND script " COST ${seconds}")
+            endif()
         endif()
     endforeach()
     if(${skip})

@@ -142,7 +142,7 @@ bool DrawShape(ShapeView* view, const ShapeTable* table, int32_t frame, int32_t 
         LockMainBuffer();
         locked = true;
     }
-    if (DrawShapeFrame(view, table->image, frame, x, y) != 0) {
+    if (DrawShapeFrameIndexed(view, table->image, frame, x, y, ShapeFrameRowStarts(table, frame)) != 0) {
         if (locked) UnlockMainBuffer();
         return false;
     }

@@ -171,17 +171,8 @@ TARVEK2_PIXEL_LOOP inline void Plot(const ShapeView* view, int32_t bx, int32_t b
 }
 
 // A row of pixels through a translation table (the shading of a hex's rows).
-// Eight pixels are read and written as one word: a sanitizer then checks one access of the row for eight.
 TARVEK2_PIXEL_LOOP void TranslateRow(uint8_t* p, size_t n, const uint8_t* table) {
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t in, out = 0;
-        std::memcpy(&in, p + i, sizeof in);
-        for (int k = 0; k < 64; k += 8)
-            out |= static_cast<uint64_t>(table[(in >> k) & 0xFF]) << k;
-        std::memcpy(p + i, &out, sizeof out);
-    }
-    for (; i < n; ++i)
+    for (size_t i = 0; i < n; ++i)
         p[i] = table[p[i]];
 }
 
@@ -370,7 +361,7 @@ int32_t ViewLineDots(const ShapeView* view, int32_t x1, int32_t y1, int32_t x2, 
 namespace {
 // A run of a shape's row. The runs are mostly a few pixels long: those are moved in two fixed-size pieces that may
 // overlap, each one access for a sanitizer to check, not a call to memcpy or memset that checks its range.
-template <typename Word> inline void MoveEnds(uint8_t* d, const uint8_t* s, size_t n) {
+template <typename Word> TARVEK2_PIXEL_LOOP inline void MoveEnds(uint8_t* d, const uint8_t* s, size_t n) {
     Word a, b;
     std::memcpy(&a, s, sizeof a);
     std::memcpy(&b, s + n - sizeof b, sizeof b);
@@ -438,11 +429,17 @@ TARVEK2_PIXEL_LOOP int32_t DrawShapeFrameUnclipped(ShapeView* view, const uint8_
 }
 
 namespace {
-// A frame's rows cut to the window, the frame's box placed at (x0, y0) to row y1 in bitmap coordinates.
+// A frame's rows cut to the window, the frame's box placed at (x0, y0) to row y1 in bitmap coordinates; with the
+// frame's row starts, the rows above the window are passed over without being read.
 TARVEK2_PIXEL_LOOP void DrawShapeFrameClipped(ShapeView* view, const uint8_t* header, int64_t x0, int64_t y0, int64_t y1,
-                                              const ClipWindow& c, int32_t rowLength) {
+                                              const ClipWindow& c, int32_t rowLength, const uint8_t* rowStarts) {
     const uint8_t* p = header + kShapeFrameHeaderSize;
-    for (int64_t by = y0; by <= y1 && by <= c.bottom; ++by) {
+    int64_t first = y0;
+    if (rowStarts && y0 < c.top) {
+        first = c.top;
+        p = header + GetU32LE(rowStarts + 4 * static_cast<size_t>(c.top - y0));
+    }
+    for (int64_t by = first; by <= y1 && by <= c.bottom; ++by) {
         bool drawn = by >= c.top;
         uint8_t* row = drawn ? view->bitmap->pixels + by * rowLength : nullptr;
         int64_t bx = x0;
@@ -477,6 +474,11 @@ TARVEK2_PIXEL_LOOP void DrawShapeFrameClipped(ShapeView* view, const uint8_t* he
 } // namespace
 
 int32_t DrawShapeFrame(ShapeView* view, const uint8_t* image, int32_t frame, int32_t x, int32_t y) {
+    return DrawShapeFrameIndexed(view, image, frame, x, y, nullptr);
+}
+
+int32_t DrawShapeFrameIndexed(ShapeView* view, const uint8_t* image, int32_t frame, int32_t x, int32_t y,
+                              const uint8_t* rowStarts) {
     ClipWindow c;
     if (int32_t r = GetClipWindow(view, &c)) return r;
     const uint8_t* header = FrameHeader(image, frame);
@@ -491,7 +493,7 @@ int32_t DrawShapeFrame(ShapeView* view, const uint8_t* image, int32_t frame, int
         return DrawShapeFrameUnclipped(view, header, static_cast<int32_t>(x0), static_cast<int32_t>(y0), rowLength);
     NoteWindowWritten(view, std::max<int64_t>(x0, c.left), std::max<int64_t>(y0, c.top), std::min<int64_t>(x1, c.right),
                       std::min<int64_t>(y1, c.bottom));
-    DrawShapeFrameClipped(view, header, x0, y0, y1, c, rowLength);
+    DrawShapeFrameClipped(view, header, x0, y0, y1, c, rowLength, rowStarts);
     return 0;
 }
 

@@ -5,17 +5,11 @@
 // window is empty.
 #pragma once
 
+#include "platform/LoopCoverage.h" // TARVEK2_PIXEL_LOOP
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
-// The loops over pixels are left out of a fuzzing build's coverage: a compare for each pixel drawn is no branch of
-// any reader, and tracing it was most of what drawing cost there (the sanitizers still check every access).
-#if defined(__clang__)
-#define TARVEK2_PIXEL_LOOP __attribute__((no_sanitize("coverage")))
-#else
-#define TARVEK2_PIXEL_LOOP
-#endif
 
 struct ViewBitmap {
     uint8_t* pixels;    // first byte of the top row
@@ -28,10 +22,14 @@ struct ShapeView {
     int32_t left, top, right, bottom; // window in bitmap coordinates, inclusive; left/top are the view origin
 };
 
-// A loaded shape file: the file image and its frame count.
+// A loaded shape file: the file image and its frame count. A table the shape loader made also has the start of each
+// frame's rows (see ValidateShapeFile), kept in the image's own block after the file's bytes, so that a frame cut at
+// the top of its window is drawn from its first row inside it; rowIndexOf names the image the index was made for.
 struct ShapeTable {
     uint8_t* image;
     int32_t frameCount;
+    const uint8_t* rowIndex = nullptr;
+    const uint8_t* rowIndexOf = nullptr;
 };
 
 struct ShapePoint {
@@ -84,6 +82,9 @@ int32_t ViewLineDots(const ShapeView* view, int32_t x1, int32_t y1, int32_t x2, 
 // ---- Shape frames ----
 // 0 drawn (whole or clipped), -3 wholly outside the clip window, -4 the frame is empty.
 int32_t DrawShapeFrame(ShapeView* view, const uint8_t* image, int32_t frame, int32_t x, int32_t y);
+// The same with the frame's row starts (see ShapeFrameRowStarts), or none.
+int32_t DrawShapeFrameIndexed(ShapeView* view, const uint8_t* image, int32_t frame, int32_t x, int32_t y,
+                              const uint8_t* rowStarts);
 // Draws a frame known to lie inside the window; (x, y) is the bitmap position of its top-left pixel.
 int32_t DrawShapeFrameUnclipped(ShapeView* view, const uint8_t* frameHeader, int32_t x, int32_t y, int32_t rowLength);
 // With angle 0 and both scales 65536 the same as DrawShapeFrame. Otherwise the frame is drawn into the work
@@ -138,7 +139,12 @@ void RotateScalePoint(const ShapePoint* point, ShapePoint* out, const ShapePoint
 // ---- Shape files: the one-time check and the writer ----
 // Checks a whole file image once, at load: the directory, every frame header, and every row's codes lie
 // inside the file, and no row runs past its frame's width. Logs the reason and returns false otherwise.
-bool ValidateShapeFile(const uint8_t* image, size_t size, const char* name);
+// With rowIndex, the same walk also gives the start of every row of every frame, as u32s: first, for each frame,
+// the byte offset in the index of its row starts (0 for an empty frame); then each frame's row starts, the offset
+// of the row's first code from the frame's header.
+bool ValidateShapeFile(const uint8_t* image, size_t size, const char* name, std::vector<uint8_t>* rowIndex = nullptr);
+// A frame's row starts in a table's row index, or null.
+const uint8_t* ShapeFrameRowStarts(const ShapeTable* table, int32_t frame);
 
 // A source picture for the writer: width x height bytes, row by row; kTransparentColour pixels are skipped.
 struct ShapeFrameImage {

@@ -77,7 +77,7 @@ namespace {
 // Walks one frame's rows; with a picture, paints them into it; with solid, tells whether its runs cover every
 // pixel of its rectangle (no skips, no row ending short). False when a row leaves the file or its frame's width.
 bool WalkFrame(const uint8_t* image, size_t size, int32_t frame, ShapeFrameImage* out, const char** why,
-               bool* solid = nullptr) {
+               bool* solid = nullptr, std::vector<uint32_t>* rowStarts = nullptr) {
     if (solid) *solid = false;
     size_t dir = kShapeFileHeaderSize + static_cast<size_t>(frame) * kShapeDirEntrySize;
     if (dir + kShapeDirEntrySize > size) {
@@ -115,6 +115,7 @@ bool WalkFrame(const uint8_t* image, size_t size, int32_t frame, ShapeFrameImage
     size_t p = at + kShapeFrameHeaderSize;
     for (int64_t y = 0; y < h; ++y) {
         int64_t x = 0;
+        if (rowStarts) rowStarts->push_back(static_cast<uint32_t>(p - at));
         for (;;) {
             if (p >= size) {
                 *why = "row runs past the end of the file";
@@ -182,8 +183,16 @@ bool ShapeFrameIsSolid(const uint8_t* image, size_t size, int32_t frame) {
     return WalkFrame(image, size, frame, nullptr, &why, &solid) && solid;
 }
 
-bool ValidateShapeFile(const uint8_t* image, size_t size, const char* name) {
+const uint8_t* ShapeFrameRowStarts(const ShapeTable* table, int32_t frame) {
+    if (!table || !table->rowIndex || table->rowIndexOf != table->image || frame < 0 || frame >= table->frameCount)
+        return nullptr;
+    uint32_t at = GetU32LE(table->rowIndex + 4 * static_cast<size_t>(frame));
+    return at ? table->rowIndex + at : nullptr;
+}
+
+bool ValidateShapeFile(const uint8_t* image, size_t size, const char* name, std::vector<uint8_t>* rowIndex) {
     if (!name) name = "shape file";
+    if (rowIndex) rowIndex->clear();
     if (!image || size < kShapeFileHeaderSize) {
         Logf("%s : too short for a shape file \n", name);
         return false;
@@ -193,12 +202,22 @@ bool ValidateShapeFile(const uint8_t* image, size_t size, const char* name) {
         Logf("%s : frame count %d does not fit the file \n", name, count);
         return false;
     }
+    std::vector<uint32_t> entries, rows;
+    if (rowIndex) entries.assign(static_cast<size_t>(count), 0);
     for (int32_t f = 0; f < count; ++f) {
         const char* why = "";
-        if (!WalkFrame(image, size, f, nullptr, &why)) {
+        size_t first = rows.size();
+        if (!WalkFrame(image, size, f, nullptr, &why, nullptr, rowIndex ? &rows : nullptr)) {
             Logf("%s : frame %d is damaged (%s) \n", name, f, why);
             return false;
         }
+        if (rows.size() > first) entries[static_cast<size_t>(f)] = static_cast<uint32_t>(4 * (count + first));
+    }
+    if (rowIndex) {
+        entries.insert(entries.end(), rows.begin(), rows.end());
+        rowIndex->resize(4 * entries.size());
+        for (size_t i = 0; i < entries.size(); ++i)
+            PutU32LE(rowIndex->data() + 4 * i, entries[i]);
     }
     return true;
 }

@@ -118,9 +118,19 @@ bool LoadCheckedShape(const char* name, ShapeTable* table, size_t* outSize) {
     int32_t size = 0;
     uint8_t* image = LoadPackedFile(name, &size, nullptr, kMaxShapeFileSize);
     if (!image) return false;
-    if (!ValidateShapeFile(image, static_cast<size_t>(size), name)) {
+    std::vector<uint8_t> index;
+    if (!ValidateShapeFile(image, static_cast<size_t>(size), name, &index)) {
         std::free(image);
         return false;
+    }
+    // The rows' index goes after the file's bytes, in the same block, so that it lives and goes with the image.
+    size_t indexAt = (static_cast<size_t>(size) + 3) & ~size_t{3};
+    uint8_t* both = index.empty() ? nullptr : static_cast<uint8_t*>(std::realloc(image, indexAt + index.size()));
+    if (both) {
+        image = both;
+        std::memcpy(image + indexAt, index.data(), index.size());
+        table->rowIndex = image + indexAt;
+        table->rowIndexOf = image;
     }
     table->image = image;
     table->frameCount = GetShapeFrameCount(image);

@@ -1,18 +1,11 @@
 // Shared between the platform's common code and its back-ends.
 #pragma once
 
+#include "platform/LoopCoverage.h"
 #include "platform/Platform.h"
 
 #include <cstddef>
 #include <vector>
-
-// The loops over samples are left out of a fuzzing build's coverage, as the drawing's loops over pixels are: a
-// compare for each sample mixed is no branch of any reader (the sanitizers still check every access).
-#if defined(__clang__)
-#define TARVEK2_SAMPLE_LOOP __attribute__((no_sanitize("coverage")))
-#else
-#define TARVEK2_SAMPLE_LOOP
-#endif
 
 struct PlatBackendOps {
     bool (*open)();                     // window and presentation

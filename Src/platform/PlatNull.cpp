@@ -35,6 +35,9 @@ struct ScriptState {
     uint32_t awaitStart = 0;
     RealClock::time_point waitRealStart;  // of the "idle" or "dialog" under way
     bool closed = false;
+    // The words of the line a wait is on, split once for all its passes.
+    size_t splitLine = SIZE_MAX;
+    std::vector<std::string> words;
 };
 ScriptState gScript;
 PlatConditionProbe gConditionProbe = nullptr;
@@ -152,12 +155,26 @@ bool ParseXY(const std::vector<std::string>& w, int* x, int* y) {
 
 void Advance() { PlatAdvanceVirtualClock(kQuantumMs); }
 
-// A pass of a wait for something outside the game (another machine): a little real time, and a frame of game
-// time so that the game's own waits and timers go on.
-void PauseForTheWorld() {
+uint64_t gRealPauses = 0; // the script's pauses in real time so far
+
+void PauseInRealTime() {
+    ++gRealPauses;
     std::this_thread::sleep_for(kRealPause);
+}
+
+// A pass of a wait for something outside the game (another machine): a little real time, and a frame of game
+// time so that the game's own waits and timers go on. While the game is busy on its own clock (a move, a timed
+// wait, the computer's turn) nothing outside can end that sooner: the frame passes at once.
+void PauseForTheWorld() {
+    PlatIdleProbe idle = PlatGetIdleProbe();
     PlatIdleProbe peers = PlatGetPeerWaitProbe();
-    if (!peers || !peers()) Advance();
+    bool onlyPeers = peers && peers();
+    if (idle && !idle() && !onlyPeers) {
+        Advance();
+        return;
+    }
+    PauseInRealTime();
+    if (!onlyPeers) Advance();
 }
 
 long RealMsSince(RealClock::time_point start) {
@@ -193,7 +210,11 @@ void CloseFromScript() {
 void StepScript() {
     while (gScript.next < gScript.lines.size()) {
         const std::string& line = gScript.lines[gScript.next];
-        std::vector<std::string> w = Split(line);
+        if (gScript.splitLine != gScript.next) {
+            gScript.words = Split(line);
+            gScript.splitLine = gScript.next;
+        }
+        const std::vector<std::string>& w = gScript.words;
         if (w.empty() || w[0][0] == '#') {
             ++gScript.next;
             continue;
@@ -230,7 +251,7 @@ void StepScript() {
                     // A game waiting for a receipt waits in real time; a move or a timed wait in game time.
                     PlatIdleProbe peers = PlatGetPeerWaitProbe();
                     if (peers && peers())
-                        std::this_thread::sleep_for(kRealPause);
+                        PauseInRealTime();
                     else
                         Advance();
                     return;
@@ -473,6 +494,8 @@ void PlatSetScriptProbes(PlatConditionProbe condition, PlatHexProbe hex) {
     gConditionProbe = condition;
     gHexProbe = hex;
 }
+
+uint64_t PlatNullRealPauses() { return gRealPauses; }
 
 bool PlatNullScriptDone() {
     return !gScript.loaded ||

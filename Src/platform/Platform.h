@@ -378,6 +378,8 @@ void PlatSetIdleProbe(PlatIdleProbe probe);
 // waits then let real time go by and leave the virtual clock where it is, so that how long the peers took
 // changes nothing of the game (its seed is drawn from that clock).
 void PlatSetPeerWaitProbe(PlatIdleProbe probe);
+// How many times the script's waits have paused in real time so far (for tests of their pacing).
+uint64_t PlatNullRealPauses();
 // The game answers the script's other questions: whether a named condition holds ("until"; *known false for a
 // name it does not know), and where the centre of a map hex is on the screen ("clickhex"; false when it is not).
 using PlatConditionProbe = bool (*)(const char* name, const char* argument, bool* known);

@@ -24,6 +24,7 @@
 #include "rules/Weather.h"
 #include "sound/Sound.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdlib>
@@ -58,7 +59,6 @@ const uint8_t gMoveCost[kMoveCostRows][11][2] = {
     {{1, 1}, {1, 1}, {1, 2}, {1, 1}, {1, 1}, {1, 1}, {X, X}, {X, X}, {1, 1}, {1, 1}, {X, X}},  // road
 };
 
-OpenEntry gOpenList[kOpenListSize];
 uint16_t gOpenCount = 0;
 uint16_t gFullMovePoints = 0;
 
@@ -143,10 +143,15 @@ void ForgetMarks() {
     NextGeneration(gMarks.generation, gMarks.stamp);
 }
 
+// A cell on the touched list, which holds count cells, under the given generation.
+inline void TouchUnder(uint32_t generation, int32_t& count, int32_t cell) {
+    if (gTouchStamp[cell] == generation) return;
+    gTouchStamp[cell] = generation;
+    gTouched[count++] = static_cast<uint16_t>(cell);
+}
+
 void Touch(int32_t cell) {
-    if (gTouchStamp[cell] == gTouchGeneration) return;
-    gTouchStamp[cell] = gTouchGeneration;
-    gTouched[gTouchedCount++] = static_cast<uint16_t>(cell);
+    TouchUnder(gTouchGeneration, gTouchedCount, cell);
 }
 
 void StartTouching() {
@@ -232,58 +237,91 @@ bool IsUsableUndoRecord(const UnitSlot* unit, const MoveUndo& undo) {
 
 namespace {
 
-// The open list as one first-in first-out queue per number of points, the entries in gOpenList: taking the entry
-// with the most points, and among equal points the one inserted first, is what a list sorted by points gives when
-// it inserts each entry below the equal ones and takes from the top. Points are small, so a range walks down at
-// most 256 queues and never shifts an entry.
-constexpr uint16_t kNoEntry = 0xFFFF;
+// The open list as one first-in first-out queue per number of points: taking the entry with the most points, and
+// among equal points the one inserted first, is what a list sorted by points gives when it inserts each entry below
+// the equal ones and takes from the top. Points are small, so a range walks down at most 256 queues and never
+// shifts an entry. An entry holds only its cell; its points are those of its queue. Each queue keeps its entries in
+// a row of its own, from its head to its tail: a fill gives a cell a number of points once at most, so no row
+// outgrows the list, and a queue is started again at the front each time it runs empty.
 struct OpenQueues {
     uint16_t head[256], tail[256];
-    uint16_t next[kOpenListSize];
-    uint16_t freeEntry = kNoEntry;  // entries taken and given back, linked through next
-    uint16_t fresh = 0;             // entries below this have been handed out
-    int32_t top = -1;               // every queue above this is empty
+    uint16_t cell[256][kOpenListSize];
 };
 OpenQueues gQueues;
 
+// The queues' counts, which the fill keeps in registers while it runs: the entries in the list (gOpenCount outside
+// the fill) and the highest queue that may hold one.
+struct OpenCursor {
+    uint32_t count = 0;
+    int32_t top = -1;
+};
+OpenCursor gCursor;
+
+OpenCursor LoadCursor() {
+    OpenCursor c = gCursor;
+    c.count = gOpenCount;
+    return c;
+}
+
+void StoreCursor(const OpenCursor& c) {
+    gCursor = c;
+    gOpenCount = static_cast<uint16_t>(c.count);
+}
+
 // Every queue empty. A list whose count was set to 0 from outside may still hold entries in its queues.
-void EmptyOpenQueues() {
-    for (int32_t p = 0; p <= gQueues.top; ++p)
-        gQueues.head[p] = kNoEntry;
-    gQueues.top = -1;
-    gQueues.freeEntry = kNoEntry;
-    gQueues.fresh = 0;
+void EmptyOpenQueues(OpenCursor& c) {
+    for (int32_t p = 0; p <= c.top; ++p)
+        gQueues.head[p] = gQueues.tail[p] = 0;
+    c = OpenCursor{};
 }
 
-inline void PushOpen(uint8_t x, uint8_t y, uint8_t points) {
-    if (gOpenCount >= kOpenListSize) return;
-    if (gOpenCount == 0) EmptyOpenQueues();
-    uint16_t e = gQueues.freeEntry;
-    if (e != kNoEntry) gQueues.freeEntry = gQueues.next[e];
-    else e = gQueues.fresh++;
-    gOpenList[e] = OpenEntry{x, y, points};
-    gQueues.next[e] = kNoEntry;
-    if (points > gQueues.top) {
-        for (int32_t p = gQueues.top + 1; p <= points; ++p)
-            gQueues.head[p] = kNoEntry;
-        gQueues.top = points;
+// An entry at the tail of its queue, which is set up. A row that reached its end while entries were also taken from
+// it (only inserts and takes from outside a fill do that) moves what it holds to its front first.
+inline void AppendEntry(uint32_t& count, uint16_t cell, uint8_t points) {
+    uint16_t* row = gQueues.cell[points];
+    uint16_t& head = gQueues.head[points];
+    uint16_t& tail = gQueues.tail[points];
+    if (tail == kOpenListSize) {
+        std::memmove(row, row + head, static_cast<size_t>(tail - head) * sizeof row[0]);
+        tail = static_cast<uint16_t>(tail - head);
+        head = 0;
     }
-    if (gQueues.head[points] == kNoEntry) gQueues.head[points] = e;
-    else gQueues.next[gQueues.tail[points]] = e;
-    gQueues.tail[points] = e;
-    ++gOpenCount;
+    row[tail++] = cell;
+    ++count;
 }
 
-// Only with gOpenCount above 0.
-inline const OpenEntry& PopOpen() {
-    while (gQueues.head[gQueues.top] == kNoEntry)
-        --gQueues.top;
-    uint16_t e = gQueues.head[gQueues.top];
-    gQueues.head[gQueues.top] = gQueues.next[e];
-    gQueues.next[e] = gQueues.freeEntry;
-    gQueues.freeEntry = e;
-    --gOpenCount;
-    return gOpenList[e];
+inline void PushOpen(OpenCursor& c, uint16_t cell, uint8_t points) {
+    if (c.count >= kOpenListSize) return;
+    if (c.count == 0) EmptyOpenQueues(c);
+    if (points > c.top) {
+        for (int32_t p = c.top + 1; p <= points; ++p)
+            gQueues.head[p] = gQueues.tail[p] = 0;
+        c.top = points;
+    }
+    AppendEntry(c.count, cell, points);
+}
+
+// A push from the fill: points below those of the entry it steps from, so below the top queue. Every queue up to the
+// top is set up, so nothing is emptied first.
+inline void PushBelowTop(uint32_t& count, uint16_t cell, uint8_t points) {
+    if (count < kOpenListSize) AppendEntry(count, cell, points);
+}
+
+// Only with an entry in the list: the highest queue that holds one. The empty queues it passes start again at the
+// front.
+inline uint8_t TopQueue(int32_t& top) {
+    while (gQueues.head[top] == gQueues.tail[top]) {
+        gQueues.head[top] = gQueues.tail[top] = 0;
+        --top;
+    }
+    return static_cast<uint8_t>(top);
+}
+
+// Only with an entry in the list: its cell, and its points in points.
+inline uint16_t PopOpen(OpenCursor& c, uint8_t& points) {
+    points = TopQueue(c.top);
+    --c.count;
+    return gQueues.cell[points][gQueues.head[points]++];
 }
 
 }  // namespace
@@ -293,9 +331,10 @@ uint32_t gMoveRangeComputations = 0;
 void ResetMove() {
     gMoveRangeComputations = 0;
     ClearOccupancyMap();
-    std::memset(gOpenList, 0, sizeof gOpenList);
     gOpenCount = 0;
-    EmptyOpenQueues();
+    OpenCursor cursor = LoadCursor();
+    EmptyOpenQueues(cursor);
+    StoreCursor(cursor);
     gFullMovePoints = 0;
     std::memset(gPath, 0, sizeof gPath);
     gPathLength = 0;
@@ -396,15 +435,19 @@ uint8_t GetMovePointsLeftAt(int32_t layer, int32_t x, int32_t y) {
 }
 
 void InsertOpenEntry(int32_t x, int32_t y, int32_t points) {
-    PushOpen(static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(points));
+    if (!InGrid(x, y)) return;
+    OpenCursor cursor = LoadCursor();
+    PushOpen(cursor, static_cast<uint16_t>(y * kMoveGridSize + x), static_cast<uint8_t>(points));
+    StoreCursor(cursor);
 }
 
 void PopOpenEntry(uint8_t& x, uint8_t& y, uint8_t& points) {
     if (gOpenCount == 0) return;
-    const OpenEntry& e = PopOpen();
-    x = e.x;
-    y = e.y;
-    points = e.points;
+    OpenCursor cursor = LoadCursor();
+    uint16_t cell = PopOpen(cursor, points);
+    StoreCursor(cursor);
+    x = static_cast<uint8_t>(cell % kMoveGridSize);
+    y = static_cast<uint8_t>(cell / kMoveGridSize);
 }
 
 namespace {
@@ -413,15 +456,19 @@ namespace {
 // bytes of 0xFF, which is one little-endian 64-bit word.
 static_assert(offsetof(MoveLayer, value) == 0 && sizeof(MoveLayer) == sizeof(uint64_t) &&
               std::endian::native == std::endian::little);
-void ClearLayer(int32_t cell, int32_t layer, const uint16_t* start) {
+inline void ClearLayer(int32_t cell, int32_t layer, const uint16_t* start) {
     uint64_t word = ~uint64_t{0xFFFF} | (start ? start[cell] : kMoveBlocked);
     std::memcpy(&(&gMoveGrid[0][0] + cell)->layer[layer], &word, sizeof word);
 }
 
 // Both layers of a cell as the grid base holds them.
+inline void ClearToBase(int32_t cell, const uint16_t* start0, const uint16_t* start1) {
+    ClearLayer(cell, 0, start0);
+    ClearLayer(cell, 1, start1);
+}
+
 void ClearToBase(int32_t cell) {
-    ClearLayer(cell, 0, gGridBase.start[0]);
-    ClearLayer(cell, 1, gGridBase.start[1]);
+    ClearToBase(cell, gGridBase.start[0], gGridBase.start[1]);
 }
 
 // The grid as a range starts from: each layer's value word from its start values, every other byte 0xFF. Only the
@@ -458,6 +505,45 @@ uint64_t UnitMarkWord(const UnitSlot& o, bool inGame, bool skipped) {
     return uint64_t{static_cast<uint16_t>(o.x)} | uint64_t{static_cast<uint16_t>(o.y)} << 16 |
            uint64_t{e.moveType} << 32 | uint64_t{e.medium == kMediumAir} << 40 | uint64_t{IsBigShip(&e)} << 41 |
            uint64_t{o.side} << 42 | uint64_t{visible} << 50 | uint64_t{1} << 51;
+}
+
+// The cell a unit slot's word names, or -1 for a word that marks nothing or a hex off the map record.
+int32_t WordCell(uint64_t word) {
+    if (word == 0) return -1;
+    int32_t x = static_cast<int16_t>(word & 0xFFFF), y = static_cast<int16_t>((word >> 16) & 0xFFFF);
+    return OnMapRecord(x, y) ? y * kMoveGridSize + x : -1;
+}
+
+// The unit slots (player * kUnitsPerPlayer + slot) filed by the cell their word names, each slot's index + 1 in one
+// list per cell, 0 ending it. Every change of a slot's word goes through SetMarkWord, which files the slot again, so
+// that marking a few cells again reads only the units standing in and next to them.
+constexpr int32_t kSlotCount = kNumPlayers * kUnitsPerPlayer;
+struct SlotsByCell {
+    uint16_t first[kGridCells] = {};
+    uint16_t next[kSlotCount] = {}, prev[kSlotCount] = {};
+    uint16_t cell[kSlotCount] = {};  // the cell + 1 the slot is filed in, 0 none
+};
+SlotsByCell gSlotsByCell;
+
+void SetMarkWord(int32_t index, uint64_t& kept, uint64_t word) {
+    kept = word;
+    SlotsByCell& f = gSlotsByCell;
+    uint16_t to = static_cast<uint16_t>(WordCell(word) + 1), from = f.cell[index];
+    if (to == from) return;
+    if (from != 0) {
+        uint16_t before = f.prev[index], after = f.next[index];
+        if (before != 0) f.next[before - 1] = after;
+        else f.first[from - 1] = after;
+        if (after != 0) f.prev[after - 1] = before;
+    }
+    f.cell[index] = to;
+    if (to != 0) {
+        uint16_t head = f.first[to - 1];
+        f.prev[index] = 0;
+        f.next[index] = head;
+        if (head != 0) f.prev[head - 1] = static_cast<uint16_t>(index + 1);
+        f.first[to - 1] = static_cast<uint16_t>(index + 1);
+    }
 }
 
 // A few units changed since the last marks: each slot with its word before and now.
@@ -545,20 +631,21 @@ void KeepWordsSource(const MarksKey& key) {
             if (gMarks.units[p][s] != 0) KeepEquipRead(gUnits[p][s].equip);
 }
 
-// Visits, in order, each unit slot (player * kUnitsPerPlayer + slot) in [first, last) whose bytes differ from the
-// copy: halves that compare equal are passed over whole.
+// Visits, in order, each unit slot (player * kUnitsPerPlayer + slot) in [first, first + count) whose bytes differ
+// from the copy. A run that differs is compared again in runs a tenth its size, down to single slots, so that an
+// unchanged table is read in a few calls and a changed slot costs little more than its own runs.
 template <class Visit>
-void VisitChangedSlots(int32_t first, int32_t last, Visit& visit) {
-    const UnitSlot* now = &gUnits[0][0];
-    const UnitSlot* kept = &gWordsSource.units[0][0];
-    if (std::memcmp(now + first, kept + first, static_cast<size_t>(last - first) * sizeof(UnitSlot)) == 0) return;
-    if (last - first == 1) {
+void VisitChangedSlots(int32_t first, int32_t count, Visit& visit) {
+    const UnitSlot* now = &gUnits[0][0] + first;
+    const UnitSlot* kept = &gWordsSource.units[0][0] + first;
+    if (std::memcmp(now, kept, static_cast<size_t>(count) * sizeof(UnitSlot)) == 0) return;
+    if (count == 1) {
         visit(first);
         return;
     }
-    int32_t middle = (first + last) / 2;
-    VisitChangedSlots(first, middle, visit);
-    VisitChangedSlots(middle, last, visit);
+    int32_t run = count >= 10 ? count / 10 : 1;
+    for (int32_t at = 0; at < count; at += run)
+        VisitChangedSlots(first + at, at + run <= count ? run : count - at, visit);
 }
 
 // The slot of a unit in gUnits, or -1 for a unit held elsewhere.
@@ -590,7 +677,7 @@ MarksCheck CheckMarks(const MarksKey& key) {
     auto note = [&check](int32_t p, int32_t s, uint64_t& kept, uint64_t word) {
         if (check.changed < kFewChanges) check.slots[check.changed] = ChangedSlot{p, s, kept, word};
         ++check.changed;
-        kept = word;
+        SetMarkWord(p * kUnitsPerPlayer + s, kept, word);
     };
     if (WordsSourceHoldsButUnits(key)) {
         // Only the slots whose bytes changed can have another word.
@@ -602,7 +689,8 @@ MarksCheck CheckMarks(const MarksKey& key) {
             std::memcpy(&gWordsSource.units[p][s], &o, sizeof o);
             if (word != 0) KeepEquipRead(o.equip);
         };
-        VisitChangedSlots(0, kNumPlayers * kUnitsPerPlayer, visit);
+        for (int32_t p = 0; p < kNumPlayers; ++p)
+            VisitChangedSlots(p * kUnitsPerPlayer, kUnitsPerPlayer, visit);
         return check;
     }
     for (int32_t p = 0; p < kNumPlayers; ++p) {
@@ -620,10 +708,12 @@ MarksCheck CheckMarks(const MarksKey& key) {
 // Back to the marked grid: each cell touched since the marks were set gets its marked copy, or its start values.
 void RestoreMarkedGrid() {
     MoveCell* grid = &gMoveGrid[0][0];
-    for (int32_t i = 0; i < gTouchedCount; ++i) {
+    const uint16_t *start0 = gGridBase.start[0], *start1 = gGridBase.start[1];
+    const uint32_t marked = gMarks.generation;
+    for (int32_t i = 0, count = gTouchedCount; i < count; ++i) {
         int32_t cell = gTouched[i];
-        if (gMarks.stamp[cell] == gMarks.generation) grid[cell] = gMarks.copy[cell];
-        else ClearToBase(cell);
+        if (gMarks.stamp[cell] == marked) grid[cell] = gMarks.copy[cell];
+        else ClearToBase(cell, start0, start1);
     }
     StartTouching();
 }
@@ -656,11 +746,20 @@ bool Remarked(int32_t cell) {
     return gRemarkStamp[cell] == gRemarkGeneration;
 }
 
-// Every other unit marks its hex, and around it, in each layer the range uses; with onlyRemarked, only in the cells
-// being marked again, and only the units that mark one of them.
+// What the marking reads of the mover: itself, the unit passed over, and the equipment and kind of ship of each
+// layer the range uses.
+struct MarkContext {
+    UnitSlot* unit;
+    int32_t skipPlayer, skipSlot;
+    const EquipRecord* const* layerEquip;
+    const bool* layerShip;
+    bool ignoreZoc;
+};
+
+// Another unit marks its hex, and around it, in each layer the range uses; with onlyRemarked, only in the cells
+// being marked again, and only when it marks one of them.
 template <bool onlyRemarked>
-void MarkUnits(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot, const EquipRecord* const* layerEquip,
-               const bool* layerShip, bool ignoreZoc) {
+inline void MarkUnit(const MarkContext& c, int32_t p, int32_t s) {
     MoveCell* grid = &gMoveGrid[0][0];
     auto orAround = [&](int32_t cell, int32_t layer, uint16_t mark) {
         if (mark == 0) return;
@@ -672,78 +771,90 @@ void MarkUnits(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot, const Equip
             Touch(n);
         }
     };
-    for (int32_t p = 0; p < kNumPlayers; ++p) {
-        if (!gPlayerState[p].inGame) continue;
-        for (int32_t s = 0; s < kUnitsPerPlayer; ++s) {
-            UnitSlot& o = gUnits[p][s];
-            if (o.state < kUnitStateOnMap || !OnMapRecord(o.x, o.y) || !o.equip) continue;
-            if (p == skipPlayer && s == skipSlot) continue;
-            int32_t cell = o.y * kMoveGridSize + o.x;
-            bool markHere = true;
-            if constexpr (onlyRemarked) {
-                if (gNearStamp[cell] != gRemarkGeneration) continue;
-                markHere = Remarked(cell);
-            }
-            bool air = o.equip->medium == kMediumAir;
-            uint8_t om = o.equip->moveType;
-            bool self = &o == unit;
-            bool friendly = o.side == unit->side;
-            bool visible = (o.flags & kUnitSpotted) || !gFogOfWar;
-            bool otherShip = IsBigShip(o.equip);
-            for (int32_t layer = 0; layer < 2 && layerEquip[layer]; ++layer) {
-                MoveLayer& here = grid[cell].layer[layer];
-                uint16_t hereMark = 0;
-                if (markHere) {
-                    Touch(cell);
-                    if (air) {
-                        here.airPlayer = static_cast<uint8_t>(p);
-                        here.airSlot = static_cast<uint8_t>(s);
-                    } else {
-                        here.surfacePlayer = static_cast<uint8_t>(p);
-                        here.surfaceSlot = static_cast<uint8_t>(s);
-                    }
-                }
-                uint8_t m = layerEquip[layer]->moveType;
-                bool compatible = om == m || (om != kMoveAir && m != kMoveAir);
-                bool ships = layerShip[layer] || otherShip;
-                if (friendly) {
-                    if (ships) {
-                        if (om == m || self) hereMark = kMoveFriendly;
-                        if (compatible || self) orAround(cell, layer, kMoveFriendly);
-                    } else if (compatible || self) {
-                        hereMark = kMoveFriendly;
-                    }
-                } else if (compatible) {
-                    uint16_t own = visible ? kMoveBlocked : kMoveHiddenEnemy;
-                    uint16_t zoc = visible ? kMoveVisibleZoc : kMoveHiddenZoc;
-                    if (ignoreZoc) zoc = 0;
-                    hereMark = own;
-                    orAround(cell, layer, ships ? own : zoc);
-                }
-                if (markHere) here.value |= hereMark;
+    UnitSlot& o = gUnits[p][s];
+    if (o.state < kUnitStateOnMap || !OnMapRecord(o.x, o.y) || !o.equip) return;
+    if (p == c.skipPlayer && s == c.skipSlot) return;
+    int32_t cell = o.y * kMoveGridSize + o.x;
+    bool markHere = true;
+    if constexpr (onlyRemarked) {
+        if (gNearStamp[cell] != gRemarkGeneration) return;
+        markHere = Remarked(cell);
+    }
+    const EquipRecord* const* layerEquip = c.layerEquip;
+    bool air = o.equip->medium == kMediumAir;
+    uint8_t om = o.equip->moveType;
+    bool self = &o == c.unit;
+    bool friendly = o.side == c.unit->side;
+    bool visible = (o.flags & kUnitSpotted) || !gFogOfWar;
+    bool otherShip = IsBigShip(o.equip);
+    for (int32_t layer = 0; layer < 2 && layerEquip[layer]; ++layer) {
+        MoveLayer& here = grid[cell].layer[layer];
+        uint16_t hereMark = 0;
+        if (markHere) {
+            Touch(cell);
+            if (air) {
+                here.airPlayer = static_cast<uint8_t>(p);
+                here.airSlot = static_cast<uint8_t>(s);
+            } else {
+                here.surfacePlayer = static_cast<uint8_t>(p);
+                here.surfaceSlot = static_cast<uint8_t>(s);
             }
         }
+        uint8_t m = layerEquip[layer]->moveType;
+        bool compatible = om == m || (om != kMoveAir && m != kMoveAir);
+        bool ships = c.layerShip[layer] || otherShip;
+        if (friendly) {
+            if (ships) {
+                if (om == m || self) hereMark = kMoveFriendly;
+                if (compatible || self) orAround(cell, layer, kMoveFriendly);
+            } else if (compatible || self) {
+                hereMark = kMoveFriendly;
+            }
+        } else if (compatible) {
+            uint16_t own = visible ? kMoveBlocked : kMoveHiddenEnemy;
+            uint16_t zoc = visible ? kMoveVisibleZoc : kMoveHiddenZoc;
+            if (c.ignoreZoc) zoc = 0;
+            hereMark = own;
+            orAround(cell, layer, ships ? own : zoc);
+        }
+        if (markHere) here.value |= hereMark;
     }
 }
 
+// Every other unit marks the grid, in slot order.
+void MarkUnits(const MarkContext& c) {
+    for (int32_t p = 0; p < kNumPlayers; ++p) {
+        if (!gPlayerState[p].inGame) continue;
+        for (int32_t s = 0; s < kUnitsPerPlayer; ++s)
+            MarkUnit<false>(c, p, s);
+    }
+}
+
+// The cells being marked again and those next to them, listed once.
+uint16_t gNearCells[kGridCells];
+int32_t gNearCount = 0;
+
 // A few units changed since the marks were set for this key: the grid holds the old marks again, and only the
 // cells around where the changed units stood and stand now are cleared and marked again, by every unit that marks
-// them, in the same order as a whole marking.
-void RemarkChanged(const MarksCheck& check, UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot,
-                   const EquipRecord* const* layerEquip, const bool* layerShip, bool ignoreZoc) {
+// them (the units filed in those cells and next to them), in the same order as a whole marking.
+void RemarkChanged(const MarksCheck& check, const MarkContext& c) {
     NextGeneration(gRemarkGeneration, gRemarkStamp, gNearStamp);
     gRemarkedCount = 0;
+    gNearCount = 0;
     auto remark = [](int32_t cell) {
         if (Remarked(cell)) return;
         gRemarkStamp[cell] = gRemarkGeneration;
         gRemarked[gRemarkedCount++] = static_cast<uint16_t>(cell);
     };
+    auto near = [](int32_t cell) {
+        if (gNearStamp[cell] == gRemarkGeneration) return;
+        gNearStamp[cell] = gRemarkGeneration;
+        gNearCells[gNearCount++] = static_cast<uint16_t>(cell);
+    };
     for (int32_t i = 0; i < check.changed; ++i)
         for (uint64_t word : {check.slots[i].before, check.slots[i].now}) {
-            if (word == 0) continue;
-            int32_t x = static_cast<int16_t>(word & 0xFFFF), y = static_cast<int16_t>((word >> 16) & 0xFFFF);
-            if (!OnMapRecord(x, y)) continue;
-            int32_t cell = y * kMoveGridSize + x;
+            int32_t cell = WordCell(word);
+            if (cell < 0) continue;
             remark(cell);
             for (int16_t n : std::span<const int16_t, 6>(GetNeighbourCells(cell), 6))
                 if (n != kNoCell) remark(n);
@@ -751,11 +862,20 @@ void RemarkChanged(const MarksCheck& check, UnitSlot* unit, int32_t skipPlayer, 
     for (int32_t i = 0; i < gRemarkedCount; ++i) {
         int32_t cell = gRemarked[i];
         ClearToBase(cell);
-        gNearStamp[cell] = gRemarkGeneration;
+        near(cell);
         for (int16_t n : std::span<const int16_t, 6>(GetNeighbourCells(cell), 6))
-            if (n != kNoCell) gNearStamp[n] = gRemarkGeneration;
+            if (n != kNoCell) near(n);
     }
-    MarkUnits<true>(unit, skipPlayer, skipSlot, layerEquip, layerShip, ignoreZoc);
+    uint16_t found[kSlotCount];
+    int32_t count = 0;
+    for (int32_t i = 0; i < gNearCount; ++i)
+        for (uint16_t at = gSlotsByCell.first[gNearCells[i]]; at != 0; at = gSlotsByCell.next[at - 1])
+            found[count++] = static_cast<uint16_t>(at - 1);
+    std::sort(found, found + count);
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t p = found[i] / kUnitsPerPlayer, s = found[i] % kUnitsPerPlayer;
+        if (gPlayerState[p].inGame) MarkUnit<true>(c, p, s);
+    }
     const MoveCell* grid = &gMoveGrid[0][0];
     for (int32_t i = 0; i < gRemarkedCount; ++i) {
         int32_t cell = gRemarked[i];
@@ -802,13 +922,14 @@ bool InitGridWithTables(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot) {
         key.ship[layer] = layerShip[layer];
     }
     MarksCheck check = CheckMarks(key);
+    const MarkContext context{unit, skipPlayer, skipSlot, layerEquip, layerShip, ignoreZoc};
     if (check.sameKey && check.changed <= kFewChanges) {
         RestoreMarkedGrid();
-        if (check.changed > 0) RemarkChanged(check, unit, skipPlayer, skipSlot, layerEquip, layerShip, ignoreZoc);
+        if (check.changed > 0) RemarkChanged(check, context);
         gMarks.key = key;
     } else {
         PrepareGrid(key.start[0], key.start[1]);
-        MarkUnits<false>(unit, skipPlayer, skipSlot, layerEquip, layerShip, ignoreZoc);
+        MarkUnits(context);
         KeepMarks(key);
     }
     if (unit->flags & (kUnitMoveOver | kUnitFinished)) return false;
@@ -833,51 +954,93 @@ constexpr uint8_t kBackFromSide[6] = {
 // a ship, and an Air unit never uses it (roadsServe is false for both).
 template <int32_t layer, bool roadsServe>
 void FloodLayer(const uint8_t* costs, uint8_t roadCost) {
-    const uint8_t* crossing = GetCrossingCells();
+    const uint8_t* crossingSides = GetCrossingSides();
     const uint8_t* roadSides = GetRoadSides();
     const int16_t(*neighbours)[6] = GetNeighbourTable();
+    const uint8_t* interior = GetInteriorCells();
     const uint16_t full = gFullMovePoints;
     MoveCell* grid = &gMoveGrid[0][0];
-    while (gOpenCount > 0) {
-        const OpenEntry& top = PopOpen();
-        uint8_t x = top.x, y = top.y, p = top.points;
-        int32_t cell = y * kMoveGridSize + x;
-        uint16_t here = grid[cell].layer[layer].value;
-        uint8_t u = static_cast<uint8_t>(here & kMovePointsMask);
-        if (u != p || u == 0 || (here & kMoveVisibleZoc)) continue;
-        uint8_t roads = roadSides[cell];
-        const int16_t* around = neighbours[cell];
-        for (int32_t side = 0; side < 6; ++side) {
-            int32_t n = around[side];
-            if (n == kNoCell) continue;
-            MoveLayer& next = grid[n].layer[layer];
-            uint16_t w = next.value;
-            uint8_t have = static_cast<uint8_t>(w & kMovePointsMask);
-            if (w == kMoveBlocked || have >= u) continue;
+    // The list's counts and the touched cells' in registers.
+    OpenCursor open = LoadCursor();
+    uint32_t count = open.count;
+    int32_t top = open.top;
+    const uint32_t touchGeneration = gTouchGeneration;
+    int32_t touched = gTouchedCount;
+    while (count > 0) {
+        // The top queue is taken whole, in order: what its entries push goes to the queues below it.
+        const uint8_t p = TopQueue(top);
+        const uint16_t* row = gQueues.cell[p];
+        const uint16_t last = gQueues.tail[p];
+        for (uint16_t at = gQueues.head[p]; at < last; ++at) {
+            --count;
+            int32_t cell = row[at];
+            uint16_t here = grid[cell].layer[layer].value;
+            uint8_t u = static_cast<uint8_t>(here & kMovePointsMask);
+            if (u != p || u == 0 || (here & kMoveVisibleZoc)) continue;
+            uint8_t roads = roadSides[cell];
+            const int16_t* around = neighbours[cell];
+            MoveCell* const hereCell = grid + cell;
+            const uint8_t* const costsAt = costs + cell;
+            uint8_t crossings = crossingSides[cell];
+            // One side of the hex, its number known to the compiler. In a hex of the map's inside, the column's parity
+            // (0 or 1) gives the cell beyond; elsewhere (parity -1) the neighbour table does. allPoints when the unit
+            // steps with all its points.
+            auto step = [&]<int32_t side, int32_t parity, bool allPoints>() __attribute__((always_inline)) {
+                // The step to the cell beyond, known to the compiler inside the map.
+                int32_t d;
+                if constexpr (parity < 0) {
+                    if (around[side] == kNoCell) return;
+                    d = around[side] - cell;
+                } else {
+                    d = kSideStep[parity][side];
+                }
+                const int32_t n = cell + d;
+                MoveLayer& next = hereCell[d].layer[layer];
+                uint16_t w = next.value;
+                uint8_t have = static_cast<uint8_t>(w & kMovePointsMask);
+                static_assert((kMoveBlocked & kMovePointsMask) == 255, "a blocked cell reads 255 points");
+                if (have >= u) return;  // a blocked cell too
 
-            uint8_t k = costs[n];
-            if constexpr (roadsServe) {
-                if (((roads >> side) & 1u) || (crossing[n] && BridgesCrossing(grid[n].layer[0]))) k = roadCost;
-            }
-            if (k == kCostImpassable) continue;
+                uint8_t k = costsAt[d];
+                if constexpr (roadsServe) {
+                    if ((roads & (1u << side)) || ((crossings & (1u << side)) && BridgesCrossing(hereCell[d].layer[0])))
+                        k = roadCost;
+                }
+                if (k == kCostImpassable) return;
 
-            uint8_t q;
-            if (full < k && u == full) {
-                q = 0;  // with all its points a unit may always enter one hex, and ends there
-            } else {
-                if (u < k) continue;
-                q = static_cast<uint8_t>(u - k);
-                if (q < have) continue;
-            }
-            if ((w & kMoveUnreached) || q > have) {
-                Touch(n);
-                next.value = static_cast<uint16_t>((w & ~(kMoveUnreached | kMovePointsMask)) + q);
-                next.parent = kBackFromSide[side];
-                if (q > 0)
-                    PushOpen(static_cast<uint8_t>(n % kMoveGridSize), static_cast<uint8_t>(n / kMoveGridSize), q);
-            }
+                uint8_t q;
+                if (allPoints && full < k) {
+                    q = 0;  // with all its points a unit may always enter one hex, and ends there
+                } else {
+                    if (u < k) return;
+                    q = static_cast<uint8_t>(u - k);
+                    if (q < have) return;
+                }
+                if ((w & kMoveUnreached) || q > have) {
+                    TouchUnder(touchGeneration, touched, n);
+                    next.value = static_cast<uint16_t>((w & ~(kMoveUnreached | kMovePointsMask)) + q);
+                    next.parent = kBackFromSide[side];
+                    if (q > 0) PushBelowTop(count, static_cast<uint16_t>(n), q);
+                }
+            };
+            auto sides = [&]<int32_t parity, bool allPoints>() __attribute__((always_inline)) {
+                step.template operator()<0, parity, allPoints>();
+                step.template operator()<1, parity, allPoints>();
+                step.template operator()<2, parity, allPoints>();
+                step.template operator()<3, parity, allPoints>();
+                step.template operator()<4, parity, allPoints>();
+                step.template operator()<5, parity, allPoints>();
+            };
+            // A unit has all its points only where it starts.
+            if (u == full) sides.template operator()<-1, true>();
+            else if (!interior[cell]) sides.template operator()<-1, false>();
+            else if (cell & 1) sides.template operator()<1, false>();
+            else sides.template operator()<0, false>();
         }
+        gQueues.head[p] = gQueues.tail[p] = 0;
     }
+    gTouchedCount = touched;
+    StoreCursor(OpenCursor{count, top});
 }
 
 // FloodFillMoveRange with the move tables up to date.

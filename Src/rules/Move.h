@@ -52,12 +52,8 @@ constexpr uint8_t kCostAllPoints = 254;  // only as the first step of a move, an
 extern const uint8_t gMoveCost[kMoveCostRows][11][2];
 
 // The open list of the fill: the entry with the most points is taken first, and among equal points the one inserted
-// first. The entries stand in gOpenList in no order; a count set to 0 empties the list.
-struct OpenEntry {
-    uint8_t x, y, points;
-};
+// first. It holds at most kOpenListSize entries (an entry beyond is not taken in); a count set to 0 empties it.
 constexpr int kOpenListSize = 2500;
-extern OpenEntry gOpenList[kOpenListSize];
 extern uint16_t gOpenCount;
 extern uint16_t gFullMovePoints;  // the points the current fill started with
 
@@ -75,6 +71,7 @@ void ComputeMoveRange(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot);
 extern uint32_t gMoveRangeComputations;
 bool InitMoveGrid(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot);
 void FloodFillMoveRange(UnitSlot* unit);
+// An entry outside the grid is not taken in.
 void InsertOpenEntry(int32_t x, int32_t y, int32_t points);
 void PopOpenEntry(uint8_t& x, uint8_t& y, uint8_t& points);
 // Points left on arrival at a hex after the last computation; 255 when the unit may not end its move there.

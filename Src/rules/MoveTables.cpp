@@ -20,7 +20,9 @@ struct Tables {
     uint8_t ground = 0;
     uint8_t map[kMapPartSize];
     int16_t neighbours[kGridCells][6];
+    uint8_t interior[kGridCells];
     uint8_t crossing[kGridCells];
+    uint8_t crossingSides[kGridCells];
     uint8_t roadSides[kGridCells];
     bool startBuilt[kMoveTypeSlots][2][2];
     uint16_t start[kMoveTypeSlots][2][2][kGridCells];
@@ -48,6 +50,13 @@ void BuildNeighbours() {
                       y < kMoveGridSize;
             gTables.neighbours[cell][i] = static_cast<int16_t>(ok ? y * kMoveGridSize + x : kNoCell);
         }
+    for (int32_t cell = 0; cell < kGridCells; ++cell) {
+        bool interior = true;
+        for (int32_t i = 0; i < 6; ++i)
+            interior = interior && gTables.neighbours[cell][i] != kNoCell &&
+                       gTables.neighbours[cell][i] == cell + kSideStep[cell & 1][i];
+        gTables.interior[cell] = interior;
+    }
 }
 
 void OrAround(uint16_t* values, int32_t cell, uint16_t mark) {
@@ -78,6 +87,14 @@ void UpdateMoveTables() {
             sides = static_cast<uint8_t>(sides | ((roads >> kHexSides[i]) & 1u) << i);
         gTables.roadSides[cell] = sides;
     }
+    for (int32_t cell = 0; cell < kGridCells; ++cell) {
+        uint8_t sides = 0;
+        for (int32_t i = 0; i < 6; ++i) {
+            int16_t n = gTables.neighbours[cell][i];
+            if (n != kNoCell && gTables.crossing[n]) sides = static_cast<uint8_t>(sides | 1u << i);
+        }
+        gTables.crossingSides[cell] = sides;
+    }
     std::memset(gTables.startBuilt, 0, sizeof gTables.startBuilt);
     std::memset(gTables.costBuilt, 0, sizeof gTables.costBuilt);
     gTables.valid = true;
@@ -96,12 +113,16 @@ const int16_t (*GetNeighbourTable())[6] {
     return gTables.neighbours;
 }
 
+const uint8_t* GetInteriorCells() {
+    return gTables.interior;
+}
+
 const uint8_t* GetRoadSides() {
     return gTables.roadSides;
 }
 
-const uint8_t* GetCrossingCells() {
-    return gTables.crossing;
+const uint8_t* GetCrossingSides() {
+    return gTables.crossingSides;
 }
 
 const uint16_t* GetStartValues(const UnitSlot* unit, uint8_t moveType, bool roughAsClear, bool bigShip) {

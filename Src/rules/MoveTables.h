@@ -25,6 +25,14 @@ uint32_t GetMoveTablesVersion();
 const int16_t* GetNeighbourCells(int32_t cell);
 // The same for every cell at once: row `cell` is GetNeighbourCells(cell).
 const int16_t (*GetNeighbourTable())[6];
+// The step from a cell to the one beyond each side (in the order of GetNeighbourCells), for cells of even and of odd
+// columns: the grid is an even number of cells wide, so a cell's column has the parity of its number.
+static_assert(kMoveGridSize % 2 == 0, "a cell's column has the parity of its number");
+constexpr int32_t kSideStep[2][6] = {
+    {-kMoveGridSize, 1 - kMoveGridSize, 1, kMoveGridSize, -1, -1 - kMoveGridSize},
+    {-kMoveGridSize, 1, 1 + kMoveGridSize, kMoveGridSize, kMoveGridSize - 1, -1}};
+// 1 for the cells whose six neighbours all lie on the map, each kSideStep[cell & 1][side] from the cell.
+const uint8_t* GetInteriorCells();
 // The value word of every cell before the units are marked: blocked where BlocksTerrain holds (and next to such
 // hexes for Battleships and Carriers), unreached elsewhere on the map, blocked off it. roughAsClear is
 // TerrainCountsAsClear of the unit for Forest; the unit is the one BlocksTerrain is asked with.
@@ -32,8 +40,9 @@ const uint16_t* GetStartValues(const UnitSlot* unit, uint8_t moveType, bool roug
 // The cost (gMoveCost) of entering each cell's hex off a road, the terrain read as the unit reads it
 // (TerrainCountsAsClear, which roughAsClear gives for Forest) and fords as rough when asked.
 const uint8_t* GetEntryCosts(const UnitSlot* unit, uint8_t moveType, bool roughAsClear, bool fordAsRough);
-// 1 for the cells whose hex is a River Ford or a Stream, which a bridging unit standing there lets others cross.
-const uint8_t* GetCrossingCells();
+// For each cell, bit i set when the cell beyond side i of GetNeighbourCells is a River Ford or a Stream, which a
+// bridging unit standing there lets others cross.
+const uint8_t* GetCrossingSides();
 // For each cell, bit i set when a road leaves its hex (as GetMapHex gives the roads) toward the cell beyond side i
 // of GetNeighbourCells.
 const uint8_t* GetRoadSides();

@@ -25,6 +25,7 @@
 #include "sound/Sound.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -158,14 +159,23 @@ void DrawPlates(ShapeView* view, const UnitSlot& u, int32_t cx, int32_t cy) {
     if (u.flags & kUnitMayAttack) DrawShape(view, info, kPlateMayAttack, x, y);
 }
 
-// Whether a lower-layer unit's hex is free of a unit of the other medium.
-bool OtherLayerIsEmpty(const UnitSlot& u) {
-    if (u.x < 0 || u.x >= kMoveGridSize || u.y < 0 || u.y >= kMoveGridSize) return true;
-    const MoveLayer& cell = gMoveGrid[u.y][u.x].layer[0];
-    bool air = u.equip && u.equip->medium != kMediumSurface;
+// Whether a hex's lower layer holds no unit of the other medium than the one given.
+bool OtherLayerEmptyIn(const MoveLayer& cell, bool air) {
     uint8_t player = air ? cell.surfacePlayer : cell.airPlayer;
     uint8_t slot = air ? cell.surfaceSlot : cell.airSlot;
     return player > 3 || slot >= kUnitsPerPlayer;
+}
+
+// Where a unit stands in the movement grid's lower layer; null off the grid.
+const MoveLayer* UnitCell(const UnitSlot& u) {
+    if (u.x < 0 || u.x >= kMoveGridSize || u.y < 0 || u.y >= kMoveGridSize) return nullptr;
+    return &gMoveGrid[u.y][u.x].layer[0];
+}
+
+// Whether a lower-layer unit's hex is free of a unit of the other medium.
+bool OtherLayerIsEmpty(const UnitSlot& u) {
+    const MoveLayer* cell = UnitCell(u);
+    return !cell || OtherLayerEmptyIn(*cell, u.equip && u.equip->medium != kMediumSurface);
 }
 
 bool IsActiveUnit(const DisplayObject& o) {
@@ -231,6 +241,9 @@ struct ObjectLook {
     int16_t frame;     // a unit's facing, an effect's frame
     int16_t plates[3]; // frames of "unitinfo.shp" over a unit, -1 none
     int16_t savedX, savedY, savedWidth, savedHeight;
+    // Where its painting may write on the surface, right and bottom exclusive (empty when right <= left): worked out
+    // by a redraw's looks, zero in the others.
+    int16_t paint[4];
     uint16_t index;
     uint8_t kind;     // 0 nothing, 1 a unit, 2 an effect
     uint8_t medium;   // a unit's layer: the pass it is painted in
@@ -305,6 +318,38 @@ bool PaintLook(const ObjectLook& look) {
     return PaintLook(look, &gMapView, 0, 0);
 }
 
+// Sets where painting a look may write: the union of the rectangles of the frames PaintLook draws, each where it
+// draws it (a mirrored frame stays within the rectangle it has unflipped).
+void SetPaintArea(ObjectLook& look) {
+    int32_t l = 0, t = 0, r = 0, b = 0;
+    bool any = false;
+    auto add = [&](const ShapeTable* table, int32_t frame, int32_t x, int32_t y) {
+        int32_t fl = 0, ft = 0, fr = 0, fb = 0;
+        if (!table || !GetShapeFrameRect(table->image, frame, &fl, &ft, &fr, &fb) || fr < fl || fb < ft) return;
+        if (!any) {
+            l = x + fl, t = y + ft, r = x + fr + 1, b = y + fb + 1;
+        } else {
+            l = std::min(l, x + fl), t = std::min(t, y + ft), r = std::max(r, x + fr + 1), b = std::max(b, y + fb + 1);
+        }
+        any = true;
+    };
+    if (look.kind == 2) {
+        add(look.shape, look.frame, look.left, look.top);
+    } else if (look.kind == 1) {
+        if (look.hex) add(&gInterfaceShapes[kShapeHex], 0, look.centreX - kSelectionHexX, look.centreY - kSelectionHexY);
+        int32_t f = look.frame;
+        if (f > kLastPlainFacing && f <= kLastMirroredFacing) f = kLastMirroredFacing - f;
+        if (f >= 0 && f <= kLastPlainFacing) add(look.shape, f, look.left, look.top);
+        for (int16_t plate : look.plates)
+            if (plate >= 0) add(&gInterfaceShapes[kShapeUnitInfo], plate, look.centreX - kPlateX, look.centreY - kPlateY);
+    }
+    auto clamped = [](int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); };
+    look.paint[0] = clamped(l);
+    look.paint[1] = clamped(t);
+    look.paint[2] = clamped(r);
+    look.paint[3] = clamped(b);
+}
+
 // The objects stand on the whole map surface (the window they were drawn for covers it and the view), so that a
 // view that moves finds them painted where it comes and a drawn computer turn that follows its units around the
 // map redraws only what changed. Without a surface to hold them (no display) nothing is painted and the window
@@ -326,13 +371,23 @@ struct SavedBox {
     uint16_t index;
     int16_t left, top, width, height;
 };
+// The looks of the objects in the window, each in its object's slot (kind 0: none), and the order they are painted
+// in: the ground units, then the air units, the effects in both passes, each pass in the order of the objects.
+struct LookTable {
+    ObjectLook byObject[kNumDisplayObjects];
+    std::vector<uint16_t> order;
+    int32_t groundCount; // of the order's first pass
+};
 struct LastRedraw {
     bool valid;
     uint32_t shapeLoads; // GetShapeLoadCount then: a shape file loaded since may sit at the same address
-    std::vector<ObjectLook> looks;
+    LookTable looks;
     std::vector<SavedBox> boxes;
 };
 LastRedraw gLastRedraw{};
+// The looks as LooksInWindow last left them. Between redraws they differ from the last redraw's only in the objects
+// LooksInWindow worked out again since.
+LookTable gLooks{};
 
 // What each object's look was last worked out from, byte for byte: the object, the units, the few settings a look
 // reads, and for a unit's look what it reads beyond its object and unit. Where all of it holds, working the look
@@ -345,12 +400,17 @@ struct LookSettings {
     uint32_t shapeLoads;
     int32_t window[4];
 };
-struct UnitLookReads {
+// What a look read beyond its object and unit, kept with where it was read: its shape file's image, and for a unit
+// the equipment record and the lower layer of its hex (null when the plates do not read it), whose places cannot
+// change while the object and the unit stay as they were.
+struct LookReads {
+    const uint8_t* const* imageAt;
+    const uint8_t* image;
     const EquipRecord* equip;
+    const MoveLayer* cell;
     uint16_t shape;
     uint8_t medium;
     uint8_t otherLayerEmpty;
-    bool operator==(const UnitLookReads&) const = default;
 };
 struct LookInputs {
     bool valid;
@@ -358,7 +418,8 @@ struct LookInputs {
     int16_t activeUnit; // the active player's unit that shows the selection hex
     DisplayObject objects[kNumDisplayObjects];
     UnitSlot units[kNumPlayers][kUnitsPerPlayer];
-    UnitLookReads reads[kNumDisplayObjects]; // of each unit's look
+    LookReads reads[kNumDisplayObjects]; // of each look
+    int16_t unitOf[kNumDisplayObjects];      // the unit (player * kUnitsPerPlayer + slot) a unit object names, or -1
 };
 LookInputs gLookInputs{};
 
@@ -382,77 +443,126 @@ LookSettings CurrentLookSettings(const DrawnWindow& w) {
     return s;
 }
 
-UnitLookReads UnitLookReadsOf(int32_t object) {
-    const UnitSlot* u = ObjectUnit(gObjects[object]);
-    if (!u) return UnitLookReads{nullptr, 0, 0, 2};
+LookReads LookReadsOf(int32_t object, const ObjectLook& look) {
+    LookReads r{&look.shape->image, look.image, nullptr, nullptr, 0, 0, 2};
+    const UnitSlot* u = look.kind == 1 ? ObjectUnit(gObjects[object]) : nullptr;
+    if (!u) return r;
     // Whether the other layer of its hex is empty counts only for the plates of a unit below the top layer (the
     // plates and the top layer are settings of every look).
     int32_t layer = u->equip && u->equip->medium != kMediumSurface ? 1 : 0;
     bool platesReadIt = gShowUnitPlates && layer != (gAirLayer ? 1 : 0);
-    return UnitLookReads{u->equip, u->equip ? u->equip->shape : uint16_t{0}, u->equip ? u->equip->medium : uint8_t{0},
-                         static_cast<uint8_t>(!platesReadIt ? 2 : OtherLayerIsEmpty(*u) ? 1 : 0)};
+    r.equip = u->equip;
+    r.cell = platesReadIt ? UnitCell(*u) : nullptr;
+    r.shape = u->equip ? u->equip->shape : uint16_t{0};
+    r.medium = u->equip ? u->equip->medium : uint8_t{0};
+    r.otherLayerEmpty = static_cast<uint8_t>(!platesReadIt ? 2 : OtherLayerIsEmpty(*u) ? 1 : 0);
+    return r;
 }
 
-// Calls found(first, count) for each run of elements of a table that differs from its copy, compared in blocks.
-template <typename T, typename Found> void DifferingElements(const T* copy, const T* table, size_t count, Found found) {
-    constexpr size_t kBlock = 256;
+// Whether what a look read beyond its object and unit reads the same now, where it read it. (Its object and unit
+// unchanged, its shape table, the unit's equipment and its hex are where they were.)
+bool LookReadsHold(const LookReads& r) {
+    if (*r.imageAt != r.image) return false;
+    if (r.equip && (r.equip->shape != r.shape || r.equip->medium != r.medium)) return false;
+    return !r.cell || OtherLayerEmptyIn(*r.cell, r.equip && r.medium != kMediumSurface) == (r.otherLayerEmpty == 1);
+}
+
+// Calls found(first, count) for each run of elements of a table that differs from its copy, compared in blocks
+// (pages first, and the blocks of a page that differs); true when any does.
+template <typename T, typename Found> bool DifferingElements(const T* copy, const T* table, size_t count, Found found) {
+    constexpr size_t kBlock = 256, kPage = 16 * kBlock;
     const auto* a = reinterpret_cast<const uint8_t*>(copy);
     const auto* b = reinterpret_cast<const uint8_t*>(table);
     size_t size = count * sizeof(T);
-    for (size_t at = 0; at < size; at += kBlock) {
-        size_t n = std::min(kBlock, size - at);
-        if (std::memcmp(a + at, b + at, n) == 0) continue;
-        size_t first = at / sizeof(T), last = (at + n - 1) / sizeof(T);
-        found(first, last - first + 1);
+    bool any = false;
+    for (size_t page = 0; page < size; page += kPage) {
+        size_t pageEnd = std::min(size, page + kPage);
+        if (std::memcmp(a + page, b + page, pageEnd - page) == 0) continue;
+        any = true;
+        for (size_t at = page; at < pageEnd; at += kBlock) {
+            size_t n = std::min(kBlock, pageEnd - at);
+            if (std::memcmp(a + at, b + at, n) == 0) continue;
+            size_t first = at / sizeof(T), last = (at + n - 1) / sizeof(T);
+            found(first, last - first + 1);
+        }
     }
+    return any;
 }
+
+// A set of objects, a bit each, walked in the order of the objects.
+class ObjectSet {
+  public:
+    void Fill(bool all) {
+        std::fill(std::begin(words_), std::end(words_), all ? ~uint64_t{0} : 0);
+        if (all && kNumDisplayObjects % 64) words_[kWords - 1] = (uint64_t{1} << (kNumDisplayObjects % 64)) - 1;
+    }
+    bool Has(size_t i) const { return words_[i / 64] >> (i % 64) & 1; }
+    void Add(size_t i) { words_[i / 64] |= uint64_t{1} << (i % 64); }
+    void AddRange(size_t first, size_t n) {
+        for (size_t i = first; i < first + n; ++i)
+            Add(i);
+    }
+    template <typename F> void ForEach(F f) const {
+        for (size_t k = 0; k < kWords; ++k)
+            for (uint64_t word = words_[k]; word; word &= word - 1)
+                f(static_cast<uint16_t>(k * 64 + static_cast<size_t>(std::countr_zero(word))));
+    }
+
+  private:
+    static constexpr size_t kWords = (kNumDisplayObjects + 63) / 64;
+    uint64_t words_[kWords];
+};
 
 // Marks the objects whose look is to be worked out again: all of them when a setting changed, else those whose
 // object or unit differs from what it was then; the copy of the units is brought up to date. False when none is.
-bool MarkChangedLooks(const DrawnWindow& w, const std::vector<ObjectLook>& inWindow, bool* changed) {
+bool MarkChangedLooks(const DrawnWindow& w, const LookTable& inWindow, ObjectSet& changed, bool& all) {
     LookSettings now = CurrentLookSettings(w);
-    bool all = !gLookInputs.valid || std::memcmp(&now, &gLookInputs.settings, sizeof now) != 0;
+    all = !gLookInputs.valid || std::memcmp(&now, &gLookInputs.settings, sizeof now) != 0;
     gLookInputs.valid = true;
     gLookInputs.settings = now;
-    std::fill(changed, changed + kNumDisplayObjects, all);
+    changed.Fill(all);
     bool any = all;
     // Another unit chosen: the selection hex leaves one object for another.
     if (!all && gLookInputs.activeUnit != gActiveUnit)
         for (int32_t i = 0; i < kNumDisplayObjects; ++i) {
             const DisplayObject& o = gObjects[i];
             if (o.kind == kObjectKindUnit && o.player == gActivePlayer &&
-                (o.unitSlot == gActiveUnit || o.unitSlot == gLookInputs.activeUnit))
-                changed[i] = any = true;
+                (o.unitSlot == gActiveUnit || o.unitSlot == gLookInputs.activeUnit)) {
+                changed.Add(static_cast<size_t>(i));
+                any = true;
+            }
         }
     gLookInputs.activeUnit = gActiveUnit;
-    // Most redraws find the tables as they were: one comparison of each says so.
+    // Most redraws find the tables as they were, or a few of their blocks changed.
     static bool unitChanged[kNumPlayers * kUnitsPerPlayer];
-    bool unitsDiffer = std::memcmp(gLookInputs.units, gUnits, sizeof gUnits) != 0;
-    if (unitsDiffer) {
-        std::fill(std::begin(unitChanged), std::end(unitChanged), false);
-        DifferingElements(&gLookInputs.units[0][0], &gUnits[0][0], std::size(unitChanged), [&](size_t first, size_t n) {
-            std::fill(unitChanged + first, unitChanged + first + n, true);
-            std::memcpy(&gLookInputs.units[0][0] + first, &gUnits[0][0] + first, n * sizeof(UnitSlot));
-        });
-    }
+    bool unitsDiffer = false;
+    DifferingElements(&gLookInputs.units[0][0], &gUnits[0][0], std::size(unitChanged), [&](size_t first, size_t n) {
+        if (!unitsDiffer) std::fill(std::begin(unitChanged), std::end(unitChanged), false);
+        unitsDiffer = true;
+        std::fill(unitChanged + first, unitChanged + first + n, true);
+        std::memcpy(&gLookInputs.units[0][0] + first, &gUnits[0][0] + first, n * sizeof(UnitSlot));
+    });
     if (all) return true;
-    if (std::memcmp(gLookInputs.objects, gObjects, sizeof gObjects) != 0)
-        DifferingElements(gLookInputs.objects, gObjects, kNumDisplayObjects, [&](size_t first, size_t n) {
-            std::fill(changed + first, changed + first + n, true);
-            any = true;
-        });
+    DifferingElements(gLookInputs.objects, gObjects, kNumDisplayObjects, [&](size_t first, size_t n) {
+        changed.AddRange(first, n);
+        any = true;
+    });
+    // An object that stayed as it was names the unit its copy names.
     if (unitsDiffer)
         for (int32_t i = 0; i < kNumDisplayObjects; ++i) {
-            const DisplayObject& o = gObjects[i];
-            if (!changed[i] && o.kind == kObjectKindUnit && o.player >= 0 && o.player < kNumPlayers &&
-                o.unitSlot >= 0 && o.unitSlot < kUnitsPerPlayer && unitChanged[o.player * kUnitsPerPlayer + o.unitSlot])
-                changed[i] = any = true;
+            int16_t unit = gLookInputs.unitOf[i];
+            if (unit >= 0 && unitChanged[unit] && !changed.Has(static_cast<size_t>(i))) {
+                changed.Add(static_cast<size_t>(i));
+                any = true;
+            }
         }
     // The looks in the window: their shape file replaced, or what a unit's look reads beyond its tables changed.
-    for (const ObjectLook& l : inWindow) {
-        if (changed[l.index]) continue;
-        if (l.shape->image != l.image || (l.kind == 1 && !(gLookInputs.reads[l.index] == UnitLookReadsOf(l.index))))
-            changed[l.index] = any = true;
+    for (uint16_t i : inWindow.order) {
+        if (changed.Has(i)) continue;
+        if (!LookReadsHold(gLookInputs.reads[i])) {
+            changed.Add(i);
+            any = true;
+        }
     }
     return any;
 }
@@ -485,29 +595,73 @@ bool DrawsNow(const DisplayObject& o) {
 // The objects whose look the last LooksInWindow worked out again, in the order of the objects: the others look and
 // stand as they did when their look was last worked out.
 std::vector<uint16_t> gLooksRedone;
-// A look LooksInWindow gave has no background buffer, and so no box that bounds what it paints.
+// The objects worked out again since the last redraw's looks were last brought up to date, each once, or all of them.
+std::vector<uint16_t> gLooksToKeep;
+bool gLookToKeep[kNumDisplayObjects];
+bool gAllLooksToKeep = false;
+// A look LooksInWindow gave has no background buffer, and so no box that bounds what it paints: how many such
+// objects there are, and whether each is one.
 bool gLookWithoutBuffer = false;
+int32_t gLooksWithoutBuffer = 0;
+bool gWithoutBuffer[kNumDisplayObjects];
 
-// Each object's draw-now flag, and the looks of those in the window, in drawing order (ground, then air; effects
-// in both passes, as they always were). Only the looks of objects that changed since they were last worked out are
-// worked out again; true when none had.
-bool LooksInWindow(const DrawnWindow& w, std::vector<ObjectLook>& looks) {
-    static ObjectLook planned[kNumDisplayObjects];
-    static bool changed[kNumDisplayObjects];
-    // looks holds the looks the last call handed out, in drawing order: put in order again only when one changed.
-    // (A redraw changes in them only the saved boxes of objects that then differ from what their look was worked
-    // out from.)
-    bool any = MarkChangedLooks(w, looks, changed);
+// The passes a look is painted in: none, the ground's or the air's, or both.
+int32_t LookPasses(const ObjectLook& look) {
+    return look.kind == 2 ? 3 : look.kind == 1 ? 1 << look.medium : 0;
+}
+
+void LayOrder(LookTable& looks) {
+    static std::vector<uint16_t> air;
+    looks.order.clear();
+    air.clear();
+    for (int32_t i = 0; i < kNumDisplayObjects; ++i) {
+        int32_t passes = LookPasses(looks.byObject[i]);
+        if (passes & 1) looks.order.push_back(static_cast<uint16_t>(i));
+        if (passes & 2) air.push_back(static_cast<uint16_t>(i));
+    }
+    looks.groundCount = static_cast<int32_t>(looks.order.size());
+    looks.order.insert(looks.order.end(), air.begin(), air.end());
+}
+
+// An object joins or leaves the passes of the order, each of which stays in the order of the objects.
+void MoveInOrder(LookTable& looks, uint16_t i, int32_t passesBefore, int32_t passesNow) {
+    for (int32_t pass = 1; pass <= 2; pass <<= 1) {
+        if ((passesBefore & pass) == (passesNow & pass)) continue;
+        auto first = pass == 1 ? looks.order.begin() : looks.order.begin() + looks.groundCount;
+        auto last = pass == 1 ? looks.order.begin() + looks.groundCount : looks.order.end();
+        auto at = std::lower_bound(first, last, i);
+        if (passesNow & pass)
+            looks.order.insert(at, i);
+        else
+            looks.order.erase(at);
+        if (pass == 1) looks.groundCount += (passesNow & pass) ? 1 : -1;
+    }
+}
+
+// Each object's draw-now flag, and the looks of those in the window (ground, then air; effects in both passes, as
+// they always were). Only the looks of objects that changed since they were last worked out are worked out again,
+// in place, and the order is laid anew only when one of them joined or left a pass; true when none had.
+bool LooksInWindow(const DrawnWindow& w, LookTable& looks) {
+    static ObjectSet changed;
+    bool all = false;
+    bool any = MarkChangedLooks(w, looks, changed, all);
     gLooksRedone.clear();
-    for (int32_t i = 0; any && i < kNumDisplayObjects; ++i) {
-        if (!changed[i]) continue;
-        gLooksRedone.push_back(static_cast<uint16_t>(i));
+    if (!any) return true;
+    // All worked out again: the order is laid once after them.
+    gAllLooksToKeep = gAllLooksToKeep || all;
+    changed.ForEach([&](uint16_t i) {
+        gLooksRedone.push_back(i);
+        if (!all && !gLookToKeep[i]) {
+            gLookToKeep[i] = true;
+            gLooksToKeep.push_back(static_cast<uint16_t>(i));
+        }
         DisplayObject& o = gObjects[i];
         if (DrawsNow(o))
             o.flags |= kObjectDrawNow;
         else
             o.flags &= ~kObjectDrawNow;
-        ObjectLook& look = planned[i];
+        ObjectLook& look = looks.byObject[i];
+        int32_t passes = all ? 0 : LookPasses(look);
         look.kind = 0;
         if ((o.flags & kObjectDrawNow) && ObjectBoxMeets(o, w.left, w.top, w.right, w.bottom) &&
             LookOfObject(i, &look)) {
@@ -516,32 +670,58 @@ bool LooksInWindow(const DrawnWindow& w, std::vector<ObjectLook>& looks) {
             look.savedY = o.savedY;
             look.savedWidth = o.savedWidth;
             look.savedHeight = o.savedHeight;
+            SetPaintArea(look);
         }
+        if (!all && LookPasses(look) != passes) MoveInOrder(looks, i, passes, LookPasses(look));
+        bool withoutBuffer = look.kind != 0 && !o.pixels;
+        gLooksWithoutBuffer += (withoutBuffer ? 1 : 0) - (gWithoutBuffer[i] ? 1 : 0);
+        gWithoutBuffer[i] = withoutBuffer;
         // What it was worked out from, as working it out left the object.
         std::memcpy(&gLookInputs.objects[i], &o, sizeof o);
-        if (look.kind == 1) gLookInputs.reads[i] = UnitLookReadsOf(i);
+        bool names = o.kind == kObjectKindUnit && o.player >= 0 && o.player < kNumPlayers && o.unitSlot >= 0 &&
+                     o.unitSlot < kUnitsPerPlayer;
+        gLookInputs.unitOf[i] = static_cast<int16_t>(names ? o.player * kUnitsPerPlayer + o.unitSlot : -1);
+        if (look.kind != 0) gLookInputs.reads[i] = LookReadsOf(i, look);
+    });
+    if (all) LayOrder(looks);
+    gLookWithoutBuffer = gLooksWithoutBuffer > 0;
+    return false;
+}
+
+// The last redraw's looks brought up to those of now: the looks worked out again since, and the order.
+void KeepRedoneLooks(const LookTable& looks) {
+    // Of a look that is none only that counts: the orders list every other.
+    if (gAllLooksToKeep) {
+        for (uint16_t i : gLastRedraw.looks.order)
+            gLastRedraw.looks.byObject[i].kind = 0;
+        for (uint16_t i : looks.order)
+            gLastRedraw.looks.byObject[i] = looks.byObject[i];
     }
-    if (any) {
-        looks.clear();
-        gLookWithoutBuffer = false;
-        for (int32_t medium = 0; medium < 2; ++medium)
-            for (int32_t i = 0; i < kNumDisplayObjects; ++i) {
-                const ObjectLook& look = planned[i];
-                if (look.kind == 2 || (look.kind == 1 && look.medium == medium)) {
-                    looks.push_back(look);
-                    if (!gObjects[i].pixels) gLookWithoutBuffer = true;
-                }
-            }
+    for (uint16_t i : gLooksToKeep) {
+        ObjectLook& last = gLastRedraw.looks.byObject[i];
+        if (looks.byObject[i].kind != 0 || last.kind != 0) last = looks.byObject[i];
+        gLookToKeep[i] = false;
     }
-    return !any;
+    gLooksToKeep.clear();
+    gAllLooksToKeep = false;
+    gLastRedraw.looks.order = looks.order;
+    gLastRedraw.looks.groundCount = looks.groundCount;
+}
+
+// Whether the looks are those of the last redraw: the same order, and the looks worked out again since the same
+// (the others are as the last redraw left them).
+bool SameLooks(const LookTable& looks) {
+    const LookTable& last = gLastRedraw.looks;
+    if (looks.order != last.order || looks.groundCount != last.groundCount) return false;
+    auto same = [&](uint16_t i) {
+        return looks.byObject[i].kind == 0 || std::memcmp(&looks.byObject[i], &last.byObject[i], sizeof(ObjectLook)) == 0;
+    };
+    if (gAllLooksToKeep) return std::all_of(looks.order.begin(), looks.order.end(), same);
+    return std::all_of(gLooksToKeep.begin(), gLooksToKeep.end(), same);
 }
 
 bool MapSurfaceHoldsObjects() {
     return gDirectDrawReady && gMapSurface && gMapBitmap.pixels;
-}
-
-bool SameLooks(const std::vector<ObjectLook>& a, const std::vector<ObjectLook>& b) {
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0);
 }
 
 void BoxesInWindow(const DrawnWindow& w, std::vector<SavedBox>& boxes) {
@@ -583,15 +763,32 @@ void PatchBoxes(const DrawnWindow& w, std::vector<SavedBox>& boxes) {
     boxes.insert(boxes.end(), before, gLastRedraw.boxes.end());
 }
 
-Area ReachOf(const SavedBox& b) {
-    return Area{b.left - kPaintReach, b.top - kPaintReach, b.left + b.width + kPaintReach,
-                b.top + b.height + kPaintReach};
+Area AreaOf(const SavedBox& b) {
+    return Area{b.left, b.top, b.left + b.width, b.top + b.height};
+}
+bool IsEmpty(const Area& a) {
+    return a.right <= a.left || a.bottom <= a.top;
+}
+Area PaintAreaOf(const ObjectLook& l) {
+    return Area{l.paint[0], l.paint[1], l.paint[2], l.paint[3]};
+}
+// The box of an object, with where its look painted or paints, when it has one.
+Area BoxAndPaint(const SavedBox& b, const ObjectLook* l) {
+    Area a = AreaOf(b);
+    if (l && !IsEmpty(PaintAreaOf(*l))) a.Add(PaintAreaOf(*l));
+    return a;
 }
 
 // At most this many separate areas, covering at most this share of the window, are redrawn in place; a change
 // beyond that redraws every object.
 constexpr size_t kMaxChangedAreas = 8;
 constexpr int64_t kMaxChangedShare = 4;
+
+// Whether an object holds saved pixels of which some lie in an area.
+bool SavedMeets(const DisplayObject& o, const Area& a) {
+    return (o.flags & kObjectBackgroundSaved) && o.savedX < a.right && a.left < o.savedX + o.savedWidth &&
+           o.savedY < a.bottom && a.top < o.savedY + o.savedHeight;
+}
 
 // Copies the part of an object's saved pixels that lies in an area between them and the surface: back onto the
 // surface (the object stays marked saved), or taking what the surface holds there now.
@@ -631,10 +828,6 @@ Area ClippedToSurface(Area a) {
     a.bottom = std::min(a.bottom, gMapView.bitmap->lastRow + 1);
     return a;
 }
-bool IsEmpty(const Area& a) {
-    return a.right <= a.left || a.bottom <= a.top;
-}
-
 // Where the surface was drawn on since the last redraw put the objects right, as far as the drawers said.
 struct DrawnSince {
     bool any;
@@ -674,31 +867,25 @@ bool PlanDrawnArea(const DrawnWindow& w, AreaPlan& plan) {
 }
 
 // False, having changed nothing, when the change is too large to redraw in areas.
-bool PlanChangedAreas(const DrawnWindow& w, const std::vector<ObjectLook>& looks, std::vector<SavedBox>& boxes,
-                      AreaPlan& plan) {
-    static const ObjectLook* lookBefore[kNumDisplayObjects];
-    static const ObjectLook* lookNow[kNumDisplayObjects];
+bool PlanChangedAreas(const DrawnWindow& w, const LookTable& looks, std::vector<SavedBox>& boxes, AreaPlan& plan) {
     static const SavedBox* boxBefore[kNumDisplayObjects];
-    std::fill(std::begin(lookBefore), std::end(lookBefore), nullptr);
-    std::fill(std::begin(lookNow), std::end(lookNow), nullptr);
     std::fill(std::begin(boxBefore), std::end(boxBefore), nullptr);
     plan.boxNow.assign(kNumDisplayObjects, nullptr);
     plan.areas.clear();
     plan.changed.clear();
     // A painted object without a buffer has no box to bound what it painted.
     if (gLookWithoutBuffer) return false;
-    for (const ObjectLook& l : gLastRedraw.looks)
-        lookBefore[l.index] = &l;
-    for (const ObjectLook& l : looks)
-        lookNow[l.index] = &l;
     for (const SavedBox& b : gLastRedraw.boxes)
         boxBefore[b.index] = &b;
     PatchBoxes(w, boxes);
     for (const SavedBox& b : boxes)
         plan.boxNow[b.index] = &b;
     // Only the objects worked out again can look or stand otherwise than the last redraw left them.
+    auto painted = [](const LookTable& table, uint16_t i) {
+        return table.byObject[i].kind != 0 ? &table.byObject[i] : nullptr;
+    };
     for (uint16_t i : gLooksRedone) {
-        const ObjectLook *lb = lookBefore[i], *ln = lookNow[i];
+        const ObjectLook *lb = painted(gLastRedraw.looks, i), *ln = painted(looks, i);
         const SavedBox *bb = boxBefore[i], *bn = plan.boxNow[i];
         // A painted object without a buffer has no box to bound what it painted.
         if ((lb && !bb) || (ln && !bn)) return false;
@@ -706,23 +893,24 @@ bool PlanChangedAreas(const DrawnWindow& w, const std::vector<ObjectLook>& looks
         bool sameBox = (!bb && !bn) || (bb && bn && std::memcmp(bb, bn, sizeof *bb) == 0);
         if (sameLook && sameBox) continue;
         plan.changed.push_back(i);
-        for (const SavedBox* b : {bb, bn})
-            if (b) AddMerged(plan.areas, ReachOf(*b));
+        // Its box as it was and is (where its pixels are saved from and put back) and where it painted and paints.
+        if (bb) AddMerged(plan.areas, BoxAndPaint(*bb, lb));
+        if (bn) AddMerged(plan.areas, BoxAndPaint(*bn, ln));
     }
     return PlanDrawnArea(w, plan);
 }
 
 // The plan when every object looks as the last redraw left it and keeps its box: only where the surface was
 // drawn on is redrawn.
-bool PlanUnchangedObjects(const DrawnWindow& w, const std::vector<ObjectLook>& looks,
-                          const std::vector<SavedBox>& boxes, AreaPlan& plan) {
+bool PlanUnchangedObjects(const DrawnWindow& w, const LookTable& looks, const std::vector<SavedBox>& boxes,
+                          AreaPlan& plan) {
     plan.boxNow.assign(kNumDisplayObjects, nullptr);
     plan.areas.clear();
     plan.changed.clear();
     for (const SavedBox& b : boxes)
         plan.boxNow[b.index] = &b;
-    for (const ObjectLook& l : looks)
-        if (!plan.boxNow[l.index]) return false;
+    for (uint16_t i : looks.order)
+        if (!plan.boxNow[i]) return false;
     return PlanDrawnArea(w, plan);
 }
 
@@ -732,7 +920,7 @@ void RestoreWithinAreas(const AreaPlan& plan) {
     for (const Area& a : plan.areas) {
         if (IsEmpty(a)) continue;
         for (auto b = gLastRedraw.boxes.rbegin(); b != gLastRedraw.boxes.rend(); ++b)
-            CopySavedWithin(gObjects[b->index], a, SavedCopy::kRestore);
+            if (SavedMeets(gObjects[b->index], a)) CopySavedWithin(gObjects[b->index], a, SavedCopy::kRestore);
     }
 }
 
@@ -740,7 +928,7 @@ void RestoreWithinAreas(const AreaPlan& plan) {
 // others take what is now under them where the surface was drawn on, and every object reaching in is painted
 // again cut to the area, in the drawing order; outside them the surface already holds what a full redraw would
 // leave.
-void FinishAreaRedraw(const AreaPlan& plan, std::vector<ObjectLook>& looks) {
+void FinishAreaRedraw(const AreaPlan& plan, LookTable& looks) {
     for (uint16_t i : plan.changed) {
         if (plan.boxNow[i]) {
             if (!SaveObjectBoxBackground(i)) gObjects[i].flags &= ~kObjectBackgroundSaved;
@@ -750,13 +938,14 @@ void FinishAreaRedraw(const AreaPlan& plan, std::vector<ObjectLook>& looks) {
     }
     if (!IsEmpty(plan.drawn))
         for (const SavedBox& b : gLastRedraw.boxes)
-            if (plan.boxNow[b.index] &&
+            if (plan.boxNow[b.index] && SavedMeets(gObjects[b.index], plan.drawn) &&
                 std::find(plan.changed.begin(), plan.changed.end(), b.index) == plan.changed.end())
                 CopySavedWithin(gObjects[b.index], plan.drawn, SavedCopy::kSave);
     // The changed looks take what the saves left.
-    for (ObjectLook& l : looks) {
-        if (std::find(plan.changed.begin(), plan.changed.end(), l.index) == plan.changed.end()) continue;
-        const DisplayObject& o = gObjects[l.index];
+    for (uint16_t i : plan.changed) {
+        ObjectLook& l = looks.byObject[i];
+        if (l.kind == 0) continue;
+        const DisplayObject& o = gObjects[i];
         l.saved = (o.flags & kObjectBackgroundSaved) ? 1 : 0;
         l.savedX = o.savedX;
         l.savedY = o.savedY;
@@ -766,8 +955,10 @@ void FinishAreaRedraw(const AreaPlan& plan, std::vector<ObjectLook>& looks) {
     for (const Area& a : plan.areas) {
         if (IsEmpty(a)) continue;
         ShapeView part{gMapView.bitmap, a.left, a.top, a.right - 1, a.bottom - 1};
-        for (const ObjectLook& l : looks)
-            if (ReachOf(*plan.boxNow[l.index]).Meets(a)) PaintLook(l, &part, a.left, a.top);
+        for (uint16_t i : looks.order) {
+            const ObjectLook& l = looks.byObject[i];
+            if (!IsEmpty(PaintAreaOf(l)) && PaintAreaOf(l).Meets(a)) PaintLook(l, &part, a.left, a.top);
+        }
     }
 }
 } // namespace
@@ -877,7 +1068,7 @@ void DrawViewObjectsWhenDue() {
 }
 
 void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
-    static std::vector<ObjectLook> looks;
+    LookTable& looks = gLooks;
     static std::vector<SavedBox> boxes;
     static AreaPlan plan;
     // The window stays while the view is inside it; otherwise it is laid around the surface and the view anew.
@@ -919,9 +1110,10 @@ void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
         gLiftOnTouch = false;
         gDrawnAreaReady = false;
         runShading = 0;
-        if (!gLifted && !inAreas && !gDrawnSince.any && SameLooks(looks, gLastRedraw.looks)) {
+        if (!gLifted && !inAreas && !gDrawnSince.any && SameLooks(looks)) {
             gLastRedraw.valid = true;
             gRedrawFoundNothing = true;
+            KeepRedoneLooks(looks);
             // The last redraw's boxes stay as they were: the next redraw does not take them for today's.
             if (!sameInputs) gLookInputs.valid = false;
             return;
@@ -936,7 +1128,7 @@ void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
             }
             // With the same inputs the looks and boxes are the last redraw's.
             if (!sameInputs) {
-                gLastRedraw.looks = looks;
+                KeepRedoneLooks(looks);
                 gLastRedraw.boxes = boxes;
             }
             gLastRedraw.valid = MapSurfaceHoldsObjects();
@@ -951,10 +1143,10 @@ void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
     if (runShading && gShadeCallback) gShadeCallback();
     SaveObjectBackgroundsWithin(w.left, w.top, w.right, w.bottom);
     LooksInWindow(w, looks);
-    for (const ObjectLook& look : looks)
-        PaintLook(look);
+    for (uint16_t i : looks.order)
+        PaintLook(looks.byObject[i]);
     BoxesInWindow(w, boxes);
-    gLastRedraw.looks = looks;
+    KeepRedoneLooks(looks);
     gLastRedraw.boxes = boxes;
     gLastRedraw.shapeLoads = GetShapeLoadCount();
     gLastRedraw.valid = MapSurfaceHoldsObjects();

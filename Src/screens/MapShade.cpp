@@ -296,13 +296,8 @@ void RedrawDotWithin(int32_t x, int32_t y, void* data) {
     int32_t k = walk.ix++;
     if (k >= gNumOutlineDots || x < walk.area[0] || y < walk.area[1] || x >= walk.area[2] || y >= walk.area[3]) return;
     if (gOutlineDots[k] != kNoSavedDot) SetViewPixel(&gMapView, x, y, static_cast<uint8_t>(gOutlineDots[k]));
-    int32_t v = GetViewPixel(&gMapView, x, y);
-    if (v < 0 || v == kOutlineColour) {
-        gOutlineDots[k] = kNoSavedDot;
-        return;
-    }
-    gOutlineDots[k] = static_cast<int16_t>(v);
-    SetViewPixel(&gMapView, x, y, kOutlineColour);
+    int32_t v = SetViewPixel(&gMapView, x, y, kOutlineColour);
+    gOutlineDots[k] = v < 0 || v == kOutlineColour ? kNoSavedDot : static_cast<int16_t>(v);
 }
 
 void RedrawOutlineWithin(const int32_t area[4]) {
@@ -432,13 +427,10 @@ void DrawAndCaptureDot(int32_t x, int32_t y) {
         return;
     }
     NoteMapSurfaceDrawn(x, y, x + 1, y + 1);
-    int32_t v = GetViewPixel(&gMapView, x, y);
-    if (v < 0 || v == kOutlineColour) {
-        gOutlineDots[gNumOutlineDots++] = kNoSavedDot;
-        return;
-    }
-    gOutlineDots[gNumOutlineDots++] = static_cast<int16_t>(v);
-    SetViewPixel(&gMapView, x, y, kOutlineColour);
+    // The pixel is covered and what it held comes back at once (a dot off the window is neither); a pixel that held
+    // the outline's colour already has nothing to put back.
+    int32_t v = SetViewPixel(&gMapView, x, y, kOutlineColour);
+    gOutlineDots[gNumOutlineDots++] = v < 0 || v == kOutlineColour ? kNoSavedDot : static_cast<int16_t>(v);
 }
 
 void RestoreOutlineDot(int32_t x, int32_t y) {
@@ -471,13 +463,8 @@ void DrawAndCaptureGridDot(int32_t x, int32_t y) {
         return;
     }
     NoteMapSurfaceDrawn(x, y, x + 1, y + 1);
-    int32_t v = GetViewPixel(&gMapView, x, y);
-    if (v < 0 || v == kGridColour) {
-        gGridDots[gNumGridDots++] = kNoSavedDot;
-        return;
-    }
-    gGridDots[gNumGridDots++] = static_cast<int16_t>(v);
-    SetViewPixel(&gMapView, x, y, kGridColour);
+    int32_t v = SetViewPixel(&gMapView, x, y, kGridColour);
+    gGridDots[gNumGridDots++] = v < 0 || v == kGridColour ? kNoSavedDot : static_cast<int16_t>(v);
 }
 
 void RestoreGridDot(int32_t x, int32_t y) {

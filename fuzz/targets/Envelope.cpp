@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -34,6 +35,9 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
     gNetworkGame = 1;
     gMaxPlayers = 2;
     const uint32_t senders[4] = {kPlatSystemPlayer, kPeer, self, kStranger};
+    // The game as the last message whose checksum fails left it, while nothing else has run since.
+    GameDigest last;
+    bool lastKnown = false;
     ByteReader r(data, size);
     for (int n = 0; n < kMaxMessages && r.Remaining() >= 4; ++n) {
         uint8_t kind = r.U8(), sender = r.U8();
@@ -43,6 +47,7 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
         r.Skip(length);
         uint32_t from = senders[sender & 3];
         if (kind & 1) {
+            lastKnown = false;
             EvaluateSystemMessage(message.data(), message.size(), from, self);
             continue;
         }
@@ -53,10 +58,16 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
             badSum = h.length >= 0 && kMessageHeaderSize + static_cast<size_t>(h.length) == message.size() &&
                      ComputeChecksum(h.length, message.data() + kMessageHeaderSize) != h.checksum;
         }
-        GameDigest before = badSum ? TakeGameDigest() : GameDigest{};
+        if (!badSum) {
+            lastKnown = false;
+            EvaluateGameMessage(message.data(), message.size(), from, self);
+            continue;
+        }
+        GameDigest before = lastKnown ? std::move(last) : TakeGameDigest();
         EvaluateGameMessage(message.data(), message.size(), from, self);
-        if (badSum && TakeGameDigest() != before)
-            ReportFuzzStateChange("a message whose checksum fails changed the game");
+        last = TakeGameDigest();
+        lastKnown = true;
+        if (last != before) ReportFuzzStateChange("a message whose checksum fails changed the game");
     }
     ResetRemote();
     ResetComm();

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -35,6 +37,27 @@ struct Condition {
     int lossPercent = 0;         // on each guest's link, each way
     int cutMs = 0;               // a partition of the first guest, once the host's first turn is over
     int boundSeconds = 90;       // for the whole condition
+    bool longest = false;        // among the longest to play: its lab is made before the others'
+};
+
+// The labs of the longest conditions are made first, while the others wait: the kernel makes namespaces and
+// links one after another, and the others have time to spare.
+class MakeFirst {
+  public:
+    explicit MakeFirst(int count) : left_(count) {}
+    void Made() {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (--left_ <= 0) done_.notify_all();
+    }
+    void Await() {
+        std::unique_lock<std::mutex> hold(lock_);
+        done_.wait(hold, [this] { return left_ <= 0; });
+    }
+
+  private:
+    std::mutex lock_;
+    std::condition_variable done_;
+    int left_;
 };
 
 // The opening of the small scenario (the host's two turns, the guest's two), as the delay test of NetGameTest
@@ -74,21 +97,27 @@ std::string Tail(const std::string& log) {
 }
 
 // Plays one condition on a lab of its own; where the machine cannot make the lab, the reason why.
-void PlayCondition(const Condition& c, std::string* skipped) {
+void PlayCondition(const Condition& c, MakeFirst& first, std::string* skipped) {
     const int perGame = c.players;
     NetLab lab;
     std::vector<std::pair<int, int>> links;
     for (int g = 0; g < c.games; ++g)
         for (int m = 0; m < perGame; ++m)
             links.emplace_back(m == 0 ? 0 : c.delayMs, m == 0 ? 0 : c.jitterMs);
-    if (!lab.Make(links, skipped)) return;
-    if (c.delayMs > 0) {
-        double rtt = lab.RoundTripMs(1, 0);
-        std::printf("netlab %s: round trip guest to host %.0f ms\n", c.name, rtt);
-        std::fflush(stdout); // before the games' processes copy the buffer
-        EXPECT_GE(rtt, 2 * (c.delayMs - c.jitterMs) - 5) << "the link's delay";
-        EXPECT_LE(rtt, 2 * (c.delayMs + c.jitterMs) + 60) << "the link's delay";
-    }
+    if (!c.longest) first.Await();
+    bool made = lab.Make(links, skipped);
+    if (c.longest) first.Made();
+    if (!made) return;
+    // The link's delay is measured while the games begin (its probes go to a port nobody listens on).
+    double rtt = -1;
+    std::thread measure;
+    if (c.delayMs > 0) measure = std::thread([&] { rtt = lab.RoundTripMs(1, 0); });
+    struct Measured {
+        std::thread& t;
+        ~Measured() {
+            if (t.joinable()) t.join();
+        }
+    } measured{measure};
     for (int g = 0; g < c.games; ++g)
         for (int m = 1; m < perGame; ++m)
             ASSERT_TRUE(lab.Loss(g * perGame + m, c.lossPercent));
@@ -153,6 +182,12 @@ void PlayCondition(const Condition& c, std::string* skipped) {
     }
     int left = c.boundSeconds - static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count());
     games.AwaitAll(std::max(left, 1));
+    if (measure.joinable()) {
+        measure.join();
+        std::printf("netlab %s: round trip guest to host %.0f ms\n", c.name, rtt);
+        EXPECT_GE(rtt, 2 * (c.delayMs - c.jitterMs) - 5) << "the link's delay";
+        EXPECT_LE(rtt, 2 * (c.delayMs + c.jitterMs) + 60) << "the link's delay";
+    }
     double took = std::chrono::duration<double>(Clock::now() - start).count();
     ::testing::Test::RecordProperty(std::string(c.name) + "Seconds", std::to_string(took));
     for (const GameProcess& m : games.machines)
@@ -192,8 +227,9 @@ void PlayCondition(const Condition& c, std::string* skipped) {
 
 // The club over the lab: its server on the first host, two players on hosts of their own with 150 ms (+- 30) each
 // way; they log in, meet in the lobby, launch a game of two and play a turn each.
-void PlayClub(std::string* skipped) {
+void PlayClub(MakeFirst& first, std::string* skipped) {
     NetLab lab;
+    first.Await();
     if (!lab.Make({{0, 0}, {150, 30}, {150, 30}}, skipped)) return;
     double rtt = lab.RoundTripMs(1, 0);
     EXPECT_GE(rtt, 2 * (150 - 30) - 5) << "the link's delay";
@@ -255,16 +291,18 @@ void PlayClub(std::string* skipped) {
 // the processor); skips where the machine cannot make the labs.
 void PlayAtOnce(const std::vector<Condition>& conditions, bool club) {
     std::vector<std::string> skipped(conditions.size() + 1);
+    MakeFirst first(static_cast<int>(
+        std::count_if(conditions.begin(), conditions.end(), [](const Condition& c) { return c.longest; })));
     std::vector<std::thread> threads;
     for (size_t i = 0; i < conditions.size(); ++i)
         threads.emplace_back([&, i] {
             SCOPED_TRACE(conditions[i].name);
-            PlayCondition(conditions[i], &skipped[i]);
+            PlayCondition(conditions[i], first, &skipped[i]);
         });
     if (club)
         threads.emplace_back([&] {
             SCOPED_TRACE("Club150");
-            PlayClub(&skipped.back());
+            PlayClub(first, &skipped.back());
         });
     for (std::thread& t : threads)
         t.join();
@@ -277,12 +315,12 @@ void PlayAtOnce(const std::vector<Condition>& conditions, bool club) {
 TEST(NetLabTest, TheGamesKeepInStepOrEndAsTheyShouldOnEveryLink) {
     PlayAtOnce({Condition{"NoFaults", 2, 1, 0, 0, 0, 0, 60},
                 Condition{"Delay100", 2, 1, 100, 30, 0, 0, 110},
-                Condition{"Delay300Joining", 2, 1, 300, 30, 0, 0, 110},
+                Condition{"Delay300Joining", 2, 1, 300, 30, 0, 0, 110, true},
                 Condition{"Loss2Joining", 2, 5, 0, 0, 2, 0, 110},
                 Condition{"Loss10Joining", 2, 20, 0, 0, 10, 0, 110},
                 Condition{"Partition5sMidTurn", 2, 1, 0, 0, 0, 5000, 110},
-                Condition{"Partition15s", 2, 1, 0, 0, 0, 15000, 100},
-                Condition{"FourPlayersDelay100", 4, 1, 100, 30, 0, 0, 110}},
+                Condition{"Partition15s", 2, 1, 0, 0, 0, 15000, 100, true},
+                Condition{"FourPlayersDelay100", 4, 1, 100, 30, 0, 0, 110, true}},
                true);
 }
 

@@ -1,6 +1,7 @@
 // The movement grid and movement range: costs, zones of control, roads, friendly units, ships, two layers,
 // the open list and a golden grid.
 #include "MoveFixture.h"
+#include "rules/MoveTables.h"
 
 using namespace move_fixture;
 
@@ -75,6 +76,34 @@ TEST(OpenList, MostPointsFirstAndAmongEqualsTheFirstInserted) {
     EXPECT_EQ(x, 3);
     EXPECT_EQ(y, 4);
     EXPECT_EQ(p, 2);
+    EXPECT_EQ(gOpenCount, 0);
+
+    // A queue whose entries are taken as they come in keeps them in order past the list's size, and apart from
+    // the queue above it.
+    InsertOpenEntry(1, 1, 4);
+    uint8_t wantX = 1, wantY = 1;
+    for (int i = 0; i < kOpenListSize; ++i) {
+        InsertOpenEntry(2 + i % 40, 1 + i / 40 % 40, 4);
+        PopOpenEntry(x, y, p);
+        ASSERT_EQ(x, wantX) << i;
+        ASSERT_EQ(y, wantY) << i;
+        wantX = static_cast<uint8_t>(2 + i % 40);
+        wantY = static_cast<uint8_t>(1 + i / 40 % 40);
+    }
+    InsertOpenEntry(9, 9, 5);
+    PopOpenEntry(x, y, p);
+    EXPECT_EQ(x, 9);
+    EXPECT_EQ(p, 5);
+    PopOpenEntry(x, y, p);
+    EXPECT_EQ(x, wantX);
+    EXPECT_EQ(y, wantY);
+    EXPECT_EQ(p, 4);
+    EXPECT_EQ(gOpenCount, 0);
+
+    // An entry off the grid is not taken in: the fill would step from a cell that is not the one named.
+    InsertOpenEntry(kMoveGridSize, 1, 4);
+    InsertOpenEntry(-1, 2, 4);
+    InsertOpenEntry(2, kMoveGridSize, 4);
     EXPECT_EQ(gOpenCount, 0);
 }
 
@@ -246,6 +275,23 @@ TEST_F(MoveFixture, ABridgeIsARoadOverAFordOrAStream) {
     }
 }
 
+// A bridging unit standing on a stream carries the others over it at the road's cost; once the stream is clear ground
+// on the same map, the hex costs its own again, though the map's size and the unit on it are as they were.
+TEST_F(MoveFixture, ABridgingUnitCarriesOverAStreamUntilTheStreamIsGone) {
+    for (int y = 0; y < 10; ++y) SetTerrain(5, y, kTerrainRiver);
+    SetTerrain(5, 4, kTerrainStream);
+    gEquipTable[kHalfTrack].flags |= kEquipBridging;
+    Ready(0, kHalfTrack, 5, 4);
+    UnitSlot* scout = Ready(0, kRecon, 4, 4);
+    scout->fuel = 30;
+    // 5 points: over the bridge for the road's 1, then 2 for the clear far bank.
+    ComputeMoveRange(scout, 255, 255);
+    EXPECT_EQ(Left(6, 4), 2);
+    SetTerrain(5, 4, kTerrainClear);
+    ComputeMoveRange(scout, 255, 255);
+    EXPECT_EQ(Left(6, 4), 1);
+}
+
 TEST_F(MoveFixture, ShipsAtTheCoast) {
     SetMap(10, 10, kTerrainOcean);
     SetTerrain(5, 5, kTerrainClear);
@@ -335,4 +381,20 @@ TEST_F(MoveFixture, RebuildOccupancyMapRecordsBothMedia) {
     EXPECT_EQ(cell.airSlot, fighter->slot);
     EXPECT_EQ(gMoveGrid[5][5].layer[0].surfacePlayer, kNoOccupant);
     EXPECT_EQ(Value(4, 4), kMoveBlocked);
+}
+
+// The fill steps from a hex inside the map by the column's fixed steps, and from the others through the neighbour
+// table: the inside is every hex off the map's edge, whatever the map's size, so that the fast steps serve a range.
+TEST_F(MoveFixture, TheInsideOfTheMapIsEveryHexOffItsEdge) {
+    for (const auto& size : {std::pair{10, 10}, std::pair{45, 40}, std::pair{7, 3}, std::pair{2, 2}}) {
+        SetMap(size.first, size.second);
+        UpdateMoveTables();
+        const uint8_t* inside = GetInteriorCells();
+        for (int y = 0; y < kMoveGridSize; ++y)
+            for (int x = 0; x < kMoveGridSize; ++x) {
+                bool offEdge = x >= 1 && y >= 1 && x + 1 < size.first && y + 1 < size.second;
+                EXPECT_EQ(inside[y * kMoveGridSize + x] != 0, offEdge)
+                    << size.first << "x" << size.second << " " << Name(x, y);
+            }
+    }
 }

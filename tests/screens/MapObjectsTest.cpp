@@ -38,6 +38,14 @@ class MapObjectsTest : public MapFixture {
         const DisplayObject& o = gObjects[u->displayObject];
         return PicturePixel(o.centreX, o.centreY);
     }
+    // The map surface from its corner, w x h pixels, row by row.
+    static std::vector<uint8_t> SurfaceFromCorner(int w, int h) {
+        std::vector<uint8_t> px;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                px.push_back(MapPixel(x, y));
+        return px;
+    }
 };
 
 TEST_F(MapObjectsTest, TheViewingSideSeesItsOwnUnitsAndWhatItSpotted) {
@@ -146,13 +154,7 @@ TEST_F(MapObjectsTest, ARedrawLeavesWhatAFullRedrawLeavesAndNothingChangedPaints
     };
     reach(2);
     SetMapShadeCallback(OutlineZoneHexes);
-    auto surface = [] {
-        std::vector<uint8_t> px;
-        for (int y = 0; y < 800; ++y)
-            for (int x = 0; x < 1000; ++x)
-                px.push_back(MapPixel(x, y));
-        return px;
-    };
+    auto surface = [] { return SurfaceFromCorner(1000, 800); };
     struct Case {
         const char* what;
         void (*change)(UnitSlot* tank, UnitSlot* other);
@@ -355,6 +357,16 @@ TEST_F(MapObjectsTest, WhatAPartialRedrawLeavesInTheViewIsWhatAFullRedrawLeaves)
     expectFullRedrawsView("the tank left the plane's hex");
     moveTo(tank, 6, 5);
     expectFullRedrawsView("and came back under it");
+    // A sprite that overlaps a later one leaves the ground's pass while it moves and comes back under it.
+    UnitSlot* over = Stand(0, kInfantry, 3, 3);
+    ASSERT_GT(over->displayObject, beside->displayObject);
+    gObjects[over->displayObject].centreX = static_cast<int16_t>(centre(beside).first + 20);
+    gObjects[over->displayObject].centreY = static_cast<int16_t>(centre(beside).second + 10);
+    expectFullRedrawsView("a sprite standing over another");
+    gObjects[beside->displayObject].flags |= kObjectMoving;
+    expectFullRedrawsView("the one under it moving");
+    gObjects[beside->displayObject].flags &= ~kObjectMoving;
+    expectFullRedrawsView("and standing under it again");
     far->strength = 3;
     gObjects[far->displayObject].frame = 12;
     DrawAllObjectsOnMap(0, 1);
@@ -378,6 +390,50 @@ TEST_F(MapObjectsTest, WhatAPartialRedrawLeavesInTheViewIsWhatAFullRedrawLeaves)
     EXPECT_EQ(MapPixel(goneX, goneY), PicturePixel(goneX, goneY));
     lookAt(centre(farther).first, centre(farther).second);
     expectFullRedrawsView("where the unit went");
+}
+
+// A unit smaller than its plate and its selection hex: a change beside it that reaches them but not its sprite
+// paints them again, and a selection hex that reaches beyond its box is painted whole.
+TEST_F(MapObjectsTest, APlateOrSelectionHexBeyondItsSpriteIsPaintedAgainByAChangeBesideIt) {
+    gFogOfWar = 0;
+    ShapeTable old = gUnitShapes[kTankShape];
+    gUnitShapes[kTankShape] = MakeShapes(9, 12, 12);
+    std::free(old.image);
+    UnitSlot* small = Stand(0, kTank, 6, 5);
+    UnitSlot* below = Stand(0, kInfantry, 7, 5);
+    ASSERT_TRUE(small && below);
+    const DisplayObject& s = gObjects[small->displayObject];
+    DisplayObject& b = gObjects[below->displayObject];
+    b.centreX = s.centreX;
+    b.centreY = static_cast<int16_t>(s.centreY + 45);
+    gActivePlayer = 0;
+    auto surface = [] { return SurfaceFromCorner(800, 600); };
+    // Its plate with the unit beside chosen, its selection hex with the plates hidden.
+    for (uint8_t plates : {1, 0}) {
+        SCOPED_TRACE(plates ? "the plate" : "the selection hex");
+        gShowUnitPlates = plates;
+        gActiveUnit = plates ? below->slot : small->slot;
+        DrawAllObjectsOnMap(0, 1);
+        b.frame = static_cast<int16_t>(b.frame == 3 ? 5 : 3);
+        DrawAllObjectsOnMap(0, 1);
+        std::vector<uint8_t> kept = surface();
+        ForgetDrawnWindow();
+        DrawAllObjectsOnMap(0, 1);
+        EXPECT_TRUE(kept == surface());
+    }
+    gShowUnitPlates = 1;
+    // A selection hex taller than the unit's box: chosen, the unit shows all of it, beyond its box too.
+    Install(kShapeHex, 1, 80, 70, HexFrame);
+    UnitSlot* far = Stand(0, kInfantry, 12, 2);
+    ASSERT_NE(far, nullptr);
+    gActiveUnit = far->slot;
+    DrawAllObjectsOnMap(0, 1);
+    gActiveUnit = small->slot;
+    DrawAllObjectsOnMap(0, 1);
+    std::vector<uint8_t> kept = surface();
+    ForgetDrawnWindow();
+    DrawAllObjectsOnMap(0, 1);
+    EXPECT_TRUE(kept == surface()) << "the selection hex beyond the box";
 }
 
 TEST_F(MapObjectsTest, FacingsNineToSixteenAreMirrorsOfEightToZero) {

@@ -651,6 +651,39 @@ TEST_F(MapViewTest, AnUnchangedViewIsCopiedAgainOnlyOverAPageThatLostIt) {
     }
 }
 
+// A shading rule that shows the view while it works copies it before the sprites go back on the surface: that copy
+// is not the view the redraw leaves, though neither the surface's stamp nor its drawings change after it when no
+// background is saved.
+TEST_F(MapViewTest, AViewCopiedWhileARedrawPaintsIsCopiedAgainAfterIt) {
+    gFogOfWar = 0;
+    UnitSlot* u = Stand(0, kInfantry, 8, 6);
+    ASSERT_NE(u, nullptr);
+    DisplayObject& o = gObjects[u->displayObject];
+    // An object with no background buffer, as one made without the pool has: painting it saves nothing.
+    PoolFree(o.pixels);
+    o.pixels = nullptr;
+    gViewX = gViewY = 0;
+    auto shows = [](int mx, int my) {
+        return PixelAt(gBackBuffer, mx + gViewRect[0] - gViewX, my + gViewRect[1] - gViewY) ==
+               GetViewPixel(&gMapView, mx, my);
+    };
+    SetMapShadeCallback(+[] {
+        gDirty = 1;
+        CopyMapViewToScreen();
+    });
+    DrawAllObjectsOnMap(0, 1);
+    gDirty = 1;
+    CopyMapViewToScreen();
+    // Said drawn anywhere: the next redraw takes the sprites off, runs the rule and paints them again.
+    NoteMapSurfaceDrawn();
+    DrawAllObjectsOnMap(0, 1);
+    SetMapShadeCallback(nullptr);
+    ASSERT_NE(GetViewPixel(&gMapView, o.centreX, o.centreY), PicturePixel(o.centreX, o.centreY));
+    gDirty = 1;
+    EXPECT_TRUE(CopyMapViewToScreen());
+    EXPECT_TRUE(shows(o.centreX, o.centreY));
+}
+
 TEST_F(MapViewTest, MapViewportIsCheckedAndClampsTheScroll) {
     gMapPixelWidth = 400;
     gMapPixelHeight = 300;

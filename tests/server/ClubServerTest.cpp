@@ -49,11 +49,11 @@ struct RawClient {
     bool Open(const ClubTestServer& server, int from) {
         if (!Start(server, from)) return false;
         uint64_t deadline = ClubNowMs() + 3000;
-        while (!link.handshaken && !link.over && ClubNowMs() < deadline) {
+        for (;;) {
             ClubLinkPump(link);
+            if (link.handshaken || link.over || ClubNowMs() >= deadline) return link.handshaken;
             Wait(20);
         }
-        return link.handshaken;
     }
     void Wait(int ms) {
         pollfd p{link.fd, ClubLinkPollEvents(link), 0};
@@ -161,7 +161,18 @@ protected:
         ASSERT_TRUE(server.Start());
         ASSERT_EQ(alice.Connect(server, "alice", "alpha"), 0);
         ASSERT_EQ(bob.Connect(server, "bob", "bravo"), 0);
-        SettleClub();
+        // Each has heard both come in: the last of what their logins send.
+        ASSERT_TRUE(PumpClub([&] { return alice.Count(5) >= 2 && bob.Count(5) >= 2; }));
+    }
+    // A link from 127.0.0.FROM that speaks before it logs in is refused and closed.
+    void ExpectSpeakingBeforeTheLoginRefused(int from) {
+        RawClient eager;
+        ASSERT_TRUE(eager.Open(server, from));
+        ClubWriter w;
+        w.Text("General");
+        eager.Send(kClubChannel, w);
+        EXPECT_TRUE(eager.Expect({kClubLoginRefused}));
+        EXPECT_TRUE(eager.WaitClosed());
     }
     // A line from Alice still reaches Bob.
     void ExpectStillServing() {
@@ -247,17 +258,12 @@ TEST_F(ClubServerTest, BrokenFramesAreRefusedOneByOneAndTheLinkGoesOn) {
 
 TEST_F(ClubServerTest, AFrameOverTheBoundOrBeforeTheLoginEndsOnlyThatLink) {
     StartWithTwoUsers();
-    RawClient huge, eager;
+    RawClient huge;
     ASSERT_TRUE(huge.Open(server, 5));
     ASSERT_TRUE(huge.Login("mallory", "mike"));
     huge.SendRaw({0xF0, 0xFF, 0xFF, 0xFF, kClubChat, 0});
     EXPECT_TRUE(huge.WaitClosed());
-    ASSERT_TRUE(eager.Open(server, 6));
-    ClubWriter w;
-    w.Text("General");
-    eager.Send(kClubChannel, w);
-    EXPECT_TRUE(eager.Expect({kClubLoginRefused}));
-    EXPECT_TRUE(eager.WaitClosed());
+    ExpectSpeakingBeforeTheLoginRefused(6);
     ExpectStillServing();
     EXPECT_NE(server.Log().find("over the bound"), std::string::npos);
 }
@@ -485,6 +491,18 @@ TEST_F(ClubServerTest, ANamesFailuresHoldBackOnlyTriesFromAddressesThatFailed) {
     EXPECT_NE(server.Log().find("held back"), std::string::npos);
     // A user from an address that never failed gets in without waiting.
     EXPECT_EQ(LoginAnswer(server, 7, "bob", "bravo"), 0);
+}
+
+// A refused link is closed once its refusal has gone out, with no time passing on the server's clock: it holds
+// none of its address's places among the connections that wait for their login.
+TEST_F(ClubServerTest, ARefusedLinkIsClosedAsSoonAsItsRefusalHasGoneOut) {
+    server.clock = ServerNow;
+    StartWithTwoUsers();
+    RawClient wrong;
+    EXPECT_EQ(LoginAnswer(server, 5, "alice", "wrong", &wrong), kClubRefusedBadLogin);
+    EXPECT_TRUE(wrong.WaitClosed());
+    ExpectSpeakingBeforeTheLoginRefused(6);
+    ExpectStillServing();
 }
 
 TEST_F(ClubServerTest, TheDatabaseItsJournalsAndTheLogAreTheOwnersAloneWhateverTheUmask) {

@@ -4,10 +4,13 @@
 #include "support/TestSupport.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -74,7 +77,7 @@ bool GameProcesses::AwaitFile(const std::string& path, int seconds) {
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < end) {
         if (PlatFileExists(path)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return false;
 }
@@ -82,6 +85,8 @@ bool GameProcesses::AwaitFile(const std::string& path, int seconds) {
 void GameProcesses::AwaitAll(int seconds) {
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     for (GameProcess& m : machines) {
+        // The process's end wakes the wait (a descriptor of the process where the system gives one).
+        int ended = m.pid > 0 ? static_cast<int>(::syscall(SYS_pidfd_open, m.pid, 0)) : -1;
         while (m.pid > 0 && m.status < 0) {
             int st = 0;
             pid_t r = ::waitpid(m.pid, &st, WNOHANG);
@@ -89,14 +94,22 @@ void GameProcesses::AwaitAll(int seconds) {
                 m.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
                 break;
             }
-            if (std::chrono::steady_clock::now() > end) {
+            auto now = std::chrono::steady_clock::now();
+            if (now > end) {
                 ::kill(m.pid, SIGKILL);
                 ::waitpid(m.pid, nullptr, 0);
                 m.status = 999;  // hung
                 break;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (ended >= 0) {
+                pollfd p{ended, POLLIN, 0};
+                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
+                ::poll(&p, 1, static_cast<int>(std::min<long long>(left + 1, 1000)));
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
         }
+        if (ended >= 0) ::close(ended);
     }
 }
 

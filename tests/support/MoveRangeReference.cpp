@@ -15,6 +15,10 @@ namespace {
 constexpr int32_t kAbilityBridging = 21, kAbilityMoveAgain = 24, kAbilityIgnoreZoc = 28, kAbilityFordAsRough = 33;
 constexpr uint8_t kSideDirections[6] = {0, 1, 3, 4, 5, 7};
 
+// The open list kept sorted by points, the most at the end.
+struct OpenEntry {
+    uint8_t x, y, points;
+};
 OpenEntry gList[kOpenListSize];
 uint16_t gCount = 0;
 

@@ -43,34 +43,79 @@ std::string Mac(int host) {
     return b;
 }
 
-// One TCP connection's set-up from inside a namespace to an address's port 9 (refused or accepted, it is one
-// round trip), in ms; -1 when nothing answered within the time.
-double ConnectMs(const std::string& ns, const std::string& address, int timeoutMs) {
+// This thread goes into a namespace (its network only).
+bool EnterNamespace(const std::string& ns) {
     int nsFd = ::open(("/run/netns/" + ns).c_str(), O_RDONLY | O_CLOEXEC);
-    if (nsFd < 0) return -1;
-    int entered = ::setns(nsFd, CLONE_NEWNET); // this thread only
+    if (nsFd < 0) return false;
+    int entered = ::setns(nsFd, CLONE_NEWNET);
     ::close(nsFd);
-    if (entered != 0) return -1;
+    return entered == 0;
+}
+
+// A connection to an address's port 9 begun (a non-blocking socket); -1 when none could be, -2 when it was
+// answered at once (refused or accepted).
+int BeginConnection(const std::string& address) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_port = htons(9);
     ::inet_pton(AF_INET, address.c_str(), &to.sin_addr);
-    auto t = std::chrono::steady_clock::now();
-    double ms = -1;
     if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 || errno == ECONNREFUSED) {
-        ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
-    } else if (errno == EINPROGRESS) {
-        pollfd p{fd, POLLOUT, 0};
-        int err = 0;
-        socklen_t len = sizeof err;
-        if (::poll(&p, 1, timeoutMs) == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 &&
-            (err == 0 || err == ECONNREFUSED))
-            ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+        ::close(fd);
+        return -2;
     }
+    if (errno == EINPROGRESS) return fd;
+    ::close(fd);
+    return -1;
+}
+
+// Whether a connection begun has its answer (refused or accepted, it is one round trip).
+bool Answered(int fd) {
+    int err = 0;
+    socklen_t len = sizeof err;
+    return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && (err == 0 || err == ECONNREFUSED);
+}
+
+// One TCP connection's set-up from inside a namespace to an address's port 9, in ms; -1 when nothing answered
+// within the time.
+double ConnectMs(const std::string& ns, const std::string& address, int timeoutMs) {
+    if (!EnterNamespace(ns)) return -1;
+    auto t = std::chrono::steady_clock::now();
+    int fd = BeginConnection(address);
+    auto since = [&] { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count(); };
+    if (fd == -2) return since();
+    if (fd < 0) return -1;
+    double ms = -1;
+    pollfd p{fd, POLLOUT, 0};
+    if (::poll(&p, 1, timeoutMs) == 1 && Answered(fd)) ms = since();
     ::close(fd);
     return ms;
+}
+
+// Whether a namespace reaches an address within the time. A new connection is begun every 20 ms, so that one
+// whose first packet was lost while the link was still coming up is overtaken by a later one, not waited for
+// until its own resend a second on.
+bool Reaches(const std::string& ns, const std::string& address, int timeoutMs) {
+    if (!EnterNamespace(ns)) return false;
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::vector<pollfd> tries;
+    bool reached = false;
+    while (!reached && std::chrono::steady_clock::now() < end) {
+        int fd = BeginConnection(address);
+        if (fd == -2) reached = true;
+        if (fd >= 0) tries.push_back(pollfd{fd, POLLOUT, 0});
+        if (reached || ::poll(tries.data(), tries.size(), 20) <= 0) continue;
+        for (pollfd& p : tries)
+            if (p.fd >= 0 && p.revents) {
+                reached = reached || Answered(p.fd);
+                ::close(p.fd);
+                p.fd = -1; // poll passes it by
+            }
+    }
+    for (const pollfd& p : tries)
+        if (p.fd >= 0) ::close(p.fd);
+    return reached;
 }
 
 // Runs each of count jobs on a thread of its own, all at once.
@@ -157,14 +202,9 @@ bool NetLab::Make(const std::vector<std::pair<int, int>>& delays, std::string* w
                    sock + "-wf.log 2>&1\n";
     }
     Run(filters);
-    // The filters are up once every host can reach the first (a few tries each, all hosts at once).
+    // The filters are up once every host can reach the first (all hosts at once).
     std::vector<char> reached(static_cast<size_t>(count), 1);
-    AllAtOnce(count - 1, [&](int i) {
-        bool up = false;
-        for (int tries = 0; tries < 3 && !up; ++tries)
-            up = ConnectMs(Ns(i + 1), Address(0), 3000) >= 0;
-        reached[static_cast<size_t>(i + 1)] = up ? 1 : 0;
-    });
+    AllAtOnce(count - 1, [&](int i) { reached[static_cast<size_t>(i + 1)] = Reaches(Ns(i + 1), Address(0), 9000) ? 1 : 0; });
     if (std::find(reached.begin(), reached.end(), 0) != reached.end()) {
         *why = "the lab's hosts cannot reach each other";
         return false;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -224,12 +226,28 @@ std::vector<int16_t> RenderSong(const Song& song, double peak, double fadeIn, do
     size_t frames = static_cast<size_t>(song.seconds * kSynthRate);
     std::vector<double> left(frames, 0.0), right(frames, 0.0), one(frames);
     uint32_t seed = 1;
+    // A note of partials played again as it was (the instrument, pitch, length and loudness) sounds the same
+    // wherever it starts: it is made once and copied after. Noise-driven notes draw on a seed of their own.
+    std::map<std::tuple<Instrument, int, double, double>, std::vector<double>> made;
     for (const Note& n : song.notes) {
         // A note sounds from its start to at most its length and the longest ring after it.
         size_t a = std::min(frames, static_cast<size_t>(std::max(0.0, n.start) * kSynthRate));
         size_t b = std::min(frames, static_cast<size_t>((std::max(0.0, n.start) + n.length + 2.6) * kSynthRate));
         std::fill(one.begin() + static_cast<ptrdiff_t>(a), one.begin() + static_cast<ptrdiff_t>(b), 0.0);
-        AddNote(one, n, seed++);
+        if (n.start >= 0 && n.instrument <= Instrument::Reed && n.instrument != Instrument::Pluck) {
+            auto [sound, fresh] = made.try_emplace({n.instrument, n.pitch, n.length, n.velocity});
+            if (fresh) {
+                Note at = n;
+                at.start = 0;
+                sound->second.assign(static_cast<size_t>((n.length + 2.6) * kSynthRate), 0.0);
+                AddNote(sound->second, at, seed);
+            }
+            std::copy_n(sound->second.begin(), std::min(sound->second.size(), b - a),
+                        one.begin() + static_cast<ptrdiff_t>(a));
+            ++seed;
+        } else {
+            AddNote(one, n, seed++);
+        }
         double l = std::sqrt(0.5 * (1 - n.pan)), r = std::sqrt(0.5 * (1 + n.pan));
         for (size_t i = a; i < b; ++i) {
             if (one[i] == 0) continue;
