@@ -123,6 +123,45 @@ struct PictureCopy {
 };
 PictureCopy gPictureCopy;
 
+// What is kept above of one map's picture (its checked pieces, their stamps and its kept copy), for the map it
+// belongs to; and the same kept aside for the map loaded before another, so that a game going back and forth
+// between two maps neither checks nor decodes their pieces again.
+struct KeptPicture {
+    int32_t map = -1;
+    std::vector<uint8_t> pieces[kMapPieceRows][kMapPieceColumns];
+    bool solid[kMapPieceRows][kMapPieceColumns] = {};
+    uint32_t changes = 0;
+    PlatFileStamp stamps[kMapPieceRows][kMapPieceColumns] = {};
+    bool trusted[kMapPieceRows][kMapPieceColumns] = {};
+    PictureCopy copy;
+};
+int32_t gKeptMap = -1;
+KeptPicture gAsidePicture;
+
+void SwapKeptPicture(KeptPicture& other) {
+    std::swap(gKeptMap, other.map);
+    std::swap(gCheckedPieces, other.pieces);
+    std::swap(gSolidPiece, other.solid);
+    std::swap(gCheckedChanges, other.changes);
+    std::swap(gCheckedStamps, other.stamps);
+    std::swap(gTrustedStamps, other.trusted);
+    std::swap(gPictureCopy, other.copy);
+}
+
+// Makes what is kept the map's own: the one set aside when it is that map's, else nothing (the other map's goes
+// aside). The surface's written tiles were counted against the other map's copy: against this one every tile
+// counts as written.
+void KeepPictureOf(int32_t mapNumber) {
+    if (mapNumber == gKeptMap) return;
+    SwapKeptPicture(gAsidePicture);
+    if (gKeptMap != mapNumber) {
+        KeptPicture fresh;
+        fresh.map = mapNumber;
+        SwapKeptPicture(fresh);
+    }
+    if (gMapView.bitmap) NoteBitmapReplaced(gMapView.bitmap);
+}
+
 // Where a piece's picture lies on the map surface, cut to the surface; false when it lies outside.
 bool PieceArea(const Piece& piece, int32_t column, int32_t row, SurfaceArea* out) {
     int32_t l = 0, t = 0, r = 0, b = 0;
@@ -259,6 +298,7 @@ bool LoadMapPicture(int32_t mapNumber) {
     gCurrentMap = -1;
     ForgetDrawnWindow();
     if (mapNumber != -1) {
+        KeepPictureOf(mapNumber);
         // The first piece decides: without it nothing of the picture changes.
         Piece first;
         if (!LoadPiece(mapNumber, 0, 0, &first)) return false;

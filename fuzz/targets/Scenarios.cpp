@@ -17,12 +17,73 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
 constexpr const char* kDescription = "fuzzdesc";
 
+// The scenario list as the base game's folders give it, kept from the first input and put back after each one in
+// place of reading every scenario's header, title and description again (the input's file is gone by then, and
+// the demo's files do not change).
+struct ListedScenario {
+    std::string title, file, description;
+    bool hasDescription;
+    ScenarioPlayer players[4];
+    uint8_t fromPly, userFolder;
+};
+std::vector<ListedScenario> gBaseList;
+bool gBaseListKept = false;
+
+char* CopyOf(const std::string& text) {
+    char* p = static_cast<char*>(std::malloc(text.size() + 1));
+    if (p) std::memcpy(p, text.c_str(), text.size() + 1);
+    return p;
+}
+
+void KeepBaseList() {
+    gBaseList.clear();
+    for (int32_t i = 0; i < gNumScenarios; ++i) {
+        const ScenarioListEntry& e = gScenarioList[i];
+        ListedScenario l{e.title ? e.title : "", e.file ? e.file : "", e.description ? e.description : "",
+                         e.description != nullptr, {}, e.fromPly, e.userFolder};
+        std::memcpy(l.players, e.players, sizeof l.players);
+        gBaseList.push_back(std::move(l));
+    }
+    gBaseListKept = true;
+}
+
+void PutBackBaseList() {
+    for (size_t i = 0; i < gBaseList.size(); ++i) {
+        ScenarioListEntry& e = gScenarioList[i];
+        const ListedScenario& l = gBaseList[i];
+        std::free(e.title);
+        std::free(e.file);
+        std::free(e.description);
+        e.title = CopyOf(l.title);
+        e.file = CopyOf(l.file);
+        e.description = l.hasDescription ? CopyOf(l.description) : nullptr;
+        std::memcpy(e.players, l.players, sizeof e.players);
+        e.fromPly = l.fromPly;
+        e.userFolder = l.userFolder;
+    }
+    // The input's own entry does not stay behind the list's end, where the next listing would free it.
+    for (size_t i = gBaseList.size(); i < static_cast<size_t>(kMaxScenarioList); ++i) {
+        ScenarioListEntry& e = gScenarioList[i];
+        std::free(e.title);
+        std::free(e.file);
+        std::free(e.description);
+        e.title = e.file = e.description = nullptr;
+    }
+    gNumScenarios = static_cast<int16_t>(gBaseList.size());
+}
+
 FuzzOutcome Entry(const uint8_t* data, size_t size) {
+    if (!gBaseListKept) {
+        BuildScenarioList(0);
+        KeepBaseList();
+    }
     std::vector<std::vector<uint8_t>> parts = SplitFuzzInput(data, size, 4);
     uint8_t options = parts[0].empty() ? 0 : parts[0][0];
     const std::string folder = FuzzDataFolder();
@@ -54,7 +115,7 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
         UseLoadedGame();
     }
     std::remove(path.c_str());
-    BuildScenarioList(0);
+    PutBackBaseList();
     return loaded ? FuzzOutcome::kAccepted : FuzzOutcome::kRefused;
 }
 

@@ -186,6 +186,43 @@ TEST_F(MapPictureTest, APictureLoadedAgainTakesBackEveryDrawingSinceAndAllOfASur
     EXPECT_EQ(MapPixel(1270, 470), PieceColour(1, 0));
 }
 
+// Two maps' pictures loaded in turn, each kept while the other is shown: each comes back whole over the other and
+// over what was drawn since, and as its files hold it now.
+TEST_F(MapPictureTest, TwoPicturesLoadedInTurnComeBackWholeAndAsTheirFilesNowHoldThem) {
+    auto writeSolid = [&](int map, int w, int h, uint8_t colour) {
+        ShapeFrameImage f;
+        f.width = w;
+        f.height = h;
+        f.pixels.assign(static_cast<size_t>(w) * h, colour);
+        char name[16];
+        ASSERT_TRUE(MakeMapPieceName(map, 0, 0, name, sizeof name));
+        ASSERT_TRUE(WriteFileBytes(folder + "map/" + name, EncodeShapeFile({f})));
+    };
+    writeSolid(4, 640, 480, 60);
+    writeSolid(5, 800, 600, 70);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(LoadMapPicture(4));
+        EXPECT_EQ(MapPixel(10, 10), 60);
+        FillBox(&gMapView, 0, 0, 100, 100, 3);
+        ASSERT_TRUE(LoadMapPicture(5));
+        EXPECT_EQ(MapPixel(10, 10), 70);
+        EXPECT_EQ(MapPixel(50, 50), 70);
+        EXPECT_EQ(MapPixel(700, 500), 70);
+        ASSERT_TRUE(LoadMapPicture(4));
+        EXPECT_EQ(MapPixel(10, 10), 60);
+        EXPECT_EQ(MapPixel(600, 400), 60);
+        EXPECT_EQ(MapPixel(700, 500), 70); // outside map 4's picture
+    }
+    // Map 4's piece changed while map 5 was shown.
+    ASSERT_TRUE(LoadMapPicture(5));
+    writeSolid(4, 640, 480, 61);
+    ASSERT_TRUE(LoadMapPicture(4));
+    EXPECT_EQ(MapPixel(10, 10), 61);
+    ASSERT_TRUE(LoadMapPicture(5));
+    EXPECT_EQ(MapPixel(10, 10), 70);
+}
+
 // A sprite drawn mirrored onto the picture and left there (its object given up without taking it off) goes with
 // the picture's next load.
 TEST_F(MapPictureTest, ASpriteDrawnMirroredGoesWithThePictureLoadedAgain) {
