@@ -7,7 +7,7 @@
 #   ./tarvek2.sh bench   build and run the benchmarks
 #   ./tarvek2.sh debug   build with ASan/UBSan into build-debug and run the tests there
 #   ./tarvek2.sh fuzz [TARGET|all] [SECONDS]  build the libFuzzer programs into build-fuzz and run them
-#   ./tarvek2.sh devtools  install what developers use to look at the game (Xvfb, screenshots, a keyring)
+#   ./tarvek2.sh devtools  install what developers use to look at the game (screenshots, input, a keyring)
 set -euo pipefail
 cd "$(dirname "$0")"
 
