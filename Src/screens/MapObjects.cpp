@@ -601,7 +601,6 @@ bool gLookToKeep[kNumDisplayObjects];
 bool gAllLooksToKeep = false;
 // A look LooksInWindow gave has no background buffer, and so no box that bounds what it paints: how many such
 // objects there are, and whether each is one.
-bool gLookWithoutBuffer = false;
 int32_t gLooksWithoutBuffer = 0;
 bool gWithoutBuffer[kNumDisplayObjects];
 
@@ -684,7 +683,6 @@ bool LooksInWindow(const DrawnWindow& w, LookTable& looks) {
         if (look.kind != 0) gLookInputs.reads[i] = LookReadsOf(i, look);
     });
     if (all) LayOrder(looks);
-    gLookWithoutBuffer = gLooksWithoutBuffer > 0;
     return false;
 }
 
@@ -874,7 +872,7 @@ bool PlanChangedAreas(const DrawnWindow& w, const LookTable& looks, std::vector<
     plan.areas.clear();
     plan.changed.clear();
     // A painted object without a buffer has no box to bound what it painted.
-    if (gLookWithoutBuffer) return false;
+    if (gLooksWithoutBuffer > 0) return false;
     for (const SavedBox& b : gLastRedraw.boxes)
         boxBefore[b.index] = &b;
     PatchBoxes(w, boxes);
