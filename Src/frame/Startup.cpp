@@ -78,7 +78,8 @@ void ConnectLayers() {
 bool DoInit() {
     ConnectLayers();
     if (!PlatCreateWindow("Tarvek2", MainWndProc)) {
-        std::fprintf(stderr, "tarvek2: the game window could not be created\n");
+        std::fprintf(stderr, "tarvek2: the game window could not be created: %s\n", PlatWindowError());
+        Logf("DoInit : the game window could not be created: %s\n", PlatWindowError());
         return false;
     }
     SetApplicationGuid();

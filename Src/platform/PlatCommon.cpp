@@ -204,8 +204,19 @@ void PlatShutdown() {
 
 PlatBackend PlatGetBackend() { return gBackendKind; }
 
+namespace {
+std::string gWindowError;
+}  // namespace
+
+void PlatNoteWindowError(const std::string& why) { gWindowError = why; }
+const char* PlatWindowError() { return gWindowError.c_str(); }
+
 bool PlatCreateWindow(const char*, PlatWindowProc proc) {
-    if (!gOps) return false;
+    gWindowError.clear();
+    if (!gOps) {
+        gWindowError = "no display back-end is chosen";
+        return false;
+    }
     gProc = proc;
     if (!gOps->open()) return false;
     gWindowExists = true;

@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 struct PlatBackendOps {
@@ -34,7 +35,12 @@ const PlatBackendOps* PlatSdlBackend();
 int64_t PlatSdlShownColour(int x, int y);
 // How the window is shown: "renderer", "shared puts" (our own puts to an X11 server), "window surface" or "none".
 const char* PlatSdlPresentation();
+// The SDL library the window opens the next time it needs one (no window open); empty: SDL 2's own soname. For
+// tests of a machine without it.
+void PlatSetSdlLibrary(const std::string& name);
 #endif
+// A back-end's open says why it failed, for PlatWindowError.
+void PlatNoteWindowError(const std::string& why);
 
 // Queue access for the back-ends.
 void PlatQueueInput(uint32_t message, WPARAM wParam, LPARAM lParam);

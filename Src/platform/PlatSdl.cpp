@@ -1,9 +1,8 @@
 // The SDL2 back-end: the 8-bit front page through the palette into a streaming texture, integer-scaled and
 // letterboxed in a desktop full-screen window (TARVEK2_WINDOWED=1 for a window of twice the size).
 #include "platform/PlatInternal.h"
+#include "platform/PlatSdlLibrary.h"
 #include "platform/PlatSdlX11.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
@@ -43,16 +42,16 @@ constexpr int kDisplayFdUnknown = -2;
 int gDisplayFd = kDisplayFdUnknown;
 
 void OpenWindowSurface() {
-    gWindowSurface = SDL_GetWindowSurface(gWindow);
-    if (gWindowSurface) SDL_FillRect(gWindowSurface, nullptr, SDL_MapRGB(gWindowSurface->format, 0, 0, 0));
+    gWindowSurface = sdl::SDL_GetWindowSurface(gWindow);
+    if (gWindowSurface) sdl::SDL_FillRect(gWindowSurface, nullptr, sdl::SDL_MapRGB(gWindowSurface->format, 0, 0, 0));
 }
 
 void ComputeDest() {
     int w = 0, h = 0;
     if (gRenderer) {
-        SDL_GetRendererOutputSize(gRenderer, &w, &h);
+        sdl::SDL_GetRendererOutputSize(gRenderer, &w, &h);
     } else if (gSharedPuts) {
-        SDL_GetWindowSize(gWindow, &w, &h);
+        sdl::SDL_GetWindowSize(gWindow, &w, &h);
     } else {
         OpenWindowSurface();
         if (gWindowSurface) {
@@ -100,76 +99,81 @@ bool MachineHasGpu() {
 // A renderer that draws on the graphics hardware, or none.
 SDL_Renderer* OpenHardwareRenderer() {
     if (!MachineHasGpu()) return nullptr;
-    SDL_Renderer* r = SDL_CreateRenderer(gWindow, -1, SDL_RENDERER_ACCELERATED);
+    SDL_Renderer* r = sdl::SDL_CreateRenderer(gWindow, -1, SDL_RENDERER_ACCELERATED);
     if (!r) return nullptr;
     SDL_RendererInfo info{};
-    bool hardware = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) &&
+    bool hardware = sdl::SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) &&
                     std::strcmp(info.name, "software") != 0;
     if (hardware && std::strncmp(info.name, "opengl", 6) == 0) {
         using GetString = const unsigned char* (*)(unsigned);
         constexpr unsigned kGlRenderer = 0x1F01;
-        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        auto getString = reinterpret_cast<GetString>(sdl::SDL_GL_GetProcAddress("glGetString"));
         hardware = getString && !IsSoftwareGl(reinterpret_cast<const char*>(getString(kGlRenderer)));
     }
     if (hardware) return r;
-    SDL_DestroyRenderer(r);
+    sdl::SDL_DestroyRenderer(r);
     return nullptr;
 }
 
 bool SdlOpen() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "tarvek2: cannot open the display: %s\n", SDL_GetError());
+    if (!SdlLibraryReady()) {
+        PlatNoteWindowError(SdlLibraryError());
         return false;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (sdl::SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        PlatNoteWindowError(std::string("cannot open the display: ") + sdl::SDL_GetError());
+        return false;
+    }
+    sdl::SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    sdl::SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     const char* windowed = std::getenv("TARVEK2_WINDOWED");
     bool win = windowed && *windowed && std::strcmp(windowed, "0") != 0;
     Uint32 flags = win ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
-    gWindow = SDL_CreateWindow("Tarvek2", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * 2,
+    gWindow = sdl::SDL_CreateWindow("Tarvek2", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * 2,
                                kScreenHeight * 2, flags);
     if (!gWindow) {
-        std::fprintf(stderr, "tarvek2: cannot create the window: %s\n", SDL_GetError());
+        PlatNoteWindowError(std::string("cannot create the window: ") + sdl::SDL_GetError());
         return false;
     }
     gRenderer = OpenHardwareRenderer();
     if (gRenderer) {
-        gTexture = SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
-                                     kScreenHeight);
+        gTexture = sdl::SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                          kScreenWidth, kScreenHeight);
     } else {
         // The window's own pixels (shared memory with the X server), never a GL texture behind them.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        sdl::SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         gSharedPuts = SdlX11PutOpen(gWindow);
-        if (!gSharedPuts) gWindowSurface = SDL_GetWindowSurface(gWindow);
+        if (!gSharedPuts) gWindowSurface = sdl::SDL_GetWindowSurface(gWindow);
     }
     if ((gRenderer && !gTexture) || (!gRenderer && !gWindowSurface && !gSharedPuts)) {
-        std::fprintf(stderr, "tarvek2: cannot draw into the window: %s\n", SDL_GetError());
-        if (gRenderer) SDL_DestroyRenderer(gRenderer);
+        PlatNoteWindowError(std::string("cannot draw into the window: ") + sdl::SDL_GetError());
+        if (gRenderer) sdl::SDL_DestroyRenderer(gRenderer);
         gRenderer = nullptr;
-        SDL_DestroyWindow(gWindow);
+        sdl::SDL_DestroyWindow(gWindow);
         gWindow = nullptr;
         return false;
     }
     gRgb.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0xFF000000u);
-    gRgbSurface = SDL_CreateRGBSurfaceWithFormatFrom(gRgb.data(), kScreenWidth, kScreenHeight, 32, kScreenWidth * 4,
-                                                     SDL_PIXELFORMAT_ARGB8888);
+    gRgbSurface = sdl::SDL_CreateRGBSurfaceWithFormatFrom(gRgb.data(), kScreenWidth, kScreenHeight, 32,
+                                                          kScreenWidth * 4, SDL_PIXELFORMAT_ARGB8888);
     gShown.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0);
     SDL_DisplayMode mode{};
-    int hz = SDL_GetWindowDisplayMode(gWindow, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
-    gFramePeriod = SDL_GetPerformanceFrequency() / static_cast<Uint64>(hz);
+    int hz = sdl::SDL_GetWindowDisplayMode(gWindow, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    gFramePeriod = sdl::SDL_GetPerformanceFrequency() / static_cast<Uint64>(hz);
     gLastFrame = 0;
     ComputeDest();
-    SDL_StartTextInput();
+    sdl::SDL_StartTextInput();
     return true;
 }
 
 void SdlClose() {
+    if (!SdlLibraryReady()) return;
     if (gSharedPuts) SdlX11PutClose();
     gSharedPuts = false;
-    if (gRgbSurface) SDL_FreeSurface(gRgbSurface);
-    if (gTexture) SDL_DestroyTexture(gTexture);
-    if (gRenderer) SDL_DestroyRenderer(gRenderer);
-    if (gWindow) SDL_DestroyWindow(gWindow);
+    if (gRgbSurface) sdl::SDL_FreeSurface(gRgbSurface);
+    if (gTexture) sdl::SDL_DestroyTexture(gTexture);
+    if (gRenderer) sdl::SDL_DestroyRenderer(gRenderer);
+    if (gWindow) sdl::SDL_DestroyWindow(gWindow);
     gRgbSurface = nullptr;
     gTexture = nullptr;
     gRenderer = nullptr;
@@ -177,7 +181,7 @@ void SdlClose() {
     gWindow = nullptr;
     gShownValid = false;
     gDisplayFd = kDisplayFdUnknown;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    sdl::SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 // Narrows an area of the page to the rows and columns that differ from what was shown; false when none does.
@@ -209,12 +213,12 @@ SDL_Rect WindowRect(const PlatRect& a) {
 }
 
 void AwaitNextFrame() {
-    Uint64 now = SDL_GetPerformanceCounter();
+    Uint64 now = sdl::SDL_GetPerformanceCounter();
     if (gLastFrame && now - gLastFrame < gFramePeriod) {
         double seconds = static_cast<double>(gFramePeriod - (now - gLastFrame)) /
-                         static_cast<double>(SDL_GetPerformanceFrequency());
+                         static_cast<double>(sdl::SDL_GetPerformanceFrequency());
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-        now = SDL_GetPerformanceCounter();
+        now = sdl::SDL_GetPerformanceCounter();
     }
     gLastFrame = now;
 }
@@ -297,12 +301,13 @@ void SdlPresent(bool flip) {
     gShownValid = true;
     SDL_Rect from{area.left, area.top, w, area.bottom - area.top};
     if (gRenderer) {
-        SDL_UpdateTexture(gTexture, &from, gRgb.data() + static_cast<size_t>(area.top) * kScreenWidth + area.left,
-                          kScreenWidth * 4);
-        SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
-        SDL_RenderClear(gRenderer);
-        SDL_RenderCopy(gRenderer, gTexture, nullptr, &gDest);
-        SDL_RenderPresent(gRenderer);
+        sdl::SDL_UpdateTexture(gTexture, &from,
+                               gRgb.data() + static_cast<size_t>(area.top) * kScreenWidth + area.left,
+                               kScreenWidth * 4);
+        sdl::SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
+        sdl::SDL_RenderClear(gRenderer);
+        sdl::SDL_RenderCopy(gRenderer, gTexture, nullptr, &gDest);
+        sdl::SDL_RenderPresent(gRenderer);
     } else if (gSharedPuts) {
         SdlX11PutEnd(to.x, to.y);
     } else {
@@ -313,11 +318,11 @@ void SdlPresent(bool flip) {
                 from = SDL_Rect{0, 0, kScreenWidth, kScreenHeight};
                 to = gDest;
             }
-            SDL_BlitScaled(gRgbSurface, &from, gWindowSurface, &to);
+            sdl::SDL_UpperBlitScaled(gRgbSurface, &from, gWindowSurface, &to);
         }
-        SDL_UpdateWindowSurfaceRects(gWindow, &to, 1);
+        sdl::SDL_UpdateWindowSurfaceRects(gWindow, &to, 1);
     }
-    gLastPresent = SDL_GetTicks();
+    gLastPresent = sdl::SDL_GetTicks();
 }
 
 int MapKey(SDL_Keycode k) {
@@ -353,9 +358,9 @@ int MapKey(SDL_Keycode k) {
 LPARAM MapMouse(int wx, int wy) {
     // Window pixels (which may differ from the renderer's output under scaling) to the game's 640 x 480.
     int ww = 1, wh = 1, ow = 1, oh = 1;
-    SDL_GetWindowSize(gWindow, &ww, &wh);
+    sdl::SDL_GetWindowSize(gWindow, &ww, &wh);
     if (gRenderer) {
-        SDL_GetRendererOutputSize(gRenderer, &ow, &oh);
+        sdl::SDL_GetRendererOutputSize(gRenderer, &ow, &oh);
     } else if (gWindowSurface) {
         ow = gWindowSurface->w;
         oh = gWindowSurface->h;
@@ -416,7 +421,7 @@ void Translate(const SDL_Event& e) {
     }
     case SDL_TEXTINPUT: {
         const unsigned char* t = reinterpret_cast<const unsigned char*>(e.text.text);
-        if (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) break;
+        if (sdl::SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) break;
         for (size_t i = 0; t[i]; ++i) {
             unsigned code = t[i];
             if (code >= 0xC0 && code < 0xE0 && t[i + 1]) {
@@ -434,23 +439,28 @@ void Translate(const SDL_Event& e) {
 }
 
 void SdlPump(bool wait) {
+    if (!SdlLibraryReady()) {
+        // No window can open: a get still waits its little while, as SDL's wait for an event would.
+        if (wait) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return;
+    }
     SDL_Event e;
     bool any = false;
     // The window's connection is read at most once a millisecond: the game looks for input many times in one
     // pass, and each look that read it would be a system call finding nothing.
     static Uint64 lastPump = 0;
-    Uint64 now = SDL_GetTicks64();
+    Uint64 now = sdl::SDL_GetTicks64();
     if (wait || now != lastPump) {
         lastPump = now;
-        SDL_PumpEvents();
+        sdl::SDL_PumpEvents();
     }
-    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    while (sdl::SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         Translate(e);
         any = true;
     }
     if (PlatTakeFrontChanged()) SdlPresent(false);
     // A look (a peek) never waits; a get waits a little for the next event.
-    if (!any && wait && SDL_WaitEventTimeout(&e, 10)) Translate(e);
+    if (!any && wait && sdl::SDL_WaitEventTimeout(&e, 10)) Translate(e);
 }
 
 // Waits on the window's events and the game's sockets together: the X11 connection and the sockets in one
@@ -459,9 +469,10 @@ void SdlWaitInput(uint32_t timeoutMs, const int* fds, size_t count, bool* ready)
     if (PlatTakeFrontChanged()) SdlPresent(false);
     *ready = false;
     SDL_Event e;
-    SDL_PumpEvents();
+    sdl::SDL_PumpEvents();
     // (The end-of-poll marker that a pump leaves in the queue is no event.)
-    if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_POLLSENTINEL - 1) && !SDL_HasEvents(SDL_POLLSENTINEL + 1, SDL_LASTEVENT)) {
+    if (!sdl::SDL_HasEvents(SDL_FIRSTEVENT, SDL_POLLSENTINEL - 1) &&
+        !sdl::SDL_HasEvents(SDL_POLLSENTINEL + 1, SDL_LASTEVENT)) {
         if (gDisplayFd == kDisplayFdUnknown) gDisplayFd = SdlX11ConnectionFd(gWindow);
         int display = gDisplayFd;
         if (display >= 0) {
@@ -469,21 +480,27 @@ void SdlWaitInput(uint32_t timeoutMs, const int* fds, size_t count, bool* ready)
             all.push_back(display);
             bool any = PlatWaitReadable(all.data(), all.size(), static_cast<int>(timeoutMs));
             *ready = any && count && PlatWaitReadable(fds, count, 0);
-            SDL_PumpEvents();
+            sdl::SDL_PumpEvents();
         } else {
             // Another video driver: its own wait, in short steps while sockets are watched.
             uint32_t step = count ? std::min<uint32_t>(timeoutMs, 10) : timeoutMs;
-            if (SDL_WaitEventTimeout(&e, static_cast<int>(step))) Translate(e);
+            if (sdl::SDL_WaitEventTimeout(&e, static_cast<int>(step))) Translate(e);
             *ready = count && PlatWaitReadable(fds, count, 0);
         }
     }
-    while (SDL_PollEvent(&e)) Translate(e);
+    while (sdl::SDL_PollEvent(&e)) Translate(e);
     if (PlatTakeFrontChanged()) SdlPresent(false);
 }
 
 // Only before the game's display is up (afterwards the game draws its own boxes in its page).
 int SdlMessageBox(const char* text, const char* caption, uint32_t type) {
     uint32_t kind = type & MB_TYPEMASK;
+    if (!SdlLibraryReady()) {
+        // No box can be shown: the text goes to the terminal, and a question gets its cautious answer.
+        std::fprintf(stderr, "%s: %s\n", caption, text);
+        if (kind == MB_YESNO) return IDNO;
+        return kind == MB_RETRYCANCEL ? IDCANCEL : IDOK;
+    }
     if (kind == MB_YESNO || kind == MB_RETRYCANCEL) {
         bool yesNo = kind == MB_YESNO;
         const SDL_MessageBoxButtonData buttons[] = {
@@ -492,31 +509,33 @@ int SdlMessageBox(const char* text, const char* caption, uint32_t type) {
         };
         SDL_MessageBoxData data{SDL_MESSAGEBOX_INFORMATION, gWindow, caption, text, 2, buttons, nullptr};
         int id = buttons[0].buttonid;
-        if (SDL_ShowMessageBox(&data, &id) != 0) return buttons[0].buttonid;
+        if (sdl::SDL_ShowMessageBox(&data, &id) != 0) return buttons[0].buttonid;
         return id;
     }
     Uint32 flags = (type & MB_ICONERROR) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
-    if (SDL_ShowSimpleMessageBox(flags, caption, text, gWindow) != 0)
+    if (sdl::SDL_ShowSimpleMessageBox(flags, caption, text, gWindow) != 0)
         std::fprintf(stderr, "%s: %s\n", caption, text);
     return IDOK;
 }
 
-void SdlShowCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+void SdlShowCursor(bool show) {
+    if (SdlLibraryReady()) sdl::SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
 
 void SdlRaise() {
     if (!gWindow) return;
-    if (SDL_GetWindowFlags(gWindow) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(gWindow);
-    SDL_RaiseWindow(gWindow);
+    if (sdl::SDL_GetWindowFlags(gWindow) & SDL_WINDOW_MINIMIZED) sdl::SDL_RestoreWindow(gWindow);
+    sdl::SDL_RaiseWindow(gWindow);
 }
 
-bool SdlScreenSaverOn() {
-    return SDL_IsScreenSaverEnabled() == SDL_TRUE;
-}
+// (Before SDL's video is up, as without its library, the screen saver is the desktop's to start.)
+bool SdlScreenSaverOn() { return !SdlLibraryReady() || sdl::SDL_IsScreenSaverEnabled() == SDL_TRUE; }
 void SdlSetScreenSaver(bool on) {
+    if (!SdlLibraryReady()) return;
     if (on)
-        SDL_EnableScreenSaver();
+        sdl::SDL_EnableScreenSaver();
     else
-        SDL_DisableScreenSaver();
+        sdl::SDL_DisableScreenSaver();
 }
 
 }  // namespace
@@ -547,7 +566,7 @@ int64_t PlatSdlShownColour(int x, int y) {
         for (int wx = at.x; wx < at.x + at.w; ++wx)
             if (windowPixel(wx, wy) != pixel) return -1;
     uint8_t r = 0, g = 0, b = 0;
-    SDL_GetRGB(pixel, gWindowSurface->format, &r, &g, &b);
+    sdl::SDL_GetRGB(pixel, gWindowSurface->format, &r, &g, &b);
     return (static_cast<int64_t>(r) << 16) | (g << 8) | b;
 }
 

@@ -1,8 +1,7 @@
 // The SDL2 audio device under our mixer: SDL calls PlatAudioMix from its audio thread, under the device lock that
 // every voice operation also takes.
 #include "platform/PlatInternal.h"
-
-#include <SDL.h>
+#include "platform/PlatSdlLibrary.h"
 
 namespace {
 
@@ -13,8 +12,12 @@ void SDLCALL FillAudio(void*, Uint8* stream, int len) {
 }
 
 bool SdlAudioOpen(int32_t rate, int32_t bits, int32_t channels, std::string* name, std::string* error) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        *error = SDL_GetError();
+    if (!SdlLibraryReady()) {
+        *error = SdlLibraryError();
+        return false;
+    }
+    if (sdl::SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        *error = sdl::SDL_GetError();
         return false;
     }
     SDL_AudioSpec want{};
@@ -25,27 +28,27 @@ bool SdlAudioOpen(int32_t rate, int32_t bits, int32_t channels, std::string* nam
     want.samples = 1024;
     want.callback = FillAudio;
     // SDL converts our format to the hardware's when they differ, so the mixer always writes the format asked for.
-    gAudioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    gAudioDevice = sdl::SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (gAudioDevice == 0) {
-        *error = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        *error = sdl::SDL_GetError();
+        sdl::SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    const char* driver = SDL_GetCurrentAudioDriver();
+    const char* driver = sdl::SDL_GetCurrentAudioDriver();
     *name = std::string("SDL ") + (driver ? driver : "audio");
     return true;
 }
 
-void SdlAudioStart() { SDL_PauseAudioDevice(gAudioDevice, 0); }
+void SdlAudioStart() { sdl::SDL_PauseAudioDevice(gAudioDevice, 0); }
 
 void SdlAudioClose() {
-    if (gAudioDevice) SDL_CloseAudioDevice(gAudioDevice);
+    if (gAudioDevice) sdl::SDL_CloseAudioDevice(gAudioDevice);
     gAudioDevice = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl::SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlAudioLock() { SDL_LockAudioDevice(gAudioDevice); }
-void SdlAudioUnlock() { SDL_UnlockAudioDevice(gAudioDevice); }
+void SdlAudioLock() { sdl::SDL_LockAudioDevice(gAudioDevice); }
+void SdlAudioUnlock() { sdl::SDL_UnlockAudioDevice(gAudioDevice); }
 
 const PlatAudioDeviceOps kSdlAudioOps = {SdlAudioOpen, SdlAudioStart, SdlAudioClose, SdlAudioLock, SdlAudioUnlock};
 

@@ -16,6 +16,8 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include "platform/PlatSdlLibrary.h"
+
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
@@ -36,7 +38,8 @@ namespace {
 #if defined(SDL_VIDEO_DRIVER_X11)
 bool WindowInfo(SDL_Window* window, SDL_SysWMinfo& info) {
     SDL_VERSION(&info.version);
-    return window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display;
+    return window && sdl::SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 &&
+           info.info.x11.display;
 }
 #endif
 

@@ -76,6 +76,7 @@ PlatBackend PlatGetBackend();
 
 // The one game window. Creating it sends WM_CREATE; showing it activates the application (WM_ACTIVATEAPP, sent).
 bool PlatCreateWindow(const char* title, PlatWindowProc proc);
+const char* PlatWindowError();  // why the last creation failed (what is missing or refused), else empty
 bool PlatWindowExists();
 void PlatDestroyWindow();  // sends WM_DESTROY to the window procedure
 void PlatSetWindowProc(PlatWindowProc proc);

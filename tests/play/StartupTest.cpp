@@ -1,12 +1,17 @@
 // The whole game, run headless as a separate process on a copy of the demo data.
 #include "platform/ByteIO.h"
 #include "engine/GameFiles.h"
+#include "frame/Frame.h"
+#include "platform/PlatInternal.h"
 #include "platform/Platform.h"
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -147,5 +152,47 @@ TEST_F(StartupTest, AStartRemovesTheLeftoversOfCutWritesAndNothingElse) {
         EXPECT_TRUE(PlatFileExists(data + name)) << name;
     EXPECT_TRUE(PlatFolderExists(data + "save/folder.tmp~"));
 }
+
+// The window's library is opened only when a window is: a headless game never loads it, from its start to its end
+// (the loader's trace lists every library as it comes, the movie decoder's opened for the intro among them), and
+// nor does this test program, which links the same platform layer.
+TEST_F(StartupTest, AHeadlessGameAndTheTestProgramsNeverLoadTheWindowsLibrary) {
+    RunResult r = RunGame(data, "idle\nquit\n", "LD_DEBUG=files");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.output.find("file=libavcodec"), std::string::npos) << "no loader trace";
+    for (const char* library : {"libSDL2"}) {
+        EXPECT_EQ(r.output.find(library), std::string::npos) << library << " loaded by the headless game";
+        std::ifstream maps("/proc/self/maps");
+        std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(mapped.find(library), std::string::npos) << library << " loaded by the test program";
+    }
+}
+
+#ifdef TARVEK2_HAVE_SDL
+// On a machine without SDL's library a windowed start ends before the window, and says on the terminal and in
+// the log what is missing.
+TEST_F(StartupTest, WithoutTheWindowsLibraryAWindowedStartEndsAndSaysWhatIsMissing) {
+    PlatSetProgramFolder(data);
+    PlatSetSdlLibrary("libtarvek2-absent-sdl.so.0");
+    ASSERT_TRUE(PlatInitBackend(PlatBackend::Sdl));
+    bool started = true;
+    std::string terminal, logged;
+    {
+        LogCapture log;
+        ::testing::internal::CaptureStderr();
+        started = DoInit();
+        terminal = ::testing::internal::GetCapturedStderr();
+        logged = log.Text();
+    }
+    PlatSetSdlLibrary("");
+    StartHeadlessPlatform();
+    EXPECT_FALSE(started);
+    EXPECT_FALSE(PlatWindowExists());
+    const std::string why =
+        "the game window could not be created: SDL2's library cannot be opened (libtarvek2-absent-sdl.so.0";
+    EXPECT_NE(terminal.find("tarvek2: " + why), std::string::npos) << terminal;
+    EXPECT_NE(logged.find(why), std::string::npos) << logged;
+}
+#endif
 
 } // namespace
