@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 enum class PlatCredentialStore { None, Memory, Secret };
 
@@ -17,3 +18,6 @@ bool PlatLookupCredential(const std::string& server, const std::string& login, s
 bool PlatForgetCredential(const std::string& server, const std::string& login);
 // Empties the memory store (tests).
 void PlatResetMemoryCredentials();
+// The keyring's shared libraries (glib, gobject and libsecret, in that order), opened when the Secret Service is
+// next asked for; empty: the versions the game was built against. For tests of a machine without them.
+void PlatSetCredentialLibraries(const std::vector<std::string>& names);

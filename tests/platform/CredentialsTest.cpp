@@ -47,6 +47,24 @@ TEST(CredentialStore, WithoutAStoreNothingIsKept) {
     PlatUseCredentialStore(PlatCredentialStore::Memory);
 }
 
+// The keyring's libraries are opened when it is first asked for: on a machine without them the keyring is not
+// available and keeps nothing, as when no keyring service answers; once they are there it keeps passwords again.
+TEST(CredentialSecret, WithoutTheKeyringsLibrariesNothingIsKept) {
+    if (!std::getenv("TARVEK2_KEYRING_TEST")) GTEST_SKIP() << "runs under tests/platform/with-keyring.sh";
+    PlatSetCredentialLibraries({"libtarvek2-absent-glib.so.0", "libtarvek2-absent-gobject.so.0",
+                                "libtarvek2-absent-secret.so.0"});
+    PlatUseCredentialStore(PlatCredentialStore::Secret);
+    EXPECT_FALSE(PlatCredentialStoreAvailable());
+    EXPECT_FALSE(PlatStoreCredential("club.example:7425", "Hans", "secret"));
+    std::string got = "x";
+    EXPECT_FALSE(PlatLookupCredential("club.example:7425", "Hans", got));
+    EXPECT_EQ(got, "");
+    EXPECT_FALSE(PlatForgetCredential("club.example:7425", "Hans"));
+    PlatSetCredentialLibraries({});
+    ExpectKeepsPasswordsApart();
+    PlatUseCredentialStore(PlatCredentialStore::Memory);
+}
+
 TEST(CredentialSecret, TheDesktopKeyringKeepsOnePasswordPerServerAndLogin) {
     if (!std::getenv("TARVEK2_KEYRING_TEST")) GTEST_SKIP() << "runs under tests/platform/with-keyring.sh";
     PlatUseCredentialStore(PlatCredentialStore::Secret);

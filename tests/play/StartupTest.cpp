@@ -153,14 +153,15 @@ TEST_F(StartupTest, AStartRemovesTheLeftoversOfCutWritesAndNothingElse) {
     EXPECT_TRUE(PlatFolderExists(data + "save/folder.tmp~"));
 }
 
-// The window's library is opened only when a window is: a headless game never loads it, from its start to its end
-// (the loader's trace lists every library as it comes, the movie decoder's opened for the intro among them), and
-// nor does this test program, which links the same platform layer.
-TEST_F(StartupTest, AHeadlessGameAndTheTestProgramsNeverLoadTheWindowsLibrary) {
+// The window's library is opened only when a window is, the keyring's only when a club password is kept or read: a
+// headless game that does neither never loads them, from its start to its end (the loader's trace lists every
+// library as it comes, the movie decoder's opened for the intro among them), and nor does this test program, which
+// links the same platform layer.
+TEST_F(StartupTest, AHeadlessGameAndTheTestProgramsNeverLoadTheWindowsOrTheKeyringsLibraries) {
     RunResult r = RunGame(data, "idle\nquit\n", "LD_DEBUG=files");
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.output.find("file=libavcodec"), std::string::npos) << "no loader trace";
-    for (const char* library : {"libSDL2"}) {
+    for (const char* library : {"libSDL2", "libsecret"}) {
         EXPECT_EQ(r.output.find(library), std::string::npos) << library << " loaded by the headless game";
         std::ifstream maps("/proc/self/maps");
         std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
