@@ -31,6 +31,16 @@ void ExpectKeepsPasswordsApart() {
     PlatForgetCredential("club.example:7425", "Eva");
 }
 
+// A store that is not available keeps nothing and finds nothing.
+void ExpectKeepsNothing() {
+    EXPECT_FALSE(PlatCredentialStoreAvailable());
+    EXPECT_FALSE(PlatStoreCredential("club.example:7425", "Hans", "secret"));
+    std::string got = "x";
+    EXPECT_FALSE(PlatLookupCredential("club.example:7425", "Hans", got));
+    EXPECT_EQ(got, "");
+    EXPECT_FALSE(PlatForgetCredential("club.example:7425", "Hans"));
+}
+
 TEST(CredentialStore, TheMemoryStoreKeepsOnePasswordPerServerAndLogin) {
     PlatUseCredentialStore(PlatCredentialStore::Memory);
     PlatResetMemoryCredentials();
@@ -39,11 +49,7 @@ TEST(CredentialStore, TheMemoryStoreKeepsOnePasswordPerServerAndLogin) {
 
 TEST(CredentialStore, WithoutAStoreNothingIsKept) {
     PlatUseCredentialStore(PlatCredentialStore::None);
-    EXPECT_FALSE(PlatCredentialStoreAvailable());
-    EXPECT_FALSE(PlatStoreCredential("club.example:7425", "Hans", "secret"));
-    std::string got = "x";
-    EXPECT_FALSE(PlatLookupCredential("club.example:7425", "Hans", got));
-    EXPECT_EQ(got, "");
+    ExpectKeepsNothing();
     PlatUseCredentialStore(PlatCredentialStore::Memory);
 }
 
@@ -54,12 +60,7 @@ TEST(CredentialSecret, WithoutTheKeyringsLibrariesNothingIsKept) {
     PlatSetCredentialLibraries({"libtarvek2-absent-glib.so.0", "libtarvek2-absent-gobject.so.0",
                                 "libtarvek2-absent-secret.so.0"});
     PlatUseCredentialStore(PlatCredentialStore::Secret);
-    EXPECT_FALSE(PlatCredentialStoreAvailable());
-    EXPECT_FALSE(PlatStoreCredential("club.example:7425", "Hans", "secret"));
-    std::string got = "x";
-    EXPECT_FALSE(PlatLookupCredential("club.example:7425", "Hans", got));
-    EXPECT_EQ(got, "");
-    EXPECT_FALSE(PlatForgetCredential("club.example:7425", "Hans"));
+    ExpectKeepsNothing();
     PlatSetCredentialLibraries({});
     ExpectKeepsPasswordsApart();
     PlatUseCredentialStore(PlatCredentialStore::Memory);
