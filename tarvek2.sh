@@ -65,10 +65,13 @@ run_fuzz() {
     for t in "${targets[@]}"; do
         mkdir -p "$dir/corpus/$t" "$dir/artifacts/$t" "$dir/logs"
         rm -f "$dir/artifacts/$t"/*
+        # The kept regression inputs are read too (never written), so that they run under the sanitizers.
+        local kept=()
+        [ -d "fuzz/regressions/$t" ] && kept=("fuzz/regressions/$t")
         # A target that fails ends its own subshell only: its status is kept for the table below.
         ( status=0
           "$dir/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-            -artifact_prefix="$dir/artifacts/$t/" "$dir/corpus/$t" "$dir/seeds/$t" >"$dir/logs/$t.log" 2>&1 || status=$?
+            -artifact_prefix="$dir/artifacts/$t/" "$dir/corpus/$t" "$dir/seeds/$t" "${kept[@]}" >"$dir/logs/$t.log" 2>&1 || status=$?
           echo "$status" >"$dir/logs/$t.status" ) &
         running=$((running + 1))
         if [ "$running" -ge "$jobs" ]; then

@@ -17,6 +17,13 @@ const FuzzTarget& TheTarget() {
 
 } // namespace
 
+// FFmpeg's Smacker sound decoder loses the tables it grows for a packet whose trees it then refuses (in the
+// library Debian ships); freeing the codec does not reach them. The library is built without frame pointers, so
+// the sanitizer's quick stacks end in its allocator: the suppression names the allocator that grows the
+// library's own tables, which the player never calls. A context, packet or frame the player itself failed to
+// free is still reported, as is every table it holds (they are then found through the lost block).
+extern "C" const char* __lsan_default_suppressions() { return "leak:av_realloc_f\n"; }
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     TheTarget();
     StartFuzzGame();
