@@ -14,6 +14,7 @@ extern "C" {
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -368,9 +369,34 @@ void CloseVoice(PlatMovie* m) {
     }
 }
 
+// A Smacker file's header is followed by a size and a type for every frame (one more with a ring frame) and by
+// the decoding trees; the frames' data may be cut short, the tables may not. A header that counts more frames
+// than the file can hold is refused before the decoder's reader, which sets up an entry for every frame it is
+// told of and would spend seconds on a file of a hundred bytes. Files of another kind are left to FFmpeg.
+bool SmackerTablesFit(const std::string& path) {
+    constexpr size_t kHeader = 104;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return true;  // FFmpeg says why it cannot be read
+    uint8_t h[kHeader];
+    size_t got = std::fread(h, 1, kHeader, f);
+    bool sized = std::fseek(f, 0, SEEK_END) == 0;
+    long size = sized ? std::ftell(f) : -1;
+    std::fclose(f);
+    if (got < 4 || (std::memcmp(h, "SMK2", 4) != 0 && std::memcmp(h, "SMK4", 4) != 0)) return true;
+    if (got < kHeader || size < 0) return false;
+    auto u32 = [&h](size_t at) {
+        return static_cast<uint64_t>(h[at]) | static_cast<uint64_t>(h[at + 1]) << 8 |
+               static_cast<uint64_t>(h[at + 2]) << 16 | static_cast<uint64_t>(h[at + 3]) << 24;
+    };
+    const uint64_t frames = u32(12) + (u32(20) & 1);
+    const uint64_t trees = u32(52);
+    return kHeader + frames * 5 + trees <= static_cast<uint64_t>(size);
+}
+
 bool OpenInto(PlatMovie* m, const std::string& path) {
     std::string real = PlatResolveCase(path);
     if (!PlatFileExists(real)) return Fail("the file is missing");
+    if (!SmackerTablesFit(real)) return Fail("its header counts more frames than the file holds");
     if (!OpenFfmpeg()) return Fail(gFfmpegError);
     if (ff::avformat_open_input(&m->format, real.c_str(), nullptr, nullptr) < 0) return Fail("not a movie FFmpeg reads");
     if (ff::avformat_find_stream_info(m->format, nullptr) < 0) return Fail("its streams cannot be read");

@@ -166,6 +166,13 @@ TEST_F(MovieDecoderTest, FilesThatCannotBePlayedFailToOpen) {
     std::fill(badTrees.begin() + kTrees, badTrees.begin() + kTrees + 8, 0xFF);
     std::vector<uint8_t> hugeSize = good;
     PutU32LE(hugeSize.data() + 4, 0xFFFF);
+    // A header of millions of frames in a file of a few hundred bytes is refused for what it is, before the
+    // decoder's reader sets up an entry for each of them.
+    std::vector<uint8_t> manyFrames = good;
+    PutU32LE(manyFrames.data() + 12, 11010048);
+    std::vector<uint8_t> oneFrameTooMany = good;  // the tables of one more frame do not fit before the trees end
+    oneFrameTooMany.resize(kTrees + GetU32LE(good.data() + 52));
+    PutU32LE(oneFrameTooMany.data() + 12, 5);
     const Case cases[] = {
         {"empty.smk", {}},
         {"text.smk", {'h', 'e', 'l', 'l', 'o', '\n'}},
@@ -173,6 +180,8 @@ TEST_F(MovieDecoderTest, FilesThatCannotBePlayedFailToOpen) {
         {"noframes.smk", noFrames},
         {"badtrees.smk", badTrees},
         {"hugesize.smk", hugeSize},
+        {"manyframes.smk", manyFrames},
+        {"oneframetoomany.smk", oneFrameTooMany},
     };
     EXPECT_EQ(PlatOpenMovie(dir + "missing.smk"), nullptr);
     EXPECT_STRNE(PlatMovieError(), "");
@@ -183,6 +192,15 @@ TEST_F(MovieDecoderTest, FilesThatCannotBePlayedFailToOpen) {
         EXPECT_STRNE(PlatMovieError(), "") << c.name;
         PlatCloseMovie(movie);
     }
+    for (const char* name : {"manyframes.smk", "oneframetoomany.smk"}) {
+        EXPECT_EQ(PlatOpenMovie(dir + name), nullptr);
+        EXPECT_STREQ(PlatMovieError(), "its header counts more frames than the file holds") << name;
+    }
+    // The same tables with the frames' data cut away still fit: such a file opens, and ends where its data ends.
+    std::vector<uint8_t> tablesOnly(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(kTrees + GetU32LE(good.data() + 52)));
+    ASSERT_TRUE(WriteFileBytes(dir + "tablesonly.smk", tablesOnly));
+    PlatCloseMovie(PlatOpenMovie(dir + "tablesonly.smk"));
+    EXPECT_STRNE(PlatMovieError(), "its header counts more frames than the file holds");
 }
 
 TEST_F(MovieDecoderTest, ACutFileEndsAtItsLastWholeFrame) {
