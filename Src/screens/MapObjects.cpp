@@ -548,10 +548,17 @@ LookReads LookReadsOf(int32_t object, const ObjectLook& look) {
 
 // Whether what a look read beyond its object and unit reads the same now, where it read it. (Its object and unit
 // unchanged, its shape table, the unit's equipment and its hex are where they were.)
-bool LookReadsHold(const LookReads& r) {
+// Its shape file's image and its equipment, which many looks read alike.
+bool SharedReadsHold(const LookReads& r) {
     if (*r.imageAt != r.image) return false;
-    if (r.equip && (r.equip->shape != r.shape || r.equip->medium != r.medium)) return false;
+    return !r.equip || (r.equip->shape == r.shape && r.equip->medium == r.medium);
+}
+// Its hex, which a look alone reads.
+bool CellReadHolds(const LookReads& r) {
     return !r.cell || OtherLayerEmptyIn(*r.cell, r.equip && r.medium != kMediumSurface) == (r.otherLayerEmpty == 1);
+}
+bool LookReadsHold(const LookReads& r) {
+    return SharedReadsHold(r) && CellReadHolds(r);
 }
 
 // Calls found(first, count) for each run of elements of a table that differs from its copy, compared in blocks
@@ -589,6 +596,7 @@ class ObjectSet {
         for (size_t i = first; i < first + n; ++i)
             Add(i);
     }
+    void Remove(size_t i) { words_[i / 64] &= ~(uint64_t{1} << (i % 64)); }
     template <typename F> void ForEach(F f) const {
         for (size_t k = 0; k < kWords; ++k)
             for (uint64_t word = words_[k]; word; word &= word - 1)
@@ -597,8 +605,46 @@ class ObjectSet {
 
   private:
     static constexpr size_t kWords = (kNumDisplayObjects + 63) / 64;
-    uint64_t words_[kWords];
+    uint64_t words_[kWords] = {};
 };
+
+// The reads of the looks in the window, counted: the shared ones (shape file and equipment) once for all the
+// looks that made them alike, with how many did, and the looks that read their hex. While every shared read
+// holds, only those looks need checking one by one.
+struct SharedRead {
+    LookReads read;
+    int32_t looks;
+};
+std::vector<SharedRead> gSharedReads;
+bool gReadsCounted[kNumDisplayObjects];
+ObjectSet gReadsCell;
+
+bool SameSharedReads(const LookReads& a, const LookReads& b) {
+    return a.imageAt == b.imageAt && a.image == b.image && a.equip == b.equip && a.shape == b.shape &&
+           a.medium == b.medium;
+}
+
+// The reads of an object's look counted (when it has one in the window) or no longer.
+void CountReads(uint16_t i, bool counted) {
+    const LookReads& r = gLookInputs.reads[i];
+    if (gReadsCounted[i] == counted) return;
+    gReadsCounted[i] = counted;
+    auto at = std::find_if(gSharedReads.begin(), gSharedReads.end(),
+                           [&](const SharedRead& e) { return SameSharedReads(e.read, r); });
+    if (counted) {
+        if (at == gSharedReads.end())
+            gSharedReads.push_back(SharedRead{r, 1});
+        else
+            ++at->looks;
+        if (r.cell) gReadsCell.Add(i);
+        return;
+    }
+    if (--at->looks == 0) {
+        *at = gSharedReads.back();
+        gSharedReads.pop_back();
+    }
+    gReadsCell.Remove(i);
+}
 
 // Marks the objects whose look is to be worked out again: all of them when a setting changed, else those whose
 // object or unit differs from what it was then; the copy of the units is brought up to date. False when none is.
@@ -644,13 +690,19 @@ bool MarkChangedLooks(const DrawnWindow& w, const LookTable& inWindow, ObjectSet
             }
         }
     // The looks in the window: their shape file replaced, or what a unit's look reads beyond its tables changed.
-    for (uint16_t i : inWindow.order) {
-        if (changed.Has(i)) continue;
-        if (!LookReadsHold(gLookInputs.reads[i])) {
-            changed.Add(i);
-            any = true;
-        }
-    }
+    // Each look is checked only when a read shared by many no longer holds.
+    auto check = [&](uint16_t i, bool (*holds)(const LookReads&)) {
+        if (changed.Has(i) || holds(gLookInputs.reads[i])) return;
+        changed.Add(i);
+        any = true;
+    };
+    bool shared = std::all_of(gSharedReads.begin(), gSharedReads.end(),
+                              [](const SharedRead& e) { return SharedReadsHold(e.read); });
+    if (shared)
+        gReadsCell.ForEach([&](uint16_t i) { check(i, CellReadHolds); });
+    else
+        for (uint16_t i : inWindow.order)
+            check(i, LookReadsHold);
     return any;
 }
 
@@ -768,7 +820,11 @@ bool LooksInWindow(const DrawnWindow& w, LookTable& looks) {
         bool names = o.kind == kObjectKindUnit && o.player >= 0 && o.player < kNumPlayers && o.unitSlot >= 0 &&
                      o.unitSlot < kUnitsPerPlayer;
         gLookInputs.unitOf[i] = static_cast<int16_t>(names ? o.player * kUnitsPerPlayer + o.unitSlot : -1);
-        if (look.kind != 0) gLookInputs.reads[i] = LookReadsOf(i, look);
+        CountReads(i, false);
+        if (look.kind != 0) {
+            gLookInputs.reads[i] = LookReadsOf(i, look);
+            CountReads(i, true);
+        }
     });
     if (all) LayOrder(looks);
     return false;
