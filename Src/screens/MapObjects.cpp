@@ -613,10 +613,13 @@ class ObjectSet {
 // holds, only those looks need checking one by one.
 struct SharedRead {
     LookReads read;
-    int32_t looks;
+    int32_t looks; // none: a free entry
 };
 std::vector<SharedRead> gSharedReads;
 bool gReadsCounted[kNumDisplayObjects];
+// The entry a look's shared reads were counted in last: where a look worked out again most often counts them
+// again.
+uint16_t gReadEntry[kNumDisplayObjects];
 ObjectSet gReadsCell;
 
 bool SameSharedReads(const LookReads& a, const LookReads& b) {
@@ -629,21 +632,24 @@ void CountReads(uint16_t i, bool counted) {
     const LookReads& r = gLookInputs.reads[i];
     if (gReadsCounted[i] == counted) return;
     gReadsCounted[i] = counted;
-    auto at = std::find_if(gSharedReads.begin(), gSharedReads.end(),
-                           [&](const SharedRead& e) { return SameSharedReads(e.read, r); });
-    if (counted) {
-        if (at == gSharedReads.end())
-            gSharedReads.push_back(SharedRead{r, 1});
-        else
-            ++at->looks;
-        if (r.cell) gReadsCell.Add(i);
+    if (!counted) {
+        --gSharedReads[gReadEntry[i]].looks;
+        gReadsCell.Remove(i);
         return;
     }
-    if (--at->looks == 0) {
-        *at = gSharedReads.back();
-        gSharedReads.pop_back();
+    if (r.cell) gReadsCell.Add(i);
+    size_t k = gReadEntry[i];
+    if (k >= gSharedReads.size() || gSharedReads[k].looks == 0 || !SameSharedReads(gSharedReads[k].read, r)) {
+        auto same = [&](const SharedRead& e) { return e.looks > 0 && SameSharedReads(e.read, r); };
+        auto at = std::find_if(gSharedReads.begin(), gSharedReads.end(), same);
+        if (at == gSharedReads.end())
+            at = std::find_if(gSharedReads.begin(), gSharedReads.end(), [](const SharedRead& e) { return e.looks == 0; });
+        if (at == gSharedReads.end()) at = gSharedReads.insert(at, SharedRead{r, 0});
+        if (at->looks == 0) at->read = r;
+        k = static_cast<size_t>(at - gSharedReads.begin());
+        gReadEntry[i] = static_cast<uint16_t>(k);
     }
-    gReadsCell.Remove(i);
+    ++gSharedReads[k].looks;
 }
 
 // Marks the objects whose look is to be worked out again: all of them when a setting changed, else those whose
@@ -697,7 +703,7 @@ bool MarkChangedLooks(const DrawnWindow& w, const LookTable& inWindow, ObjectSet
         any = true;
     };
     bool shared = std::all_of(gSharedReads.begin(), gSharedReads.end(),
-                              [](const SharedRead& e) { return SharedReadsHold(e.read); });
+                              [](const SharedRead& e) { return e.looks == 0 || SharedReadsHold(e.read); });
     if (shared)
         gReadsCell.ForEach([&](uint16_t i) { check(i, CellReadHolds); });
     else
