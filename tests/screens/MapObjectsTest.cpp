@@ -420,6 +420,18 @@ TEST_F(MapObjectsTest, AUnitThatMovedIsRedrawnWhereItStandsNotWhereItStoodBefore
     std::vector<uint8_t> full = SurfaceFromCorner(800, 600);
     full[static_cast<size_t>(b.centreY) * 800 + static_cast<size_t>(b.centreX)] = 3;
     EXPECT_TRUE(kept == full);
+    // Back in the window after it left it, the unit saves what lies under it: where it stood shows the picture
+    // once it moves on.
+    int32_t backX = t.centreX;
+    for (int dx : {2500, -2500, -150}) {
+        t.centreX = static_cast<int16_t>(t.centreX + dx);
+        DrawAllObjectsOnMap(0, 1);
+    }
+    EXPECT_EQ(MapPixel(backX, t.centreY), PicturePixel(backX, t.centreY)) << "where the unit stood when it came back";
+    kept = SurfaceFromCorner(800, 600);
+    ForgetDrawnWindow();
+    DrawAllObjectsOnMap(0, 1);
+    EXPECT_TRUE(kept == SurfaceFromCorner(800, 600));
 }
 
 // A unit smaller than its plate and its selection hex: a change beside it that reaches them but not its sprite
