@@ -350,6 +350,88 @@ void SetPaintArea(ObjectLook& look) {
     look.paint[3] = clamped(b);
 }
 
+// A rectangle of the map surface, right and bottom exclusive.
+struct Area {
+    int32_t left, top, right, bottom;
+    bool Meets(const Area& a) const { return left < a.right && a.left < right && top < a.bottom && a.top < bottom; }
+    void Add(const Area& a) {
+        left = std::min(left, a.left);
+        top = std::min(top, a.top);
+        right = std::max(right, a.right);
+        bottom = std::max(bottom, a.bottom);
+    }
+};
+
+bool IsEmpty(const Area& a) {
+    return a.right <= a.left || a.bottom <= a.top;
+}
+
+// Objects filed by a rectangle of the map surface in square cells, so that those whose rectangle may meet an area
+// are found without walking them all. An object stands in every cell its rectangle meets; a rectangle beyond the
+// surface stands in the cells at its edge, where an area beyond it finds it too.
+class ObjectGrid {
+  public:
+    // Files an object by its rectangle; an empty one takes it out.
+    void Place(uint16_t i, const Area& a) {
+        Cells c = IsEmpty(a) ? Cells{} : CellsOf(a);
+        Cells& was = placed_[i];
+        if (c.Same(was)) return;
+        ForCells(was, [&](std::vector<uint16_t>& cell) {
+            auto at = std::find(cell.begin(), cell.end(), i);
+            *at = cell.back();
+            cell.pop_back();
+        });
+        ForCells(c, [&](std::vector<uint16_t>& cell) { cell.push_back(i); });
+        was = c;
+    }
+    // The objects whose rectangle may meet an area, each once, in the order of the objects.
+    void Find(const Area& a, std::vector<uint16_t>& found) {
+        found.clear();
+        if (IsEmpty(a)) return;
+        if (++stamp_ == 0) {
+            std::fill(std::begin(seen_), std::end(seen_), 0u);
+            stamp_ = 1;
+        }
+        ForCells(CellsOf(a), [&](std::vector<uint16_t>& cell) {
+            for (uint16_t i : cell)
+                if (seen_[i] != stamp_) {
+                    seen_[i] = stamp_;
+                    found.push_back(i);
+                }
+        });
+        std::sort(found.begin(), found.end());
+    }
+
+  private:
+    static constexpr int32_t kCellShift = 6, kSide = (kMapSurfaceSide >> kCellShift) + 1;
+    struct Cells {
+        int16_t left = 0, top = 0, right = -1, bottom = -1; // inclusive; none when right < left
+        bool Same(const Cells& c) const {
+            return left == c.left && top == c.top && right == c.right && bottom == c.bottom;
+        }
+    };
+    static int16_t CellOf(int32_t v) { return static_cast<int16_t>(std::clamp(v >> kCellShift, 0, kSide - 1)); }
+    static Cells CellsOf(const Area& a) {
+        return Cells{CellOf(a.left), CellOf(a.top), CellOf(a.right - 1), CellOf(a.bottom - 1)};
+    }
+    template <typename F> void ForCells(const Cells& c, F f) {
+        for (int32_t y = c.top; y <= c.bottom; ++y)
+            for (int32_t x = c.left; x <= c.right; ++x)
+                f(cells_[y * kSide + x]);
+    }
+    std::vector<uint16_t> cells_[kSide * kSide];
+    Cells placed_[kNumDisplayObjects];
+    uint32_t seen_[kNumDisplayObjects] = {};
+    uint32_t stamp_ = 0;
+};
+// The looks of gLooks by the rectangle each paints, and the last redraw's boxes by their rectangle (in which the
+// pixels saved for each lie).
+ObjectGrid gPaintGrid, gBoxGrid;
+
+Area PaintAreaOf(const ObjectLook& l) {
+    return Area{l.paint[0], l.paint[1], l.paint[2], l.paint[3]};
+}
+
 // The objects stand on the whole map surface (the window they were drawn for covers it and the view), so that a
 // view that moves finds them painted where it comes and a drawn computer turn that follows its units around the
 // map redraws only what changed. Without a surface to hold them (no display) nothing is painted and the window
@@ -378,11 +460,16 @@ struct LookTable {
     std::vector<uint16_t> order;
     int32_t groundCount; // of the order's first pass
 };
+// The boxes of the objects, each in its object's slot.
+struct BoxTable {
+    SavedBox byObject[kNumDisplayObjects];
+    bool has[kNumDisplayObjects];
+};
 struct LastRedraw {
     bool valid;
     uint32_t shapeLoads; // GetShapeLoadCount then: a shape file loaded since may sit at the same address
     LookTable looks;
-    std::vector<SavedBox> boxes;
+    BoxTable boxes;
 };
 LastRedraw gLastRedraw{};
 // The looks as LooksInWindow last left them. Between redraws they differ from the last redraw's only in the objects
@@ -461,10 +548,17 @@ LookReads LookReadsOf(int32_t object, const ObjectLook& look) {
 
 // Whether what a look read beyond its object and unit reads the same now, where it read it. (Its object and unit
 // unchanged, its shape table, the unit's equipment and its hex are where they were.)
-bool LookReadsHold(const LookReads& r) {
+// Its shape file's image and its equipment, which many looks read alike.
+bool SharedReadsHold(const LookReads& r) {
     if (*r.imageAt != r.image) return false;
-    if (r.equip && (r.equip->shape != r.shape || r.equip->medium != r.medium)) return false;
+    return !r.equip || (r.equip->shape == r.shape && r.equip->medium == r.medium);
+}
+// Its hex, which a look alone reads.
+bool CellReadHolds(const LookReads& r) {
     return !r.cell || OtherLayerEmptyIn(*r.cell, r.equip && r.medium != kMediumSurface) == (r.otherLayerEmpty == 1);
+}
+bool LookReadsHold(const LookReads& r) {
+    return SharedReadsHold(r) && CellReadHolds(r);
 }
 
 // Calls found(first, count) for each run of elements of a table that differs from its copy, compared in blocks
@@ -502,6 +596,7 @@ class ObjectSet {
         for (size_t i = first; i < first + n; ++i)
             Add(i);
     }
+    void Remove(size_t i) { words_[i / 64] &= ~(uint64_t{1} << (i % 64)); }
     template <typename F> void ForEach(F f) const {
         for (size_t k = 0; k < kWords; ++k)
             for (uint64_t word = words_[k]; word; word &= word - 1)
@@ -510,8 +605,52 @@ class ObjectSet {
 
   private:
     static constexpr size_t kWords = (kNumDisplayObjects + 63) / 64;
-    uint64_t words_[kWords];
+    uint64_t words_[kWords] = {};
 };
+
+// The reads of the looks in the window, counted: the shared ones (shape file and equipment) once for all the
+// looks that made them alike, with how many did, and the looks that read their hex. While every shared read
+// holds, only those looks need checking one by one.
+struct SharedRead {
+    LookReads read;
+    int32_t looks; // none: a free entry
+};
+std::vector<SharedRead> gSharedReads;
+bool gReadsCounted[kNumDisplayObjects];
+// The entry a look's shared reads were counted in last: where a look worked out again most often counts them
+// again.
+uint16_t gReadEntry[kNumDisplayObjects];
+ObjectSet gReadsCell;
+
+bool SameSharedReads(const LookReads& a, const LookReads& b) {
+    return a.imageAt == b.imageAt && a.image == b.image && a.equip == b.equip && a.shape == b.shape &&
+           a.medium == b.medium;
+}
+
+// The reads of an object's look counted (when it has one in the window) or no longer.
+void CountReads(uint16_t i, bool counted) {
+    const LookReads& r = gLookInputs.reads[i];
+    if (gReadsCounted[i] == counted) return;
+    gReadsCounted[i] = counted;
+    if (!counted) {
+        --gSharedReads[gReadEntry[i]].looks;
+        gReadsCell.Remove(i);
+        return;
+    }
+    if (r.cell) gReadsCell.Add(i);
+    size_t k = gReadEntry[i];
+    if (k >= gSharedReads.size() || gSharedReads[k].looks == 0 || !SameSharedReads(gSharedReads[k].read, r)) {
+        auto same = [&](const SharedRead& e) { return e.looks > 0 && SameSharedReads(e.read, r); };
+        auto at = std::find_if(gSharedReads.begin(), gSharedReads.end(), same);
+        if (at == gSharedReads.end())
+            at = std::find_if(gSharedReads.begin(), gSharedReads.end(), [](const SharedRead& e) { return e.looks == 0; });
+        if (at == gSharedReads.end()) at = gSharedReads.insert(at, SharedRead{r, 0});
+        if (at->looks == 0) at->read = r;
+        k = static_cast<size_t>(at - gSharedReads.begin());
+        gReadEntry[i] = static_cast<uint16_t>(k);
+    }
+    ++gSharedReads[k].looks;
+}
 
 // Marks the objects whose look is to be worked out again: all of them when a setting changed, else those whose
 // object or unit differs from what it was then; the copy of the units is brought up to date. False when none is.
@@ -557,13 +696,19 @@ bool MarkChangedLooks(const DrawnWindow& w, const LookTable& inWindow, ObjectSet
             }
         }
     // The looks in the window: their shape file replaced, or what a unit's look reads beyond its tables changed.
-    for (uint16_t i : inWindow.order) {
-        if (changed.Has(i)) continue;
-        if (!LookReadsHold(gLookInputs.reads[i])) {
-            changed.Add(i);
-            any = true;
-        }
-    }
+    // Each look is checked only when a read shared by many no longer holds.
+    auto check = [&](uint16_t i, bool (*holds)(const LookReads&)) {
+        if (changed.Has(i) || holds(gLookInputs.reads[i])) return;
+        changed.Add(i);
+        any = true;
+    };
+    bool shared = std::all_of(gSharedReads.begin(), gSharedReads.end(),
+                              [](const SharedRead& e) { return e.looks == 0 || SharedReadsHold(e.read); });
+    if (shared)
+        gReadsCell.ForEach([&](uint16_t i) { check(i, CellReadHolds); });
+    else
+        for (uint16_t i : inWindow.order)
+            check(i, LookReadsHold);
     return any;
 }
 
@@ -671,6 +816,7 @@ bool LooksInWindow(const DrawnWindow& w, LookTable& looks) {
             look.savedHeight = o.savedHeight;
             SetPaintArea(look);
         }
+        gPaintGrid.Place(i, look.kind != 0 ? PaintAreaOf(look) : Area{0, 0, 0, 0});
         if (!all && LookPasses(look) != passes) MoveInOrder(looks, i, passes, LookPasses(look));
         bool withoutBuffer = look.kind != 0 && !o.pixels;
         gLooksWithoutBuffer += (withoutBuffer ? 1 : 0) - (gWithoutBuffer[i] ? 1 : 0);
@@ -680,7 +826,11 @@ bool LooksInWindow(const DrawnWindow& w, LookTable& looks) {
         bool names = o.kind == kObjectKindUnit && o.player >= 0 && o.player < kNumPlayers && o.unitSlot >= 0 &&
                      o.unitSlot < kUnitsPerPlayer;
         gLookInputs.unitOf[i] = static_cast<int16_t>(names ? o.player * kUnitsPerPlayer + o.unitSlot : -1);
-        if (look.kind != 0) gLookInputs.reads[i] = LookReadsOf(i, look);
+        CountReads(i, false);
+        if (look.kind != 0) {
+            gLookInputs.reads[i] = LookReadsOf(i, look);
+            CountReads(i, true);
+        }
     });
     if (all) LayOrder(looks);
     return false;
@@ -722,54 +872,35 @@ bool MapSurfaceHoldsObjects() {
     return gDirectDrawReady && gMapSurface && gMapBitmap.pixels;
 }
 
-void BoxesInWindow(const DrawnWindow& w, std::vector<SavedBox>& boxes) {
-    boxes.clear();
-    for (int32_t i = 0; i < kNumDisplayObjects; ++i) {
-        const DisplayObject& o = gObjects[i];
-        if (!(o.flags & kObjectInUse) || !o.pixels || !ObjectBoxMeets(o, w.left, w.top, w.right, w.bottom)) continue;
-        boxes.push_back(SavedBox{static_cast<uint16_t>(i), static_cast<int16_t>(o.centreX - o.width / 2),
-                                 static_cast<int16_t>(o.centreY - o.height / 2), o.width, o.height});
-    }
+// The box of an object in use with a background buffer, when it meets the window.
+bool BoxOf(int32_t i, const DrawnWindow& w, SavedBox* box) {
+    const DisplayObject& o = gObjects[i];
+    if (!(o.flags & kObjectInUse) || !o.pixels || !ObjectBoxMeets(o, w.left, w.top, w.right, w.bottom)) return false;
+    *box = SavedBox{static_cast<uint16_t>(i), static_cast<int16_t>(o.centreX - o.width / 2),
+                    static_cast<int16_t>(o.centreY - o.height / 2), o.width, o.height};
+    return true;
 }
 
-// A rectangle of the map surface, right and bottom exclusive.
-struct Area {
-    int32_t left, top, right, bottom;
-    bool Meets(const Area& a) const { return left < a.right && a.left < right && top < a.bottom && a.top < bottom; }
-    void Add(const Area& a) {
-        left = std::min(left, a.left);
-        top = std::min(top, a.top);
-        right = std::max(right, a.right);
-        bottom = std::max(bottom, a.bottom);
-    }
-};
-
-// The boxes of the objects LooksInWindow worked out again as they stand now, the others' as the last redraw left
-// them, in the order of the objects.
-void PatchBoxes(const DrawnWindow& w, std::vector<SavedBox>& boxes) {
-    boxes.clear();
-    auto before = gLastRedraw.boxes.begin();
-    for (uint16_t i : gLooksRedone) {
-        for (; before != gLastRedraw.boxes.end() && before->index < i; ++before)
-            boxes.push_back(*before);
-        if (before != gLastRedraw.boxes.end() && before->index == i) ++before;
-        const DisplayObject& o = gObjects[i];
-        if ((o.flags & kObjectInUse) && o.pixels && ObjectBoxMeets(o, w.left, w.top, w.right, w.bottom))
-            boxes.push_back(SavedBox{i, static_cast<int16_t>(o.centreX - o.width / 2),
-                                     static_cast<int16_t>(o.centreY - o.height / 2), o.width, o.height});
-    }
-    boxes.insert(boxes.end(), before, gLastRedraw.boxes.end());
-}
 
 Area AreaOf(const SavedBox& b) {
     return Area{b.left, b.top, b.left + b.width, b.top + b.height};
 }
-bool IsEmpty(const Area& a) {
-    return a.right <= a.left || a.bottom <= a.top;
+
+// The last redraw's box of an object, kept with where it is filed.
+void KeepBox(uint16_t i, bool has, const SavedBox& box) {
+    gLastRedraw.boxes.has[i] = has;
+    gLastRedraw.boxes.byObject[i] = has ? box : SavedBox{};
+    gBoxGrid.Place(i, has ? AreaOf(box) : Area{0, 0, 0, 0});
 }
-Area PaintAreaOf(const ObjectLook& l) {
-    return Area{l.paint[0], l.paint[1], l.paint[2], l.paint[3]};
+
+void BoxesInWindow(const DrawnWindow& w) {
+    for (int32_t i = 0; i < kNumDisplayObjects; ++i) {
+        SavedBox box{};
+        bool has = BoxOf(i, w, &box);
+        KeepBox(static_cast<uint16_t>(i), has, box);
+    }
 }
+
 // The box of an object, with where its look painted or paints, when it has one.
 Area BoxAndPaint(const SavedBox& b, const ObjectLook* l) {
     Area a = AreaOf(b);
@@ -843,9 +974,20 @@ Area gReadyArea{};
 struct AreaPlan {
     std::vector<Area> areas;
     std::vector<uint16_t> changed;
-    std::vector<const SavedBox*> boxNow; // by object
-    Area drawn;                          // empty when nothing was drawn
+    // The boxes of the objects LooksInWindow worked out again, as they stand now; the others keep the last
+    // redraw's.
+    bool redone[kNumDisplayObjects];
+    bool hasBox[kNumDisplayObjects];
+    SavedBox box[kNumDisplayObjects];
+    Area drawn; // empty when nothing was drawn
+    bool HasBoxNow(uint16_t i) const { return redone[i] ? hasBox[i] : gLastRedraw.boxes.has[i]; }
 };
+
+void StartPlan(AreaPlan& plan) {
+    plan.areas.clear();
+    plan.changed.clear();
+    std::fill(std::begin(plan.redone), std::end(plan.redone), false);
+}
 
 // Adds where the surface was drawn on to the plan's areas, cut to the surface; false when the areas are too many
 // or cover too much of the window to redraw in areas.
@@ -865,26 +1007,21 @@ bool PlanDrawnArea(const DrawnWindow& w, AreaPlan& plan) {
 }
 
 // False, having changed nothing, when the change is too large to redraw in areas.
-bool PlanChangedAreas(const DrawnWindow& w, const LookTable& looks, std::vector<SavedBox>& boxes, AreaPlan& plan) {
-    static const SavedBox* boxBefore[kNumDisplayObjects];
-    std::fill(std::begin(boxBefore), std::end(boxBefore), nullptr);
-    plan.boxNow.assign(kNumDisplayObjects, nullptr);
-    plan.areas.clear();
-    plan.changed.clear();
+bool PlanChangedAreas(const DrawnWindow& w, const LookTable& looks, AreaPlan& plan) {
+    StartPlan(plan);
     // A painted object without a buffer has no box to bound what it painted.
     if (gLooksWithoutBuffer > 0) return false;
-    for (const SavedBox& b : gLastRedraw.boxes)
-        boxBefore[b.index] = &b;
-    PatchBoxes(w, boxes);
-    for (const SavedBox& b : boxes)
-        plan.boxNow[b.index] = &b;
     // Only the objects worked out again can look or stand otherwise than the last redraw left them.
     auto painted = [](const LookTable& table, uint16_t i) {
         return table.byObject[i].kind != 0 ? &table.byObject[i] : nullptr;
     };
+    const BoxTable& before = gLastRedraw.boxes;
     for (uint16_t i : gLooksRedone) {
+        plan.redone[i] = true;
+        plan.hasBox[i] = BoxOf(i, w, &plan.box[i]);
         const ObjectLook *lb = painted(gLastRedraw.looks, i), *ln = painted(looks, i);
-        const SavedBox *bb = boxBefore[i], *bn = plan.boxNow[i];
+        const SavedBox* bb = before.has[i] ? &before.byObject[i] : nullptr;
+        const SavedBox* bn = plan.hasBox[i] ? &plan.box[i] : nullptr;
         // A painted object without a buffer has no box to bound what it painted.
         if ((lb && !bb) || (ln && !bn)) return false;
         bool sameLook = (!lb && !ln) || (lb && ln && std::memcmp(lb, ln, sizeof *lb) == 0);
@@ -900,25 +1037,27 @@ bool PlanChangedAreas(const DrawnWindow& w, const LookTable& looks, std::vector<
 
 // The plan when every object looks as the last redraw left it and keeps its box: only where the surface was
 // drawn on is redrawn.
-bool PlanUnchangedObjects(const DrawnWindow& w, const LookTable& looks, const std::vector<SavedBox>& boxes,
-                          AreaPlan& plan) {
-    plan.boxNow.assign(kNumDisplayObjects, nullptr);
-    plan.areas.clear();
-    plan.changed.clear();
-    for (const SavedBox& b : boxes)
-        plan.boxNow[b.index] = &b;
+bool PlanUnchangedObjects(const DrawnWindow& w, const LookTable& looks, AreaPlan& plan) {
+    StartPlan(plan);
     for (uint16_t i : looks.order)
-        if (!plan.boxNow[i]) return false;
+        if (!gLastRedraw.boxes.has[i]) return false;
     return PlanDrawnArea(w, plan);
+}
+
+// The boxes the last redraw saved pixels in that may meet an area, in the order of the objects.
+std::vector<uint16_t>& BoxesMeeting(const Area& a) {
+    static std::vector<uint16_t> found;
+    gBoxGrid.Find(a, found);
+    return found;
 }
 
 // The saved pixels of every object go back within the areas as a full redraw puts them back (the reverse of the
 // drawing order; only the objects the last redraw saved hold saved pixels).
 void RestoreWithinAreas(const AreaPlan& plan) {
     for (const Area& a : plan.areas) {
-        if (IsEmpty(a)) continue;
-        for (auto b = gLastRedraw.boxes.rbegin(); b != gLastRedraw.boxes.rend(); ++b)
-            if (SavedMeets(gObjects[b->index], a)) CopySavedWithin(gObjects[b->index], a, SavedCopy::kRestore);
+        const std::vector<uint16_t>& found = BoxesMeeting(a);
+        for (auto i = found.rbegin(); i != found.rend(); ++i)
+            if (SavedMeets(gObjects[*i], a)) CopySavedWithin(gObjects[*i], a, SavedCopy::kRestore);
     }
 }
 
@@ -928,17 +1067,17 @@ void RestoreWithinAreas(const AreaPlan& plan) {
 // leave.
 void FinishAreaRedraw(const AreaPlan& plan, LookTable& looks) {
     for (uint16_t i : plan.changed) {
-        if (plan.boxNow[i]) {
+        if (plan.HasBoxNow(i)) {
             if (!SaveObjectBoxBackground(i)) gObjects[i].flags &= ~kObjectBackgroundSaved;
         } else {
             gObjects[i].flags &= ~kObjectBackgroundSaved;
         }
     }
     if (!IsEmpty(plan.drawn))
-        for (const SavedBox& b : gLastRedraw.boxes)
-            if (plan.boxNow[b.index] && SavedMeets(gObjects[b.index], plan.drawn) &&
-                std::find(plan.changed.begin(), plan.changed.end(), b.index) == plan.changed.end())
-                CopySavedWithin(gObjects[b.index], plan.drawn, SavedCopy::kSave);
+        for (uint16_t i : BoxesMeeting(plan.drawn))
+            if (plan.HasBoxNow(i) && SavedMeets(gObjects[i], plan.drawn) &&
+                std::find(plan.changed.begin(), plan.changed.end(), i) == plan.changed.end())
+                CopySavedWithin(gObjects[i], plan.drawn, SavedCopy::kSave);
     // The changed looks take what the saves left.
     for (uint16_t i : plan.changed) {
         ObjectLook& l = looks.byObject[i];
@@ -950,14 +1089,24 @@ void FinishAreaRedraw(const AreaPlan& plan, LookTable& looks) {
         l.savedWidth = o.savedWidth;
         l.savedHeight = o.savedHeight;
     }
+    static std::vector<uint16_t> found;
     for (const Area& a : plan.areas) {
         if (IsEmpty(a)) continue;
         ShapeView part{gMapView.bitmap, a.left, a.top, a.right - 1, a.bottom - 1};
-        for (uint16_t i : looks.order) {
-            const ObjectLook& l = looks.byObject[i];
-            if (!IsEmpty(PaintAreaOf(l)) && PaintAreaOf(l).Meets(a)) PaintLook(l, &part, a.left, a.top);
-        }
+        // The looks painting into it, in the order: the ground's pass, then the air's.
+        gPaintGrid.Find(a, found);
+        for (int32_t pass = 1; pass <= 2; pass <<= 1)
+            for (uint16_t i : found) {
+                const ObjectLook& l = looks.byObject[i];
+                if ((LookPasses(l) & pass) && PaintAreaOf(l).Meets(a)) PaintLook(l, &part, a.left, a.top);
+            }
     }
+}
+
+// The last redraw's boxes brought up to those of the plan.
+void KeepPlannedBoxes(const AreaPlan& plan) {
+    for (uint16_t i : gLooksRedone)
+        KeepBox(i, plan.hasBox[i], plan.box[i]);
 }
 } // namespace
 
@@ -1067,7 +1216,6 @@ void DrawViewObjectsWhenDue() {
 
 void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
     LookTable& looks = gLooks;
-    static std::vector<SavedBox> boxes;
     static AreaPlan plan;
     // The window stays while the view is inside it; otherwise it is laid around the surface and the view anew.
     bool wholeSurface = MapSurfaceHoldsObjects();
@@ -1092,11 +1240,9 @@ void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
         // No object changed since its look was worked out: the boxes are the last redraw's too, and only what was
         // drawn on the surface since is redrawn.
         bool sameInputs = LooksInWindow(w, looks);
-        if (sameInputs) boxes = gLastRedraw.boxes;
         // A few objects changed or the surface drawn on in a small area: only there are the sprites taken off,
         // before the rule runs, so that what it draws again there it draws on the bare surface.
-        bool inAreas =
-            sameInputs ? PlanUnchangedObjects(w, looks, boxes, plan) : PlanChangedAreas(w, looks, boxes, plan);
+        bool inAreas = sameInputs ? PlanUnchangedObjects(w, looks, plan) : PlanChangedAreas(w, looks, plan);
         if (inAreas) RestoreWithinAreas(plan);
         gDrawnAreaReady = inAreas && !IsEmpty(plan.drawn);
         gReadyArea = plan.drawn;
@@ -1127,7 +1273,7 @@ void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
             // With the same inputs the looks and boxes are the last redraw's.
             if (!sameInputs) {
                 KeepRedoneLooks(looks);
-                gLastRedraw.boxes = boxes;
+                KeepPlannedBoxes(plan);
             }
             gLastRedraw.valid = MapSurfaceHoldsObjects();
             StartDrawnSince();
@@ -1143,9 +1289,9 @@ void DrawAllObjectsOnMap(int32_t skipRestore, int32_t runShading) {
     LooksInWindow(w, looks);
     for (uint16_t i : looks.order)
         PaintLook(looks.byObject[i]);
-    BoxesInWindow(w, boxes);
+    // Only a surface that holds the objects is redrawn in areas, around their boxes.
+    if (MapSurfaceHoldsObjects()) BoxesInWindow(w);
     KeepRedoneLooks(looks);
-    gLastRedraw.boxes = boxes;
     gLastRedraw.shapeLoads = GetShapeLoadCount();
     gLastRedraw.valid = MapSurfaceHoldsObjects();
     StartDrawnSince();

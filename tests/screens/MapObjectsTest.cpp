@@ -392,6 +392,48 @@ TEST_F(MapObjectsTest, WhatAPartialRedrawLeavesInTheViewIsWhatAFullRedrawLeaves)
     expectFullRedrawsView("where the unit went");
 }
 
+// A unit that moved and then turns is painted again where it stands now: the unit beside the hex it left is not
+// painted again, and the surface is what a full redraw leaves (but for the mark on that unit).
+TEST_F(MapObjectsTest, AUnitThatMovedIsRedrawnWhereItStandsNotWhereItStoodBefore) {
+    gFogOfWar = 0;
+    UnitSlot* tank = Stand(0, kTank, 6, 5);
+    UnitSlot* beside = Stand(0, kInfantry, 7, 5);
+    for (UnitSlot* u : {tank, beside})
+        u->flags |= kUnitMayMove | kUnitSpotted;
+    gActivePlayer = 0;
+    gActiveUnit = beside->slot;
+    DisplayObject& t = gObjects[tank->displayObject];
+    const DisplayObject& b = gObjects[beside->displayObject];
+    DrawAllObjectsOnMap(0, 1);
+    int32_t cx = 0, cy = 0;
+    HexToPixel(12, 2, cx, cy);
+    t.centreX = static_cast<int16_t>(cx);
+    t.centreY = static_cast<int16_t>(cy);
+    DrawAllObjectsOnMap(0, 1);
+    SetViewPixel(&gMapView, b.centreX, b.centreY, 3);
+    t.frame = static_cast<int16_t>(t.frame == 3 ? 5 : 3);
+    DrawAllObjectsOnMap(0, 1);
+    EXPECT_EQ(MapPixel(b.centreX, b.centreY), 3);
+    std::vector<uint8_t> kept = SurfaceFromCorner(800, 600);
+    ForgetDrawnWindow();
+    DrawAllObjectsOnMap(0, 1);
+    std::vector<uint8_t> full = SurfaceFromCorner(800, 600);
+    full[static_cast<size_t>(b.centreY) * 800 + static_cast<size_t>(b.centreX)] = 3;
+    EXPECT_TRUE(kept == full);
+    // Back in the window after it left it, the unit saves what lies under it: where it stood shows the picture
+    // once it moves on.
+    int32_t backX = t.centreX;
+    for (int dx : {2500, -2500, -150}) {
+        t.centreX = static_cast<int16_t>(t.centreX + dx);
+        DrawAllObjectsOnMap(0, 1);
+    }
+    EXPECT_EQ(MapPixel(backX, t.centreY), PicturePixel(backX, t.centreY)) << "where the unit stood when it came back";
+    kept = SurfaceFromCorner(800, 600);
+    ForgetDrawnWindow();
+    DrawAllObjectsOnMap(0, 1);
+    EXPECT_TRUE(kept == SurfaceFromCorner(800, 600));
+}
+
 // A unit smaller than its plate and its selection hex: a change beside it that reaches them but not its sprite
 // paints them again, and a selection hex that reaches beyond its box is painted whole.
 TEST_F(MapObjectsTest, APlateOrSelectionHexBeyondItsSpriteIsPaintedAgainByAChangeBesideIt) {
