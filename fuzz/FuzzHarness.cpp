@@ -106,6 +106,14 @@ struct BaseGame {
     CampaignState campaignState{};
     CampaignRecord campaign{};
     int16_t campaignIx = 0;
+    // The session's values as the base game's saved game gives them back (the digest's "session" part).
+    struct Session {
+        int16_t activeUnit = 0;
+        uint8_t viewSide = 0, preparationPhase = 0, firstTurn = 0, forcedWinner = 0, forcedResult = 0;
+        uint8_t networkGame = 0, maxPlayers = 0, emailGame = 0, fogOfWar = 0;
+        int8_t localPlayer = 0;
+        uint16_t timeLimit = 0;
+    } session;
 };
 BaseGame gBase;
 bool gFuzzPackOpen = false;
@@ -406,12 +414,37 @@ void RestoreBaseGame(const GameDigest& now) {
         LoadInterfaceSettings();
     }
     // The rest of the game comes back with its saved game.
-    bool gameChanged = now.parts.empty();
-    for (const GameDigestPart& part : now.parts)
-        gameChanged = gameChanged || (gBase.resources.Find(part.name) == nullptr && changed(part.name.c_str()));
-    if (!gameChanged) {
+    bool gameChanged = now.parts.empty(), sessionAlone = !gameChanged;
+    for (const GameDigestPart& part : now.parts) {
+        if (gBase.resources.Find(part.name) != nullptr || !changed(part.name.c_str())) continue;
+        gameChanged = true;
+        sessionAlone = sessionAlone && part.name == "session";
+    }
+    if (!gameChanged || sessionAlone) {
         if (strings) InstallTable(kTextScenario, gBase.tables[kTextScenario]);
         if (names) InstallTable(kTextUnitNames, gBase.tables[kTextUnitNames]);
+    }
+    if (!gameChanged) return;
+    if (sessionAlone) {
+        // A network game set up and its messages refused one and all: the session's values go back, and what a
+        // full restore also puts back that the digest does not hold (the live replay's file, the mode, the
+        // messages waiting), while the saved game, the map and its objects stay as they are.
+        const BaseGame::Session& s = gBase.session;
+        gActiveUnit = s.activeUnit;
+        gViewSide = s.viewSide;
+        gLocalPlayer = s.localPlayer;
+        gPreparationPhase = s.preparationPhase;
+        gFirstTurn = s.firstTurn;
+        gForcedWinner = s.forcedWinner;
+        gForcedResult = s.forcedResult;
+        gNetworkGame = s.networkGame;
+        gMaxPlayers = s.maxPlayers;
+        gTimeLimit = s.timeLimit;
+        gEmailGame = s.emailGame;
+        gFogOfWar = s.fogOfWar;
+        gGameMode = kModeMap;
+        WriteFuzzFile(gReplayFileName, gBase.replay);
+        PlatClearMessages();
         return;
     }
     gNetworkGame = 0;
@@ -541,6 +574,9 @@ void StartFuzzGame() {
         gBase.tables[t] = CopySlots(gTextTables[t].slots, kTextTableSlots);
     gBase.equipNames = CopySlots(gEquipNames, kMaxEquipNames);
     gBase.numEquipNames = gNumEquipNames;
+    gBase.session = BaseGame::Session{gActiveUnit,   gViewSide,  gPreparationPhase, gFirstTurn, gForcedWinner,
+                                      gForcedResult, gNetworkGame, gMaxPlayers,     gEmailGame, gFogOfWar,
+                                      gLocalPlayer,  gTimeLimit};
     gBase.digest = TakeGameDigest();
     gBase.resources = TakeGameDigest(DigestScope::kResources);
     RestoreBaseGame(GameDigest{});
