@@ -119,6 +119,8 @@ BaseGame gBase;
 bool gFuzzPackOpen = false;
 bool gWholeDigestAlways = false;
 std::string gPendingStateChange;
+// The game is the base game as the last restore or input left it and checked it; and it was when this input began.
+bool gAtBase = false, gInputBeganAtBase = false;
 
 [[noreturn]] void ExitHook(int status) {
     std::fprintf(stderr, "fuzz: the game ended the process with status %d\n", status);
@@ -370,6 +372,7 @@ void RestoreBaseGame(const GameDigest& now) {
         return a && (!b || !(*a == *b));
     };
     const bool kept = !now.parts.empty() && gBase.digest.parts.size() > 0;
+    gAtBase = false; // until a caller has checked it
     if (gFuzzPackOpen) ReopenGamePack();
     // Replays still open are closed without giving the game back: the saved game below does that.
     if (gReplayHFile) {
@@ -583,6 +586,7 @@ void StartFuzzGame() {
     GameDigest again = TakeGameDigest();
     if (again != gBase.digest)
         HarnessFailure("the base game does not come back the same: " + DescribeDigestDifference(gBase.digest, again));
+    gAtBase = true;
 }
 
 const std::string& FuzzDataFolder() {
@@ -606,13 +610,21 @@ void CheckWholeGameAfterEveryInput(bool on) {
 void RestoreFuzzGame() {
     StartFuzzGame();
     RestoreBaseGame(TakeGameDigest());
+    gAtBase = TakeGameDigest() == gBase.digest;
+}
+
+bool FuzzInputBeganOnTheBaseGame() {
+    return gInputBeganAtBase;
 }
 
 FuzzResult RunFuzzInput(const FuzzTarget& target, const uint8_t* data, size_t size) {
     StartFuzzGame();
     gPendingStateChange.clear();
+    gInputBeganAtBase = gAtBase;
+    gAtBase = false;
     FuzzResult r;
     r.outcome = target.entry(data, size);
+    gInputBeganAtBase = false;
     // A reader of start-up's resources changes only them; the whole game is looked at for the others.
     DigestScope scope = target.rule == FuzzStateRule::kLeavesTheGame && !gWholeDigestAlways ? DigestScope::kResources
                                                                                             : DigestScope::kWholeGame;
@@ -637,6 +649,8 @@ FuzzResult RunFuzzInput(const FuzzTarget& target, const uint8_t* data, size_t si
         if (restored != base)
             HarnessFailure("the base game was not put back: " + DescribeDigestDifference(base, restored));
     }
+    // Only the whole game's digest tells that the base game is back.
+    gAtBase = scope == DigestScope::kWholeGame;
     // The boxes the input showed go with it: kept, they would grow without end over a long run, and libFuzzer takes
     // an input that leaves more blocks allocated than it freed for a leak, runs it again and searches the heap.
     PlatForgetShownMessageBoxes();
