@@ -12,6 +12,7 @@
 #include "net/NetSession.h"
 #include "net/Envelope.h"
 #include "platform/ByteIO.h"
+#include "platform/Platform.h"
 #include "platform/SessionService.h"
 
 #include <algorithm>
@@ -30,10 +31,19 @@ const GameDigest& SetUpDigest() {
     return digest;
 }
 
+// Nobody answers this machine but the input, between one message and the next: while the game waits in the
+// session for a receipt, each of the wait's steps lets 100 ms of the session's (virtual) time pass, not 1, so that
+// a message nobody acknowledges is sent again and given up on after the same waits in a hundredth of the steps.
+constexpr uint32_t kWaitStepStrideMs = 99;
+void LetTheWaitGoOn(void*, PlatSession*) {
+    PlatAdvanceVirtualClock(kWaitStepStrideMs);
+}
+
 FuzzOutcome Entry(const uint8_t* data, size_t size) {
     ResetRemote();
     ResetComm();
     PlatLoopbackReset();
+    PlatLoopbackSetIdleHook(LetTheWaitGoOn, nullptr);
     if (DPlayCreate(kPlatProviderLoopback, "") != DP_OK || !CreateNewSession()) return FuzzOutcome::kRefused;
     uint32_t self = gPlayerID;
     SetNetPlayerSlot(0, kPeer, "Peer", true);
