@@ -417,7 +417,11 @@ void RestoreBaseGame(const GameDigest& now) {
         LoadInterfaceSettings();
     }
     // The rest of the game comes back with its saved game.
-    bool gameChanged = now.parts.empty(), sessionAlone = !gameChanged;
+    // The session alone is put back only while what a full restore also sets and the digest does not hold (the
+    // mode, the map's viewport) is as the base game has it.
+    bool gameChanged = now.parts.empty(),
+         sessionAlone = !gameChanged && gGameMode == kModeMap &&
+                        std::memcmp(gViewRect, gBase.viewRect, sizeof gViewRect) == 0;
     for (const GameDigestPart& part : now.parts) {
         if (gBase.resources.Find(part.name) != nullptr || !changed(part.name.c_str())) continue;
         gameChanged = true;
@@ -430,8 +434,8 @@ void RestoreBaseGame(const GameDigest& now) {
     if (!gameChanged) return;
     if (sessionAlone) {
         // A network game set up and its messages refused one and all: the session's values go back, and what a
-        // full restore also puts back that the digest does not hold (the live replay's file, the mode, the
-        // messages waiting), while the saved game, the map and its objects stay as they are.
+        // full restore also puts back that the digest does not hold (the live replay's file, the messages
+        // waiting), while the saved game, the map and its objects stay as they are.
         const BaseGame::Session& s = gBase.session;
         gActiveUnit = s.activeUnit;
         gViewSide = s.viewSide;
@@ -445,7 +449,6 @@ void RestoreBaseGame(const GameDigest& now) {
         gTimeLimit = s.timeLimit;
         gEmailGame = s.emailGame;
         gFogOfWar = s.fogOfWar;
-        gGameMode = kModeMap;
         WriteFuzzFile(gReplayFileName, gBase.replay);
         PlatClearMessages();
         return;
