@@ -449,7 +449,13 @@ GameDigest TakeGameDigest(DigestScope scope) {
             p.U16(static_cast<uint16_t>(m));
         d.parts.push_back(p.Done());
     }
-    d.parts.push_back(EquipmentPart());
+    {
+        // Most inputs leave the tables as they were: then their bytes alone are compared, not each record's.
+        static KeptPart kept;
+        d.parts.push_back(kept.Get({Of(gEquipTable), Of(gEquipTableCopy), Of(gNumEquip), Of(gEquipDirty),
+                                    Of(gAirTransportByNation), Of(gSeaTransportByNation)},
+                                   EquipmentPart));
+    }
     {
         Part p("replay");
         p.U8(gRecording).Text(gReplayFileName).U8(gReplayHFile != nullptr).U8(gReplayRunning);

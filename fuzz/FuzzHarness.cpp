@@ -106,11 +106,21 @@ struct BaseGame {
     CampaignState campaignState{};
     CampaignRecord campaign{};
     int16_t campaignIx = 0;
+    // The session's values as the base game's saved game gives them back (the digest's "session" part).
+    struct Session {
+        int16_t activeUnit = 0;
+        uint8_t viewSide = 0, preparationPhase = 0, firstTurn = 0, forcedWinner = 0, forcedResult = 0;
+        uint8_t networkGame = 0, maxPlayers = 0, emailGame = 0, fogOfWar = 0;
+        int8_t localPlayer = 0;
+        uint16_t timeLimit = 0;
+    } session;
 };
 BaseGame gBase;
 bool gFuzzPackOpen = false;
 bool gWholeDigestAlways = false;
 std::string gPendingStateChange;
+// The game is the base game as the last restore or input left it and checked it; and it was when this input began.
+bool gAtBase = false, gInputBeganAtBase = false;
 
 [[noreturn]] void ExitHook(int status) {
     std::fprintf(stderr, "fuzz: the game ended the process with status %d\n", status);
@@ -362,6 +372,7 @@ void RestoreBaseGame(const GameDigest& now) {
         return a && (!b || !(*a == *b));
     };
     const bool kept = !now.parts.empty() && gBase.digest.parts.size() > 0;
+    gAtBase = false; // until a caller has checked it
     if (gFuzzPackOpen) ReopenGamePack();
     // Replays still open are closed without giving the game back: the saved game below does that.
     if (gReplayHFile) {
@@ -406,12 +417,40 @@ void RestoreBaseGame(const GameDigest& now) {
         LoadInterfaceSettings();
     }
     // The rest of the game comes back with its saved game.
-    bool gameChanged = now.parts.empty();
-    for (const GameDigestPart& part : now.parts)
-        gameChanged = gameChanged || (gBase.resources.Find(part.name) == nullptr && changed(part.name.c_str()));
-    if (!gameChanged) {
+    // The session alone is put back only while what a full restore also sets and the digest does not hold (the
+    // mode, the map's viewport) is as the base game has it.
+    bool gameChanged = now.parts.empty(),
+         sessionAlone = !gameChanged && gGameMode == kModeMap &&
+                        std::memcmp(gViewRect, gBase.viewRect, sizeof gViewRect) == 0;
+    for (const GameDigestPart& part : now.parts) {
+        if (gBase.resources.Find(part.name) != nullptr || !changed(part.name.c_str())) continue;
+        gameChanged = true;
+        sessionAlone = sessionAlone && part.name == "session";
+    }
+    if (!gameChanged || sessionAlone) {
         if (strings) InstallTable(kTextScenario, gBase.tables[kTextScenario]);
         if (names) InstallTable(kTextUnitNames, gBase.tables[kTextUnitNames]);
+    }
+    if (!gameChanged) return;
+    if (sessionAlone) {
+        // A network game set up and its messages refused one and all: the session's values go back, and what a
+        // full restore also puts back that the digest does not hold (the live replay's file, the messages
+        // waiting), while the saved game, the map and its objects stay as they are.
+        const BaseGame::Session& s = gBase.session;
+        gActiveUnit = s.activeUnit;
+        gViewSide = s.viewSide;
+        gLocalPlayer = s.localPlayer;
+        gPreparationPhase = s.preparationPhase;
+        gFirstTurn = s.firstTurn;
+        gForcedWinner = s.forcedWinner;
+        gForcedResult = s.forcedResult;
+        gNetworkGame = s.networkGame;
+        gMaxPlayers = s.maxPlayers;
+        gTimeLimit = s.timeLimit;
+        gEmailGame = s.emailGame;
+        gFogOfWar = s.fogOfWar;
+        WriteFuzzFile(gReplayFileName, gBase.replay);
+        PlatClearMessages();
         return;
     }
     gNetworkGame = 0;
@@ -541,12 +580,16 @@ void StartFuzzGame() {
         gBase.tables[t] = CopySlots(gTextTables[t].slots, kTextTableSlots);
     gBase.equipNames = CopySlots(gEquipNames, kMaxEquipNames);
     gBase.numEquipNames = gNumEquipNames;
+    gBase.session = BaseGame::Session{gActiveUnit,   gViewSide,  gPreparationPhase, gFirstTurn, gForcedWinner,
+                                      gForcedResult, gNetworkGame, gMaxPlayers,     gEmailGame, gFogOfWar,
+                                      gLocalPlayer,  gTimeLimit};
     gBase.digest = TakeGameDigest();
     gBase.resources = TakeGameDigest(DigestScope::kResources);
     RestoreBaseGame(GameDigest{});
     GameDigest again = TakeGameDigest();
     if (again != gBase.digest)
         HarnessFailure("the base game does not come back the same: " + DescribeDigestDifference(gBase.digest, again));
+    gAtBase = true;
 }
 
 const std::string& FuzzDataFolder() {
@@ -570,13 +613,21 @@ void CheckWholeGameAfterEveryInput(bool on) {
 void RestoreFuzzGame() {
     StartFuzzGame();
     RestoreBaseGame(TakeGameDigest());
+    gAtBase = TakeGameDigest() == gBase.digest;
+}
+
+bool FuzzInputBeganOnTheBaseGame() {
+    return gInputBeganAtBase;
 }
 
 FuzzResult RunFuzzInput(const FuzzTarget& target, const uint8_t* data, size_t size) {
     StartFuzzGame();
     gPendingStateChange.clear();
+    gInputBeganAtBase = gAtBase;
+    gAtBase = false;
     FuzzResult r;
     r.outcome = target.entry(data, size);
+    gInputBeganAtBase = false;
     // A reader of start-up's resources changes only them; the whole game is looked at for the others.
     DigestScope scope = target.rule == FuzzStateRule::kLeavesTheGame && !gWholeDigestAlways ? DigestScope::kResources
                                                                                             : DigestScope::kWholeGame;
@@ -601,6 +652,8 @@ FuzzResult RunFuzzInput(const FuzzTarget& target, const uint8_t* data, size_t si
         if (restored != base)
             HarnessFailure("the base game was not put back: " + DescribeDigestDifference(base, restored));
     }
+    // Only the whole game's digest tells that the base game is back.
+    gAtBase = scope == DigestScope::kWholeGame;
     // The boxes the input showed go with it: kept, they would grow without end over a long run, and libFuzzer takes
     // an input that leaves more blocks allocated than it freed for a leak, runs it again and searches the heap.
     PlatForgetShownMessageBoxes();

@@ -109,6 +109,8 @@ TEST(FuzzDigest, AByteChangedInAKeptPartIsSeenAndSoIsItsUndoing) {
     } cases[] = {
         {"equipment", [] { gEquipTable[3].cost ^= 1; }},
         {"equipment", [] { gEquipTableCopy[999].reserved51[21] ^= 4; }},
+        {"equipment", [] { gEquipDirty ^= 1; }},
+        {"equipment", [] { gSeaTransportByNation[kNumNations - 1] ^= 1; }},
         {"campaign", [] { gCampaign.blocks[7].scenarioName[0] ^= 1; }},
         {"campaign", [] { gDossier[3].kills[0] ^= 1; }},
         {"scenario", [] { gScenario.reserved11251[98] ^= 1; }},

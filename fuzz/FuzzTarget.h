@@ -64,6 +64,9 @@ void RestoreFuzzGame();
 void CheckWholeGameAfterEveryInput(bool on);
 // For an entry that checks the rule on steps of its own (one message of several): what the step changed.
 void ReportFuzzStateChange(const std::string& what);
+// Whether the input running began on the base game as the harness put it back and checked it (so that what the
+// entry does first comes out the same for every such input).
+bool FuzzInputBeganOnTheBaseGame();
 
 // ---------------------------------------------------------------------------------------------------------------
 // What the entry functions use

@@ -316,9 +316,41 @@ int32_t DrawViewLineTranslated(ShapeView* view, int32_t x1, int32_t y1, int32_t 
 }
 
 namespace {
+#if defined(__SANITIZE_ADDRESS__)
+#define TARVEK2_ADDRESS_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TARVEK2_ADDRESS_CHECKED 1
+#endif
+#endif
+
+#ifdef TARVEK2_ADDRESS_CHECKED
+// Under the address sanitizer a pixel looked up one by one costs three checked accesses. Eight pixels at a time
+// cost two: a checked word read and written, each byte looked up in a copy of the table on the stack, which a
+// byte's value cannot leave. The row's last pixels (eight at least) go one by one, so that a row running past its
+// bitmap is still caught at its last byte, which a word's check of its first bytes alone could miss.
+TARVEK2_PIXEL_LOOP inline __attribute__((always_inline)) void TranslateRowInWords(uint8_t* p, size_t n,
+                                                                                  const uint8_t (&table)[256]) {
+    size_t i = 0;
+    for (; i + 16 <= n; i += 8) {
+        uint64_t v, out = 0;
+        std::memcpy(&v, p + i, 8);
+        for (int k = 0; k < 64; k += 8)
+            out |= static_cast<uint64_t>(table[(v >> k) & 0xFF]) << k;
+        std::memcpy(p + i, &out, 8);
+    }
+    for (; i < n; ++i)
+        p[i] = table[p[i]];
+}
+#endif
+
 // Each row's span cut to the clip window, translated in place.
 TARVEK2_PIXEL_LOOP void TranslateSpanRows(const ShapeView* view, const ClipWindow& c, int32_t x, int32_t y,
                                           const uint8_t (*spans)[2], int32_t rows, const uint8_t* table) {
+#ifdef TARVEK2_ADDRESS_CHECKED
+    uint8_t local[256];
+    std::memcpy(local, table, sizeof local);
+#endif
     for (int32_t r = 0; r < rows; ++r) {
         int64_t by = static_cast<int64_t>(y) + view->top + r;
         if (by < c.top || by > c.bottom) continue;
@@ -326,8 +358,13 @@ TARVEK2_PIXEL_LOOP void TranslateSpanRows(const ShapeView* view, const ClipWindo
         int64_t right = std::min<int64_t>(static_cast<int64_t>(x) + view->left + spans[r][1] - 1, c.right);
         if (left > right) continue;
         NoteWindowWritten(view, left, by, right, by);
+#ifdef TARVEK2_ADDRESS_CHECKED
+        TranslateRowInWords(PixelAt(view->bitmap, static_cast<int32_t>(left), static_cast<int32_t>(by)),
+                            static_cast<size_t>(right - left + 1), local);
+#else
         TranslateRow(PixelAt(view->bitmap, static_cast<int32_t>(left), static_cast<int32_t>(by)),
                      static_cast<size_t>(right - left + 1), table);
+#endif
     }
 }
 } // namespace

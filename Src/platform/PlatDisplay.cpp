@@ -188,10 +188,14 @@ void NoteWrite(PlatSurface* dst, bool changed, const PlatRect& area) {
 }
 
 // One row of w pixels; with a key >= 0 the source pixels of that value are skipped. With watch, *changed is set
-// when a destination pixel took another value.
+// when a destination pixel took another value, and a row that already holds the source's pixels is left as it is
+// (a page presented again where little moved is mostly such rows).
 void CopyRow(uint8_t* d, const uint8_t* s, int w, int key, bool watch, bool* changed) {
     if (key < 0) {
-        if (watch && !*changed) *changed = std::memcmp(d, s, static_cast<size_t>(w)) != 0;
+        if (watch) {
+            if (std::memcmp(d, s, static_cast<size_t>(w)) == 0) return;
+            *changed = true;
+        }
         std::memmove(d, s, static_cast<size_t>(w));
         return;
     }

@@ -12,6 +12,7 @@
 #include "net/NetSession.h"
 #include "net/Envelope.h"
 #include "platform/ByteIO.h"
+#include "platform/Platform.h"
 #include "platform/SessionService.h"
 
 #include <algorithm>
@@ -23,10 +24,26 @@ namespace {
 constexpr uint32_t kPeer = 2002, kStranger = 7777;
 constexpr int kMaxMessages = 48;
 
+// The game as an input that began on the base game finds it once the network game is set up: the base game with
+// the same session values written over it, so the same digest every time.
+const GameDigest& SetUpDigest() {
+    static const GameDigest digest = TakeGameDigest();
+    return digest;
+}
+
+// Nobody answers this machine but the input, between one message and the next: while the game waits in the
+// session for a receipt, each of the wait's steps lets 100 ms of the session's (virtual) time pass, not 1, so that
+// a message nobody acknowledges is sent again and given up on after the same waits in a hundredth of the steps.
+constexpr uint32_t kWaitStepStrideMs = 99;
+void LetTheWaitGoOn(void*, PlatSession*) {
+    PlatAdvanceVirtualClock(kWaitStepStrideMs);
+}
+
 FuzzOutcome Entry(const uint8_t* data, size_t size) {
     ResetRemote();
     ResetComm();
     PlatLoopbackReset();
+    PlatLoopbackSetIdleHook(LetTheWaitGoOn, nullptr);
     if (DPlayCreate(kPlatProviderLoopback, "") != DP_OK || !CreateNewSession()) return FuzzOutcome::kRefused;
     uint32_t self = gPlayerID;
     SetNetPlayerSlot(0, kPeer, "Peer", true);
@@ -35,9 +52,10 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
     gNetworkGame = 1;
     gMaxPlayers = 2;
     const uint32_t senders[4] = {kPlatSystemPlayer, kPeer, self, kStranger};
-    // The game as the last message whose checksum fails left it, while nothing else has run since.
+    // The game as the last message whose checksum fails left it, while nothing else has run since; before the
+    // first message, as the set-up left it.
     GameDigest last;
-    bool lastKnown = false;
+    bool lastKnown = false, setUp = FuzzInputBeganOnTheBaseGame();
     ByteReader r(data, size);
     for (int n = 0; n < kMaxMessages && r.Remaining() >= 4; ++n) {
         uint8_t kind = r.U8(), sender = r.U8();
@@ -47,7 +65,7 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
         r.Skip(length);
         uint32_t from = senders[sender & 3];
         if (kind & 1) {
-            lastKnown = false;
+            lastKnown = setUp = false;
             EvaluateSystemMessage(message.data(), message.size(), from, self);
             continue;
         }
@@ -59,11 +77,12 @@ FuzzOutcome Entry(const uint8_t* data, size_t size) {
                      ComputeChecksum(h.length, message.data() + kMessageHeaderSize) != h.checksum;
         }
         if (!badSum) {
-            lastKnown = false;
+            lastKnown = setUp = false;
             EvaluateGameMessage(message.data(), message.size(), from, self);
             continue;
         }
-        GameDigest before = lastKnown ? std::move(last) : TakeGameDigest();
+        GameDigest before = lastKnown ? std::move(last) : setUp ? SetUpDigest() : TakeGameDigest();
+        setUp = false;
         EvaluateGameMessage(message.data(), message.size(), from, self);
         last = TakeGameDigest();
         lastKnown = true;

@@ -402,9 +402,10 @@ TEST(PrimTest, LineShapesAndModes) {
 }
 
 // Spans through a table change the pixels one translated line a row changes, wherever the window cuts them, and
-// each pixel once.
+// each pixel once; rows of every length from one pixel to a bitmap's width, which a build with the address
+// sanitizer translates eight pixels at a time.
 TEST(PrimTest, TranslatedSpansMatchOneTranslatedLineARow) {
-    const uint8_t spans[6][2] = {{3, 9}, {1, 11}, {0, 12}, {0, 12}, {2, 10}, {5, 6}};
+    const uint8_t spans[6][2] = {{3, 9}, {1, 24}, {0, 30}, {0, 16}, {2, 27}, {5, 6}};
     uint8_t table[256];
     for (int i = 0; i < 256; ++i)
         table[i] = static_cast<uint8_t>(i * 7 + 3);
@@ -412,7 +413,7 @@ TEST(PrimTest, TranslatedSpansMatchOneTranslatedLineARow) {
         int32_t left, top, right, bottom, x, y;
     };
     const Case cases[] = {
-        {0, 0, 29, 19, 4, 5},    // wholly inside
+        {0, 0, 29, 19, 0, 5},    // wholly inside
         {0, 0, 29, 19, -4, -2},  // cut on the left and at the top of the bitmap
         {2, 3, 12, 7, 0, 0},     // cut by the window on every side
         {0, 0, 29, 19, 22, 16},  // cut on the right and at the bottom of the bitmap
