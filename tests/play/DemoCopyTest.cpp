@@ -1,5 +1,6 @@
-// The tests' copies of the demo data share its big files with one stock copy: a test's write into its own copy
-// must leave every other copy, and the stock, as they were.
+// The tests' copies of the demo data share their files with one stock copy: a test's write into its own copy, and
+// the game's, must leave every other copy, and the stock, as they were.
+#include "platform/Platform.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,4 +20,23 @@ TEST(DemoCopyTest, AWriteIntoASharedFileOfOneCopyLeavesTheOthersAsTheyWere) {
     RemoveTree(a);
     RemoveTree(b);
     RemoveTree(c);
+}
+
+// The game replaces the files it writes whole, so a copy's settings, scenarios and pictures written by the game
+// leave the other copies' as they were.
+TEST(DemoCopyTest, TheGamesWritesIntoOneCopyLeaveTheOthersAsTheyWere) {
+    const std::string a = CopyDemoData("copy-a"), b = CopyDemoData("copy-b");
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty());
+    for (const char* file : {"tv2.int", "scenario/crossing.scn", "map/map0201.shp", "sound/bplay1.mus"}) {
+        SCOPED_TRACE(file);
+        const std::vector<uint8_t> before = ReadFileBytes(b + file);
+        ASSERT_FALSE(before.empty());
+        const uint8_t written[] = {7, 8, 9};
+        ASSERT_TRUE(PlatWriteFileAtomic(a + file, written, sizeof written));
+        EXPECT_EQ(ReadFileBytes(a + file), std::vector<uint8_t>(written, written + sizeof written));
+        EXPECT_EQ(ReadFileBytes(b + file), before);
+    }
+    RemoveTree(a);
+    RemoveTree(b);
 }

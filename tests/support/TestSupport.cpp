@@ -83,18 +83,13 @@ void RemoveTree(const std::string& path) {
 
 namespace {
 
-// Nearly every test makes a copy of the demo data and drops it. The copies share the big media files (music,
-// speech, movies, sound samples, the picture pack) with a stock copy through hard links. The game only reads those
-// and replaces the files it writes whole (a temporary file renamed); a test's write replaces a shared file rather
-// than writing into it (WriteFileBytes). The stock is made once for the demo data as it stands (its files' names,
-// sizes and times) and kept for every test process after: the one before goes when the data changes.
-bool SharedInCopies(const fs::path& file) {
-    std::string ext = file.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ext == ".mus" || ext == ".tlk" || ext == ".smk" || ext == ".svl" || file.filename() == "tarvek2.dat";
-}
+// Nearly every test makes a copy of the demo data and drops it. The copies share every file with a stock copy
+// through hard links. The game only reads them and replaces the files it writes whole (a temporary file renamed;
+// the one file it adds to, the live replay, it makes so first); a test's write replaces a shared file rather than
+// writing into it (WriteFileBytes). The stock is made once for the demo data as it stands (its files' names, sizes
+// and times) and kept for every test process after: the one before goes when the data changes.
 
-// Copies the tree from into to: every file, or links to the shared ones where link is set.
+// Copies the tree from into to: every file, or a link to it where link is set (a copy where no link can be made).
 void CopyTree(const fs::path& from, const fs::path& to, bool link) {
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(from, ec); !ec && it != fs::recursive_directory_iterator();
@@ -105,7 +100,7 @@ void CopyTree(const fs::path& from, const fs::path& to, bool link) {
             fs::create_directory(target, each);
             continue;
         }
-        if (link && SharedInCopies(it->path())) {
+        if (link) {
             fs::create_hard_link(it->path(), target, each);
             if (!each) continue;
             each.clear();
