@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +32,11 @@ namespace {
 }  // namespace
 
 void StartHeadlessPlatform() {
+    // A test process starts the game again and again: the allocator keeps the memory a game gave back for the next
+    // one (its surfaces, pool and files, a few megabytes each) instead of returning it and taking it afresh, with
+    // every page of it to be faulted in again.
+    static const bool keepFreedMemory = mallopt(M_MMAP_THRESHOLD, 32 << 20) && mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    (void)keepFreedMemory;
     ResetSoundLibrary();  // a library left started by an earlier test would hold voices of the old platform
     ResetSound();
     PlatShutdown();
