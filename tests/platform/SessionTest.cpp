@@ -434,32 +434,40 @@ TEST_F(SessionTest, OverTcpAGuestFindsTheHostAtItsTypedAddressAndTheyTalk) {
 }
 
 // The search answers a query only as long as its answer, so it cannot be made to send a forged sender more
-// than it was sent; the game's own search is padded to that length.
+// than it was sent; the game's own search is padded to that length. Each query goes from a socket of its own,
+// and a last full query from another: the host answers in turn, so once that one's answer is in, every answer
+// the host gave the others is in too.
 TEST_F(SessionTest, OverTcpASearchQueryShorterThanItsAnswerGetsNone) {
     uint32_t hostId = 0;
     PlatSession* host = Host(kPlatProviderTcp, 2, &hostId, std::string(kPlatMaxName, 'R').c_str());
-    int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(fd, 0);
-    timeval wait{0, 300000};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_port = htons(PlatSessionPort(host));
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const std::vector<size_t> sizes = {size_t{4} + kPlatGuidSize, 103, 104, 200, 200}; // the last: the fence
+    std::vector<int> fds;
     std::vector<size_t> answered;
     {
         HostLoop running(host);
-        for (size_t size : {size_t{4} + kPlatGuidSize, size_t{103}, size_t{104}, size_t{200}}) {
+        for (size_t size : sizes) {
+            int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+            ASSERT_GE(fd, 0);
+            fds.push_back(fd);
             std::vector<uint8_t> query(size, 0);
             std::memcpy(query.data(), "TV2Q", 4);
             std::memcpy(query.data() + 4, kApp, kPlatGuidSize);
             ASSERT_EQ(sendto(fd, query.data(), query.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
                       static_cast<ssize_t>(size));
-            uint8_t answer[512];
-            ssize_t n = recv(fd, answer, sizeof answer, 0);
+        }
+        timeval wait{10, 0};
+        setsockopt(fds.back(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        uint8_t answer[512];
+        EXPECT_GT(recv(fds.back(), answer, sizeof answer, 0), 0) << "the last full query's answer";
+        for (size_t i = 0; i + 1 < sizes.size(); ++i) {
+            ssize_t n = recv(fds[i], answer, sizeof answer, MSG_DONTWAIT);
             if (n > 0) {
-                EXPECT_LE(static_cast<size_t>(n), size);
-                answered.push_back(size);
+                EXPECT_LE(static_cast<size_t>(n), sizes[i]);
+                answered.push_back(sizes[i]);
             }
         }
         PlatSession* finder = TcpGuestOf(host);
@@ -467,7 +475,8 @@ TEST_F(SessionTest, OverTcpASearchQueryShorterThanItsAnswerGetsNone) {
         ASSERT_EQ(PlatSessionEnum(finder, kApp, &found), DP_OK);
         EXPECT_EQ(found.size(), 1u);
     }
-    close(fd);
+    for (int fd : fds)
+        close(fd);
     EXPECT_EQ(answered, (std::vector<size_t>{104, 200}));
 }
 // A clock of the test's own for the links and searches: it stands still, or moves on by a step at every reading.
