@@ -639,10 +639,12 @@ TEST_F(SessionTest, OverTcpTheHostRemovesAPlayerAndHisMachineLosesTheSession) {
 }
 
 // A far host: a relay on 127.0.0.3 that holds every datagram of a search, both ways, before it passes it on; or,
-// cut, passes nothing.
+// cut, passes nothing. It runs on a thread of its own on the real clock, or, driven, when the test pumps it, on
+// the test's clock.
 class DatagramRelay {
   public:
-    DatagramRelay(uint16_t hostPort, int holdMs) : hold_(holdMs) {
+    enum class Clock { Real, Driven };
+    DatagramRelay(uint16_t hostPort, int holdMs, Clock clock = Clock::Real) : hold_(holdMs) {
         fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -654,64 +656,80 @@ class DatagramRelay {
         host_.sin_family = AF_INET;
         host_.sin_port = htons(hostPort);
         ::inet_pton(AF_INET, "127.0.0.1", &host_.sin_addr);
-        thread_ = std::thread([this] { Run(); });
+        if (clock == Clock::Real) thread_ = std::thread([this] { Run(); });
     }
     ~DatagramRelay() {
         stop_ = true;
-        thread_.join();
+        if (thread_.joinable()) thread_.join();
         ::close(fd_);
     }
     std::string Address() const { return "127.0.0.3:" + std::to_string(port_); }
+    // Takes what has come and passes on what is due at nowMs.
+    struct Pumped {
+        int took = 0, fromHost = 0, toHost = 0;
+    };
+    Pumped Pump(uint64_t nowMs) {
+        Pumped p;
+        for (;;) {
+            uint8_t b[512];
+            sockaddr_in from{};
+            socklen_t n = sizeof from;
+            ssize_t got = ::recvfrom(fd_, b, sizeof b, 0, reinterpret_cast<sockaddr*>(&from), &n);
+            if (got <= 0) break;
+            ++p.took;
+            if (dropFirst > 0) {
+                --dropFirst;
+                continue;
+            }
+            bool fromHost = from.sin_addr.s_addr == host_.sin_addr.s_addr && from.sin_port == host_.sin_port;
+            p.fromHost += fromHost;
+            if (cut) continue;
+            if (!fromHost) guest_ = from;
+            held_.push_back(Held{nowMs + static_cast<uint64_t>(hold_), fromHost ? guest_ : host_,
+                                 std::vector<uint8_t>(b, b + got)});
+        }
+        for (size_t i = 0; i < held_.size();)
+            if (held_[i].dueMs <= nowMs) {
+                ::sendto(fd_, held_[i].bytes.data(), held_[i].bytes.size(), 0,
+                         reinterpret_cast<const sockaddr*>(&held_[i].to), sizeof held_[i].to);
+                ++passed;
+                p.toHost += held_[i].to.sin_port == host_.sin_port;
+                held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                ++i;
+            }
+        return p;
+    }
     std::atomic<bool> cut{false};
     std::atomic<int> passed{0};
     std::atomic<int> dropFirst{0}; // datagrams lost on the way before the relay passes any
 
   private:
     struct Held {
-        std::chrono::steady_clock::time_point due;
+        uint64_t dueMs;
         sockaddr_in to;
         std::vector<uint8_t> bytes;
     };
     void Run() {
-        std::vector<Held> held;
-        sockaddr_in guest{};
+        auto start = std::chrono::steady_clock::now();
         while (!stop_) {
-            uint8_t b[512];
-            sockaddr_in from{};
-            socklen_t n = sizeof from;
-            ssize_t got = ::recvfrom(fd_, b, sizeof b, 0, reinterpret_cast<sockaddr*>(&from), &n);
-            auto now = std::chrono::steady_clock::now();
-            if (got > 0 && dropFirst > 0) {
-                --dropFirst;
-                got = 0;
-            }
-            if (got > 0 && !cut) {
-                bool fromHost = from.sin_addr.s_addr == host_.sin_addr.s_addr && from.sin_port == host_.sin_port;
-                if (!fromHost) guest = from;
-                held.push_back(Held{now + std::chrono::milliseconds(hold_), fromHost ? guest : host_,
-                                    std::vector<uint8_t>(b, b + got)});
-            }
-            for (size_t i = 0; i < held.size();)
-                if (held[i].due <= now) {
-                    ::sendto(fd_, held[i].bytes.data(), held[i].bytes.size(), 0,
-                             reinterpret_cast<const sockaddr*>(&held[i].to), sizeof held[i].to);
-                    ++passed;
-                    held.erase(held.begin() + static_cast<std::ptrdiff_t>(i));
-                } else {
-                    ++i;
-                }
-            if (got <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            auto now = std::chrono::steady_clock::now() - start;
+            if (!Pump(static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count())).took)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
     int fd_ = -1, hold_;
     uint16_t port_ = 0;
-    sockaddr_in host_{};
+    sockaddr_in host_{}, guest_{};
+    std::vector<Held> held_;
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
 
 // A host whose answers take longer than a search waits (400 ms each way) is found by the search that stays open,
-// which lists it as its answer comes, and drops it once it stops answering.
+// which lists it as its answer comes, and drops it once it stops answering. The links' clock is the test's, moved
+// on by 5 ms at each poll of the search (and by 30 ms at each reading while the first search waits), and the relay
+// holds the datagrams by it.
 TEST_F(SessionTest, OverTcpTheOpenSearchFindsAFarHostAndDropsItWhenItFallsSilent) {
     PlatNetSettings st = PlatGetNetSettings();
     st.findWaitMs = 300;
@@ -720,35 +738,50 @@ TEST_F(SessionTest, OverTcpTheOpenSearchFindsAFarHostAndDropsItWhenItFallsSilent
     PlatSetNetSettings(st);
     uint32_t hostId = 0;
     PlatSession* host = Host(kPlatProviderTcp, 2, &hostId, "Far");
-    DatagramRelay relay(PlatSessionPort(host), 400);
+    DatagramRelay relay(PlatSessionPort(host), 400, DatagramRelay::Clock::Driven);
     PlatSession* g = Make(kPlatProviderTcp, relay.Address().c_str());
     std::vector<PlatSessionDesc> found;
+    NetClockOfTheTest clock(30);
     {
         HostLoop running(host);
+        uint64_t start = clock.Now();
         ASSERT_EQ(PlatSessionEnum(g, kApp, &found), DP_OK);
         EXPECT_TRUE(found.empty()); // a search that waits 300 ms hears nothing
+        EXPECT_LT(clock.Now() - start, 400u);
+        gNetStep = 0;
+        // Each poll of the search: the relay takes what came and passes on what is due, and each query it passes
+        // to the host is answered (the host in its own time, the poll waiting for the answer) before 5 ms go by.
+        auto poll = [&] {
+            ASSERT_EQ(PlatSessionSearch(g, kApp, &found), DP_OK);
+            int awaited = relay.Pump(clock.Now()).toHost;
+            auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (awaited > 0 && std::chrono::steady_clock::now() < limit) {
+                DatagramRelay::Pumped p = relay.Pump(clock.Now());
+                awaited += p.toHost - p.fromHost;
+                if (!p.took) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            ASSERT_LE(awaited, 0) << "the host did not answer";
+            clock.Advance(5);
+        };
         // Polled as the session list polls it, the open search hears the late answers: the one above (the list
         // keeps what the waiting search asked for) or its own.
-        for (int i = 0; i < 1000 && found.empty(); ++i) {
-            ASSERT_EQ(PlatSessionSearch(g, kApp, &found), DP_OK);
-            PlatSessionIdle(g, 5);
-        }
+        for (int i = 0; i < 1000 && found.empty(); ++i)
+            poll();
         ASSERT_EQ(found.size(), 1u);
         EXPECT_STREQ(found[0].name, "Far");
         // It is asked again every 400 ms and stays listed while it answers.
         int before = relay.passed;
-        for (int i = 0; i < 200; ++i) {
-            ASSERT_EQ(PlatSessionSearch(g, kApp, &found), DP_OK);
+        for (int i = 0; i < 400; ++i) {
+            poll();
             ASSERT_EQ(found.size(), 1u) << i;
-            PlatSessionIdle(g, 5);
         }
         EXPECT_GE(relay.passed - before, 2);
         relay.cut = true;
-        for (int i = 0; i < 2000 && !found.empty(); ++i) {
-            ASSERT_EQ(PlatSessionSearch(g, kApp, &found), DP_OK);
-            PlatSessionIdle(g, 5);
-        }
+        uint64_t cut = clock.Now();
+        for (int i = 0; i < 2000 && !found.empty(); ++i)
+            poll();
         EXPECT_TRUE(found.empty());
+        EXPECT_GE(clock.Now() - cut, 1500u - 400u);
     }
     PlatSessionSearchEnd(g);
 }
