@@ -68,8 +68,20 @@ protected:
         PutU32LE(b.data() + 8, static_cast<uint32_t>(player));
         return b;
     }
+    // Everything I sent before now has reached Eva: the club relays a user's traffic in order, so a line told to
+    // her after it comes after it.
+    bool EvaHasHadAllISent() {
+        const std::string mark = "settled " + std::to_string(++marks);
+        GXOPROTO_SendChatMessage(mark.c_str(), &e, 1, kClubChatTell);
+        return PumpClub([&] {
+            for (const ClubHeard& h : eva.Heard(10))
+                if (h.text == mark) return true;
+            return false;
+        });
+    }
     ClubTestUser eva{3};
     int32_t me = 0, e = 0;
+    int marks = 0;
 };
 
 TEST_F(ClubTransportTest, GameMessagesTravelThroughTheClubBothWaysAndOnlyOnce) {
@@ -97,7 +109,7 @@ TEST_F(ClubTransportTest, GameMessagesTravelThroughTheClubBothWaysAndOnlyOnce) {
         EXPECT_EQ(t.flags, 1u);
     }
     EXPECT_EQ(Take().result, DPERR_NOMESSAGES);
-    SettleClub();
+    ASSERT_TRUE(EvaHasHadAllISent());
     EXPECT_EQ(eva.Count(18), 1);  // nothing came back to her
 }
 
@@ -225,7 +237,7 @@ TEST_F(ClubTransportTest, ThePeerListHoldsTheOtherPlayersOfMyGame) {
     gClubSessionActive = 0;  // and without a club session nothing is sent at all
     g.humanPlayers = 2;
     ASSERT_EQ(ZeraZoreveDPlaySend(static_cast<uint32_t>(me), 0, 1, "x", 1), 0);
-    SettleClub();
+    ASSERT_TRUE(EvaHasHadAllISent());
     EXPECT_EQ(eva.Count(18), 0);
 }
 
