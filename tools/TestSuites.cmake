@@ -5,6 +5,7 @@
 # has measured them. Run after every link of the program:
 #   cmake -DTEST_EXECUTABLE=PROGRAM -DOUT_FILE=FILE -DONE_BY_ONE=A;B -DCOSTS=A=9;B=5 -DTIMEOUT=SECONDS -P TestSuites.cmake
 cmake_policy(SET CMP0057 NEW) # if(... IN_LIST ...)
+cmake_policy(SET CMP0012 NEW) # if(TRUE) and if(FALSE) read as the constants they are
 execute_process(COMMAND ${CMAKE_COMMAND} -E env TARVEK2_HEADLESS=1 ${TEST_EXECUTABLE} --gtest_list_tests
                 OUTPUT_VARIABLE listing RESULT_VARIABLE status TIMEOUT 60)
 if(NOT status EQUAL 0)
