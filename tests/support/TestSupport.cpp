@@ -8,6 +8,7 @@
 #include "engine/GameModes.h"
 #include "engine/Pointer.h"
 #include "engine/Prim.h"
+#include "engine/Random.h"
 #include "platform/Platform.h"
 #include "sound/Sound.h"
 #include "svl/Src/Svl.h"
@@ -43,6 +44,7 @@ void StartHeadlessPlatform() {
     PlatInitBackend(PlatBackend::Null);
     PlatSetVirtualClock(true);
     PlatSetVirtualTimeMs(0);  // as a new process starts it: the dice are seeded from the clock
+    ResetRandom();            // and the dice stand where a new process has them, whatever earlier tests rolled
     PlatSetExitHook(ThrowExit);
     PlatSetWindowProc(ModeWindowProc);  // messages reach the current mode's window procedure, as in the game
 }
