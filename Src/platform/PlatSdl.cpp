@@ -59,6 +59,13 @@ void ComputeDest() {
             h = gWindowSurface->h;
         }
     }
+    // Full screen on an X server with no window manager, the window keeps the size it was made with while SDL
+    // tells the desktop's: the picture goes in the middle of the window the server shows.
+    int shownW = 0, shownH = 0;
+    if (!gRenderer && SdlX11WindowSize(gWindow, &shownW, &shownH)) {
+        w = std::min(w, shownW);
+        h = std::min(h, shownH);
+    }
     int scale = std::max(1, std::min(w / kScreenWidth, h / kScreenHeight));
     if (w < kScreenWidth || h < kScreenHeight) {
         // Smaller than the game: fit it, keeping the shape.

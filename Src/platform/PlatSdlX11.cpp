@@ -267,6 +267,17 @@ bool SdlX11ReadWindow(int x, int y, int w, int h, uint32_t* out) {
     return true;
 }
 
+bool SdlX11WindowSize(SDL_Window* window, int* w, int* h) {
+    SDL_SysWMinfo info;
+    if (!WindowInfo(window, info) || !OpenXlib()) return false;
+    XWindowAttributes a{};
+    if (!x::XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &a) || a.width <= 0 || a.height <= 0)
+        return false;
+    *w = a.width;
+    *h = a.height;
+    return true;
+}
+
 #else
 
 bool SdlX11PutOpen(SDL_Window*) { return false; }
@@ -274,6 +285,7 @@ void SdlX11PutClose() {}
 uint32_t* SdlX11PutBegin(int, int) { return nullptr; }
 void SdlX11PutEnd(int, int) {}
 bool SdlX11ReadWindow(int, int, int, int, uint32_t*) { return false; }
+bool SdlX11WindowSize(SDL_Window*, int*, int*) { return false; }
 
 #endif
 #endif

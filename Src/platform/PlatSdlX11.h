@@ -8,6 +8,10 @@ struct SDL_Window;
 // The X11 connection's socket under an SDL window; -1 on another video driver.
 int SdlX11ConnectionFd(SDL_Window* window);
 
+// The size the X server gives an X11 window, which is not SDL's where no window manager made it full screen (SDL
+// then tells the desktop's size while the window keeps the one it was made with); false on another video driver.
+bool SdlX11WindowSize(SDL_Window* window, int* w, int* h);
+
 // Puts of the window's pixels that never wait for the X server unless they must: true when the window is an X11
 // window on a server that shares memory with us and shows 32-bit pixels laid out as 0x00RRGGBB.
 bool SdlX11PutOpen(SDL_Window* window);

@@ -136,6 +136,7 @@ VirtualDisplay gServer;
 class WindowFixture : public ::testing::Test {
   protected:
     virtual const char* Driver() const = 0;
+    virtual bool Windowed() const { return true; }
     bool OverX11() const { return std::strcmp(Driver(), "x11") == 0; }
     void SetUp() override {
         PlatShutdown();
@@ -147,7 +148,7 @@ class WindowFixture : public ::testing::Test {
             setenv("DISPLAY", gServer.Name().c_str(), 1);
         }
         setenv("SDL_VIDEODRIVER", Driver(), 1);
-        setenv("TARVEK2_WINDOWED", "1", 1);
+        setenv("TARVEK2_WINDOWED", Windowed() ? "1" : "0", 1);
         if (!PlatInitBackend(PlatBackend::Sdl) || !PlatCreateWindow("Tarvek2", nullptr) ||
             PlatDisplayOpen() != DD_OK)
             GTEST_SKIP() << "SDL's " << Driver() << " video driver does not open";
@@ -191,6 +192,13 @@ class WindowPresent : public WindowFixture, public ::testing::WithParamInterface
 class SharedPuts : public WindowFixture {
   protected:
     const char* Driver() const override { return "x11"; }
+};
+
+// Full screen on the test's X server, which has no window manager to make the window as large as the desktop.
+class FullScreenPuts : public WindowFixture {
+  protected:
+    const char* Driver() const override { return "x11"; }
+    bool Windowed() const override { return false; }
 };
 
 class WindowFrames : public WindowFixture {
@@ -242,6 +250,19 @@ TEST_P(WindowPresent, EveryChangeOfTheFrontPageReachesTheWindow) {
         PlatPresentNow(false);
     }
     ExpectShown("600 presents of a button", {{300, 400, 51}, {363, 423, 51}, {299, 400, 40}});
+}
+
+// Where nothing makes the window full screen it keeps the size it was made with: the whole page is shown in it,
+// from corner to corner, rather than where it would stand on the whole desktop.
+TEST_F(FullScreenPuts, AWindowLeftAtItsOwnSizeShowsTheWholePage) {
+    PlatSurface* front = PlatGetPrimarySurface();
+    Fill(front, PlatRect{0, 0, 640, 480}, 10);
+    Fill(front, PlatRect{0, 0, 1, 1}, 11);
+    Fill(front, PlatRect{639, 479, 640, 480}, 12);
+    Fill(front, PlatRect{639, 0, 640, 1}, 13);
+    Fill(front, PlatRect{0, 479, 1, 480}, 14);
+    PlatPresentNow(false);
+    ExpectShown("the first present", {{0, 0, 11}, {639, 479, 12}, {639, 0, 13}, {0, 479, 14}, {320, 240, 10}});
 }
 
 // A present never writes over pixels whose put the server has not taken yet: with the server stopped, the top half
