@@ -87,15 +87,16 @@ struct RangeOwner {
 };
 RangeOwner gRangeOwner;
 
-// What the grid holds outside the cells touched since it was last filled: each layer's value word from the start
-// values it was filled from (null: blocked), every other byte 0xFF. Unknown, the next range fills it whole.
+// What the grid holds outside the cells touched and the layers the fills logged since it was last filled: each
+// layer's value word from the start values it was filled from (null: blocked), every other byte 0xFF. Unknown, the
+// next range fills it whole.
 struct GridBase {
     bool known = false;
     const uint16_t* start[2] = {nullptr, nullptr};
     uint32_t tablesVersion = 0;
 };
 GridBase gGridBase;
-// The cells touched since: each once on the list, by a generation count.
+// The cells the marking and code outside the range wrote since: each once on the list, by a generation count.
 uint16_t gTouched[kGridCells];
 int32_t gTouchedCount = 0;
 uint32_t gTouchGeneration = 1;
@@ -159,6 +160,43 @@ void StartTouching() {
     NextGeneration(gTouchGeneration, gTouchStamp);
 }
 
+// What the fills wrote over since the grid last held its marks: for each cell layer a fill reached, its value word
+// and way back before. A fill writes a layer it had not reached only while the layer still reads unreached, and
+// clears that bit, so a layer is logged once and the log holds at most every layer of the grid; only code outside
+// the range that writes the bit again could log one twice, and a log that runs full leaves the grid unknown.
+// An entry is the layer's byte offset in the grid above its first four bytes: the value word, the way back and
+// the surface occupant, which only the way back and the value word are put back from.
+static_assert(offsetof(MoveLayer, value) == 0 && offsetof(MoveLayer, parent) == 2 && sizeof gMoveGrid <= 0x10000,
+              "a fill writes a layer's first three bytes");
+constexpr int32_t kFillLogSize = 2 * kGridCells;
+uint64_t gFillLog[kFillLogSize];
+int32_t gFillLogged = 0;
+
+// Logs a cell layer before its first write since the grid held its marks.
+inline void LogFillWrite(int32_t& logged, int32_t cell, int32_t layer, const MoveLayer& was) {
+    if (logged == kFillLogSize) {
+        gGridBase.known = false;
+        return;
+    }
+    uint32_t bytes;
+    std::memcpy(&bytes, &was, sizeof bytes);
+    uint64_t at = static_cast<uint64_t>(cell) * sizeof(MoveCell) + static_cast<uint64_t>(layer) * sizeof(MoveLayer);
+    gFillLog[logged++] = at << 32 | bytes;
+}
+
+// Puts back, latest first, what the fills wrote over.
+void UndoFills() {
+    uint8_t* grid = reinterpret_cast<uint8_t*>(gMoveGrid);
+    for (int32_t i = gFillLogged - 1; i >= 0; --i) {
+        uint64_t entry = gFillLog[i];
+        uint8_t* layer = grid + (entry >> 32);
+        uint16_t value = static_cast<uint16_t>(entry);
+        std::memcpy(layer, &value, sizeof value);
+        layer[2] = static_cast<uint8_t>(entry >> 16);
+    }
+    gFillLogged = 0;
+}
+
 bool InGrid(int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < kMoveGridSize && y < kMoveGridSize; }
 bool OnMapRecord(int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < kMaxMapWidth && y < kMaxMapHeight; }
 
@@ -198,7 +236,7 @@ namespace {
 
 void SeedLayer(UnitSlot* unit, int32_t layer, uint8_t points) {
     MoveLayer& start = Cell(unit->x, unit->y, layer);
-    Touch(unit->y * kMoveGridSize + unit->x);
+    LogFillWrite(gFillLogged, unit->y * kMoveGridSize + unit->x, layer, start);
     start.value = points;
     start.parent = kParentStart;
     gFullMovePoints = points;
@@ -369,6 +407,7 @@ void ClearOccupancyMap() {
     gGridBase = GridBase{true, {nullptr, nullptr}, 0};
     ForgetMarks();
     StartTouching();
+    gFillLogged = 0;
 }
 
 void NoteMoveGridCellWritten(int32_t x, int32_t y) {
@@ -471,12 +510,13 @@ void ClearToBase(int32_t cell) {
     ClearToBase(cell, gGridBase.start[0], gGridBase.start[1]);
 }
 
-// The grid as a range starts from: each layer's value word from its start values, every other byte 0xFF. Only the
-// cells touched since the grid last held that, and those the last marks were set in, are cleared again, unless a
-// layer's start values changed.
+// The grid as a range starts from: each layer's value word from its start values, every other byte 0xFF. The fills'
+// writes are undone, and only the cells touched since the grid last held that, and those the last marks were set in,
+// are cleared again, unless a layer's start values changed.
 void PrepareGrid(const uint16_t* start0, const uint16_t* start1) {
     const uint16_t* start[2] = {start0, start1};
     uint32_t version = GetMoveTablesVersion();
+    UndoFills();
     for (int32_t i = 0; i < gMarks.count; ++i)
         Touch(gMarks.cells[i]);
     ForgetMarks();
@@ -705,8 +745,10 @@ MarksCheck CheckMarks(const MarksKey& key) {
     return check;
 }
 
-// Back to the marked grid: each cell touched since the marks were set gets its marked copy, or its start values.
+// Back to the marked grid: the fills' writes are undone, then each cell touched since the marks were set gets its
+// marked copy, or its start values (last, so that a cell written from outside before a fill logged it ends marked).
 void RestoreMarkedGrid() {
+    UndoFills();
     MoveCell* grid = &gMoveGrid[0][0];
     const uint16_t *start0 = gGridBase.start[0], *start1 = gGridBase.start[1];
     const uint32_t marked = gMarks.generation;
@@ -964,8 +1006,7 @@ void FloodLayer(const uint8_t* costs, uint8_t roadCost) {
     OpenCursor open = LoadCursor();
     uint32_t count = open.count;
     int32_t top = open.top;
-    const uint32_t touchGeneration = gTouchGeneration;
-    int32_t touched = gTouchedCount;
+    int32_t logged = gFillLogged;
     while (count > 0) {
         // The top queue is taken whole, in order: what its entries push goes to the queues below it.
         const uint8_t p = TopQueue(top);
@@ -1017,7 +1058,7 @@ void FloodLayer(const uint8_t* costs, uint8_t roadCost) {
                     if (q < have) return;
                 }
                 if ((w & kMoveUnreached) || q > have) {
-                    TouchUnder(touchGeneration, touched, n);
+                    if (w & kMoveUnreached) LogFillWrite(logged, n, layer, next);
                     next.value = static_cast<uint16_t>((w & ~(kMoveUnreached | kMovePointsMask)) + q);
                     next.parent = kBackFromSide[side];
                     if (q > 0) PushBelowTop(count, static_cast<uint16_t>(n), q);
@@ -1039,7 +1080,7 @@ void FloodLayer(const uint8_t* costs, uint8_t roadCost) {
         }
         gQueues.head[p] = gQueues.tail[p] = 0;
     }
-    gTouchedCount = touched;
+    gFillLogged = logged;
     StoreCursor(OpenCursor{count, top});
 }
 

@@ -472,4 +472,80 @@ TEST_F(MoveRangeSame, AnotherMoverOfTheSameKindAfterTheFirst) {
     Compare(movers[0], 255, 255, "after an enemy's new equipment changed");
 }
 
+// Code outside the range may set the grid up, write cells itself (saying so), seed and fill from a unit, and fill
+// again after writing the cells it reached as unreached. The next range must still leave the grid a first range
+// would, however many cells those fills wrote.
+class MoveRangeSameAfterFillsFromOutside : public MoveRangeSame {
+  protected:
+    void SetUp() override {
+        MoveRangeSame::SetUp();
+        Rng r{43};
+        BuildMap(r, 30, 22);
+        BuildUnits(r);
+        SetRules(r);
+        for (int p = 0; p < kNumPlayers; ++p) gPlayerState[p].inGame = 1;
+        for (UnitSlot& u : gUnits[0]) u.state = 0;
+        mover = &gUnits[0][0];
+        *mover = UnitSlot{};
+        mover->state = kUnitStateOnMap;
+        mover->ownEquip = mover->equipInUse = 7;  // a fighter: every hex costs it 1
+        mover->equip = &gEquipTable[7];
+        mover->x = 15;
+        mover->y = 11;
+        mover->fuel = 70;
+        mover->flags = kUnitMayMove;
+    }
+    // Other code seeds the mover's hex with the points given and fills from it.
+    void FillFromOutside(uint8_t points) {
+        MoveLayer& start = gMoveGrid[mover->y][mover->x].layer[0];
+        start.value = points;
+        start.parent = kParentStart;
+        NoteMoveGridCellWritten(mover->x, mover->y);
+        gFullMovePoints = points;
+        InsertOpenEntry(mover->x, mover->y, points);
+        FloodFillMoveRange(mover);
+    }
+    // Other code writes each cell a fill reached as unreached again, and says so.
+    void ReopenReached() {
+        for (int y = 0; y < kMoveGridSize; ++y)
+            for (int x = 0; x < kMoveGridSize; ++x)
+                if (GetMovePointsLeftAt(0, x, y) != 255) {
+                    gMoveGrid[y][x].layer[0].value = kMoveUnreached;
+                    NoteMoveGridCellWritten(x, y);
+                }
+    }
+    UnitSlot* mover = nullptr;
+};
+
+TEST_F(MoveRangeSameAfterFillsFromOutside, ACellWrittenBeforeAFillReachedItEndsAsARangeLeavesIt) {
+    InitMoveGrid(mover, 255, 255);
+    // The hexes around the mover read as a hidden enemy's zone before the fill reaches them.
+    int16_t x = mover->x, y = mover->y;
+    for (uint8_t d : kHexSides) {
+        int16_t nx = x, ny = y;
+        if (!StepToNeighbourHex(d, nx, ny)) continue;
+        gMoveGrid[ny][nx].layer[0].value |= kMoveHiddenZoc;
+        NoteMoveGridCellWritten(nx, ny);
+    }
+    FillFromOutside(5);
+    KeepLastRange();
+    Compare(mover, 255, 255, "after a fill over cells written from outside");
+}
+
+TEST_F(MoveRangeSameAfterFillsFromOutside, FillsThatWroteMoreCellsThanTheGridHoldsLeaveNoneBehind) {
+    InitMoveGrid(mover, 255, 255);
+    // Small fills over the same cells, reopened each time, until they have written more layers than the grid holds;
+    // then a fill wider than the mover's range reaches cells none of them wrote, and no range of the mover writes.
+    int written = 0;
+    while (written <= 2 * kMoveGridSize * kMoveGridSize) {
+        FillFromOutside(4);
+        for (int cy = 0; cy < kMoveGridSize; ++cy)
+            for (int cx = 0; cx < kMoveGridSize; ++cx) written += GetMovePointsLeftAt(0, cx, cy) != 255;
+        ReopenReached();
+    }
+    FillFromOutside(30);
+    KeepLastRange();
+    Compare(mover, 255, 255, "after fills that wrote more cells than the grid holds");
+}
+
 } // namespace
