@@ -29,7 +29,6 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <span>
 
 MoveCell gMoveGrid[kMoveGridSize][kMoveGridSize];
 
@@ -789,13 +788,14 @@ bool Remarked(int32_t cell) {
 }
 
 // What the marking reads of the mover: itself, the unit passed over, and the equipment and kind of ship of each
-// layer the range uses.
+// layer the range uses; and the cells beyond each cell's sides.
 struct MarkContext {
     UnitSlot* unit;
     int32_t skipPlayer, skipSlot;
     const EquipRecord* const* layerEquip;
     const bool* layerShip;
     bool ignoreZoc;
+    const int16_t (*neighbours)[6];
 };
 
 // Another unit marks its hex, and around it, in each layer the range uses; with onlyRemarked, only in the cells
@@ -805,7 +805,7 @@ inline void MarkUnit(const MarkContext& c, int32_t p, int32_t s) {
     MoveCell* grid = &gMoveGrid[0][0];
     auto orAround = [&](int32_t cell, int32_t layer, uint16_t mark) {
         if (mark == 0) return;
-        const int16_t* around = GetNeighbourCells(cell);
+        const int16_t* around = c.neighbours[cell];
         for (int32_t side = 0; side < 6; ++side) {
             int32_t n = around[side];
             if (n == kNoCell || (onlyRemarked && !Remarked(n))) continue;
@@ -898,14 +898,14 @@ void RemarkChanged(const MarksCheck& check, const MarkContext& c) {
             int32_t cell = WordCell(word);
             if (cell < 0) continue;
             remark(cell);
-            for (int16_t n : std::span<const int16_t, 6>(GetNeighbourCells(cell), 6))
+            for (int16_t n : c.neighbours[cell])
                 if (n != kNoCell) remark(n);
         }
     for (int32_t i = 0; i < gRemarkedCount; ++i) {
         int32_t cell = gRemarked[i];
         ClearToBase(cell);
         near(cell);
-        for (int16_t n : std::span<const int16_t, 6>(GetNeighbourCells(cell), 6))
+        for (int16_t n : c.neighbours[cell])
             if (n != kNoCell) near(n);
     }
     uint16_t found[kSlotCount];
@@ -964,7 +964,7 @@ bool InitGridWithTables(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot) {
         key.ship[layer] = layerShip[layer];
     }
     MarksCheck check = CheckMarks(key);
-    const MarkContext context{unit, skipPlayer, skipSlot, layerEquip, layerShip, ignoreZoc};
+    const MarkContext context{unit, skipPlayer, skipSlot, layerEquip, layerShip, ignoreZoc, GetNeighbourTable()};
     if (check.sameKey && check.changed <= kFewChanges) {
         RestoreMarkedGrid();
         if (check.changed > 0) RemarkChanged(check, context);
@@ -1022,7 +1022,7 @@ void FloodLayer(const uint8_t* costs, uint8_t roadCost) {
             const int16_t* around = neighbours[cell];
             MoveCell* const hereCell = grid + cell;
             const uint8_t* const costsAt = costs + cell;
-            uint8_t crossings = crossingSides[cell];
+            const uint8_t roadsOrCrossings = roads | crossingSides[cell];
             // One side of the hex, its number known to the compiler. In a hex of the map's inside, the column's parity
             // (0 or 1) gives the cell beyond; elsewhere (parity -1) the neighbour table does. allPoints when the unit
             // steps with all its points.
@@ -1044,7 +1044,8 @@ void FloodLayer(const uint8_t* costs, uint8_t roadCost) {
 
                 uint8_t k = costsAt[d];
                 if constexpr (roadsServe) {
-                    if ((roads & (1u << side)) || ((crossings & (1u << side)) && BridgesCrossing(hereCell[d].layer[0])))
+                    if ((roadsOrCrossings & (1u << side)) &&
+                        ((roads & (1u << side)) || BridgesCrossing(hereCell[d].layer[0])))
                         k = roadCost;
                 }
                 if (k == kCostImpassable) return;
