@@ -996,10 +996,8 @@ constexpr uint8_t kBackFromSide[6] = {
 // a ship, and an Air unit never uses it (roadsServe is false for both).
 template <int32_t layer, bool roadsServe>
 void FloodLayer(const uint8_t* costs, uint8_t roadCost) {
-    const uint8_t* crossingSides = GetCrossingSides();
-    const uint8_t* roadSides = GetRoadSides();
+    const uint16_t* cellSides = GetCellSides();
     const int16_t(*neighbours)[6] = GetNeighbourTable();
-    const uint8_t* interior = GetInteriorCells();
     const uint16_t full = gFullMovePoints;
     MoveCell* grid = &gMoveGrid[0][0];
     // The list's counts and the touched cells' in registers.
@@ -1018,11 +1016,13 @@ void FloodLayer(const uint8_t* costs, uint8_t roadCost) {
             uint16_t here = grid[cell].layer[layer].value;
             uint8_t u = static_cast<uint8_t>(here & kMovePointsMask);
             if (u != p || u == 0 || (here & kMoveVisibleZoc)) continue;
-            uint8_t roads = roadSides[cell];
+            const uint16_t sidesRead = cellSides[cell];
+            const uint8_t roads = static_cast<uint8_t>(sidesRead & kRoadSideBits);
             const int16_t* around = neighbours[cell];
             MoveCell* const hereCell = grid + cell;
             const uint8_t* const costsAt = costs + cell;
-            const uint8_t roadsOrCrossings = roads | crossingSides[cell];
+            const uint8_t roadsOrCrossings =
+                static_cast<uint8_t>((sidesRead | sidesRead >> kCrossingSideShift) & kRoadSideBits);
             // One side of the hex, its number known to the compiler. In a hex of the map's inside, the column's parity
             // (0 or 1) gives the cell beyond; elsewhere (parity -1) the neighbour table does. allPoints when the unit
             // steps with all its points.
@@ -1075,7 +1075,7 @@ void FloodLayer(const uint8_t* costs, uint8_t roadCost) {
             };
             // A unit has all its points only where it starts.
             if (u == full) sides.template operator()<-1, true>();
-            else if (!interior[cell]) sides.template operator()<-1, false>();
+            else if (!(sidesRead & kInteriorBit)) sides.template operator()<-1, false>();
             else if (cell & 1) sides.template operator()<1, false>();
             else sides.template operator()<0, false>();
         }
