@@ -798,8 +798,9 @@ struct MarkContext {
     const int16_t (*neighbours)[6];
 };
 
-// Another unit marks its hex, and around it, in each layer the range uses; with onlyRemarked, only in the cells
-// being marked again, and only when it marks one of them.
+// Another unit marks its hex, and around it, in each layer the range uses, and lists the cells it marked as touched;
+// with onlyRemarked, only in the cells being marked again, which are kept as marked apart, and only when it marks one
+// of them.
 template <bool onlyRemarked>
 inline void MarkUnit(const MarkContext& c, int32_t p, int32_t s) {
     MoveCell* grid = &gMoveGrid[0][0];
@@ -810,7 +811,7 @@ inline void MarkUnit(const MarkContext& c, int32_t p, int32_t s) {
             int32_t n = around[side];
             if (n == kNoCell || (onlyRemarked && !Remarked(n))) continue;
             grid[n].layer[layer].value |= mark;
-            Touch(n);
+            if constexpr (!onlyRemarked) Touch(n);
         }
     };
     UnitSlot& o = gUnits[p][s];
@@ -833,7 +834,7 @@ inline void MarkUnit(const MarkContext& c, int32_t p, int32_t s) {
         MoveLayer& here = grid[cell].layer[layer];
         uint16_t hereMark = 0;
         if (markHere) {
-            Touch(cell);
+            if constexpr (!onlyRemarked) Touch(cell);
             if (air) {
                 here.airPlayer = static_cast<uint8_t>(p);
                 here.airSlot = static_cast<uint8_t>(s);
@@ -872,26 +873,26 @@ void MarkUnits(const MarkContext& c) {
     }
 }
 
-// The cells being marked again and those next to them, listed once.
-uint16_t gNearCells[kGridCells];
-int32_t gNearCount = 0;
-
 // A few units changed since the marks were set for this key: the grid holds the old marks again, and only the
 // cells around where the changed units stood and stand now are cleared and marked again, by every unit that marks
 // them (the units filed in those cells and next to them), in the same order as a whole marking.
 void RemarkChanged(const MarksCheck& check, const MarkContext& c) {
     NextGeneration(gRemarkGeneration, gRemarkStamp, gNearStamp);
     gRemarkedCount = 0;
-    gNearCount = 0;
     auto remark = [](int32_t cell) {
         if (Remarked(cell)) return;
         gRemarkStamp[cell] = gRemarkGeneration;
         gRemarked[gRemarkedCount++] = static_cast<uint16_t>(cell);
     };
-    auto near = [](int32_t cell) {
+    // The units filed in each cell being marked again and next to one, each cell read once: a slot is filed in one
+    // cell, so no more are found than there are slots.
+    uint16_t found[kSlotCount];
+    int32_t count = 0;
+    auto near = [&found, &count](int32_t cell) {
         if (gNearStamp[cell] == gRemarkGeneration) return;
         gNearStamp[cell] = gRemarkGeneration;
-        gNearCells[gNearCount++] = static_cast<uint16_t>(cell);
+        for (uint16_t at = gSlotsByCell.first[cell]; at != 0; at = gSlotsByCell.next[at - 1])
+            found[count++] = static_cast<uint16_t>(at - 1);
     };
     for (int32_t i = 0; i < check.changed; ++i)
         for (uint64_t word : {check.slots[i].before, check.slots[i].now}) {
@@ -908,11 +909,6 @@ void RemarkChanged(const MarksCheck& check, const MarkContext& c) {
         for (int16_t n : c.neighbours[cell])
             if (n != kNoCell) near(n);
     }
-    uint16_t found[kSlotCount];
-    int32_t count = 0;
-    for (int32_t i = 0; i < gNearCount; ++i)
-        for (uint16_t at = gSlotsByCell.first[gNearCells[i]]; at != 0; at = gSlotsByCell.next[at - 1])
-            found[count++] = static_cast<uint16_t>(at - 1);
     std::sort(found, found + count);
     for (int32_t i = 0; i < count; ++i) {
         int32_t p = found[i] / kUnitsPerPlayer, s = found[i] % kUnitsPerPlayer;
