@@ -597,12 +597,30 @@ struct MarksCheck {
     ChangedSlot slots[kFewChanges];
 };
 
-// What the words were last taken from: every unit slot byte for byte, the players in the game, the fog, the unit
-// passed over, and what the words read of each equipment the marking units use. While all of it is as it was, so
-// is every word, and a range compares it in one pass over the slots' bytes instead of reading each unit.
+// What a unit slot's word reads of the slot itself, in two words: its equipment, and its hex, state, side and
+// whether it is spotted. Slots with equal keys and equipment read alike give equal words.
+struct SlotKey {
+    uint64_t equip = 0, rest = 0;
+};
+static_assert(offsetof(UnitSlot, y) == offsetof(UnitSlot, x) + 2 && offsetof(UnitSlot, side) == offsetof(UnitSlot, state) + 2,
+              "a slot's hex and its state and side are read four bytes at a time");
+
+inline SlotKey KeyOf(const UnitSlot& o) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&o);
+    uint32_t hex, stateSide;
+    std::memcpy(&hex, bytes + offsetof(UnitSlot, x), sizeof hex);
+    std::memcpy(&stateSide, bytes + offsetof(UnitSlot, state), sizeof stateSide);
+    constexpr uint32_t kStateAndSide = 0x00FF00FF;  // the player byte between them is not read
+    return SlotKey{reinterpret_cast<uintptr_t>(o.equip),
+                   uint64_t{hex} | uint64_t{stateSide & kStateAndSide} << 32 | uint64_t{o.flags & kUnitSpotted} << 56};
+}
+
+// What the words were last taken from: each unit slot's key, the players in the game, the fog, the unit passed over,
+// and what the words read of each equipment the marking units use. While all of it is as it was, so is every word,
+// and a range compares the keys in one pass over the slots instead of taking each unit's word again.
 struct WordsSource {
     bool valid = false;
-    UnitSlot units[kNumPlayers][kUnitsPerPlayer];
+    SlotKey keys[kNumPlayers * kUnitsPerPlayer];
     uint8_t inGame[kNumPlayers] = {};
     uint8_t fog = 0;
     int32_t skipPlayer = -1, skipSlot = -1;
@@ -656,9 +674,11 @@ void KeepEquipRead(const EquipRecord* e) {
 // After the words were all taken afresh.
 void KeepWordsSource(const MarksKey& key) {
     WordsSource& w = gWordsSource;
-    std::memcpy(w.units, gUnits, sizeof gUnits);
-    for (int32_t p = 0; p < kNumPlayers; ++p)
+    for (int32_t p = 0; p < kNumPlayers; ++p) {
         w.inGame[p] = gPlayerState[p].inGame;
+        for (int32_t s = 0; s < kUnitsPerPlayer; ++s)
+            w.keys[p * kUnitsPerPlayer + s] = KeyOf(gUnits[p][s]);
+    }
     w.fog = gFogOfWar;
     w.skipPlayer = key.skipPlayer;
     w.skipSlot = key.skipSlot;
@@ -670,21 +690,32 @@ void KeepWordsSource(const MarksKey& key) {
             if (gMarks.units[p][s] != 0) KeepEquipRead(gUnits[p][s].equip);
 }
 
-// Visits, in order, each unit slot (player * kUnitsPerPlayer + slot) in [first, first + count) whose bytes differ
-// from the copy. A run that differs is compared again in runs a tenth its size, down to single slots, so that an
-// unchanged table is read in a few calls and a changed slot costs little more than its own runs.
+// Visits, in order, each unit slot (player * kUnitsPerPlayer + slot) of the players in the game whose key differs
+// from the kept one; the slots of the others give no word while they stay out. Slots are compared four at a time,
+// and only a group that differs is looked at slot by slot.
+constexpr int32_t kKeyGroup = 4;
+static_assert(kUnitsPerPlayer % kKeyGroup == 0, "a player's slots are whole groups");
 template <class Visit>
-void VisitChangedSlots(int32_t first, int32_t count, Visit& visit) {
-    const UnitSlot* now = &gUnits[0][0] + first;
-    const UnitSlot* kept = &gWordsSource.units[0][0] + first;
-    if (std::memcmp(now, kept, static_cast<size_t>(count) * sizeof(UnitSlot)) == 0) return;
-    if (count == 1) {
-        visit(first);
-        return;
+void VisitChangedSlots(Visit& visit) {
+    const SlotKey* kept = gWordsSource.keys;
+    for (int32_t p = 0; p < kNumPlayers; ++p) {
+        if (!gPlayerState[p].inGame) continue;
+        const UnitSlot* row = gUnits[p];
+        const SlotKey* keptRow = kept + p * kUnitsPerPlayer;
+        for (int32_t s = 0; s < kUnitsPerPlayer; s += kKeyGroup) {
+            uint64_t diff = 0;
+            for (int32_t k = 0; k < kKeyGroup; ++k) {
+                SlotKey now = KeyOf(row[s + k]);
+                diff |= (now.equip ^ keptRow[s + k].equip) | (now.rest ^ keptRow[s + k].rest);
+            }
+            if (diff == 0) continue;
+            for (int32_t k = 0; k < kKeyGroup; ++k) {
+                SlotKey now = KeyOf(row[s + k]);
+                if (now.equip != keptRow[s + k].equip || now.rest != keptRow[s + k].rest)
+                    visit(p * kUnitsPerPlayer + s + k);
+            }
+        }
     }
-    int32_t run = count >= 10 ? count / 10 : 1;
-    for (int32_t at = 0; at < count; at += run)
-        VisitChangedSlots(first + at, at + run <= count ? run : count - at, visit);
 }
 
 // The slot of a unit in gUnits, or -1 for a unit held elsewhere.
@@ -719,17 +750,16 @@ MarksCheck CheckMarks(const MarksKey& key) {
         SetMarkWord(p * kUnitsPerPlayer + s, kept, word);
     };
     if (WordsSourceHoldsButUnits(key)) {
-        // Only the slots whose bytes changed can have another word.
+        // Only the slots whose keys changed can have another word.
         auto visit = [&](int32_t index) {
             int32_t p = index / kUnitsPerPlayer, s = index % kUnitsPerPlayer;
             const UnitSlot& o = gUnits[p][s];
             uint64_t word = UnitMarkWord(o, gPlayerState[p].inGame != 0, p == key.skipPlayer && s == key.skipSlot);
             if (word != gMarks.units[p][s]) note(p, s, gMarks.units[p][s], word);
-            std::memcpy(&gWordsSource.units[p][s], &o, sizeof o);
+            gWordsSource.keys[index] = KeyOf(o);
             if (word != 0) KeepEquipRead(o.equip);
         };
-        for (int32_t p = 0; p < kNumPlayers; ++p)
-            VisitChangedSlots(p * kUnitsPerPlayer, kUnitsPerPlayer, visit);
+        VisitChangedSlots(visit);
         return check;
     }
     for (int32_t p = 0; p < kNumPlayers; ++p) {

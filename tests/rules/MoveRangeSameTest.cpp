@@ -377,6 +377,13 @@ TEST_F(MoveRangeSame, TheSameMoverAgainSeesWhatChangedSince) {
     const std::pair<const char*, Change> changes[] = {
         {"nothing", [](Rng&, UnitSlot*) {}},
         {"another unit one hex on", [](Rng& r, UnitSlot*) { ++Movers(r, 1).front()->x; }},
+        {"another unit one hex down", [](Rng& r, UnitSlot*) { ++Movers(r, 1).front()->y; }},
+        {"another unit's state and nothing else it marks with",
+         [](Rng& r, UnitSlot*) {
+             UnitSlot* u = Movers(r, 1).front();
+             u->state = static_cast<uint8_t>(u->state == kUnitStateOnMap ? kUnitStateOnMap + 1 : kUnitStateOnMap);
+             u->player ^= 1;
+         }},
         {"another unit seen or lost", [](Rng& r, UnitSlot*) { Movers(r, 1).front()->flags ^= kUnitSpotted; }},
         {"another unit off the map", [](Rng& r, UnitSlot*) { Movers(r, 1).front()->state = 0; }},
         {"another unit's side", [](Rng& r, UnitSlot*) { Movers(r, 1).front()->side ^= 1; }},
@@ -395,6 +402,20 @@ TEST_F(MoveRangeSame, TheSameMoverAgainSeesWhatChangedSince) {
              }
          }},
         {"a player in or out of the game", [](Rng& r, UnitSlot*) { gPlayerState[r.Below(4)].inGame ^= 1; }},
+        {"a player's units moved while it was out of the game, then back in",
+         [](Rng& r, UnitSlot* m) {
+             int p = static_cast<int>(r.Below(4));
+             uint8_t wasIn = gPlayerState[p].inGame;
+             gPlayerState[p].inGame = 0;
+             ComputeMoveRange(m, 255, 255);
+             for (UnitSlot& u : gUnits[p])
+                 if (u.ownEquip) {
+                     u.x = static_cast<int16_t>(r.Below(gGameMap.width));
+                     u.state = kUnitStateOnMap;
+                 }
+             gPlayerState[p].inGame = wasIn ? wasIn : 1;
+             KeepLastRange();
+         }},
         {"the fog", [](Rng&, UnitSlot*) { gFogOfWar ^= 1; }},
         {"the mover one hex on", [](Rng&, UnitSlot* m) { ++m->y; }},
         {"the mover's side", [](Rng&, UnitSlot* m) { m->side ^= 1; }},
