@@ -615,12 +615,29 @@ inline SlotKey KeyOf(const UnitSlot& o) {
                    uint64_t{hex} | uint64_t{stateSide & kStateAndSide} << 32 | uint64_t{o.flags & kUnitSpotted} << 56};
 }
 
+// Whether a slot with this key stands off the map, where it marks nothing.
+inline bool KeyOffMap(const SlotKey& key) {
+    return static_cast<uint8_t>(key.rest >> 32) < kUnitStateOnMap;
+}
+
+// Slots are compared in groups of four.
+constexpr int32_t kKeyGroup = 4;
+static_assert(kUnitsPerPlayer % kKeyGroup == 0, "a player's slots are whole groups");
+
+bool GroupOffMap(const SlotKey* first) {
+    bool offMap = true;
+    for (int32_t k = 0; k < kKeyGroup; ++k)
+        offMap = offMap && KeyOffMap(first[k]);
+    return offMap;
+}
+
 // What the words were last taken from: each unit slot's key, the players in the game, the fog, the unit passed over,
 // and what the words read of each equipment the marking units use. While all of it is as it was, so is every word,
 // and a range compares the keys in one pass over the slots instead of taking each unit's word again.
 struct WordsSource {
     bool valid = false;
     SlotKey keys[kNumPlayers * kUnitsPerPlayer];
+    bool offMapGroup[kNumPlayers * kUnitsPerPlayer / kKeyGroup] = {};  // all four slots' keys stand off the map
     uint8_t inGame[kNumPlayers] = {};
     uint8_t fog = 0;
     int32_t skipPlayer = -1, skipSlot = -1;
@@ -679,6 +696,8 @@ void KeepWordsSource(const MarksKey& key) {
         for (int32_t s = 0; s < kUnitsPerPlayer; ++s)
             w.keys[p * kUnitsPerPlayer + s] = KeyOf(gUnits[p][s]);
     }
+    for (int32_t g = 0; g < kNumPlayers * kUnitsPerPlayer / kKeyGroup; ++g)
+        w.offMapGroup[g] = GroupOffMap(w.keys + g * kKeyGroup);
     w.fog = gFogOfWar;
     w.skipPlayer = key.skipPlayer;
     w.skipSlot = key.skipSlot;
@@ -692,28 +711,36 @@ void KeepWordsSource(const MarksKey& key) {
 
 // Visits, in order, each unit slot (player * kUnitsPerPlayer + slot) of the players in the game whose key differs
 // from the kept one; the slots of the others give no word while they stay out. Slots are compared four at a time,
-// and only a group that differs is looked at slot by slot.
-constexpr int32_t kKeyGroup = 4;
-static_assert(kUnitsPerPlayer % kKeyGroup == 0, "a player's slots are whole groups");
+// and only a group that differs is looked at slot by slot. A group whose four slots all stood off the map reads only
+// their states: their words stay 0 whatever else they hold until one of them comes onto the map.
 template <class Visit>
 void VisitChangedSlots(Visit& visit) {
-    const SlotKey* kept = gWordsSource.keys;
+    WordsSource& w = gWordsSource;
     for (int32_t p = 0; p < kNumPlayers; ++p) {
         if (!gPlayerState[p].inGame) continue;
         const UnitSlot* row = gUnits[p];
-        const SlotKey* keptRow = kept + p * kUnitsPerPlayer;
+        const SlotKey* keptRow = w.keys + p * kUnitsPerPlayer;
         for (int32_t s = 0; s < kUnitsPerPlayer; s += kKeyGroup) {
-            uint64_t diff = 0;
-            for (int32_t k = 0; k < kKeyGroup; ++k) {
-                SlotKey now = KeyOf(row[s + k]);
-                diff |= (now.equip ^ keptRow[s + k].equip) | (now.rest ^ keptRow[s + k].rest);
+            bool& offMap = w.offMapGroup[(p * kUnitsPerPlayer + s) / kKeyGroup];
+            if (offMap) {
+                bool on = false;
+                for (int32_t k = 0; k < kKeyGroup; ++k)
+                    on |= row[s + k].state >= kUnitStateOnMap;
+                if (!on) continue;
+            } else {
+                uint64_t diff = 0;
+                for (int32_t k = 0; k < kKeyGroup; ++k) {
+                    SlotKey now = KeyOf(row[s + k]);
+                    diff |= (now.equip ^ keptRow[s + k].equip) | (now.rest ^ keptRow[s + k].rest);
+                }
+                if (diff == 0) continue;
             }
-            if (diff == 0) continue;
             for (int32_t k = 0; k < kKeyGroup; ++k) {
                 SlotKey now = KeyOf(row[s + k]);
                 if (now.equip != keptRow[s + k].equip || now.rest != keptRow[s + k].rest)
                     visit(p * kUnitsPerPlayer + s + k);
             }
+            offMap = GroupOffMap(keptRow + s);
         }
     }
 }

@@ -402,6 +402,28 @@ TEST_F(MoveRangeSame, TheSameMoverAgainSeesWhatChangedSince) {
              }
          }},
         {"a player in or out of the game", [](Rng& r, UnitSlot*) { gPlayerState[r.Below(4)].inGame ^= 1; }},
+        {"four slots in a row off the map, then one of them on and one hex on",
+         [](Rng& r, UnitSlot* m) {
+             int p = m->player == 0 ? 1 : 0;  // a player in the game other than the mover's
+             UnitSlot* row = gUnits[p];
+             const UnitSlot like = *Movers(r, 1).front();
+             for (int place = 0; place < 4; ++place) {
+                 int first = 4 * static_cast<int>(r.Below(kUnitsPerPlayer / 4));
+                 for (int k = 0; k < 4; ++k)
+                     row[first + k].state = kUnitStateReserve;
+                 ComputeMoveRange(m, 255, 255);
+                 UnitSlot& u = row[first + place];
+                 u = like;
+                 u.player = static_cast<uint8_t>(p);
+                 u.slot = static_cast<int16_t>(first + place);
+                 u.state = kUnitStateOnMap;
+                 u.x = static_cast<int16_t>(r.Below(gGameMap.width));
+                 u.y = static_cast<int16_t>(r.Below(gGameMap.height));
+                 ComputeMoveRange(m, 255, 255);
+                 u.x = static_cast<int16_t>(r.Below(gGameMap.width));
+             }
+             KeepLastRange();
+         }},
         {"a player's units moved while it was out of the game, then back in",
          [](Rng& r, UnitSlot* m) {
              int p = static_cast<int>(r.Below(4));
