@@ -385,6 +385,21 @@ TEST_F(MoveRangeSame, TheSameMoverAgainSeesWhatChangedSince) {
              u->player ^= 1;
          }},
         {"another unit seen or lost", [](Rng& r, UnitSlot*) { Movers(r, 1).front()->flags ^= kUnitSpotted; }},
+        {"under fog, a few enemies on the map seen or lost",
+         [](Rng& r, UnitSlot* m) {
+             if (!gFogOfWar) {
+                 gFogOfWar = 1;
+                 ComputeMoveRange(m, 255, 255);
+                 KeepLastRange();
+             }
+             int flipped = 0;
+             for (UnitSlot* u : Movers(r, 40))
+                 if (flipped < 3 && u->side != m->side && u->state >= kUnitStateOnMap &&
+                     gPlayerState[u->player].inGame) {
+                     u->flags ^= kUnitSpotted;
+                     ++flipped;
+                 }
+         }},
         {"another unit off the map", [](Rng& r, UnitSlot*) { Movers(r, 1).front()->state = 0; }},
         {"another unit's side", [](Rng& r, UnitSlot*) { Movers(r, 1).front()->side ^= 1; }},
         {"another unit's equipment in use",
