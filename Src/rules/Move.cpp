@@ -29,7 +29,6 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <span>
 
 MoveCell gMoveGrid[kMoveGridSize][kMoveGridSize];
 
@@ -87,15 +86,16 @@ struct RangeOwner {
 };
 RangeOwner gRangeOwner;
 
-// What the grid holds outside the cells touched since it was last filled: each layer's value word from the start
-// values it was filled from (null: blocked), every other byte 0xFF. Unknown, the next range fills it whole.
+// What the grid holds outside the cells touched and the layers the fills logged since it was last filled: each
+// layer's value word from the start values it was filled from (null: blocked), every other byte 0xFF. Unknown, the
+// next range fills it whole.
 struct GridBase {
     bool known = false;
     const uint16_t* start[2] = {nullptr, nullptr};
     uint32_t tablesVersion = 0;
 };
 GridBase gGridBase;
-// The cells touched since: each once on the list, by a generation count.
+// The cells the marking and code outside the range wrote since: each once on the list, by a generation count.
 uint16_t gTouched[kGridCells];
 int32_t gTouchedCount = 0;
 uint32_t gTouchGeneration = 1;
@@ -159,6 +159,43 @@ void StartTouching() {
     NextGeneration(gTouchGeneration, gTouchStamp);
 }
 
+// What the fills wrote over since the grid last held its marks: for each cell layer a fill reached, its value word
+// and way back before. A fill writes a layer it had not reached only while the layer still reads unreached, and
+// clears that bit, so a layer is logged once and the log holds at most every layer of the grid; only code outside
+// the range that writes the bit again could log one twice, and a log that runs full leaves the grid unknown.
+// An entry is the layer's byte offset in the grid above its first four bytes: the value word, the way back and
+// the surface occupant, which only the way back and the value word are put back from.
+static_assert(offsetof(MoveLayer, value) == 0 && offsetof(MoveLayer, parent) == 2 && sizeof gMoveGrid <= 0x10000,
+              "a fill writes a layer's first three bytes");
+constexpr int32_t kFillLogSize = 2 * kGridCells;
+uint64_t gFillLog[kFillLogSize];
+int32_t gFillLogged = 0;
+
+// Logs a cell layer before its first write since the grid held its marks.
+inline void LogFillWrite(int32_t& logged, int32_t cell, int32_t layer, const MoveLayer& was) {
+    if (logged == kFillLogSize) {
+        gGridBase.known = false;
+        return;
+    }
+    uint32_t bytes;
+    std::memcpy(&bytes, &was, sizeof bytes);
+    uint64_t at = static_cast<uint64_t>(cell) * sizeof(MoveCell) + static_cast<uint64_t>(layer) * sizeof(MoveLayer);
+    gFillLog[logged++] = at << 32 | bytes;
+}
+
+// Puts back, latest first, what the fills wrote over.
+void UndoFills() {
+    uint8_t* grid = reinterpret_cast<uint8_t*>(gMoveGrid);
+    for (int32_t i = gFillLogged - 1; i >= 0; --i) {
+        uint64_t entry = gFillLog[i];
+        uint8_t* layer = grid + (entry >> 32);
+        uint16_t value = static_cast<uint16_t>(entry);
+        std::memcpy(layer, &value, sizeof value);
+        layer[2] = static_cast<uint8_t>(entry >> 16);
+    }
+    gFillLogged = 0;
+}
+
 bool InGrid(int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < kMoveGridSize && y < kMoveGridSize; }
 bool OnMapRecord(int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < kMaxMapWidth && y < kMaxMapHeight; }
 
@@ -198,7 +235,7 @@ namespace {
 
 void SeedLayer(UnitSlot* unit, int32_t layer, uint8_t points) {
     MoveLayer& start = Cell(unit->x, unit->y, layer);
-    Touch(unit->y * kMoveGridSize + unit->x);
+    LogFillWrite(gFillLogged, unit->y * kMoveGridSize + unit->x, layer, start);
     start.value = points;
     start.parent = kParentStart;
     gFullMovePoints = points;
@@ -369,6 +406,7 @@ void ClearOccupancyMap() {
     gGridBase = GridBase{true, {nullptr, nullptr}, 0};
     ForgetMarks();
     StartTouching();
+    gFillLogged = 0;
 }
 
 void NoteMoveGridCellWritten(int32_t x, int32_t y) {
@@ -471,12 +509,13 @@ void ClearToBase(int32_t cell) {
     ClearToBase(cell, gGridBase.start[0], gGridBase.start[1]);
 }
 
-// The grid as a range starts from: each layer's value word from its start values, every other byte 0xFF. Only the
-// cells touched since the grid last held that, and those the last marks were set in, are cleared again, unless a
-// layer's start values changed.
+// The grid as a range starts from: each layer's value word from its start values, every other byte 0xFF. The fills'
+// writes are undone, and only the cells touched since the grid last held that, and those the last marks were set in,
+// are cleared again, unless a layer's start values changed.
 void PrepareGrid(const uint16_t* start0, const uint16_t* start1) {
     const uint16_t* start[2] = {start0, start1};
     uint32_t version = GetMoveTablesVersion();
+    UndoFills();
     for (int32_t i = 0; i < gMarks.count; ++i)
         Touch(gMarks.cells[i]);
     ForgetMarks();
@@ -558,12 +597,47 @@ struct MarksCheck {
     ChangedSlot slots[kFewChanges];
 };
 
-// What the words were last taken from: every unit slot byte for byte, the players in the game, the fog, the unit
-// passed over, and what the words read of each equipment the marking units use. While all of it is as it was, so
-// is every word, and a range compares it in one pass over the slots' bytes instead of reading each unit.
+// What a unit slot's word reads of the slot itself, in two words: its equipment, and its hex, state, side and
+// whether it is spotted. Slots with equal keys and equipment read alike give equal words.
+struct SlotKey {
+    uint64_t equip = 0, rest = 0;
+};
+static_assert(offsetof(UnitSlot, y) == offsetof(UnitSlot, x) + 2 && offsetof(UnitSlot, side) == offsetof(UnitSlot, state) + 2,
+              "a slot's hex and its state and side are read four bytes at a time");
+
+inline SlotKey KeyOf(const UnitSlot& o) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&o);
+    uint32_t hex, stateSide;
+    std::memcpy(&hex, bytes + offsetof(UnitSlot, x), sizeof hex);
+    std::memcpy(&stateSide, bytes + offsetof(UnitSlot, state), sizeof stateSide);
+    constexpr uint32_t kStateAndSide = 0x00FF00FF;  // the player byte between them is not read
+    return SlotKey{reinterpret_cast<uintptr_t>(o.equip),
+                   uint64_t{hex} | uint64_t{stateSide & kStateAndSide} << 32 | uint64_t{o.flags & kUnitSpotted} << 56};
+}
+
+// Whether a slot with this key stands off the map, where it marks nothing.
+inline bool KeyOffMap(const SlotKey& key) {
+    return static_cast<uint8_t>(key.rest >> 32) < kUnitStateOnMap;
+}
+
+// Slots are compared in groups of four.
+constexpr int32_t kKeyGroup = 4;
+static_assert(kUnitsPerPlayer % kKeyGroup == 0, "a player's slots are whole groups");
+
+bool GroupOffMap(const SlotKey* first) {
+    bool offMap = true;
+    for (int32_t k = 0; k < kKeyGroup; ++k)
+        offMap = offMap && KeyOffMap(first[k]);
+    return offMap;
+}
+
+// What the words were last taken from: each unit slot's key, the players in the game, the fog, the unit passed over,
+// and what the words read of each equipment the marking units use. While all of it is as it was, so is every word,
+// and a range compares the keys in one pass over the slots instead of taking each unit's word again.
 struct WordsSource {
     bool valid = false;
-    UnitSlot units[kNumPlayers][kUnitsPerPlayer];
+    SlotKey keys[kNumPlayers * kUnitsPerPlayer];
+    bool offMapGroup[kNumPlayers * kUnitsPerPlayer / kKeyGroup] = {};  // all four slots' keys stand off the map
     uint8_t inGame[kNumPlayers] = {};
     uint8_t fog = 0;
     int32_t skipPlayer = -1, skipSlot = -1;
@@ -617,9 +691,13 @@ void KeepEquipRead(const EquipRecord* e) {
 // After the words were all taken afresh.
 void KeepWordsSource(const MarksKey& key) {
     WordsSource& w = gWordsSource;
-    std::memcpy(w.units, gUnits, sizeof gUnits);
-    for (int32_t p = 0; p < kNumPlayers; ++p)
+    for (int32_t p = 0; p < kNumPlayers; ++p) {
         w.inGame[p] = gPlayerState[p].inGame;
+        for (int32_t s = 0; s < kUnitsPerPlayer; ++s)
+            w.keys[p * kUnitsPerPlayer + s] = KeyOf(gUnits[p][s]);
+    }
+    for (int32_t g = 0; g < kNumPlayers * kUnitsPerPlayer / kKeyGroup; ++g)
+        w.offMapGroup[g] = GroupOffMap(w.keys + g * kKeyGroup);
     w.fog = gFogOfWar;
     w.skipPlayer = key.skipPlayer;
     w.skipSlot = key.skipSlot;
@@ -631,21 +709,40 @@ void KeepWordsSource(const MarksKey& key) {
             if (gMarks.units[p][s] != 0) KeepEquipRead(gUnits[p][s].equip);
 }
 
-// Visits, in order, each unit slot (player * kUnitsPerPlayer + slot) in [first, first + count) whose bytes differ
-// from the copy. A run that differs is compared again in runs a tenth its size, down to single slots, so that an
-// unchanged table is read in a few calls and a changed slot costs little more than its own runs.
+// Visits, in order, each unit slot (player * kUnitsPerPlayer + slot) of the players in the game whose key differs
+// from the kept one; the slots of the others give no word while they stay out. Slots are compared four at a time,
+// and only a group that differs is looked at slot by slot. A group whose four slots all stood off the map reads only
+// their states: their words stay 0 whatever else they hold until one of them comes onto the map.
 template <class Visit>
-void VisitChangedSlots(int32_t first, int32_t count, Visit& visit) {
-    const UnitSlot* now = &gUnits[0][0] + first;
-    const UnitSlot* kept = &gWordsSource.units[0][0] + first;
-    if (std::memcmp(now, kept, static_cast<size_t>(count) * sizeof(UnitSlot)) == 0) return;
-    if (count == 1) {
-        visit(first);
-        return;
+void VisitChangedSlots(Visit& visit) {
+    WordsSource& w = gWordsSource;
+    for (int32_t p = 0; p < kNumPlayers; ++p) {
+        if (!gPlayerState[p].inGame) continue;
+        const UnitSlot* row = gUnits[p];
+        const SlotKey* keptRow = w.keys + p * kUnitsPerPlayer;
+        for (int32_t s = 0; s < kUnitsPerPlayer; s += kKeyGroup) {
+            bool& offMap = w.offMapGroup[(p * kUnitsPerPlayer + s) / kKeyGroup];
+            if (offMap) {
+                bool on = false;
+                for (int32_t k = 0; k < kKeyGroup; ++k)
+                    on |= row[s + k].state >= kUnitStateOnMap;
+                if (!on) continue;
+            } else {
+                uint64_t diff = 0;
+                for (int32_t k = 0; k < kKeyGroup; ++k) {
+                    SlotKey now = KeyOf(row[s + k]);
+                    diff |= (now.equip ^ keptRow[s + k].equip) | (now.rest ^ keptRow[s + k].rest);
+                }
+                if (diff == 0) continue;
+            }
+            for (int32_t k = 0; k < kKeyGroup; ++k) {
+                SlotKey now = KeyOf(row[s + k]);
+                if (now.equip != keptRow[s + k].equip || now.rest != keptRow[s + k].rest)
+                    visit(p * kUnitsPerPlayer + s + k);
+            }
+            offMap = GroupOffMap(keptRow + s);
+        }
     }
-    int32_t run = count >= 10 ? count / 10 : 1;
-    for (int32_t at = 0; at < count; at += run)
-        VisitChangedSlots(first + at, at + run <= count ? run : count - at, visit);
 }
 
 // The slot of a unit in gUnits, or -1 for a unit held elsewhere.
@@ -680,17 +777,16 @@ MarksCheck CheckMarks(const MarksKey& key) {
         SetMarkWord(p * kUnitsPerPlayer + s, kept, word);
     };
     if (WordsSourceHoldsButUnits(key)) {
-        // Only the slots whose bytes changed can have another word.
+        // Only the slots whose keys changed can have another word.
         auto visit = [&](int32_t index) {
             int32_t p = index / kUnitsPerPlayer, s = index % kUnitsPerPlayer;
             const UnitSlot& o = gUnits[p][s];
             uint64_t word = UnitMarkWord(o, gPlayerState[p].inGame != 0, p == key.skipPlayer && s == key.skipSlot);
             if (word != gMarks.units[p][s]) note(p, s, gMarks.units[p][s], word);
-            std::memcpy(&gWordsSource.units[p][s], &o, sizeof o);
+            gWordsSource.keys[index] = KeyOf(o);
             if (word != 0) KeepEquipRead(o.equip);
         };
-        for (int32_t p = 0; p < kNumPlayers; ++p)
-            VisitChangedSlots(p * kUnitsPerPlayer, kUnitsPerPlayer, visit);
+        VisitChangedSlots(visit);
         return check;
     }
     for (int32_t p = 0; p < kNumPlayers; ++p) {
@@ -705,8 +801,10 @@ MarksCheck CheckMarks(const MarksKey& key) {
     return check;
 }
 
-// Back to the marked grid: each cell touched since the marks were set gets its marked copy, or its start values.
+// Back to the marked grid: the fills' writes are undone, then each cell touched since the marks were set gets its
+// marked copy, or its start values (last, so that a cell written from outside before a fill logged it ends marked).
 void RestoreMarkedGrid() {
+    UndoFills();
     MoveCell* grid = &gMoveGrid[0][0];
     const uint16_t *start0 = gGridBase.start[0], *start1 = gGridBase.start[1];
     const uint32_t marked = gMarks.generation;
@@ -747,28 +845,30 @@ bool Remarked(int32_t cell) {
 }
 
 // What the marking reads of the mover: itself, the unit passed over, and the equipment and kind of ship of each
-// layer the range uses.
+// layer the range uses; and the cells beyond each cell's sides.
 struct MarkContext {
     UnitSlot* unit;
     int32_t skipPlayer, skipSlot;
     const EquipRecord* const* layerEquip;
     const bool* layerShip;
     bool ignoreZoc;
+    const int16_t (*neighbours)[6];
 };
 
-// Another unit marks its hex, and around it, in each layer the range uses; with onlyRemarked, only in the cells
-// being marked again, and only when it marks one of them.
+// Another unit marks its hex, and around it, in each layer the range uses, and lists the cells it marked as touched;
+// with onlyRemarked, only in the cells being marked again, which are kept as marked apart, and only when it marks one
+// of them.
 template <bool onlyRemarked>
 inline void MarkUnit(const MarkContext& c, int32_t p, int32_t s) {
     MoveCell* grid = &gMoveGrid[0][0];
     auto orAround = [&](int32_t cell, int32_t layer, uint16_t mark) {
         if (mark == 0) return;
-        const int16_t* around = GetNeighbourCells(cell);
+        const int16_t* around = c.neighbours[cell];
         for (int32_t side = 0; side < 6; ++side) {
             int32_t n = around[side];
             if (n == kNoCell || (onlyRemarked && !Remarked(n))) continue;
             grid[n].layer[layer].value |= mark;
-            Touch(n);
+            if constexpr (!onlyRemarked) Touch(n);
         }
     };
     UnitSlot& o = gUnits[p][s];
@@ -791,7 +891,7 @@ inline void MarkUnit(const MarkContext& c, int32_t p, int32_t s) {
         MoveLayer& here = grid[cell].layer[layer];
         uint16_t hereMark = 0;
         if (markHere) {
-            Touch(cell);
+            if constexpr (!onlyRemarked) Touch(cell);
             if (air) {
                 here.airPlayer = static_cast<uint8_t>(p);
                 here.airSlot = static_cast<uint8_t>(s);
@@ -830,47 +930,42 @@ void MarkUnits(const MarkContext& c) {
     }
 }
 
-// The cells being marked again and those next to them, listed once.
-uint16_t gNearCells[kGridCells];
-int32_t gNearCount = 0;
-
 // A few units changed since the marks were set for this key: the grid holds the old marks again, and only the
 // cells around where the changed units stood and stand now are cleared and marked again, by every unit that marks
 // them (the units filed in those cells and next to them), in the same order as a whole marking.
 void RemarkChanged(const MarksCheck& check, const MarkContext& c) {
     NextGeneration(gRemarkGeneration, gRemarkStamp, gNearStamp);
     gRemarkedCount = 0;
-    gNearCount = 0;
     auto remark = [](int32_t cell) {
         if (Remarked(cell)) return;
         gRemarkStamp[cell] = gRemarkGeneration;
         gRemarked[gRemarkedCount++] = static_cast<uint16_t>(cell);
     };
-    auto near = [](int32_t cell) {
+    // The units filed in each cell being marked again and next to one, each cell read once: a slot is filed in one
+    // cell, so no more are found than there are slots.
+    uint16_t found[kSlotCount];
+    int32_t count = 0;
+    auto near = [&found, &count](int32_t cell) {
         if (gNearStamp[cell] == gRemarkGeneration) return;
         gNearStamp[cell] = gRemarkGeneration;
-        gNearCells[gNearCount++] = static_cast<uint16_t>(cell);
+        for (uint16_t at = gSlotsByCell.first[cell]; at != 0; at = gSlotsByCell.next[at - 1])
+            found[count++] = static_cast<uint16_t>(at - 1);
     };
     for (int32_t i = 0; i < check.changed; ++i)
         for (uint64_t word : {check.slots[i].before, check.slots[i].now}) {
             int32_t cell = WordCell(word);
             if (cell < 0) continue;
             remark(cell);
-            for (int16_t n : std::span<const int16_t, 6>(GetNeighbourCells(cell), 6))
+            for (int16_t n : c.neighbours[cell])
                 if (n != kNoCell) remark(n);
         }
     for (int32_t i = 0; i < gRemarkedCount; ++i) {
         int32_t cell = gRemarked[i];
         ClearToBase(cell);
         near(cell);
-        for (int16_t n : std::span<const int16_t, 6>(GetNeighbourCells(cell), 6))
+        for (int16_t n : c.neighbours[cell])
             if (n != kNoCell) near(n);
     }
-    uint16_t found[kSlotCount];
-    int32_t count = 0;
-    for (int32_t i = 0; i < gNearCount; ++i)
-        for (uint16_t at = gSlotsByCell.first[gNearCells[i]]; at != 0; at = gSlotsByCell.next[at - 1])
-            found[count++] = static_cast<uint16_t>(at - 1);
     std::sort(found, found + count);
     for (int32_t i = 0; i < count; ++i) {
         int32_t p = found[i] / kUnitsPerPlayer, s = found[i] % kUnitsPerPlayer;
@@ -922,7 +1017,7 @@ bool InitGridWithTables(UnitSlot* unit, int32_t skipPlayer, int32_t skipSlot) {
         key.ship[layer] = layerShip[layer];
     }
     MarksCheck check = CheckMarks(key);
-    const MarkContext context{unit, skipPlayer, skipSlot, layerEquip, layerShip, ignoreZoc};
+    const MarkContext context{unit, skipPlayer, skipSlot, layerEquip, layerShip, ignoreZoc, GetNeighbourTable()};
     if (check.sameKey && check.changed <= kFewChanges) {
         RestoreMarkedGrid();
         if (check.changed > 0) RemarkChanged(check, context);
@@ -954,18 +1049,15 @@ constexpr uint8_t kBackFromSide[6] = {
 // a ship, and an Air unit never uses it (roadsServe is false for both).
 template <int32_t layer, bool roadsServe>
 void FloodLayer(const uint8_t* costs, uint8_t roadCost) {
-    const uint8_t* crossingSides = GetCrossingSides();
-    const uint8_t* roadSides = GetRoadSides();
+    const uint16_t* cellSides = GetCellSides();
     const int16_t(*neighbours)[6] = GetNeighbourTable();
-    const uint8_t* interior = GetInteriorCells();
     const uint16_t full = gFullMovePoints;
     MoveCell* grid = &gMoveGrid[0][0];
     // The list's counts and the touched cells' in registers.
     OpenCursor open = LoadCursor();
     uint32_t count = open.count;
     int32_t top = open.top;
-    const uint32_t touchGeneration = gTouchGeneration;
-    int32_t touched = gTouchedCount;
+    int32_t logged = gFillLogged;
     while (count > 0) {
         // The top queue is taken whole, in order: what its entries push goes to the queues below it.
         const uint8_t p = TopQueue(top);
@@ -977,11 +1069,13 @@ void FloodLayer(const uint8_t* costs, uint8_t roadCost) {
             uint16_t here = grid[cell].layer[layer].value;
             uint8_t u = static_cast<uint8_t>(here & kMovePointsMask);
             if (u != p || u == 0 || (here & kMoveVisibleZoc)) continue;
-            uint8_t roads = roadSides[cell];
+            const uint16_t sidesRead = cellSides[cell];
+            const uint8_t roads = static_cast<uint8_t>(sidesRead & kRoadSideBits);
             const int16_t* around = neighbours[cell];
             MoveCell* const hereCell = grid + cell;
             const uint8_t* const costsAt = costs + cell;
-            uint8_t crossings = crossingSides[cell];
+            const uint8_t roadsOrCrossings =
+                static_cast<uint8_t>((sidesRead | sidesRead >> kCrossingSideShift) & kRoadSideBits);
             // One side of the hex, its number known to the compiler. In a hex of the map's inside, the column's parity
             // (0 or 1) gives the cell beyond; elsewhere (parity -1) the neighbour table does. allPoints when the unit
             // steps with all its points.
@@ -1003,7 +1097,8 @@ void FloodLayer(const uint8_t* costs, uint8_t roadCost) {
 
                 uint8_t k = costsAt[d];
                 if constexpr (roadsServe) {
-                    if ((roads & (1u << side)) || ((crossings & (1u << side)) && BridgesCrossing(hereCell[d].layer[0])))
+                    if ((roadsOrCrossings & (1u << side)) &&
+                        ((roads & (1u << side)) || BridgesCrossing(hereCell[d].layer[0])))
                         k = roadCost;
                 }
                 if (k == kCostImpassable) return;
@@ -1017,7 +1112,7 @@ void FloodLayer(const uint8_t* costs, uint8_t roadCost) {
                     if (q < have) return;
                 }
                 if ((w & kMoveUnreached) || q > have) {
-                    TouchUnder(touchGeneration, touched, n);
+                    if (w & kMoveUnreached) LogFillWrite(logged, n, layer, next);
                     next.value = static_cast<uint16_t>((w & ~(kMoveUnreached | kMovePointsMask)) + q);
                     next.parent = kBackFromSide[side];
                     if (q > 0) PushBelowTop(count, static_cast<uint16_t>(n), q);
@@ -1033,13 +1128,13 @@ void FloodLayer(const uint8_t* costs, uint8_t roadCost) {
             };
             // A unit has all its points only where it starts.
             if (u == full) sides.template operator()<-1, true>();
-            else if (!interior[cell]) sides.template operator()<-1, false>();
+            else if (!(sidesRead & kInteriorBit)) sides.template operator()<-1, false>();
             else if (cell & 1) sides.template operator()<1, false>();
             else sides.template operator()<0, false>();
         }
         gQueues.head[p] = gQueues.tail[p] = 0;
     }
-    gTouchedCount = touched;
+    gFillLogged = logged;
     StoreCursor(OpenCursor{count, top});
 }
 

@@ -22,8 +22,7 @@ struct Tables {
     int16_t neighbours[kGridCells][6];
     uint8_t interior[kGridCells];
     uint8_t crossing[kGridCells];
-    uint8_t crossingSides[kGridCells];
-    uint8_t roadSides[kGridCells];
+    uint16_t cellSides[kGridCells];
     bool startBuilt[kMoveTypeSlots][2][2];
     uint16_t start[kMoveTypeSlots][2][2][kGridCells];
     bool costBuilt[kMoveTypeSlots][2][2];
@@ -82,19 +81,17 @@ void UpdateMoveTables() {
         uint16_t t = GetHexTerrain(cell % kMoveGridSize, cell / kMoveGridSize);
         gTables.crossing[cell] = t == kTerrainRiverFord || t == kTerrainStream;
         uint8_t roads = GetMapHex(cell % kMoveGridSize, cell / kMoveGridSize)->roads;
-        uint8_t sides = 0;
+        uint16_t sides = gTables.interior[cell] ? kInteriorBit : 0;
         for (int32_t i = 0; i < 6; ++i)
-            sides = static_cast<uint8_t>(sides | ((roads >> kHexSides[i]) & 1u) << i);
-        gTables.roadSides[cell] = sides;
+            sides = static_cast<uint16_t>(sides | ((roads >> kHexSides[i]) & 1u) << i);
+        gTables.cellSides[cell] = sides;
     }
-    for (int32_t cell = 0; cell < kGridCells; ++cell) {
-        uint8_t sides = 0;
+    for (int32_t cell = 0; cell < kGridCells; ++cell)
         for (int32_t i = 0; i < 6; ++i) {
             int16_t n = gTables.neighbours[cell][i];
-            if (n != kNoCell && gTables.crossing[n]) sides = static_cast<uint8_t>(sides | 1u << i);
+            if (n != kNoCell && gTables.crossing[n])
+                gTables.cellSides[cell] |= static_cast<uint16_t>(1u << (kCrossingSideShift + i));
         }
-        gTables.crossingSides[cell] = sides;
-    }
     std::memset(gTables.startBuilt, 0, sizeof gTables.startBuilt);
     std::memset(gTables.costBuilt, 0, sizeof gTables.costBuilt);
     gTables.valid = true;
@@ -113,16 +110,8 @@ const int16_t (*GetNeighbourTable())[6] {
     return gTables.neighbours;
 }
 
-const uint8_t* GetInteriorCells() {
-    return gTables.interior;
-}
-
-const uint8_t* GetRoadSides() {
-    return gTables.roadSides;
-}
-
-const uint8_t* GetCrossingSides() {
-    return gTables.crossingSides;
+const uint16_t* GetCellSides() {
+    return gTables.cellSides;
 }
 
 const uint16_t* GetStartValues(const UnitSlot* unit, uint8_t moveType, bool roughAsClear, bool bigShip) {

@@ -31,8 +31,6 @@ static_assert(kMoveGridSize % 2 == 0, "a cell's column has the parity of its num
 constexpr int32_t kSideStep[2][6] = {
     {-kMoveGridSize, 1 - kMoveGridSize, 1, kMoveGridSize, -1, -1 - kMoveGridSize},
     {-kMoveGridSize, 1, 1 + kMoveGridSize, kMoveGridSize, kMoveGridSize - 1, -1}};
-// 1 for the cells whose six neighbours all lie on the map, each kSideStep[cell & 1][side] from the cell.
-const uint8_t* GetInteriorCells();
 // The value word of every cell before the units are marked: blocked where BlocksTerrain holds (and next to such
 // hexes for Battleships and Carriers), unreached elsewhere on the map, blocked off it. roughAsClear is
 // TerrainCountsAsClear of the unit for Forest; the unit is the one BlocksTerrain is asked with.
@@ -40,9 +38,9 @@ const uint16_t* GetStartValues(const UnitSlot* unit, uint8_t moveType, bool roug
 // The cost (gMoveCost) of entering each cell's hex off a road, the terrain read as the unit reads it
 // (TerrainCountsAsClear, which roughAsClear gives for Forest) and fords as rough when asked.
 const uint8_t* GetEntryCosts(const UnitSlot* unit, uint8_t moveType, bool roughAsClear, bool fordAsRough);
-// For each cell, bit i set when the cell beyond side i of GetNeighbourCells is a River Ford or a Stream, which a
-// bridging unit standing there lets others cross.
-const uint8_t* GetCrossingSides();
-// For each cell, bit i set when a road leaves its hex (as GetMapHex gives the roads) toward the cell beyond side i
-// of GetNeighbourCells.
-const uint8_t* GetRoadSides();
+// For each cell, what the fill reads of its sides in one word: bit i (0..5) set when a road leaves its hex (as
+// GetMapHex gives the roads) toward the cell beyond side i of GetNeighbourCells; kInteriorBit set when its six
+// neighbours all lie on the map, each kSideStep[cell & 1][side] from the cell; bit kCrossingSideShift + i set when
+// the cell beyond side i is a River Ford or a Stream, which a bridging unit standing there lets others cross.
+constexpr uint16_t kRoadSideBits = 0x3F, kInteriorBit = 0x80, kCrossingSideShift = 8;
+const uint16_t* GetCellSides();

@@ -377,7 +377,29 @@ TEST_F(MoveRangeSame, TheSameMoverAgainSeesWhatChangedSince) {
     const std::pair<const char*, Change> changes[] = {
         {"nothing", [](Rng&, UnitSlot*) {}},
         {"another unit one hex on", [](Rng& r, UnitSlot*) { ++Movers(r, 1).front()->x; }},
+        {"another unit one hex down", [](Rng& r, UnitSlot*) { ++Movers(r, 1).front()->y; }},
+        {"another unit's state and nothing else it marks with",
+         [](Rng& r, UnitSlot*) {
+             UnitSlot* u = Movers(r, 1).front();
+             u->state = static_cast<uint8_t>(u->state == kUnitStateOnMap ? kUnitStateOnMap + 1 : kUnitStateOnMap);
+             u->player ^= 1;
+         }},
         {"another unit seen or lost", [](Rng& r, UnitSlot*) { Movers(r, 1).front()->flags ^= kUnitSpotted; }},
+        {"under fog, a few enemies on the map seen or lost",
+         [](Rng& r, UnitSlot* m) {
+             if (!gFogOfWar) {
+                 gFogOfWar = 1;
+                 ComputeMoveRange(m, 255, 255);
+                 KeepLastRange();
+             }
+             int flipped = 0;
+             for (UnitSlot* u : Movers(r, 40))
+                 if (flipped < 3 && u->side != m->side && u->state >= kUnitStateOnMap &&
+                     gPlayerState[u->player].inGame) {
+                     u->flags ^= kUnitSpotted;
+                     ++flipped;
+                 }
+         }},
         {"another unit off the map", [](Rng& r, UnitSlot*) { Movers(r, 1).front()->state = 0; }},
         {"another unit's side", [](Rng& r, UnitSlot*) { Movers(r, 1).front()->side ^= 1; }},
         {"another unit's equipment in use",
@@ -395,6 +417,42 @@ TEST_F(MoveRangeSame, TheSameMoverAgainSeesWhatChangedSince) {
              }
          }},
         {"a player in or out of the game", [](Rng& r, UnitSlot*) { gPlayerState[r.Below(4)].inGame ^= 1; }},
+        {"four slots in a row off the map, then one of them on and one hex on",
+         [](Rng& r, UnitSlot* m) {
+             int p = m->player == 0 ? 1 : 0;  // a player in the game other than the mover's
+             UnitSlot* row = gUnits[p];
+             const UnitSlot like = *Movers(r, 1).front();
+             for (int place = 0; place < 4; ++place) {
+                 int first = 4 * static_cast<int>(r.Below(kUnitsPerPlayer / 4));
+                 for (int k = 0; k < 4; ++k)
+                     row[first + k].state = kUnitStateReserve;
+                 ComputeMoveRange(m, 255, 255);
+                 UnitSlot& u = row[first + place];
+                 u = like;
+                 u.player = static_cast<uint8_t>(p);
+                 u.slot = static_cast<int16_t>(first + place);
+                 u.state = kUnitStateOnMap;
+                 u.x = static_cast<int16_t>(r.Below(gGameMap.width));
+                 u.y = static_cast<int16_t>(r.Below(gGameMap.height));
+                 ComputeMoveRange(m, 255, 255);
+                 u.x = static_cast<int16_t>(r.Below(gGameMap.width));
+             }
+             KeepLastRange();
+         }},
+        {"a player's units moved while it was out of the game, then back in",
+         [](Rng& r, UnitSlot* m) {
+             int p = static_cast<int>(r.Below(4));
+             uint8_t wasIn = gPlayerState[p].inGame;
+             gPlayerState[p].inGame = 0;
+             ComputeMoveRange(m, 255, 255);
+             for (UnitSlot& u : gUnits[p])
+                 if (u.ownEquip) {
+                     u.x = static_cast<int16_t>(r.Below(gGameMap.width));
+                     u.state = kUnitStateOnMap;
+                 }
+             gPlayerState[p].inGame = wasIn ? wasIn : 1;
+             KeepLastRange();
+         }},
         {"the fog", [](Rng&, UnitSlot*) { gFogOfWar ^= 1; }},
         {"the mover one hex on", [](Rng&, UnitSlot* m) { ++m->y; }},
         {"the mover's side", [](Rng&, UnitSlot* m) { m->side ^= 1; }},
@@ -470,6 +528,82 @@ TEST_F(MoveRangeSame, AnotherMoverOfTheSameKindAfterTheFirst) {
     fresh.moveType = kMoveAir;
     fresh.medium = kMediumAir;
     Compare(movers[0], 255, 255, "after an enemy's new equipment changed");
+}
+
+// Code outside the range may set the grid up, write cells itself (saying so), seed and fill from a unit, and fill
+// again after writing the cells it reached as unreached. The next range must still leave the grid a first range
+// would, however many cells those fills wrote.
+class MoveRangeSameAfterFillsFromOutside : public MoveRangeSame {
+  protected:
+    void SetUp() override {
+        MoveRangeSame::SetUp();
+        Rng r{43};
+        BuildMap(r, 30, 22);
+        BuildUnits(r);
+        SetRules(r);
+        for (int p = 0; p < kNumPlayers; ++p) gPlayerState[p].inGame = 1;
+        for (UnitSlot& u : gUnits[0]) u.state = 0;
+        mover = &gUnits[0][0];
+        *mover = UnitSlot{};
+        mover->state = kUnitStateOnMap;
+        mover->ownEquip = mover->equipInUse = 7;  // a fighter: every hex costs it 1
+        mover->equip = &gEquipTable[7];
+        mover->x = 15;
+        mover->y = 11;
+        mover->fuel = 70;
+        mover->flags = kUnitMayMove;
+    }
+    // Other code seeds the mover's hex with the points given and fills from it.
+    void FillFromOutside(uint8_t points) {
+        MoveLayer& start = gMoveGrid[mover->y][mover->x].layer[0];
+        start.value = points;
+        start.parent = kParentStart;
+        NoteMoveGridCellWritten(mover->x, mover->y);
+        gFullMovePoints = points;
+        InsertOpenEntry(mover->x, mover->y, points);
+        FloodFillMoveRange(mover);
+    }
+    // Other code writes each cell a fill reached as unreached again, and says so.
+    void ReopenReached() {
+        for (int y = 0; y < kMoveGridSize; ++y)
+            for (int x = 0; x < kMoveGridSize; ++x)
+                if (GetMovePointsLeftAt(0, x, y) != 255) {
+                    gMoveGrid[y][x].layer[0].value = kMoveUnreached;
+                    NoteMoveGridCellWritten(x, y);
+                }
+    }
+    UnitSlot* mover = nullptr;
+};
+
+TEST_F(MoveRangeSameAfterFillsFromOutside, ACellWrittenBeforeAFillReachedItEndsAsARangeLeavesIt) {
+    InitMoveGrid(mover, 255, 255);
+    // The hexes around the mover read as a hidden enemy's zone before the fill reaches them.
+    int16_t x = mover->x, y = mover->y;
+    for (uint8_t d : kHexSides) {
+        int16_t nx = x, ny = y;
+        if (!StepToNeighbourHex(d, nx, ny)) continue;
+        gMoveGrid[ny][nx].layer[0].value |= kMoveHiddenZoc;
+        NoteMoveGridCellWritten(nx, ny);
+    }
+    FillFromOutside(5);
+    KeepLastRange();
+    Compare(mover, 255, 255, "after a fill over cells written from outside");
+}
+
+TEST_F(MoveRangeSameAfterFillsFromOutside, FillsThatWroteMoreCellsThanTheGridHoldsLeaveNoneBehind) {
+    InitMoveGrid(mover, 255, 255);
+    // Small fills over the same cells, reopened each time, until they have written more layers than the grid holds;
+    // then a fill wider than the mover's range reaches cells none of them wrote, and no range of the mover writes.
+    int written = 0;
+    while (written <= 2 * kMoveGridSize * kMoveGridSize) {
+        FillFromOutside(4);
+        for (int cy = 0; cy < kMoveGridSize; ++cy)
+            for (int cx = 0; cx < kMoveGridSize; ++cx) written += GetMovePointsLeftAt(0, cx, cy) != 255;
+        ReopenReached();
+    }
+    FillFromOutside(30);
+    KeepLastRange();
+    Compare(mover, 255, 255, "after fills that wrote more cells than the grid holds");
 }
 
 } // namespace

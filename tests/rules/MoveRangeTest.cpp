@@ -277,7 +277,7 @@ TEST_F(MoveFixture, ABridgeIsARoadOverAFordOrAStream) {
 
 // A bridging unit standing on a stream carries the others over it at the road's cost; once the stream is clear ground
 // on the same map, the hex costs its own again, though the map's size and the unit on it are as they were.
-TEST_F(MoveFixture, ABridgingUnitCarriesOverAStreamUntilTheStreamIsGone) {
+TEST_F(MoveFixture, ABridgingUnitCarriesOverAStreamOnlyWhileTheStreamIsThere) {
     for (int y = 0; y < 10; ++y) SetTerrain(5, y, kTerrainRiver);
     SetTerrain(5, 4, kTerrainStream);
     gEquipTable[kHalfTrack].flags |= kEquipBridging;
@@ -290,6 +290,10 @@ TEST_F(MoveFixture, ABridgingUnitCarriesOverAStreamUntilTheStreamIsGone) {
     SetTerrain(5, 4, kTerrainClear);
     ComputeMoveRange(scout, 255, 255);
     EXPECT_EQ(Left(6, 4), 1);
+    // The stream again, on a map of the same size.
+    SetTerrain(5, 4, kTerrainStream);
+    ComputeMoveRange(scout, 255, 255);
+    EXPECT_EQ(Left(6, 4), 2);
 }
 
 TEST_F(MoveFixture, ShipsAtTheCoast) {
@@ -389,11 +393,11 @@ TEST_F(MoveFixture, TheInsideOfTheMapIsEveryHexOffItsEdge) {
     for (const auto& size : {std::pair{10, 10}, std::pair{45, 40}, std::pair{7, 3}, std::pair{2, 2}}) {
         SetMap(size.first, size.second);
         UpdateMoveTables();
-        const uint8_t* inside = GetInteriorCells();
+        const uint16_t* sides = GetCellSides();
         for (int y = 0; y < kMoveGridSize; ++y)
             for (int x = 0; x < kMoveGridSize; ++x) {
                 bool offEdge = x >= 1 && y >= 1 && x + 1 < size.first && y + 1 < size.second;
-                EXPECT_EQ(inside[y * kMoveGridSize + x] != 0, offEdge)
+                EXPECT_EQ((sides[y * kMoveGridSize + x] & kInteriorBit) != 0, offEdge)
                     << size.first << "x" << size.second << " " << Name(x, y);
             }
     }
