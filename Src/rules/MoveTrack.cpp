@@ -244,7 +244,7 @@ void TurnObjectOneStep(int32_t object, int32_t frame, int32_t& shown) {
     int32_t f = gObjects[object].frame, g = frame;
     if (g < f) f = g < f - 8 ? f + 1 : f - 1;
     else if (g > f) f = g > f + 8 ? f - 1 : f + 1;
-    f = (f + kNumFacings) % kNumFacings;
+    f = (f % kNumFacings + kNumFacings) % kNumFacings;  // a sprite's frame may come from any facing word a record held
     SetObjectFrame(object, f);
     shown = GetShownFrame(f);
 }

@@ -534,6 +534,20 @@ TEST_F(MoveFixture, TurningTakesTheShortWayAndStopsFacingTheTarget) {
     }
     SetObjectFacing(object, 20);
     EXPECT_EQ(gObjects[object].frame, 0);
+    // A unit record's facing word is copied to its sprite as it stands, whatever a saved game holds there: the
+    // turn still wraps within the sixteen frames and reaches the target by the short way.
+    for (uint16_t word : {uint16_t{0xFF9C}, uint16_t{300}, uint16_t{0x8000}, uint16_t{16}}) {
+        gObjects[object].frame = static_cast<int16_t>(word);
+        int shown = -1;
+        for (int step = 0; step < 9 && gObjects[object].frame != 5; ++step) {
+            TurnObjectOneStep(object, 5, shown);
+            EXPECT_GE(gObjects[object].frame, 0) << word;
+            EXPECT_LT(gObjects[object].frame, kNumFacings) << word;
+            EXPECT_GE(shown, 0) << word;
+            EXPECT_LE(shown, 8) << word;
+        }
+        EXPECT_EQ(gObjects[object].frame, 5) << word;
+    }
 
     // Toward a unit to the west: facing 8, frame 12, drawn as the mirror of frame 4.
     SetObjectFacing(object, 4);
