@@ -5,6 +5,7 @@
 #include "platform/ByteIO.h"
 #include "engine/ScreenState.h"
 #include "engine/GameModes.h"
+#include "net/Dispatch.h"
 #include "net/NetSession.h"
 #include "net/Envelope.h"
 #include "platform/Platform.h"
@@ -47,6 +48,8 @@ void StartPlatform() {
     PlatInitBackend(PlatBackend::Null);
     PlatSetVirtualClock(true);
     PlatSetWindowProc(ModeWindowProc);
+    // The messages a peer sends run here as they run in the game, joining ones among them.
+    ConnectNetworkExecutors();
 }
 
 uint64_t NowNs() {
