@@ -1,6 +1,7 @@
 // Movies over FFmpeg's readers and decoders: the first video stream, decoded into 8-bit palettised frames one
 // frame ahead of the player, and every sound stream converted and mixed into one queue of 16-bit samples. The
 // frame clock is the platform clock, so movies run on the virtual clock in tests.
+#include "platform/ByteIO.h"
 #include "platform/PlatInternal.h"
 
 extern "C" {
@@ -384,12 +385,8 @@ bool SmackerTablesFit(const std::string& path) {
     std::fclose(f);
     if (got < 4 || (std::memcmp(h, "SMK2", 4) != 0 && std::memcmp(h, "SMK4", 4) != 0)) return true;
     if (got < kHeader || size < 0) return false;
-    auto u32 = [&h](size_t at) {
-        return static_cast<uint64_t>(h[at]) | static_cast<uint64_t>(h[at + 1]) << 8 |
-               static_cast<uint64_t>(h[at + 2]) << 16 | static_cast<uint64_t>(h[at + 3]) << 24;
-    };
-    const uint64_t frames = u32(12) + (u32(20) & 1);
-    const uint64_t trees = u32(52);
+    const uint64_t frames = uint64_t{GetU32LE(h + 12)} + (GetU32LE(h + 20) & 1);
+    const uint64_t trees = GetU32LE(h + 52);
     return kHeader + frames * 5 + trees <= static_cast<uint64_t>(size);
 }
 
