@@ -1,5 +1,7 @@
-// The SDL2 back-end: the 8-bit front page through the palette into a streaming texture, integer-scaled and
-// letterboxed in a desktop full-screen window (TARVEK2_WINDOWED=1 for a window of twice the size).
+// The SDL2 back-end: the 8-bit front page through the palette into a hardware renderer's texture where the machine
+// has hardware GL, else into the window's own pixels (our shared-memory puts on X11, SDL's window surface
+// elsewhere), integer-scaled and letterboxed in a desktop full-screen window (TARVEK2_WINDOWED=1 for a window of
+// twice the size).
 #include "platform/PlatInternal.h"
 #include "platform/PlatSdlLibrary.h"
 #include "platform/PlatSdlX11.h"
