@@ -6,6 +6,8 @@
 #include "FuzzTarget.h"
 
 #include "engine/Draw.h"
+#include "engine/GameKind.h"
+#include "engine/GameModes.h"
 #include "engine/ScreenState.h"
 #include "engine/Shapes.h"
 #include "engine/Text.h"
@@ -184,6 +186,26 @@ TEST(FuzzHarness, TheMessageBoxesAnInputShowsAreForgottenWhenItEnds) {
     uint8_t byte = 0;
     RunFuzzInput(shows, &byte, 1);
     EXPECT_TRUE(PlatShownMessageBoxes().empty());
+}
+
+// An input that changed the network session's values and also what the digest does not hold but a whole restore
+// sets (the map's viewport) is put back whole, not by setting the session's values alone.
+TEST(FuzzHarness, ASessionChangedWithTheViewportIsPutBackWhole) {
+    RestoreFuzzGame();
+    int16_t view[4];
+    std::copy(std::begin(gViewRect), std::end(gViewRect), view);
+    const int32_t mode = gGameMode;
+    const FuzzTarget moves{"view", [](const uint8_t*, size_t) {
+                               gNetworkGame = 1;
+                               gViewRect[0] = static_cast<int16_t>(gViewRect[0] + 8);
+                               return FuzzOutcome::kAccepted;
+                           },
+                           nullptr, FuzzStateRule::kChangesTheGame};
+    uint8_t byte = 0;
+    RunFuzzInput(moves, &byte, 1);
+    EXPECT_EQ(gNetworkGame, 0);
+    EXPECT_TRUE(std::equal(std::begin(gViewRect), std::end(gViewRect), view)) << gViewRect[0] << " for " << view[0];
+    EXPECT_EQ(gGameMode, mode);
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzInputs, ::testing::ValuesIn(TargetNames()),
